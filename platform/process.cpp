@@ -1,0 +1,58 @@
+// platform/process.cpp
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+void exit_process(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+int spawn_program(const char* path, const char* const argv[])
+{
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return 0;
+    return static_cast<int>(pid);
+}
+
+void watch_program(int pid, void (*ended)(int pid, int status))
+{
+    std::thread([pid, ended] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        ended(pid, status);
+    }).detach();
+}
+
+const char* program_folder()
+{
+    static char folder[PATH_MAX + 2];
+    if (folder[0])
+        return folder;
+    ssize_t n = readlink("/proc/self/exe", folder, PATH_MAX);
+    if (n <= 0) {
+        std::strcpy(folder, "./");
+        return folder;
+    }
+    folder[n] = 0;
+    char* slash = std::strrchr(folder, '/');
+    if (slash)
+        slash[1] = 0;
+    return folder;
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+// platform/process.h
+#pragma once
+
+namespace platform {
+
+// Ends the process at once with the code; nothing static is destroyed.
+[[noreturn]] void exit_process(int code);
+
+// Starts a program with the arguments (argv[0] first, null-terminated), no shell.
+// Returns the process identifier, or 0 when it could not be started.
+int spawn_program(const char* path, const char* const argv[]);
+
+// Calls the routine on a thread of its own when the program ends (0 = it was started by
+// spawn_program and has exited). The routine runs on an unspecified thread.
+void watch_program(int pid, void (*ended)(int pid, int status));
+
+// The folder holding the running program, with a trailing slash.
+const char* program_folder();
+
+} // namespace platform

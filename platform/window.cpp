@@ -1,0 +1,284 @@
+// platform/window.cpp
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+static backend_kind chosen_backend = backend_kind::headless;
+static bool windowed_mode;
+static SDL_Window* main_window;
+static std::thread::id window_thread_id;
+static uint32_t post_event_type;          // SDL user event carrying a posted message
+static uint32_t run_event_type;           // SDL user event carrying a routine to run
+static bool window_active;
+static int cursor_count;
+static std::deque<message> translated;    // window thread only
+static std::vector<event_translator> translators;
+
+static std::mutex box_lock;
+static int box_count;
+static char box_text[1024];
+
+struct run_request {
+    void (*routine)(void*);
+    void* argument;
+    bool wait;
+    std::mutex lock;
+    std::condition_variable cv;
+    bool finished;
+};
+
+void select_backend(backend_kind kind) { chosen_backend = kind; }
+backend_kind backend() { return chosen_backend; }
+void set_windowed(bool w) { windowed_mode = w; }
+bool windowed() { return windowed_mode; }
+
+bool is_window_thread()
+{
+    return main_window && std::this_thread::get_id() == window_thread_id;
+}
+
+int create_main_window(const char* title)
+{
+    if (chosen_backend == backend_kind::headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "skarn: cannot start the video system: %s\n", SDL_GetError());
+        return 0;
+    }
+    post_event_type = SDL_RegisterEvents(2);
+    if (post_event_type == static_cast<uint32_t>(-1))
+        return 0;
+    run_event_type = post_event_type + 1;
+
+    SDL_DisplayMode desktop{};
+    int w = 640, h = 480;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        w = desktop.w;
+        h = desktop.h;
+    }
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (windowed_mode) {
+        w = 1024 < w ? 1024 : w;
+        h = 768 < h ? 768 : h;
+        flags |= SDL_WINDOW_RESIZABLE;
+    } else {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    main_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!main_window) {
+        std::fprintf(stderr, "skarn: cannot create the window: %s\n", SDL_GetError());
+        return 0;
+    }
+    window_thread_id = std::this_thread::get_id();
+    return 1;
+}
+
+static void set_active(bool active)
+{
+    if (active == window_active)
+        return;
+    window_active = active;
+    if (active) {
+        queue_message(WM_ACTIVATEAPP, 1, 0);
+        queue_message(WM_ACTIVATE, 1, 0);
+    } else {
+        queue_message(WM_ACTIVATE, 0, 0);
+        queue_message(WM_ACTIVATEAPP, 0, 0);
+    }
+}
+
+void show_main_window()
+{
+    if (!main_window)
+        return;
+    SDL_ShowWindow(main_window);
+    // A shown window is activated; the dummy driver reports no focus, so say it here.
+    if (chosen_backend == backend_kind::headless)
+        set_active(true);
+}
+
+void destroy_main_window()
+{
+    if (main_window)
+        SDL_DestroyWindow(main_window);
+    main_window = nullptr;
+}
+
+void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    translated.push_back(message{msg, wparam, lparam});
+}
+
+void add_event_translator(event_translator translator)
+{
+    translators.push_back(translator);
+}
+
+static void finish_request(run_request* request)
+{
+    request->routine(request->argument);
+    if (!request->wait) {
+        delete request;
+        return;
+    }
+    std::lock_guard<std::mutex> hold(request->lock);
+    request->finished = true;
+    request->cv.notify_all();
+}
+
+static void translate(const SDL_Event& e)
+{
+    if (e.type == post_event_type) {
+        queue_message(static_cast<uint32_t>(e.user.code),
+                      reinterpret_cast<uintptr_t>(e.user.data1),
+                      reinterpret_cast<intptr_t>(e.user.data2));
+        return;
+    }
+    if (e.type == run_event_type) {
+        finish_request(static_cast<run_request*>(e.user.data1));
+        return;
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+        queue_message(WM_DESTROY, 0, 0);
+        return;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: set_active(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: set_active(false); break;
+        default: break;
+        }
+        return;
+    default:
+        for (event_translator t : translators)
+            if (t(e))
+                return;
+        return;
+    }
+}
+
+void wait_message()
+{
+    if (!translated.empty())
+        return;
+    SDL_Event e;
+    // The time limit lets a pending quit signal turn into an event.
+    if (SDL_WaitEventTimeout(&e, 100))
+        translate(e);
+}
+
+int peek_message(message* m)
+{
+    SDL_Event e;
+    while (translated.empty() && SDL_PollEvent(&e))
+        translate(e);
+    if (translated.empty())
+        return 0;
+    *m = translated.front();
+    translated.pop_front();
+    return 1;
+}
+
+void inject_event(const SDL_Event& event)
+{
+    SDL_Event copy = event;
+    SDL_PushEvent(&copy);
+}
+
+void post_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    SDL_Event e{};
+    e.type = post_event_type;
+    e.user.code = static_cast<int32_t>(msg);
+    e.user.data1 = reinterpret_cast<void*>(wparam);
+    e.user.data2 = reinterpret_cast<void*>(lparam);
+    SDL_PushEvent(&e);
+}
+
+void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done)
+{
+    if (is_window_thread()) {
+        routine(argument);
+        return;
+    }
+    run_request* request = new run_request{routine, argument, wait_done, {}, {}, false};
+    SDL_Event e{};
+    e.type = run_event_type;
+    e.user.data1 = request;
+    if (SDL_PushEvent(&e) != 1) {
+        delete request;
+        return;
+    }
+    if (!wait_done)
+        return;
+    {
+        std::unique_lock<std::mutex> hold(request->lock);
+        request->cv.wait(hold, [request] { return request->finished; });
+    }
+    delete request;
+}
+
+int show_cursor(bool show)
+{
+    cursor_count += show ? 1 : -1;
+    if (main_window)
+        SDL_ShowCursor(cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursor_count;
+}
+
+struct box_request {
+    const char* caption;
+    const char* text;
+};
+
+static void show_box(void* argument)
+{
+    auto* box = static_cast<box_request*>(argument);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box->caption, box->text, main_window);
+}
+
+void message_box(const char* caption, const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    {
+        std::lock_guard<std::mutex> hold(box_lock);
+        box_count++;
+        std::snprintf(box_text, sizeof box_text, "%s", text);
+    }
+    if (chosen_backend == backend_kind::headless)
+        return;
+    if (!main_window || is_window_thread()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, main_window);
+        return;
+    }
+    box_request box{caption, text};
+    run_on_window_thread(show_box, &box, true);
+}
+
+int message_box_count()
+{
+    std::lock_guard<std::mutex> hold(box_lock);
+    return box_count;
+}
+
+const char* last_message_box()
+{
+    std::lock_guard<std::mutex> hold(box_lock);
+    return box_text;
+}
+
+} // namespace platform

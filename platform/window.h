@@ -1,0 +1,69 @@
+// platform/window.h
+#pragma once
+#include <cstdint>
+
+union SDL_Event;
+
+namespace platform {
+
+// Window messages, numbered as the window procedure knows them.
+enum : uint32_t {
+    WM_DESTROY = 0x0002,
+    WM_ACTIVATE = 0x0006,
+    WM_ACTIVATEAPP = 0x001C,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_SYSKEYDOWN = 0x0104,
+    WM_SYSKEYUP = 0x0105,
+    WM_MOUSEMOVE = 0x0200,
+    WM_USER = 0x0400,
+};
+
+struct message {
+    uint32_t message;
+    uintptr_t wparam;
+    intptr_t lparam;
+};
+
+// headless: SDL's dummy video and audio drivers, no window on any display; the window shows
+// itself as active at once. sdl: the real window.
+enum class backend_kind { headless, sdl };
+void select_backend(backend_kind kind);     // before create_main_window
+backend_kind backend();
+void set_windowed(bool windowed);           // a normal window instead of the desktop full screen
+bool windowed();
+
+// Window thread only.
+int create_main_window(const char* title);  // 1 on success
+void show_main_window();
+void destroy_main_window();
+bool is_window_thread();
+void wait_message();                         // until a message may be waiting
+int peek_message(message* m);                // 1 when one was taken
+
+// Any thread.
+void post_message(uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// The system cursor's display count: shown while it is 0 or more. Returns the new count.
+int show_cursor(bool show);
+
+// Written to stderr, and shown on the window thread unless headless (recorded instead).
+void message_box(const char* caption, const char* text);
+int message_box_count();
+const char* last_message_box();
+
+// Feeds an SDL event through the same path as one from the system (tests, headless).
+void inject_event(const SDL_Event& event);
+
+// Input units turn SDL events into window messages: each returns true when it took the event.
+using event_translator = bool (*)(const SDL_Event& event);
+void add_event_translator(event_translator translator);
+// For translators: queues a message for the window procedure, on the window thread.
+void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// Requests the window thread runs: the routine is called there with the argument at the next
+// message pump; wait_done blocks the caller until it has run (never on the window thread).
+void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done);
+
+} // namespace platform

@@ -1,0 +1,2 @@
+// source/main.cpp
+int main() { return 0; }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs under xvfb-run: starts the program in a real window, waits for its window to be shown,
+# then closes it with SIGTERM and expects a clean exit.
+set -u
+program=$1
+data=$2
+user=$(mktemp -d)
+trap 'rm -rf "$user"' EXIT
+SDL_AUDIODRIVER=dummy SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$user/out" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do
+    grep -q "first frame shown" "$user/out" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if ! grep -q "first frame shown" "$user/out"; then
+    echo "the window never showed its first frame"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
+fi
+kill -TERM $pid
+wait $pid
+status=$?
+cat "$user/out"
+[ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
