@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -53,6 +55,19 @@ const char* program_folder()
     if (slash)
         slash[1] = 0;
     return folder;
+}
+
+void trace(const char* format, ...)
+{
+    static const bool on = std::getenv("SKARN_TRACE") && *std::getenv("SKARN_TRACE") != '0';
+    if (!on)
+        return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "skarn: %s\n", line);
 }
 
 } // namespace platform

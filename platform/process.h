@@ -17,4 +17,7 @@ void watch_program(int pid, void (*ended)(int pid, int status));
 // The folder holding the running program, with a trailing slash.
 const char* program_folder();
 
+// A line on stderr when SKARN_TRACE is set: what the program does, for people and tests.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 } // namespace platform

@@ -1,6 +1,9 @@
 // platform/window.cpp
 #include "platform/window.h"
 
+#include "platform/keyboard.h"
+#include "platform/process.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -10,20 +13,19 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace platform {
 
 static backend_kind chosen_backend = backend_kind::headless;
 static bool windowed_mode;
 static SDL_Window* main_window;
+static SDL_Renderer* main_renderer_;    // made when the window is shown
 static std::thread::id window_thread_id;
 static uint32_t post_event_type;          // SDL user event carrying a posted message
 static uint32_t run_event_type;           // SDL user event carrying a routine to run
 static bool window_active;
 static int cursor_count;
 static std::deque<message> translated;    // window thread only
-static std::vector<event_translator> translators;
 
 static std::mutex box_lock;
 static int box_count;
@@ -83,6 +85,7 @@ int create_main_window(const char* title)
         return 0;
     }
     window_thread_id = std::this_thread::get_id();
+    SDL_StopTextInput();    // keys arrive as key messages only
     return 1;
 }
 
@@ -105,6 +108,14 @@ void show_main_window()
     if (!main_window)
         return;
     SDL_ShowWindow(main_window);
+    if (!main_renderer_)
+        main_renderer_ = SDL_CreateRenderer(main_window, -1, 0);
+    if (main_renderer_) {
+        SDL_SetRenderDrawColor(main_renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(main_renderer_);
+        SDL_RenderPresent(main_renderer_);
+        trace("first frame shown");
+    }
     // A shown window is activated; the dummy driver reports no focus, so say it here.
     if (chosen_backend == backend_kind::headless)
         set_active(true);
@@ -112,19 +123,26 @@ void show_main_window()
 
 void destroy_main_window()
 {
+    if (main_renderer_)
+        SDL_DestroyRenderer(main_renderer_);
+    main_renderer_ = nullptr;
     if (main_window)
         SDL_DestroyWindow(main_window);
     main_window = nullptr;
 }
 
+SDL_Window* main_sdl_window() { return main_window; }
+SDL_Renderer* main_renderer() { return main_renderer_; }
+
+void raise_main_window()
+{
+    if (main_window)
+        SDL_RaiseWindow(main_window);
+}
+
 void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
 {
     translated.push_back(message{msg, wparam, lparam});
-}
-
-void add_event_translator(event_translator translator)
-{
-    translators.push_back(translator);
 }
 
 static void finish_request(run_request* request)
@@ -164,9 +182,7 @@ static void translate(const SDL_Event& e)
         }
         return;
     default:
-        for (event_translator t : translators)
-            if (t(e))
-                return;
+        translate_key_event(e);
         return;
     }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace platform {
 
@@ -38,6 +40,9 @@ bool windowed();
 int create_main_window(const char* title);  // 1 on success
 void show_main_window();
 void destroy_main_window();
+void raise_main_window();
+SDL_Window* main_sdl_window();          // none before create_main_window
+SDL_Renderer* main_renderer();          // made when the window is shown
 bool is_window_thread();
 void wait_message();                         // until a message may be waiting
 int peek_message(message* m);                // 1 when one was taken
@@ -56,10 +61,7 @@ const char* last_message_box();
 // Feeds an SDL event through the same path as one from the system (tests, headless).
 void inject_event(const SDL_Event& event);
 
-// Input units turn SDL events into window messages: each returns true when it took the event.
-using event_translator = bool (*)(const SDL_Event& event);
-void add_event_translator(event_translator translator);
-// For translators: queues a message for the window procedure, on the window thread.
+// For the input units that turn SDL events into window messages: queues a message for the window procedure, on the window thread.
 void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam);
 
 // Requests the window thread runs: the routine is called there with the argument at the next

@@ -1,2 +1,106 @@
 // source/main.cpp
-int main() { return 0; }
+// The process entry: reads the options, then the first thread becomes the window thread.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "library/system/start2.h"
+#include "platform/window.h"
+
+#ifndef SKARN_DEFAULT_DATA
+#define SKARN_DEFAULT_DATA "data"
+#endif
+
+static const char usage[] =
+    "usage: skarn [options]\n"
+    "  --data DIR      the game's data folder (SKARN_DATA; default: the generated one)\n"
+    "  --user DIR      the folder for preferences, logs, saved missions and screen shots\n"
+    "                  (SKARN_USER; default: $XDG_DATA_HOME/skarn or ~/.local/share/skarn)\n"
+    "  --window        a normal window instead of the full screen (SKARN_WINDOW=1)\n"
+    "  --headless      no window and no sound device (SKARN_HEADLESS=1)\n"
+    "  --config PROG   the configuration program started from the menus (SKARN_CONFIG)\n"
+    "  --help          this text\n";
+
+static bool env_flag(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+static std::string env_text(const char* name, const std::string& otherwise)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : otherwise;
+}
+
+static std::string default_user_folder()
+{
+    std::string base = env_text("XDG_DATA_HOME", "");
+    if (base.empty())
+        base = env_text("HOME", ".") + "/.local/share";
+    return base + "/skarn";
+}
+
+// Creates the folder and its parents; false when it cannot be made.
+static bool make_folder(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); i++) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    std::string data = env_text("SKARN_DATA", SKARN_DEFAULT_DATA);
+    std::string user = env_text("SKARN_USER", default_user_folder());
+    std::string config = env_text("SKARN_CONFIG", "");
+    bool headless = env_flag("SKARN_HEADLESS");
+    bool windowed = env_flag("SKARN_WINDOW");
+
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        bool has_value = i + 1 < argc;
+        if (a == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--window") {
+            windowed = true;
+        } else if (a == "--data" && has_value) {
+            data = argv[++i];
+        } else if (a == "--user" && has_value) {
+            user = argv[++i];
+        } else if (a == "--config" && has_value) {
+            config = argv[++i];
+        } else {
+            std::fprintf(stderr, "skarn: unknown option %s\n%s", a.c_str(), usage);
+            return 2;
+        }
+    }
+    if (!make_folder(user)) {
+        std::fprintf(stderr, "skarn: cannot create the user folder %s: %s\n", user.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+
+    platform::select_backend(headless ? platform::backend_kind::headless : platform::backend_kind::sdl);
+    platform::set_windowed(windowed);
+    if (!config.empty())
+        skarn::set_configuration_program(config.c_str());
+
+    if (!skarn::WinMain(nullptr, nullptr, "", 1)) {
+        std::fprintf(stderr, "skarn: the window could not be created\n");
+        return 1;
+    }
+    return 0;
+}

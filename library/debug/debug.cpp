@@ -207,7 +207,7 @@ void do_registered_exits()
     }
 }
 
-void exit_last() {}
+void exit_last() { platform::trace("exit handlers done"); }
 void debug_exit() {}
 
 void exit_program(int code)

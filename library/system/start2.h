@@ -6,6 +6,16 @@
 
 namespace skarn {
 
+// The application record, cleared at entry.
+struct app_globals_record {
+    void* instance;
+    void* main_window;
+    char class_name[30];
+    char title[30];
+    char menu_name[30];
+};
+extern app_globals_record app_globals;
+
 // Flags of the window thread; one writer each, polled by the other threads through atomic_ref.
 extern int32_t app_running;               // 1 while the message pump runs
 extern int32_t app_active;                // 1 while the main window is the active window
@@ -14,5 +24,25 @@ extern int32_t application_active_count;  // 0 until the first activation, then 
 extern int32_t done;                      // completion word of requests to the window thread
 
 extern double sys_perf_freq;              // performance-counter counts per second
+
+// Set from the display mode by setup_legacy_globals.
+extern int32_t video_screen_x_min, video_screen_y_min, video_screen_x_max, video_screen_y_max;
+
+// The program that request 8 starts with the arguments "in" "game".
+void set_configuration_program(const char* path);
+const char* configuration_program();
+
+int WinMain(void* instance, void* previous_instance, const char* command_line, int show_state);
+int WinInit(void* instance, int show_state);
+intptr_t WindowProc(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+void start_application();
+[[noreturn]] void end_application();
+void install_lib32();
+void setup_legacy_globals();
+void UpdateSystemParams();
+void return_to_text_mode();
+
+// Reads a window-thread flag from another thread.
+int32_t read_flag(const int32_t& flag);
 
 } // namespace skarn
