@@ -1,6 +1,7 @@
 // platform/window.cpp
 #include "platform/window.h"
 
+#include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 
@@ -182,7 +183,8 @@ static void translate(const SDL_Event& e)
         }
         return;
     default:
-        translate_key_event(e);
+        if (!translate_key_event(e))
+            translate_joystick_event(e);
         return;
     }
 }

@@ -10,8 +10,10 @@
 
 #include "library/debug/debug.h"
 #include "library/graphics/ddraw.h"
+#include "library/maths/trig.h"
 #include "library/sound/dsound.h"
 #include "library/system/thread.h"
+#include "library/system/dinput.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"
@@ -201,7 +203,9 @@ void install_lib32()
     install_debug_log();
     install_timer();
     create_system_thread();
+    initialise_joysticks();
     register_exit(return_to_text_mode);
+    initialise_maths_library();
     UpdateSystemParams();
 }
 
