@@ -1,6 +1,7 @@
 // platform/window.cpp
 #include "platform/window.h"
 
+#include "platform/display.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -95,6 +96,8 @@ static void set_active(bool active)
     if (active == window_active)
         return;
     window_active = active;
+    if (!active)
+        lose_display_surfaces();
     if (active) {
         queue_message(WM_ACTIVATEAPP, 1, 0);
         queue_message(WM_ACTIVATE, 1, 0);
@@ -116,6 +119,7 @@ void show_main_window()
         SDL_RenderClear(main_renderer_);
         SDL_RenderPresent(main_renderer_);
         trace("first frame shown");
+        display_window_shown();
     }
     // A shown window is activated; the dummy driver reports no focus, so say it here.
     if (chosen_backend == backend_kind::headless)
@@ -124,6 +128,7 @@ void show_main_window()
 
 void destroy_main_window()
 {
+    display_window_closing();
     if (main_renderer_)
         SDL_DestroyRenderer(main_renderer_);
     main_renderer_ = nullptr;
@@ -179,6 +184,8 @@ static void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_GAINED: set_active(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: set_active(false); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: present_display(); break;
         default: break;
         }
         return;

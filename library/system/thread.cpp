@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/debug/debug.h"
+#include "library/graphics/screen.h"
 #include "library/system/start2.h"
 #include "library/system/timer.h"
 
@@ -120,19 +121,21 @@ void do_reschedule()
 {
     if (current_thread >= 0 && !thread[current_thread].non_graphics) {
         thread_slot& out = thread[current_thread];
-        // Drawing context of the outgoing thread, once the display layer exists:
-        //   out.saved_active_screen = get_active_screen();
-        //   store_2d_visual(out.saved_2d_state);
-        //   out.saved_clip = {screen_x_min, screen_y_min, screen_x_max, screen_y_max};
+        out.saved_active_screen = get_active_screen();
+        store_2d_visual(&out.saved_2d_state);
+        out.saved_clip[0] = screen_x_min;
+        out.saved_clip[1] = screen_y_min;
+        out.saved_clip[2] = screen_x_max;
+        out.saved_clip[3] = screen_y_max;
         last_saved_screen = out.saved_active_screen;
     }
     reschedule();
     if (current_thread >= 0 && !thread[current_thread].non_graphics) {
-        // Drawing context of the incoming thread, once the display layer exists:
-        //   if (in.saved_active_screen != last_saved_screen)
-        //       set_active_screen(in.saved_active_screen);
-        //   restore_2d_visual(in.saved_2d_state);
-        //   screen_x_min .. screen_y_max = in.saved_clip;
+        thread_slot& in = thread[current_thread];
+        if (in.saved_active_screen != last_saved_screen)
+            set_active_screen(in.saved_active_screen);
+        restore_2d_visual(&in.saved_2d_state);
+        set_screen_extent(in.saved_clip[0], in.saved_clip[1], in.saved_clip[2], in.saved_clip[3]);
     }
 }
 
@@ -288,8 +291,7 @@ static void clear_slot(thread_slot& s, uint32_t priority, uint32_t pass)
     s.wake_time = 0;
     s.non_graphics = 0;
     s.saved_active_screen = nullptr;
-    // The creator's 2D state goes here once the display layer exists (store_2d_visual).
-    std::memset(s.saved_2d_state, 0, sizeof s.saved_2d_state);
+    store_2d_visual(&s.saved_2d_state);     // the creator's
     std::memset(s.saved_clip, 0, sizeof s.saved_clip);
     std::memset(s.name, 0, sizeof s.name);
     platform::reset_semaphore(s.semaphore);

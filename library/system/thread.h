@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "library/2dvisual/viewport.h"
 #include "platform/thread.h"
 
 namespace skarn {
@@ -22,7 +23,7 @@ struct thread_slot {
     int32_t wake_time;              // eligible only once the scheduler's clock has reached it
     int32_t non_graphics;           // 1 = never draws: no drawing context saved or restored
     screen_record* saved_active_screen;
-    int32_t saved_2d_state[21];     // the 2D transform the thread was drawing with
+    visual_2d_state saved_2d_state; // the 2D transform the thread was drawing with
     int32_t saved_clip[4];          // x min, y min, x max, y max of the active screen's clip
     char name[16];
     platform::semaphore semaphore;  // the run token: released by whoever hands over to it

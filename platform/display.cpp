@@ -1,0 +1,496 @@
+// platform/display.cpp
+#include "platform/display.h"
+
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+static const display_mode_desc device_modes[] = {
+    {640, 480, 16, 0xF800, 0x07E0, 0x001F},
+    {800, 600, 16, 0xF800, 0x07E0, 0x001F},
+    {1024, 768, 16, 0xF800, 0x07E0, 0x001F},
+    {1280, 960, 16, 0xF800, 0x07E0, 0x001F},
+    {1600, 1200, 16, 0xF800, 0x07E0, 0x001F},
+};
+static constexpr int32_t largest_side = 4096;
+static constexpr int32_t kept_frames_limit = 4;
+
+static std::vector<display_mode_desc> test_modes;
+static bool use_test_modes;
+static display_mode_desc shown_mode = {640, 480, 16, 0xF800, 0x07E0, 0x001F};
+
+// One block of surface memory; it never moves while it exists.
+struct buffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t pitch;
+    int32_t width;
+    int32_t height;
+    bool locked;
+};
+
+struct kept_picture {
+    std::vector<uint16_t> pixels;
+    int32_t width;
+    int32_t height;
+};
+
+// Everything below is shared by the drawing thread and the window thread; surface_lock is held
+// only for a swap, a lock state change or one copy of a picture.
+static std::mutex surface_lock;
+static buffer colour[2];
+static buffer depth;
+static int front_index;
+static bool surfaces_exist;
+static bool depth_exists;
+static bool surfaces_lost;
+static bool layout_565 = true;
+static int32_t minimum_pitch;
+static int32_t creations;
+static std::vector<std::unique_ptr<uint8_t[]>> retired;     // reallocated while locked
+static uint16_t gamma_ramp[3][256];
+static bool gamma_ramp_set;
+static uint16_t gamma_table[65536];     // pixel to pixel through the ramp
+static bool gamma_identity = true;
+static std::deque<kept_picture> kept;
+
+static std::atomic<bool> window_ready;
+static std::atomic<bool> present_pending;
+static std::atomic<int32_t> present_count;
+
+// Window thread only.
+static SDL_Texture* texture;
+static int32_t texture_width, texture_height;
+static bool texture_565;
+
+const char* display_driver_name() { return "skarn-display"; }
+const char* display_driver_description() { return "Skarn Software Display"; }
+
+void enumerate_display_devices(display_device_callback callback, void* context)
+{
+    callback(nullptr, display_driver_description(), display_driver_name(), context);
+}
+
+void enumerate_display_modes(display_mode_callback callback, void* context)
+{
+    if (use_test_modes) {
+        for (const display_mode_desc& m : test_modes)
+            if (!callback(&m, context))
+                return;
+        return;
+    }
+    for (const display_mode_desc& m : device_modes)
+        if (!callback(&m, context))
+            return;
+}
+
+int32_t display_z_buffer_depth() { return 16; }
+
+int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count)
+{
+    if (width < 1 || height < 1 || width > largest_side || height > largest_side)
+        return display_error_unsupported_mode;
+    std::lock_guard<std::mutex> hold(surface_lock);
+    shown_mode.width = width;
+    shown_mode.height = height;
+    shown_mode.bit_count = bit_count;
+    return display_ok;
+}
+
+void set_display_mode_list(const display_mode_desc* modes, int32_t count)
+{
+    use_test_modes = modes != nullptr;
+    test_modes.assign(modes, modes + (modes ? count : 0));
+}
+
+void set_display_pitch(int32_t bytes) { minimum_pitch = bytes < 0 ? 0 : bytes; }
+
+int32_t display_surface_creations()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    return creations;
+}
+
+static void request_present();
+
+// ---- Gamma ----------------------------------------------------------------------------------------
+
+// Expands a field of the given width to 8 bits, the index into the ramp.
+static int expand(int value, int bits)
+{
+    return (value << (8 - bits)) | (value >> (2 * bits - 8));
+}
+
+static void build_gamma_table()
+{
+    if (!gamma_ramp_set)
+        for (int i = 0; i < 256; i++)
+            gamma_ramp[0][i] = gamma_ramp[1][i] = gamma_ramp[2][i] = static_cast<uint16_t>(i * 257);
+    gamma_ramp_set = true;
+    int green_bits = layout_565 ? 6 : 5;
+    int red_shift = layout_565 ? 11 : 10;
+    gamma_identity = true;
+    for (uint32_t p = 0; p < 65536; p++) {
+        int r = static_cast<int>(p >> red_shift) & 31;
+        int g = static_cast<int>(p >> 5) & ((1 << green_bits) - 1);
+        int b = static_cast<int>(p) & 31;
+        uint32_t out = static_cast<uint32_t>(gamma_ramp[0][expand(r, 5)] >> 11) << red_shift
+                     | static_cast<uint32_t>(gamma_ramp[1][expand(g, green_bits)] >> (16 - green_bits)) << 5
+                     | static_cast<uint32_t>(gamma_ramp[2][expand(b, 5)] >> 11);
+        if (!layout_565)
+            out |= p & 0x8000;
+        gamma_table[p] = static_cast<uint16_t>(out);
+        if (out != p)
+            gamma_identity = false;
+    }
+}
+
+void get_display_gamma_ramp(uint16_t ramp[3][256])
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (!gamma_ramp_set)
+        build_gamma_table();
+    std::memcpy(ramp, gamma_ramp, sizeof gamma_ramp);
+}
+
+void set_display_gamma_ramp(const uint16_t ramp[3][256])
+{
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        std::memcpy(gamma_ramp, ramp, sizeof gamma_ramp);
+        gamma_ramp_set = true;
+        build_gamma_table();
+    }
+    request_present();
+}
+
+// ---- Surfaces ---------------------------------------------------------------------------------------
+
+static buffer& front() { return colour[front_index]; }
+static buffer& back() { return colour[front_index ^ 1]; }
+
+static buffer* find(surface_id surface)
+{
+    switch (surface) {
+    case surface_id::front: return &front();
+    case surface_id::back: return &back();
+    case surface_id::z: return depth_exists ? &depth : nullptr;
+    }
+    return nullptr;
+}
+
+// Gives the buffer the size; memory of a locked buffer is kept alive for its holder.
+static bool shape(buffer& b, int32_t width, int32_t height, int32_t pitch)
+{
+    if (b.bytes && b.width == width && b.height == height && b.pitch == pitch)
+        return true;
+    if (b.bytes && b.locked)
+        retired.push_back(std::move(b.bytes));
+    b.bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pitch) * height]());
+    b.width = width;
+    b.height = height;
+    b.pitch = pitch;
+    b.locked = false;
+    return b.bytes != nullptr;
+}
+
+int32_t create_display_surfaces(int32_t width, int32_t height, uint32_t green_mask, bool with_z)
+{
+    if (width < 1 || height < 1 || width > largest_side || height > largest_side)
+        return display_error_invalid_params;
+    std::lock_guard<std::mutex> hold(surface_lock);
+    int32_t pitch = width * 2 > minimum_pitch ? width * 2 : minimum_pitch;
+    bool ok = shape(colour[0], width, height, pitch) && shape(colour[1], width, height, pitch);
+    if (ok && with_z)
+        ok = shape(depth, width, height, width * 4);
+    if (!ok)
+        return display_error_out_of_memory;
+    bool is_565 = green_mask != 0x03E0;
+    if (is_565 != layout_565 || !gamma_ramp_set) {
+        layout_565 = is_565;
+        build_gamma_table();
+    }
+    depth_exists = with_z;
+    surfaces_exist = true;
+    surfaces_lost = false;
+    creations++;
+    return display_ok;
+}
+
+void release_display_surfaces()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    surfaces_exist = false;
+    depth_exists = false;
+}
+
+bool display_surfaces_exist()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    return surfaces_exist;
+}
+
+void lose_display_surfaces()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (surfaces_exist)
+        surfaces_lost = true;
+}
+
+void restore_display_surfaces()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    surfaces_lost = false;
+}
+
+bool display_surfaces_lost()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    return surfaces_lost;
+}
+
+int32_t lock_surface(surface_id surface, void** memory, int32_t* pitch)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (!surfaces_exist)
+        return display_error_no_surfaces;
+    buffer* b = find(surface);
+    if (!b)
+        return display_error_no_surfaces;
+    if (surfaces_lost)
+        return display_error_surface_lost;
+    if (b->locked)
+        return display_error_surface_busy;
+    b->locked = true;
+    *memory = b->bytes.get();
+    *pitch = b->pitch;
+    return display_ok;
+}
+
+int32_t unlock_surface(surface_id surface)
+{
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        buffer* b = find(surface);
+        if (!b || !b->locked)
+            return display_error_not_locked;
+        b->locked = false;
+    }
+    if (surface == surface_id::front)
+        request_present();
+    return display_ok;
+}
+
+// The buffer's lines side by side, without the pitch.
+static void pack_rows(const buffer& b, uint16_t* out)
+{
+    for (int32_t y = 0; y < b.height; y++)
+        std::memcpy(out + static_cast<size_t>(y) * b.width, b.bytes.get() + static_cast<size_t>(y) * b.pitch,
+                    static_cast<size_t>(b.width) * 2);
+}
+
+static void keep_front()
+{
+    if (backend() != backend_kind::headless)
+        return;
+    const buffer& f = front();
+    kept_picture picture{std::vector<uint16_t>(static_cast<size_t>(f.width) * f.height), f.width, f.height};
+    pack_rows(f, picture.pixels.data());
+    if (static_cast<int32_t>(kept.size()) == kept_frames_limit)
+        kept.pop_back();
+    kept.push_front(std::move(picture));
+}
+
+// Whether front and back may take part in a flip or a blit now.
+static int32_t presentable()
+{
+    if (!surfaces_exist)
+        return display_error_no_surfaces;
+    if (surfaces_lost)
+        return display_error_surface_lost;
+    if (front().locked || back().locked)
+        return display_error_surface_busy;
+    return display_ok;
+}
+
+int32_t flip_display()
+{
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        if (int32_t result = presentable(); result != display_ok)
+            return result;
+        front_index ^= 1;
+        keep_front();
+    }
+    request_present();
+    return display_ok;
+}
+
+int32_t blit_back_to_front()
+{
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        if (int32_t result = presentable(); result != display_ok)
+            return result;
+        for (int32_t y = 0; y < front().height; y++)
+            std::memcpy(front().bytes.get() + static_cast<size_t>(y) * front().pitch,
+                        back().bytes.get() + static_cast<size_t>(y) * back().pitch,
+                        static_cast<size_t>(front().width) * 2);
+        keep_front();
+    }
+    request_present();
+    return display_ok;
+}
+
+surface_memory display_surface_memory(surface_id surface)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    buffer* b = surfaces_exist ? find(surface) : nullptr;
+    if (!b)
+        return surface_memory{nullptr, 0, 0, 0};
+    return surface_memory{b->bytes.get(), b->pitch, b->width, b->height};
+}
+
+// ---- Presenting ---------------------------------------------------------------------------------
+
+// Needs surface_lock held.
+static void copy_front_locked(uint8_t* destination, int32_t pitch)
+{
+    const buffer& f = front();
+    size_t row = static_cast<size_t>(f.width) * 2;
+    for (int32_t y = 0; y < f.height; y++) {
+        const uint8_t* s = f.bytes.get() + static_cast<size_t>(y) * f.pitch;
+        uint8_t* d = destination + static_cast<size_t>(y) * pitch;
+        if (gamma_identity) {
+            std::memcpy(d, s, row);
+            continue;
+        }
+        const uint16_t* s16 = reinterpret_cast<const uint16_t*>(s);
+        uint16_t* d16 = reinterpret_cast<uint16_t*>(d);
+        for (int32_t x = 0; x < f.width; x++)
+            d16[x] = gamma_table[s16[x]];
+    }
+}
+
+int32_t copy_front_for_present(void* destination, int32_t pitch)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (!surfaces_exist || front().locked)
+        return 0;
+    copy_front_locked(static_cast<uint8_t*>(destination), pitch);
+    return 1;
+}
+
+static void present_routine(void*) { present_display(); }
+
+static void request_present()
+{
+    if (!window_ready.load())
+        return;
+    if (present_pending.exchange(true))
+        return;
+    run_on_window_thread(present_routine, nullptr, false);
+}
+
+void display_window_shown() { window_ready.store(true); }
+
+void display_window_closing()
+{
+    window_ready.store(false);
+    if (texture)
+        SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+// The largest 4:3 rectangle centred in the output.
+static SDL_Rect letterbox(int output_width, int output_height)
+{
+    int w = output_width, h = output_height;
+    if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4)
+        w = static_cast<int>(static_cast<int64_t>(h) * 4 / 3);
+    else
+        h = static_cast<int>(static_cast<int64_t>(w) * 3 / 4);
+    return SDL_Rect{(output_width - w) / 2, (output_height - h) / 2, w, h};
+}
+
+void present_display()
+{
+    present_pending.store(false);
+    SDL_Renderer* renderer = main_renderer();
+    if (!renderer || !window_ready.load())
+        return;
+    std::unique_lock<std::mutex> hold(surface_lock);
+    if (!surfaces_exist || front().locked)
+        return;
+    const buffer& f = front();
+    if (!texture || texture_width != f.width || texture_height != f.height || texture_565 != layout_565) {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, layout_565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                                    SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+        if (!texture)
+            return;
+        texture_width = f.width;
+        texture_height = f.height;
+        texture_565 = layout_565;
+    }
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    copy_front_locked(static_cast<uint8_t*>(pixels), pitch);
+    hold.unlock();
+    SDL_UnlockTexture(texture);
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow < 1 || oh < 1)
+        return;
+    SDL_Rect place = letterbox(ow, oh);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &place);
+    SDL_RenderPresent(renderer);
+    present_count.fetch_add(1);
+}
+
+int32_t presents_done() { return present_count.load(); }
+
+int32_t kept_frame_count()
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    return static_cast<int32_t>(kept.size());
+}
+
+bool kept_frame(int32_t age, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (age < 0 || age >= static_cast<int32_t>(kept.size()))
+        return false;
+    pixels = kept[static_cast<size_t>(age)].pixels;
+    width = kept[static_cast<size_t>(age)].width;
+    height = kept[static_cast<size_t>(age)].height;
+    return true;
+}
+
+bool copy_surface(surface_id surface, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height)
+{
+    if (surface == surface_id::z)
+        return false;
+    std::lock_guard<std::mutex> hold(surface_lock);
+    if (!surfaces_exist)
+        return false;
+    const buffer& b = *find(surface);
+    pixels.resize(static_cast<size_t>(b.width) * b.height);
+    pack_rows(b, pixels.data());
+    width = b.width;
+    height = b.height;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+// platform/display.h
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The display device: one device with a list of 16-bit modes, a front and a back buffer in
+// memory and a z-buffer of one float per pixel. The front buffer is shown in the main window
+// (scaled to it, keeping the 4:3 shape) with the gamma ramp applied on the way; headless, the
+// last frames flipped are kept for inspection.
+
+namespace platform {
+
+// Results: 0 success, negative failure.
+enum : int32_t {
+    display_ok = 0,
+    display_error_generic = -1,
+    display_error_invalid_params = -2,
+    display_error_out_of_memory = -3,
+    display_error_surface_lost = -4,    // deactivated: locks and flips fail until restored
+    display_error_surface_busy = -5,    // locked already, or a flip of a locked surface
+    display_error_not_locked = -6,
+    display_error_unsupported_mode = -7,
+    display_error_no_surfaces = -8,
+};
+
+struct display_mode_desc {
+    int32_t width;
+    int32_t height;
+    int32_t bit_count;
+    uint32_t red_mask;
+    uint32_t green_mask;
+    uint32_t blue_mask;
+};
+
+// ---- The device and its modes ------------------------------------------------------------------
+
+const char* display_driver_name();
+const char* display_driver_description();
+
+// Called once per device (guid null for the primary display); return 1 to go on, 0 to stop.
+using display_device_callback = int (*)(const uint8_t* guid, const char* description,
+                                        const char* name, void* context);
+void enumerate_display_devices(display_device_callback callback, void* context);
+
+using display_mode_callback = int (*)(const display_mode_desc* mode, void* context);
+void enumerate_display_modes(display_mode_callback callback, void* context);
+
+// The z-buffer formats offered: one, advertised as 16 bits deep.
+int32_t display_z_buffer_depth();
+
+// Records the mode shown; the window keeps its size, the picture is scaled into it.
+int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count);
+
+// ---- Surfaces -----------------------------------------------------------------------------------
+
+enum class surface_id : int32_t { front, back, z };
+
+// Makes the front and back buffers (and the z-buffer) of the size in the layout of the 16-bit
+// mode whose green mask is given. Buffers of an unchanged size are kept with their contents and
+// their locks; they are reallocated only when the size changes. Clears the lost state.
+int32_t create_display_surfaces(int32_t width, int32_t height, uint32_t green_mask, bool with_z);
+// The surfaces no longer exist for locks and flips; their memory stays where it is.
+void release_display_surfaces();
+bool display_surfaces_exist();
+void lose_display_surfaces();       // deactivation
+void restore_display_surfaces();    // clears the lost state
+bool display_surfaces_lost();
+
+int32_t lock_surface(surface_id surface, void** memory, int32_t* pitch);
+int32_t unlock_surface(surface_id surface);   // the front buffer is presented again
+int32_t flip_display();                        // swaps front and back, then presents
+int32_t blit_back_to_front();                  // copies the back buffer onto the front
+
+struct surface_memory {
+    void* memory;
+    int32_t pitch;      // bytes
+    int32_t width;
+    int32_t height;
+};
+// The surface's memory without a lock (the 3D device draws into the back buffer and z-buffer);
+// memory null when there are no surfaces.
+surface_memory display_surface_memory(surface_id surface);
+
+// Gamma ramp of 3 x 256 values (red, green, blue), applied in software when presenting.
+void get_display_gamma_ramp(uint16_t ramp[3][256]);
+void set_display_gamma_ramp(const uint16_t ramp[3][256]);
+
+// ---- Presenting ---------------------------------------------------------------------------------
+
+// Called by the window: once it is shown (presenting may start) and before it goes away.
+void display_window_shown();
+void display_window_closing();
+void present_display();     // window thread: shows the front buffer now
+
+// The copy presenting makes: the front buffer through the gamma ramp into rows of the mode's
+// width, pitch bytes apart. 0 when there is nothing to show or the front buffer is locked.
+int32_t copy_front_for_present(void* destination, int32_t pitch);
+
+// Copies of the last frames flipped (age 0 the newest), kept on the headless backend.
+int32_t kept_frame_count();
+bool kept_frame(int32_t age, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
+// A copy of a colour surface as packed pixels.
+bool copy_surface(surface_id surface, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
+int32_t presents_done();    // pictures presented in the window so far
+
+// ---- Test hooks ---------------------------------------------------------------------------------
+
+// Replaces the mode list (null restores the device's own).
+void set_display_mode_list(const display_mode_desc* modes, int32_t count);
+// Lines of the colour surfaces made from now on are at least this many bytes apart (0: packed).
+void set_display_pitch(int32_t bytes);
+int32_t display_surface_creations();    // create_display_surfaces calls that made surfaces
+
+} // namespace platform

@@ -1,0 +1,132 @@
+// tests/platform/display_test.cpp
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace platform;
+
+static uint16_t* lock_pixels(surface_id s, int32_t* pitch)
+{
+    void* memory = nullptr;
+    EXPECT_EQ(lock_surface(s, &memory, pitch), display_ok);
+    return static_cast<uint16_t*>(memory);
+}
+
+TEST(display_surfaces, flip_swaps_front_and_back_and_keeps_the_frames)
+{
+    ASSERT_EQ(create_display_surfaces(8, 4, 0x07E0, false), display_ok);
+    int32_t pitch;
+    uint16_t* back = lock_pixels(surface_id::back, &pitch);
+    back[0] = 0x1234;
+    unlock_surface(surface_id::back);
+    ASSERT_EQ(flip_display(), display_ok);
+    uint16_t* front = lock_pixels(surface_id::front, &pitch);
+    EXPECT_EQ(front, back);
+    unlock_surface(surface_id::front);
+
+    std::vector<uint16_t> frame;
+    int32_t w, h;
+    ASSERT_TRUE(kept_frame(0, frame, w, h));
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 4);
+    EXPECT_EQ(frame[0], 0x1234);
+    EXPECT_EQ(kept_frame_count(), 1);
+}
+
+TEST(display_surfaces, locks_fail_while_busy_or_lost_and_flips_wait_for_unlock)
+{
+    ASSERT_EQ(create_display_surfaces(8, 4, 0x07E0, true), display_ok);
+    void* m;
+    int32_t pitch;
+    ASSERT_EQ(lock_surface(surface_id::back, &m, &pitch), display_ok);
+    EXPECT_EQ(lock_surface(surface_id::back, &m, &pitch), display_error_surface_busy);
+    EXPECT_EQ(flip_display(), display_error_surface_busy);
+    EXPECT_EQ(unlock_surface(surface_id::back), display_ok);
+    EXPECT_EQ(unlock_surface(surface_id::back), display_error_not_locked);
+
+    lose_display_surfaces();
+    EXPECT_EQ(lock_surface(surface_id::front, &m, &pitch), display_error_surface_lost);
+    EXPECT_EQ(flip_display(), display_error_surface_lost);
+    restore_display_surfaces();
+    EXPECT_EQ(flip_display(), display_ok);
+
+    surface_memory z = display_surface_memory(surface_id::z);
+    ASSERT_NE(z.memory, nullptr);
+    EXPECT_EQ(z.pitch, 8 * 4);
+    static_cast<float*>(z.memory)[8 * 4 - 1] = 0.5f;     // one float per pixel
+}
+
+TEST(display_surfaces, same_size_keeps_memory_contents_and_locks_a_new_size_reallocates)
+{
+    ASSERT_EQ(create_display_surfaces(16, 16, 0x07E0, false), display_ok);
+    int32_t pitch;
+    uint16_t* back = lock_pixels(surface_id::back, &pitch);
+    back[5] = 77;
+    release_display_surfaces();
+    void* m;
+    EXPECT_EQ(lock_surface(surface_id::back, &m, &pitch), display_error_no_surfaces);
+    ASSERT_EQ(create_display_surfaces(16, 16, 0x07E0, false), display_ok);
+    EXPECT_EQ(unlock_surface(surface_id::back), display_ok);   // the lock survived
+    uint16_t* again = lock_pixels(surface_id::back, &pitch);
+    EXPECT_EQ(again, back);
+    EXPECT_EQ(again[5], 77);
+
+    // Locked while the size changes: the holder's memory stays valid.
+    ASSERT_EQ(create_display_surfaces(32, 16, 0x07E0, false), display_ok);
+    back[5] = 78;
+    surface_memory now = display_surface_memory(surface_id::back);
+    EXPECT_EQ(now.width, 32);
+    EXPECT_EQ(now.pitch, 64);
+}
+
+TEST(display_surfaces, pitch_wider_than_the_line)
+{
+    set_display_pitch(1536);
+    ASSERT_EQ(create_display_surfaces(640, 4, 0x07E0, false), display_ok);
+    int32_t pitch;
+    uint16_t* back = lock_pixels(surface_id::back, &pitch);
+    EXPECT_EQ(pitch, 1536);
+    back[768 * 3 + 639] = 0xABCD;      // last pixel of line 3
+    unlock_surface(surface_id::back);
+    std::vector<uint16_t> packed;
+    int32_t w, h;
+    ASSERT_TRUE(copy_surface(surface_id::back, packed, w, h));
+    EXPECT_EQ(packed[640 * 3 + 639], 0xABCD);
+}
+
+TEST(display_present, gamma_ramp_is_applied_on_the_copy_only)
+{
+    ASSERT_EQ(create_display_surfaces(4, 1, 0x07E0, false), display_ok);
+    int32_t pitch;
+    uint16_t* back = lock_pixels(surface_id::back, &pitch);
+    const uint16_t pattern[4] = {0xFFFF, 0x0000, 0xF800, 0x07E0};
+    std::memcpy(back, pattern, sizeof pattern);
+    unlock_surface(surface_id::back);
+    flip_display();
+
+    uint16_t out[4];
+    ASSERT_EQ(copy_front_for_present(out, sizeof out), 1);
+    EXPECT_EQ(std::memcmp(out, pattern, sizeof out), 0) << "the starting ramp is the identity";
+
+    uint16_t ramp[3][256];
+    for (int i = 0; i < 256; i++) {
+        ramp[0][i] = static_cast<uint16_t>(i * 257 / 2);   // red at half
+        ramp[1][i] = ramp[2][i] = 0;                        // green and blue off
+    }
+    set_display_gamma_ramp(ramp);
+    ASSERT_EQ(copy_front_for_present(out, sizeof out), 1);
+    EXPECT_EQ(out[0], 15 << 11);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(out[2], 15 << 11);
+    EXPECT_EQ(out[3], 0);
+    std::vector<uint16_t> front;
+    int32_t w, h;
+    copy_surface(surface_id::front, front, w, h);
+    EXPECT_EQ(front[0], 0xFFFF) << "the surface itself is unchanged";
+
+    void* m;
+    lock_surface(surface_id::front, &m, &pitch);
+    EXPECT_EQ(copy_front_for_present(out, sizeof out), 0) << "a locked front buffer is not shown";
+}
