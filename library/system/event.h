@@ -14,6 +14,7 @@ struct event_record {
 };
 static_assert(sizeof(event_record) == 20);
 
+// The ring lives in db_16bit (library/system/timer.h): 256 slots of which at most 255 are used.
 int post_event(const event_record* event);        // 1 when queued, 0 when the ring was full
 int intr_post_event(const event_record* event);   // the same, from the window and timer threads
 int get_event(event_record* event);               // 1 when an event was taken
@@ -24,5 +25,13 @@ int32_t get_event_x(const event_record* event);
 int32_t get_event_y(const event_record* event);
 int32_t get_event_time(const event_record* event);
 void display_event(const event_record* event);
+
+// The keyboard layer installs the translation of a key code into its ASCII character, which
+// get_event puts into a key event's x; while none is installed x stays as posted.
+extern int32_t (*event_key_ascii)(int32_t key_code);
+
+// Interrupt-masking hooks around the queue's critical sections; they do nothing.
+void Disable();
+void Enable();
 
 } // namespace skarn
