@@ -610,4 +610,159 @@ void preread_cd_file_verbose(file_handle* handle, int32_t, const char*, int)
     on_read_only_medium(handle, 1868);
 }
 
+// The loader sleeps on background_file_waiting, which the scheduler reads from its own thread.
+static void set_queue_head(background_file* head)
+{
+    first_background_file = head;
+    std::atomic_ref<int32_t>(background_file_waiting).store(head ? 1 : 0);
+}
+
+static bool queued(const background_file* record)
+{
+    for (background_file* b = first_background_file; b; b = b->next)
+        if (b == record)
+            return true;
+    return false;
+}
+
+static void unlink_background_file(background_file* record)
+{
+    if (record->previous)
+        record->previous->next = record->next;
+    else
+        set_queue_head(record->next);
+    if (record->next)
+        record->next->previous = record->previous;
+    record->previous = record->next = nullptr;
+}
+
+static void close_background_stream(background_file* record)
+{
+    if (record->stream) {
+        std::fclose(record->stream);
+        record->stream = nullptr;
+    }
+}
+
+// One block of the record; 1 once the whole file is in.
+static int load_in_next_block(background_file* record)
+{
+    if (!record->stream) {
+        std::string path;
+        bool on_read_only;
+        record->stream = open_for_reading(record->name, "rb", path, on_read_only);
+        if (!record->stream) {
+            debug_log_fatal_long("Cannot open : Load File in Background %s %08x %d (%s:%d)",
+                                 source, 1394, record->name,
+                                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->destination)),
+                                 record->size, record->caller_file, record->caller_line);
+            return 1;
+        }
+        std::fseek(record->stream, record->loaded, SEEK_SET);
+    }
+    int32_t piece = std::min(background_block, record->size - record->loaded);
+    size_t got = std::fread(static_cast<char*>(record->destination) + record->loaded, 1,
+                            static_cast<size_t>(piece), record->stream);
+    record->loaded += static_cast<int32_t>(got);
+    if (got < static_cast<size_t>(piece)) {
+        // A file shorter than asked for would never complete.
+        debug_log_fatal_long("Load File in Background came up short %s %d of %d bytes (%s:%d)",
+                             source, __LINE__, record->name, record->loaded, record->size,
+                             record->caller_file, record->caller_line);
+        close_background_stream(record);
+        return 1;
+    }
+    if (record->loaded < record->size)
+        return 0;
+    close_background_stream(record);
+    return 1;
+}
+
+static void load_in_background_thread()
+{
+    set_priority(loader_priority);
+    set_thread_non_graphics();
+    sleep_on(&background_file_waiting);
+    for (;;) {
+        if (background_file* head = first_background_file)
+            if (load_in_next_block(head))
+                unlink_background_file(head);
+        yield();
+    }
+}
+
+void load_file_in_background_verbose(const char* name, void* destination, int32_t size,
+                                     background_file* record, const char* caller_file,
+                                     int caller_line)
+{
+    if (!record || !name_fits(name, caller_file, caller_line))
+        return;
+    if (queued(record)) {
+        debug_log_fatal_long("Load File In Background that was alread loading", source, 1227);
+        return;
+    }
+    std::free(record->name);
+    record->name = copy_text(name);
+    record->destination = destination;
+    record->stream = nullptr;
+    record->caller_file = caller_file;
+    record->caller_line = caller_line;
+    record->owned = 0;
+    record->size = size > 0 ? size : 0;
+    record->loaded = 0;
+    record->next = nullptr;
+    record->previous = nullptr;
+    if (first_background_file) {
+        background_file* tail = first_background_file;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = record;
+        record->previous = tail;
+    } else {
+        set_queue_head(record);
+    }
+    if (back_file_thread_id == 0)
+        back_file_thread_id = create_thread("BackFile", load_in_background_thread, 0);
+}
+
+int get_background_file_load_status(background_file* record)
+{
+    return record && record->loaded == record->size ? 1 : 0;
+}
+
+int32_t get_background_file_load_ratio(background_file* record)
+{
+    if (!record || record->size <= 0)
+        return 255;
+    return static_cast<int32_t>(static_cast<int64_t>(record->loaded) * 255 / record->size);
+}
+
+void abort_background_file_load(background_file* record)
+{
+    if (!record || !queued(record)) {
+        debug_log_fatal_long("Abort Background File Load which is not loading", source, 1327);
+        return;
+    }
+    unlink_background_file(record);
+    close_background_stream(record);
+}
+
+void wait_for_file_to_load(background_file* record)
+{
+    if (!record || !queued(record))
+        return;
+    // The head gives way; it keeps its count and reopens where it stopped when its turn comes.
+    if (first_background_file != record) {
+        close_background_stream(first_background_file);
+        unlink_background_file(record);
+        record->next = first_background_file;
+        first_background_file->previous = record;
+        set_queue_head(record);
+    }
+    set_thread_priority(back_file_thread_id, loader_hurried_priority);
+    while (queued(record))
+        yield();
+    set_thread_priority(back_file_thread_id, loader_priority);
+}
+
 } // namespace skarn

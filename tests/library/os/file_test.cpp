@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "library/debug/debug.h"
+#include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "platform/files.h"
 #include "tests/support/file_tree.h"
 
@@ -351,4 +354,169 @@ TEST_F(files, get_current_directory_always_terminates_the_buffer)
                 literally("FATAL *** Cannot Get Current Directory (\\library\\os\\file:1166)"));
     char spec[32];
     EXPECT_STREQ(get_file_spec(spec, "3ddata\\", "smoke.raw"), "3ddata\\smoke.raw");
+}
+
+// A death test's child ends through the exit handlers, never reaching the trees' destructors.
+static std::string child_trees[2];
+static void remove_child_trees()
+{
+    for (const std::string& t : child_trees)
+        if (!t.empty())
+            std::filesystem::remove_all(t);
+}
+
+// Background loading runs on the scheduler: the test thread becomes "System" and yields
+// while the loader takes its turns.
+struct background : files {
+    background_file a{}, b{};
+    std::vector<char> a_data = pattern(600, 1), b_data = pattern(300, 7);
+    char a_buffer[600] = {}, b_buffer[300] = {};
+
+    static std::vector<char> pattern(size_t n, int seed)
+    {
+        std::vector<char> v(n);
+        for (size_t i = 0; i < n; i++)
+            v[i] = static_cast<char>(i * 31 + seed);
+        return v;
+    }
+    void SetUp() override
+    {
+        files::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");   // threads do not survive a fork
+        data.write("A.BIN", std::string(a_data.begin(), a_data.end()));
+        user.write("b.bin", std::string(b_data.begin(), b_data.end()));
+        child_trees[0] = user.root;
+        child_trees[1] = data.root;
+        register_exit(remove_child_trees);
+        application_active = 1;
+        create_system_thread();
+    }
+    void TearDown() override
+    {
+        std::free(a.name);
+        std::free(b.name);
+        files::TearDown();
+    }
+    // Yields until the record has left the queue; false if that never happens.
+    bool finish(background_file& record)
+    {
+        for (int i = 0; i < 100000; i++) {
+            bool in_queue = false;
+            for (background_file* r = first_background_file; r; r = r->next)
+                in_queue = in_queue || r == &record;
+            if (!in_queue)
+                return true;
+            yield();
+        }
+        return false;
+    }
+};
+
+TEST_F(background, two_files_load_256_bytes_a_turn_one_after_the_other)
+{
+    load_file_in_background_verbose("a.bin", a_buffer, 600, &a, "f", 1);
+    load_file_in_background_verbose("B.BIN", b_buffer, 300, &b, "f", 2);
+    EXPECT_NE(back_file_thread_id, 0u);
+    EXPECT_NE(background_file_waiting, 0);
+    std::vector<std::pair<int32_t, int32_t>> seen{{0, 0}};
+    for (int i = 0; i < 100000 && first_background_file; i++) {
+        yield();
+        if (seen.back() != std::make_pair(a.loaded, b.loaded))
+            seen.emplace_back(a.loaded, b.loaded);
+        if (a.loaded == 256) {
+            EXPECT_EQ(get_background_file_load_ratio(&a), 108);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{
+                        {0, 0}, {256, 0}, {512, 0}, {600, 0}, {600, 256}, {600, 300}}));
+    EXPECT_EQ(background_file_waiting, 0);
+    EXPECT_EQ(get_background_file_load_status(&a), 1);
+    EXPECT_EQ(std::vector<char>(a_buffer, a_buffer + 600), a_data);
+    EXPECT_EQ(std::vector<char>(b_buffer, b_buffer + 300), b_data);
+}
+
+// A thread more urgent than the loader notes every step of the two records.
+static background_file* watched[2];
+static std::vector<std::pair<int32_t, int32_t>> steps;
+
+static void watch_steps()
+{
+    set_priority(1);
+    set_thread_non_graphics();
+    for (;;) {
+        std::pair<int32_t, int32_t> now{watched[0]->loaded, watched[1]->loaded};
+        if (steps.empty() || steps.back() != now)
+            steps.push_back(now);
+        if (now == std::make_pair(watched[0]->size, watched[1]->size))
+            return;
+        yield();
+    }
+}
+
+TEST_F(background, waiting_on_the_second_file_moves_it_first_and_the_first_resumes_later)
+{
+    load_file_in_background_verbose("a.bin", a_buffer, 600, &a, "f", 1);
+    load_file_in_background_verbose("b.bin", b_buffer, 300, &b, "f", 2);
+    for (int i = 0; i < 100000 && a.loaded == 0; i++)
+        yield();
+    ASSERT_EQ(a.loaded, 256);
+    watched[0] = &a;
+    watched[1] = &b;
+    ASSERT_NE(create_thread("Watcher", watch_steps, 0), 0u);
+    wait_for_file_to_load(&b);
+    EXPECT_EQ(get_background_file_load_status(&b), 1);
+    EXPECT_EQ(std::vector<char>(b_buffer, b_buffer + 300), b_data);
+    ASSERT_TRUE(finish(a));
+    for (int i = 0; i < 100000 && steps.back() != std::make_pair(600, 300); i++)
+        yield();
+    EXPECT_EQ(steps, (std::vector<std::pair<int32_t, int32_t>>{
+                         {256, 0}, {256, 256}, {256, 300}, {512, 300}, {600, 300}}));
+    EXPECT_EQ(std::vector<char>(a_buffer, a_buffer + 600), a_data);  // reopened at byte 256
+}
+
+TEST_F(background, an_aborted_file_stops_and_a_half_loaded_one_is_127_of_255)
+{
+    load_file_in_background_verbose("a.bin", a_buffer, 512, &a, "f", 1);
+    load_file_in_background_verbose("b.bin", b_buffer, 300, &b, "f", 2);
+    for (int i = 0; i < 100000 && a.loaded == 0; i++)
+        yield();
+    EXPECT_EQ(get_background_file_load_ratio(&a), 127);
+    abort_background_file_load(&a);
+    EXPECT_EQ(a.stream, nullptr);
+    ASSERT_TRUE(finish(b));
+    EXPECT_EQ(a.loaded, 256);
+    EXPECT_EQ(get_background_file_load_status(&b), 1);
+    load_file_in_background_verbose("a.bin", a_buffer, 600, &a, "f", 3);   // the record again
+    ASSERT_TRUE(finish(a));
+    EXPECT_EQ(std::vector<char>(a_buffer, a_buffer + 600), a_data);
+}
+
+TEST_F(background, misuse_and_short_or_missing_files_are_fatal)
+{
+    EXPECT_EXIT(abort_background_file_load(&a), testing::ExitedWithCode(255),
+                literally("Abort Background File Load which is not loading "
+                          "(\\library\\os\\file:1327)"));
+    EXPECT_EXIT(
+        {
+            load_file_in_background_verbose("a.bin", a_buffer, 600, &a, "f", 1);
+            load_file_in_background_verbose("a.bin", a_buffer, 600, &a, "f", 1);
+        },
+        testing::ExitedWithCode(255),
+        literally("Load File In Background that was alread loading (\\library\\os\\file:1227)"));
+    EXPECT_EXIT(
+        {
+            load_file_in_background_verbose("none.bin", a_buffer, 100, &a, "\\source\\x", 5);
+            finish(a);
+        },
+        testing::ExitedWithCode(255),
+        "Cannot open : Load File in Background none\\.bin [0-9a-f]{8} 100 "
+        "\\(\\\\source\\\\x:5\\) \\(\\\\library\\\\os\\\\file:1394\\)");
+    static char big[1000];
+    EXPECT_EXIT(
+        {
+            load_file_in_background_verbose("b.bin", big, 1000, &b, "\\source\\y", 6);
+            finish(b);
+        },
+        testing::ExitedWithCode(255),
+        "Load File in Background came up short b\\.bin 300 of 1000 bytes \\(\\\\source\\\\y:6\\)");
 }
