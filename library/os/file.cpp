@@ -197,7 +197,7 @@ static const transfer_kind reading = {
     2, 1, "Read file cannot open %s (%s:%d)", 515, "Read file on Write Only file %s (%s:%d)", 557,
     "Read failed on file %s (%s:%d)", 550};
 static const transfer_kind writing = {
-    1, 2, "Write file cannot open %s (%s:%d)", 440, "Write file on Read Only File %s (%s:%d)", 476,
+    1, 2, "Write file cannot open %s (%s:%d)", __LINE__, "Write file on Read Only File %s (%s:%d)", 476,
     "Write failed on file %s (%s:%d)", 469};
 
 static int32_t transfer(file_handle* handle, void* buffer, int32_t count, const transfer_kind& kind,
@@ -217,6 +217,8 @@ static int32_t transfer(file_handle* handle, void* buffer, int32_t count, const 
         handle->last_operation = 0;
         std::fseek(handle->stream, handle->position, SEEK_SET);
     }
+    if (!handle->stream)
+        return 0;
     // 2. The handle must allow the access.
     if (handle->access == kind.forbidden_access) {
         debug_log_fatal_long(kind.wrong_access_text, source, kind.wrong_access_line, handle->name,
