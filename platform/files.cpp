@@ -118,17 +118,17 @@ bool resolve_path(const char* root, const char* name, bool for_writing, std::str
         size_t end = game_name.find('/', start);
         if (end == std::string::npos)
             end = game_name.size();
-        std::string part = game_name.substr(start, end - start);
+        std::string component = game_name.substr(start, end - start);
         start = end + 1;
-        if (part.empty() || part == ".")
+        if (component.empty() || component == ".")
             continue;
-        if (part == "..") {
+        if (component == "..") {
             if (components.empty())
                 return false;
             components.pop_back();
             continue;
         }
-        components.push_back(part);
+        components.push_back(component);
     }
 
     std::string folder = root;

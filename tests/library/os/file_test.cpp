@@ -352,8 +352,8 @@ TEST_F(files, get_current_directory_always_terminates_the_buffer)
     char tiny[2];
     EXPECT_EXIT(get_current_directory(tiny, sizeof tiny), testing::ExitedWithCode(255),
                 literally("FATAL *** Cannot Get Current Directory (\\library\\os\\file:1166)"));
-    char spec[32];
-    EXPECT_STREQ(get_file_spec(spec, "3ddata\\", "smoke.raw"), "3ddata\\smoke.raw");
+    char joined[32];
+    EXPECT_STREQ(get_file_spec(joined, "3ddata\\", "smoke.raw"), "3ddata\\smoke.raw");
 }
 
 // A death test's child ends through the exit handlers, never reaching the trees' destructors.
