@@ -407,14 +407,11 @@ int save_file_verbose(const char* name, const void* data, int32_t count, const c
 {
     if (!name_fits(name, caller_file, caller_line) || count < 0 || (count && !data))
         return 0;
+    // A whole file is replaced at once, so a crash or a full disk never leaves half of it.
     std::string path;
-    std::FILE* f = open_for_writing(name, "wb", path);
-    if (!f)
+    if (!locate_for_writing(name, path) || platform::is_folder(path.c_str()))
         return 0;
-    size_t n = static_cast<size_t>(count);
-    bool ok = std::fwrite(data, 1, n, f) == n;
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? 1 : 0;
+    return platform::write_file_atomically(path.c_str(), data, static_cast<size_t>(count)) ? 1 : 0;
 }
 
 int file_exists(const char* name)

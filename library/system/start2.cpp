@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "library/config/prefs.h"
 #include "library/debug/debug.h"
 #include "library/graphics/ddraw.h"
 #include "library/maths/trig.h"
@@ -205,6 +206,7 @@ void install_lib32()
     create_system_thread();
     initialise_joysticks();
     register_exit(return_to_text_mode);
+    set_preferences_filename("prefs.cfg");
     initialise_maths_library();
     UpdateSystemParams();
 }

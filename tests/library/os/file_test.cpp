@@ -208,6 +208,18 @@ TEST_F(files, whole_files_load_and_save)
     EXPECT_FALSE(user.exists("Logs/Old"));
 }
 
+TEST_F(files, a_save_interrupted_before_it_is_complete_keeps_the_old_file)
+{
+    user.write("log/current.log", "old log");
+    EXPECT_EXIT(
+        {
+            platform::before_replace_hook = [](const char*) { _exit(3); };
+            save_file_verbose("LOG\\CURRENT.LOG", "new log, longer", 15, here, 1);
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_EQ(user.read("log/current.log"), "old log");
+}
+
 TEST_F(files, a_variable_length_load_that_comes_up_short_frees_its_block)
 {
     // A kernel file claims a page of size and holds a few bytes: the read comes up short.
