@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,26 @@ static uint32_t run_event_type;           // SDL user event carrying a routine t
 static bool window_active;
 static int cursor_count;
 static std::deque<message> translated;    // window thread only
+
+// The headless wait: SDL's dummy driver can only poll, so the window thread sleeps here
+// until something is pushed for it.
+static std::mutex wake_lock;
+static std::condition_variable wake_signal;
+static bool wake_pending;
+
+static void wake_window_thread()
+{
+    std::lock_guard<std::mutex> hold(wake_lock);
+    wake_pending = true;
+    wake_signal.notify_one();
+}
+
+static void push(SDL_Event& e)
+{
+    SDL_PushEvent(&e);
+    if (chosen_backend == backend_kind::headless)
+        wake_window_thread();
+}
 
 static std::mutex box_lock;
 static int box_count;
@@ -201,7 +222,13 @@ void wait_message()
     if (!translated.empty())
         return;
     SDL_Event e;
-    // The time limit lets a pending quit signal turn into an event.
+    if (chosen_backend == backend_kind::headless) {
+        // The time limit lets a pending quit signal turn into an event.
+        std::unique_lock<std::mutex> hold(wake_lock);
+        wake_signal.wait_for(hold, std::chrono::milliseconds(100), [] { return wake_pending; });
+        wake_pending = false;
+        return;
+    }
     if (SDL_WaitEventTimeout(&e, 100))
         translate(e);
 }
@@ -221,7 +248,7 @@ int peek_message(message* m)
 void inject_event(const SDL_Event& event)
 {
     SDL_Event copy = event;
-    SDL_PushEvent(&copy);
+    push(copy);
 }
 
 void post_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
@@ -231,7 +258,7 @@ void post_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
     e.user.code = static_cast<int32_t>(msg);
     e.user.data1 = reinterpret_cast<void*>(wparam);
     e.user.data2 = reinterpret_cast<void*>(lparam);
-    SDL_PushEvent(&e);
+    push(e);
 }
 
 void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done)
@@ -248,6 +275,8 @@ void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done
         delete request;
         return;
     }
+    if (chosen_backend == backend_kind::headless)
+        wake_window_thread();
     if (!wait_done)
         return;
     {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "library/os/file.h"
 #include "library/system/start2.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
 #ifndef SKARN_DEFAULT_DATA
@@ -92,6 +94,14 @@ int main(int argc, char** argv)
                      std::strerror(errno));
         return 1;
     }
+
+    char absolute[4096];
+    if (!realpath(data.c_str(), absolute)) {
+        std::fprintf(stderr, "skarn: no data folder %s: %s\n", data.c_str(), std::strerror(errno));
+        return 1;
+    }
+    platform::set_user_folder(user.c_str());
+    skarn::register_read_only_path(absolute);
 
     platform::select_backend(headless ? platform::backend_kind::headless : platform::backend_kind::sdl);
     platform::set_windowed(windowed);

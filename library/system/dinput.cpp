@@ -11,7 +11,7 @@ namespace skarn {
 int32_t have_joystick, has_3rd_axis, has_4th_axis, has_POV_hat;
 int32_t num_axes, num_buttons;
 double unity_x, unity_y, unity_3rd_axis, unity_4th_axis;
-dijoystate joystick_state;
+dijoystate joystick_state = {0, 0, 0, 0, 0, 0, {0, 0}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, {}};
 
 int initialise_joysticks()
 {

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <mutex>
 
+#include "library/system/keyboard.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 
 namespace skarn {
 
-int32_t (*event_key_ascii)(int32_t key_code);
 
 static constexpr int32_t key_event = 1;
 static constexpr int32_t move_event = 2;
@@ -99,8 +99,8 @@ int get_event(event_record* event)
                 take_into(event);
     }
     Enable();
-    if (event->type == key_event && event_key_ascii)
-        event->x = event_key_ascii(event->z);
+    if (event->type == key_event)
+        event->x = get_key_ascii(event->z);
     return 1;
 }
 

@@ -26,10 +26,6 @@ int32_t get_event_y(const event_record* event);
 int32_t get_event_time(const event_record* event);
 void display_event(const event_record* event);
 
-// The keyboard layer installs the translation of a key code into its ASCII character, which
-// get_event puts into a key event's x; while none is installed x stays as posted.
-extern int32_t (*event_key_ascii)(int32_t key_code);
-
 // Interrupt-masking hooks around the queue's critical sections; they do nothing.
 void Disable();
 void Enable();

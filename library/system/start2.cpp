@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "library/config/prefs.h"
 #include "library/debug/debug.h"
 #include "library/graphics/ddraw.h"
 #include "library/maths/trig.h"
@@ -18,6 +19,7 @@
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"
 #include "platform/process.h"
+#include "platform/thread.h"
 #include "source/startup.h"
 
 namespace skarn {
@@ -33,9 +35,12 @@ int32_t video_screen_x_min, video_screen_y_min, video_screen_x_max, video_screen
 
 static std::string config_program;
 
+// Logical threads sleep on these words: a change wakes the scheduler at once.
 static void store_flag(int32_t& flag, int32_t value)
 {
     std::atomic_ref<int32_t>(flag).store(value);
+    platform::wake_word(&flag);
+    nudge_scheduler();
 }
 
 int32_t read_flag(const int32_t& flag)
@@ -205,6 +210,7 @@ void install_lib32()
     create_system_thread();
     initialise_joysticks();
     register_exit(return_to_text_mode);
+    set_preferences_filename("prefs.cfg");
     initialise_maths_library();
     UpdateSystemParams();
 }

@@ -173,13 +173,15 @@ static int32_t pass_token(int32_t from)
     return to;
 }
 
-// Idle chose itself: nothing else can run until a tick, a post or a flag word changes. The
-// wait is short because flag words are written without a nudge.
+// Idle chose itself: nothing else can run until a tick, a post or a flag word changes. Every
+// writer of such a word on another OS thread (the window thread, the timer, the event queue)
+// nudges the scheduler, so Idle sleeps until the next nudge; the limit of one tick is a
+// safety net for a word written without one.
 static void idle_wait(int32_t seen)
 {
     std::atomic_ref<int32_t> waiting(idle_waiting);
     waiting.store(1);
-    platform::wait_on_word(&idle_nudge, seen, 1);
+    platform::wait_on_word(&idle_nudge, seen, 10);
     waiting.store(0);
 }
 

@@ -25,6 +25,8 @@ static constexpr int32_t tick_event = 5;
 
 int initialise_windows_timer()
 {
+    if (std::atomic_ref<uint32_t>(timer_identification).load() != 0)
+        return 1;                   // one timer serves the whole program
     uint32_t identifier = platform::start_periodic_timer(timer_period_ms, windows_timer_interrupt);
     std::atomic_ref<uint32_t>(timer_identification).store(identifier);
     return identifier != 0;

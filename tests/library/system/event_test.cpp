@@ -9,6 +9,7 @@
 
 #include "library/system/thread.h"
 #include "library/system/timer.h"
+#include "tests/support/events.h"
 
 using namespace skarn;
 
@@ -17,14 +18,7 @@ static event_record move(int32_t x, int32_t y, int32_t time = 0) { return {2, 0,
 static event_record button(int32_t z) { return {3, z, 0, 0, 0}; }
 static event_record tick(int32_t time) { return {5, 0, 0, 0, time}; }
 
-static std::vector<event_record> take_all()
-{
-    std::vector<event_record> out;
-    event_record e;
-    while (get_event(&e))
-        out.push_back(e);
-    return out;
-}
+static std::vector<event_record> take_all() { return take_all_events(); }
 
 TEST(event_queue, holds_at_most_255_events)
 {
@@ -73,7 +67,7 @@ TEST(event_queue, runs_of_moves_and_ticks_are_merged)
          {move(1, 1), button(1), move(2, 2)}},
         {"three ticks", {tick(7), tick(8), tick(9)}, {tick(9)}},
         {"a key stops a run of moves", {move(1, 1), key(0x1E), move(2, 2), move(3, 3)},
-         {move(1, 1), key(0x1E), move(3, 3)}},
+         {move(1, 1), event_record{1, 0x1E, 'a', 0, 0}, move(3, 3)}},
         {"a tick before a move stays", {tick(1), tick(2), move(5, 6), tick(3)},
          {tick(2), move(5, 6)}},
         {"buttons never merge", {button(1), button(1), button(0)},
@@ -102,14 +96,12 @@ TEST(event_queue, a_key_gets_its_character_only_when_taken)
     EXPECT_EQ(db_16bit.event_ring[0].x, 0);
     event_record e;
     ASSERT_EQ(get_event(&e), 1);
-    EXPECT_EQ(e.x, 0);                // no keyboard layer installed
-    event_key_ascii = [](int32_t z) { return z == 0x1E ? int32_t('a') : 0; };
-    ASSERT_EQ(get_event(&e), 1);
     EXPECT_EQ(e.x, 'a');
     EXPECT_EQ(get_event_x(&e), 'a');
     EXPECT_EQ(get_event_z(&e), 0x1E);
     EXPECT_EQ(get_event_type(&e), 1);
-    event_key_ascii = nullptr;
+    ASSERT_EQ(get_event(&e), 1);
+    EXPECT_EQ(e.x, 'a');
 }
 
 // Two OS threads and a logical thread post while another logical thread takes. Events are of a

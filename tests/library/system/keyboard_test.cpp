@@ -10,6 +10,7 @@
 #include "library/system/timer.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
+#include "tests/support/events.h"
 
 using namespace skarn;
 
@@ -40,14 +41,7 @@ protected:
             WindowProc(nullptr, m.message, m.wparam, m.lparam);
     }
 
-    static std::vector<event_record> take_all()
-    {
-        std::vector<event_record> out;
-        event_record e;
-        while (get_event(&e))
-            out.push_back(e);
-        return out;
-    }
+    static std::vector<event_record> take_all() { return take_all_events(); }
 };
 
 TEST_F(keyboard, shift_then_a_posts_shifted_codes_and_gives_capital_a)

@@ -11,6 +11,7 @@
 #include "library/system/start2.h"
 #include "library/system/timer.h"
 #include "platform/thread.h"
+#include "platform/timer.h"
 
 using namespace skarn;
 
@@ -349,6 +350,28 @@ TEST(thread_real, nothing_runs_while_the_application_is_inactive)
         yield();
     window.join();
     EXPECT_EQ(seen_while_inactive, 0);
+}
+
+TEST(thread_real, sleep_returns_once_the_clock_reaches_the_wake_time)
+{
+    platform::set_manual_ticks(true);
+    ASSERT_EQ(initialise_windows_timer(), 1);
+    create_system_thread();
+    std::atomic<bool> woke{false};
+    std::thread ticker([&] {
+        while (!woke.load()) {
+            platform::advance_ticks(1);
+            platform::sleep_ms(0);
+        }
+    });
+    int32_t start = fast_clock();
+    skarn::sleep(20);
+    int32_t end = fast_clock();
+    woke.store(true);
+    ticker.join();
+    deinitialise_windows_timer();
+    EXPECT_GE(end - start, 20);
+    EXPECT_EQ(thread[0].wake_time, start + 20);
 }
 
 static void after_system()

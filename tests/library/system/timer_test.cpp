@@ -28,6 +28,9 @@ protected:
 TEST_F(timer, counts_ticks_in_clock_units_of_five_ms)
 {
     EXPECT_EQ(skarn::clock(), 0);
+    uint32_t identifier = timer_identification;
+    EXPECT_EQ(initialise_windows_timer(), 1);       // a second start keeps the one timer
+    EXPECT_EQ(timer_identification, identifier);
     platform::advance_ticks(1);
     EXPECT_EQ(fast_clock(), 2);
     platform::advance_ticks(99);

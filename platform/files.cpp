@@ -1,0 +1,300 @@
+// platform/files.cpp
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+void (*before_replace_hook)(const char* temporary_path);
+
+static std::string user_folder_path;
+
+void set_user_folder(const char* path)
+{
+    user_folder_path = path ? path : "";
+    if (!user_folder_path.empty() && user_folder_path.back() != '/')
+        user_folder_path += '/';
+}
+
+const char* user_folder()
+{
+    return user_folder_path.c_str();
+}
+
+static int lower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+int compare_names(const char* a, const char* b)
+{
+    for (;; a++, b++) {
+        int ca = lower(static_cast<unsigned char>(*a));
+        int cb = lower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+int compare_names(const std::string& a, const std::string& b)
+{
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; i++) {
+        int ca = lower(static_cast<unsigned char>(a[i]));
+        int cb = lower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca - cb;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+static bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool is_regular_file(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_folder(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of the folder that spells the component without regard to case; an exact match
+// first, then the lowest in byte order so that the choice is the same on every machine.
+static bool find_component(const std::string& folder, const std::string& component,
+                           std::string& found)
+{
+    std::string exact = folder.empty() ? component : folder + component;
+    if (exists(exact)) {
+        found = component;
+        return true;
+    }
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    bool any = false;
+    while (dirent* entry = readdir(dir)) {
+        if (compare_names(entry->d_name, component.c_str()) != 0)
+            continue;
+        if (!any || std::strcmp(entry->d_name, found.c_str()) < 0)
+            found = entry->d_name;
+        any = true;
+    }
+    closedir(dir);
+    return any;
+}
+
+bool resolve_path(const char* root, const char* name, bool for_writing, std::string& path)
+{
+    if (!root || !name)
+        return false;
+    std::string game_name = name;
+    for (char& c : game_name)
+        if (c == '\\')
+            c = '/';
+    // Absolute names and drive names leave the root whatever follows.
+    if (!game_name.empty() && game_name[0] == '/')
+        return false;
+    if (game_name.size() >= 2 && game_name[1] == ':')
+        return false;
+
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= game_name.size()) {
+        size_t end = game_name.find('/', start);
+        if (end == std::string::npos)
+            end = game_name.size();
+        std::string component = game_name.substr(start, end - start);
+        start = end + 1;
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "..") {
+            if (components.empty())
+                return false;
+            components.pop_back();
+            continue;
+        }
+        components.push_back(component);
+    }
+
+    std::string folder = root;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    bool missing = false;
+    for (size_t i = 0; i < components.size(); i++) {
+        std::string found;
+        if (missing || !find_component(folder, components[i], found)) {
+            if (!for_writing)
+                return false;
+            missing = true;
+            found = components[i];
+        }
+        folder += found;
+        if (i + 1 < components.size())
+            folder += '/';
+    }
+    path = folder.empty() ? "." : folder;
+    return true;
+}
+
+bool create_parent_folders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> list_folder_files(const char* folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder && *folder ? folder : ".");
+    if (!dir)
+        return names;
+    std::string prefix = folder && *folder ? folder : ".";
+    if (prefix.back() != '/')
+        prefix += '/';
+    while (dirent* entry = readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            regular = is_regular_file((prefix + entry->d_name).c_str());
+        if (regular)
+            names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// What is left of a pattern when the name has run out: stars, optionally one dot and more
+// stars ("a.*" and "a." both match "a").
+static bool matches_nothing(const char* p)
+{
+    while (*p == '*')
+        p++;
+    if (*p == '.') {
+        p++;
+        while (*p == '*')
+            p++;
+    }
+    return *p == 0;
+}
+
+bool wildcard_match(const char* pattern, const char* name)
+{
+    const char* p = pattern;
+    const char* n = name;
+    const char* star_p = nullptr;
+    const char* star_n = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star_p = ++p;
+            star_n = n;
+            continue;
+        }
+        if (*p && (*p == '?' || lower(static_cast<unsigned char>(*p)) ==
+                                    lower(static_cast<unsigned char>(*n)))) {
+            p++;
+            n++;
+            continue;
+        }
+        if (!star_p)
+            return false;
+        p = star_p;
+        n = ++star_n;
+    }
+    return matches_nothing(p);
+}
+
+bool read_small_file(const char* path, std::string& data, size_t limit, bool& too_long)
+{
+    data.clear();
+    too_long = false;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) {
+        if (data.size() + got > limit) {
+            data.append(block, limit - data.size());
+            too_long = true;
+            break;
+        }
+        data.append(block, got);
+    }
+    std::fclose(f);
+    return true;
+}
+
+static bool write_all(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+static void sync_folder_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+bool write_file_atomically(const char* path, const void* data, size_t size)
+{
+    std::string temporary = std::string(path) + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = write_all(fd, data, size) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && before_replace_hook)
+        before_replace_hook(temporary.c_str());
+    if (ok && std::rename(temporary.c_str(), path) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    sync_folder_of(path);
+    return true;
+}
+
+} // namespace platform

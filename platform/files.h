@@ -1,0 +1,54 @@
+// platform/files.h
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The writable folder of the player's files (logs, saved missions, preferences). Empty means
+// the current directory. The folder is kept with a trailing slash.
+void set_user_folder(const char* path);
+const char* user_folder();
+
+// Turns a name as the data spells it ("3DDATA\SMOKE.RAW", "india.WZ\") into a path under the
+// root folder: either separator, and each component matched without regard to case against
+// the folder's real entries (an exact match wins, then the lowest name in byte order).
+// Reading needs every component to exist; writing keeps the given spelling of the parts that
+// do not exist yet. A name that is absolute or climbs above the root with ".." resolves to
+// nothing. The root itself is used as it is (empty = the current directory).
+bool resolve_path(const char* root, const char* name, bool for_writing, std::string& path);
+
+// Creates each missing folder in front of the last component of the path.
+bool create_parent_folders(const std::string& path);
+
+bool is_regular_file(const char* path);
+bool is_folder(const char* path);
+
+// The names of the regular files in the folder (nothing for a missing folder), unsorted.
+std::vector<std::string> list_folder_files(const char* folder);
+
+// Wildcards as the system's directory searches have them: '*' any run, '?' one character,
+// letters without regard to case, and a trailing ".*" or "." also matching a name with no
+// extension, so "*.*" matches every name.
+bool wildcard_match(const char* pattern, const char* name);
+
+// ASCII comparisons without regard to case, the way the system compares file and value names.
+int compare_names(const char* a, const char* b);
+int compare_names(const std::string& a, const std::string& b);
+
+// Reads at most limit bytes of the file; false when it cannot be opened. too_long is set when
+// the file holds more than that.
+bool read_small_file(const char* path, std::string& data, size_t limit, bool& too_long);
+
+// Replaces the file in one step: the data goes to path + ".tmp", is flushed to the disk and
+// then renamed over the file, so that a crash or a full disk leaves the old file whole.
+// On failure the temporary file is removed and errno tells why.
+bool write_file_atomically(const char* path, const void* data, size_t size);
+
+// Called, when set, after the temporary file is complete and before the rename. A crash
+// there must leave the previous file as it was.
+extern void (*before_replace_hook)(const char* temporary_path);
+
+} // namespace platform
