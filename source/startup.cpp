@@ -3,11 +3,36 @@
 
 #include <atomic>
 
+#include "library/direct3d/colour.h"
+#include "library/graphics/block.h"
+#include "library/graphics/convtab.h"
+#include "library/graphics/ddraw.h"
+#include "library/graphics/screen.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "platform/process.h"
 
 namespace skarn {
+
+// Until the front end exists the display shows a test card: a white frame, a grey field and
+// eight colour bars.
+static void show_test_card()
+{
+    static const int bars[8][3] = {
+        {255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 0, 255}, {0, 0, 0},
+    };
+    int32_t w = DDGet_Width(), h = DDGet_Height();
+    screen_record* card = create_screen(w, h);
+    set_active_screen(card);
+    clear_screen(GetRGBColour(255, 255, 255));
+    fill_rgb_block(GetRGBColour(128, 128, 128), h - 16, 8, w - 16, 8);
+    int32_t bar_width = (w - 16) / 8;
+    for (int i = 0; i < 8; i++)
+        fill_rgb_block(GetRGBColour(bars[i][0], bars[i][1], bars[i][2]), h * 2 / 3, 40, bar_width, 8 + i * bar_width);
+    display_screen();
+    if (DDFlip())
+        platform::trace("test pattern shown");
+}
 
 void application_main()
 {
@@ -18,6 +43,9 @@ void application_main()
     platform::post_message(platform::WM_USER, 6, 0);
     sleep_on(&done);
     sleep_on(nullptr);
+    DDSelectUserDevice();
+    create_conv_table();
+    show_test_card();
     platform::trace("start-up done");
 
     end_system_thread();

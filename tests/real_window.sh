@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs under xvfb-run: starts the program in a real window, waits for its window to be shown,
-# then closes it with SIGTERM and expects a clean exit.
+# Runs under xvfb-run: starts the program in a real window, waits for its window to be shown
+# and the test pattern to be presented, then closes it with SIGTERM and expects a clean exit.
+# With SKARN_SCREENSHOT set to a file name, the screen is saved there as a PNG first.
 set -u
 program=$1
 data=$2
@@ -15,6 +16,18 @@ for _ in $(seq 1 100); do
 done
 if ! grep -q "first frame shown" "$user/out"; then
     echo "the window never showed its first frame"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
+fi
+for _ in $(seq 1 100); do
+    grep -q "test pattern shown" "$user/out" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if ! grep -q "test pattern shown" "$user/out"; then
+    echo "the test pattern was never shown"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
+fi
+if [ -n "${SKARN_SCREENSHOT:-}" ]; then
+    sleep 0.5
+    xwd -root -silent | convert xwd:- "png:$SKARN_SCREENSHOT"
 fi
 kill -TERM $pid
 wait $pid
