@@ -1,8 +1,13 @@
 // tools/datagen/main.cpp
-// Writes the default data folder: small, synthetic files in every format the game reads.
+// Writes the default data folder: small, synthetic files in every format the game reads, each
+// written byte by byte here so that the game's readers are tested against files they did not
+// make themselves.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "tools/datagen/pointers.h"
+#include "tools/datagen/samples.h"
 
 int main(int argc, char** argv)
 {
@@ -16,5 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "skarn-datagen: cannot create %s: %s\n", argv[1], ec.message().c_str());
         return 1;
     }
-    return 0;
+    bool ok = datagen::write_pointer_bitmaps(argv[1]);
+    ok = datagen::write_sample_pictures(argv[1]) && ok;
+    return ok ? 0 : 1;
 }
