@@ -223,7 +223,7 @@ static picture rotate_pointer()
         double nx = -ty, ny = tx;
         bool head = in_triangle(x, y, cx + 4.5 * tx, cy + 4.5 * ty, cx + 3.5 * nx, cy + 3.5 * ny,
                                 cx - 3.5 * nx, cy - 3.5 * ny);
-        return ring || head;
+        return ring || head || d < 0.5;     // and a dot on the turning point
     });
 }
 

@@ -1,0 +1,113 @@
+// tests/library/graphics/screenbmp_test.cpp
+#include "library/graphics/screenbmp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "library/direct3d/colour.h"
+#include "library/graphics/convtab.h"
+#include "library/os/file.h"
+#include "platform/files.h"
+#include "tests/support/display_setup.h"
+#include "tests/support/file_tree.h"
+
+using namespace skarn;
+
+struct screen_pictures : testing::Test {
+    file_tree user;
+    void SetUp() override
+    {
+        platform::set_user_folder(user.root.c_str());
+        register_read_only_path(SKARN_TEST_DATA);
+        test_support::set_up_display();
+        create_conv_table();
+    }
+};
+
+TEST_F(screen_pictures, the_pointer_bitmaps_load_at_their_sizes_on_white)
+{
+    struct { const char* name; int32_t w, h, hot_x, hot_y; } pointers[] = {
+        {"menuscrn\\cursor.bmp", 11, 18, 0, 0},   {"menuscrn\\wait.bmp", 13, 22, 6, 10},
+        {"menuscrn\\zoom.bmp", 14, 14, 5, 5},     {"menuscrn\\rotate.bmp", 21, 21, 10, 10},
+        {"menuscrn\\text.bmp", 7, 15, 3, 7},      {"menuscrn\\close.bmp", 11, 11, 5, 5},
+        {"menuscrn\\move.bmp", 19, 19, 9, 9},     {"menuscrn\\resize.bmp", 16, 16, 0, 0},
+        {"menuscrn\\waypoint.bmp", 21, 21, 10, 10},
+    };
+    uint16_t white = GetRGBColour(255, 255, 255);
+    for (auto p : pointers) {
+        screen_record* s = create_screen(p.w, p.h);
+        std::fill(s->pixels, s->pixels + p.w * p.h, 0x1234);
+        load_bitmap_into_screen(s, p.name);
+        int32_t ink = 0, unset = 0;
+        for (int32_t i = 0; i < p.w * p.h; i++) {
+            ink += s->pixels[i] != white;
+            unset += s->pixels[i] == 0x1234;
+        }
+        EXPECT_EQ(unset, 0) << p.name << " does not cover its screen";
+        EXPECT_GT(ink, p.w * p.h / 8) << p.name;
+        EXPECT_LT(ink, p.w * p.h) << p.name << " has no white to leave out";
+        // The hot spot is on the shape or right beside it.
+        int32_t near = 0;
+        for (int32_t dy = -1; dy <= 1; dy++)
+            for (int32_t dx = -1; dx <= 1; dx++) {
+                int32_t x = p.hot_x + dx, y = p.hot_y + dy;
+                if (x >= 0 && y >= 0 && x < p.w && y < p.h)
+                    near += s->pixels[y * p.w + x] != white;
+            }
+        EXPECT_GT(near, 0) << p.name;
+        destroy_screen(s);
+    }
+}
+
+TEST_F(screen_pictures, a_smaller_picture_fills_the_top_left_and_a_modulo_is_skipped)
+{
+    // 13 x 7 picture into an area of 16 x 9 lines with 3 pixels of modulo.
+    const int32_t w = 16, h = 9, modulo = 3;
+    std::vector<uint16_t> memory((w + modulo) * h, 0xAAAA);
+    load_bitmap_into_non_contiguous_memory(memory.data(), w, h, modulo, "samples\\bmp24.bmp");
+    EXPECT_EQ(memory[0], GetRGBColour(0, 0, 0));
+    EXPECT_EQ(memory[12], GetRGBColour(255, 0, (12 * 40) & 0xFF));
+    EXPECT_EQ(memory[13], 0xAAAA) << "right of the picture";
+    EXPECT_EQ(memory[(w + modulo) * 6 + 12], GetRGBColour(255, 255, (12 * 40 + 6 * 90) & 0xFF));
+    EXPECT_EQ(memory[(w + modulo) * 7], 0xAAAA) << "below the picture";
+    EXPECT_EQ(memory[(w + modulo) * 1 - 1], 0xAAAA) << "modulo";
+
+    std::vector<uint16_t> packed(4 * 2, 0xAAAA);
+    load_bitmap_into_memory(packed.data(), 4, 2, "samples\\bmp24.bmp");
+    EXPECT_EQ(packed[4], GetRGBColour(0, 255 / 6, 90)) << "lines are 4 pixels apart";
+}
+
+TEST_F(screen_pictures, the_active_screen_loader_and_a_missing_file)
+{
+    std::vector<uint16_t> memory(20 * 8, 0x5555);
+    screen_record* s = assign_screen(13, 7, 7, memory.data());
+    set_active_screen(s);
+    load_bitmap_into_active_screen("samples\\bmp8rle.bmp");
+    uint32_t c = 0;
+    {
+        // palette reference of index (x / 3 + 5 y) at x 4, y 2
+        uint32_t i = 4 / 3 + 2 * 5;
+        c = ((i * 53 + 17) & 0xFF) << 16 | ((i * 101 + 40) & 0xFF) << 8 | ((i * 199 + 80) & 0xFF);
+    }
+    EXPECT_EQ(memory[2 * 20 + 4], GetRGBColour(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+    EXPECT_EQ(memory[2 * 20 + 13], 0x5555);
+
+    std::vector<uint16_t> before = memory;
+    load_bitmap_into_active_screen("samples\\nothing.bmp");
+    load_bitmap_into_screen(s, "samples\\nothing.bmp");
+    EXPECT_EQ(memory, before);
+}
+
+TEST(load_bitmap_into_memory, white_stays_white_in_a_555_mode)
+{
+    register_read_only_path(SKARN_TEST_DATA);
+    const platform::display_mode_desc modes[] = {{640, 480, 16, 0x7C00, 0x03E0, 0x001F}};
+    platform::set_display_mode_list(modes, 1);
+    test_support::set_up_display();
+    std::vector<uint16_t> cursor(11 * 18);
+    load_bitmap_into_memory(cursor.data(), 11, 18, "menuscrn\\cursor.bmp");
+    EXPECT_EQ(cursor[10], 0x7FFF);
+    EXPECT_EQ(cursor[0], 0x0000);
+}
