@@ -2,10 +2,96 @@
 #include "library/graphics/block.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
 
+#include "library/graphics/convtab.h"
 #include "library/graphics/screen.h"
 
 namespace skarn {
+
+// Runs the action on every row: (screen row, source row). Source rows are width units of
+// per_pixel source elements plus extra elements apart.
+template <typename Source, typename Action>
+static void each_row(int32_t y, int32_t height, int32_t x, const Source* source, ptrdiff_t source_step, Action action)
+{
+    for (int32_t row = 0; row < height; row++) {
+        action(screen_line_start[y + row] + x, source);
+        source += source_step;
+    }
+}
+
+static uint16_t rgb_pixel(const uint8_t* s) { return static_cast<uint16_t>(conv_red[s[0]] + conv_green[s[1]] + conv_blue[s[2]]); }
+
+void set_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint16_t* source, int32_t extra)
+{
+    size_t bytes = static_cast<size_t>(width) * 2;
+    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint16_t* s) { std::memcpy(d, s, bytes); });
+}
+
+void set_recol_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint16_t* source, int32_t extra)
+{
+    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint16_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            d[i] = recoloured_block[s[i]];
+    });
+}
+
+void set_24bit_to_16bit_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint8_t* source,
+                              int32_t extra)
+{
+    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra, [=](uint16_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            d[i] = rgb_pixel(s + 3 * i);
+    });
+}
+
+void set_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                                     int32_t extra)
+{
+    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra, [=](uint16_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++) {
+            const uint8_t* p = s + 3 * i;
+            if (p[0] != 0 || p[1] != 0 || p[2] != 255)
+                d[i] = rgb_pixel(p);
+        }
+    });
+}
+
+void set_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,
+                              int32_t extra)
+{
+    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint16_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            d[i] = s[i] == transparent_pixel ? d[i] : s[i];
+    });
+}
+
+void set_recol_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,
+                                    int32_t extra)
+{
+    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint16_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            if (s[i] != transparent_pixel)
+                d[i] = recoloured_block[s[i]];
+    });
+}
+
+void set_masked_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source, int32_t extra)
+{
+    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            if (s[i])
+                d[i] = 0;
+    });
+}
+
+void set_translucent_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t*, int32_t,
+                           const uint8_t*)
+{
+    fill_rgb_block(0, height, y, width, x);
+}
 
 void fill_rgb_block(uint16_t colour, int32_t height, int32_t y, int32_t width, int32_t x)
 {
@@ -18,6 +104,104 @@ void fill_rgb_block(uint16_t colour, int32_t height, int32_t y, int32_t width, i
 void fill_block(uint8_t, int32_t height, int32_t y, int32_t width, int32_t x)
 {
     fill_rgb_block(0, height, y, width, x);
+}
+
+void fill_translucent_block(int32_t width, int32_t height, int32_t y, int32_t x)
+{
+    for (int32_t row = 0; row < height; row++) {
+        uint16_t* p = screen_line_start[y + row] + x;
+        for (int32_t i = 0; i < width; i++) {
+            uint32_t w = static_cast<uint32_t>(conv_table1[p[i]]);
+            p[i] = static_cast<uint16_t>(tconv_red[(w >> 17) & 31] | tconv_green[(w >> 9) & 31] | tconv_blue[(w >> 1) & 63]);
+        }
+    }
+}
+
+void get_block(int32_t y, int32_t height, int32_t byte_count, int32_t x, uint8_t* destination,
+               int32_t destination_extra)
+{
+    for (int32_t row = 0; row < height; row++) {
+        std::memcpy(destination, screen_line_start[y + row] + x, static_cast<size_t>(byte_count));
+        destination += static_cast<ptrdiff_t>(byte_count) + destination_extra;
+    }
+}
+
+// ---- Byte routines -----------------------------------------------------------------------------
+
+template <typename Action>
+static void each_byte_row(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source, int32_t extra,
+                          Action action)
+{
+    for (int32_t row = 0; row < height; row++) {
+        action(reinterpret_cast<uint8_t*>(screen_line_start[y + row] + x), source);
+        source += static_cast<ptrdiff_t>(width) + extra;
+    }
+}
+
+void set_transparent_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                           int32_t extra)
+{
+    each_byte_row(x, height, y, width, source, extra, [=](uint8_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            if (s[i] == 0)
+                d[i] = 0xFB;
+    });
+}
+
+void set_lhs_masked_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                          int32_t extra)
+{
+    each_byte_row(x, height, y, width, source, extra, [=](uint8_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width && s[i]; i++)
+            d[i] = s[i];
+    });
+}
+
+void set_rhs_masked_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                          int32_t extra)
+{
+    each_byte_row(x, height, y, width, source, extra, [=](uint8_t* d, const uint8_t* s) {
+        for (int32_t i = width - 1; i >= 0 && s[i]; i--)
+            d[i] = s[i];
+    });
+}
+
+void set_recoloured_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                          int32_t extra, const uint8_t* table)
+{
+    each_byte_row(x, height, y, width, source, extra, [=](uint8_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            d[i] = table[s[i]];
+    });
+}
+
+void set_translucent_recoloured_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
+                                      int32_t extra, const uint8_t* translucency, const uint8_t* recolour)
+{
+    each_byte_row(x, height, y, width, source, extra, [=](uint8_t* d, const uint8_t* s) {
+        for (int32_t i = 0; i < width; i++)
+            d[i] = s[i] ? recolour[s[i]] : translucency[d[i]];
+    });
+}
+
+masked_row* initialise_fast_masked_block_table(int32_t row_width, int32_t row_count, const uint8_t* mask,
+                                               masked_row* table)
+{
+    if (!table) {
+        table = new (std::nothrow) masked_row[static_cast<size_t>(std::max(row_count, 1))];
+        if (!table)
+            return nullptr;
+    }
+    for (int32_t row = 0; row < row_count; row++) {
+        const uint8_t* line = mask + static_cast<ptrdiff_t>(row) * row_width;
+        int32_t left = 0, right = row_width - 1;
+        while (left < row_width && line[left] == 0)
+            left++;
+        while (right >= 0 && line[right] == 0)
+            right--;
+        table[row] = left > right ? masked_row{nullptr, 0, 0} : masked_row{line + left, left, right - left + 1};
+    }
+    return table;
 }
 
 } // namespace skarn

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
@@ -241,18 +242,27 @@ static picture waypoint_pointer()
 
 bool write_pointer_bitmaps(const std::string& folder)
 {
-    struct { const char* name; picture p; } pointers[] = {
-        {"menuscrn/cursor.bmp", arrow_pointer()},     {"menuscrn/wait.bmp", wait_pointer()},
-        {"menuscrn/zoom.bmp", zoom_pointer()},        {"menuscrn/rotate.bmp", rotate_pointer()},
-        {"menuscrn/text.bmp", text_pointer()},        {"menuscrn/close.bmp", close_pointer()},
-        {"menuscrn/move.bmp", move_pointer()},        {"menuscrn/resize.bmp", resize_pointer()},
-        {"menuscrn/waypoint.bmp", waypoint_pointer()},
+    // In the order of pointer_bitmaps.
+    picture pictures[] = {
+        arrow_pointer(), wait_pointer(), zoom_pointer(), rotate_pointer(), text_pointer(),
+        close_pointer(), move_pointer(), resize_pointer(), waypoint_pointer(),
     };
     bmp_layout layout;
     layout.bit_count = 16;
     bool ok = true;
-    for (auto& ptr : pointers)
-        ok = save_file(folder, ptr.name, write_bmp(ptr.p, layout)) && ok;
+    for (size_t i = 0; i < std::size(pictures); i++) {
+        const pointer_bitmap& b = pointer_bitmaps[i];
+        if (pictures[i].width != b.width || pictures[i].height != b.height) {
+            std::fprintf(stderr, "skarn-datagen: %s is drawn %d x %d\n", b.name, pictures[i].width, pictures[i].height);
+            ok = false;
+            continue;
+        }
+        std::string path = b.name;
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        ok = save_file(folder, path, write_bmp(pictures[i], layout)) && ok;
+    }
     return ok;
 }
 

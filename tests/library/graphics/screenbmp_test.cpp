@@ -11,6 +11,7 @@
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "tests/support/display_setup.h"
+#include "tools/datagen/pointers.h"
 #include "tests/support/file_tree.h"
 
 using namespace skarn;
@@ -28,33 +29,26 @@ struct screen_pictures : testing::Test {
 
 TEST_F(screen_pictures, the_pointer_bitmaps_load_at_their_sizes_on_white)
 {
-    struct { const char* name; int32_t w, h, hot_x, hot_y; } pointers[] = {
-        {"menuscrn\\cursor.bmp", 11, 18, 0, 0},   {"menuscrn\\wait.bmp", 13, 22, 6, 10},
-        {"menuscrn\\zoom.bmp", 14, 14, 5, 5},     {"menuscrn\\rotate.bmp", 21, 21, 10, 10},
-        {"menuscrn\\text.bmp", 7, 15, 3, 7},      {"menuscrn\\close.bmp", 11, 11, 5, 5},
-        {"menuscrn\\move.bmp", 19, 19, 9, 9},     {"menuscrn\\resize.bmp", 16, 16, 0, 0},
-        {"menuscrn\\waypoint.bmp", 21, 21, 10, 10},
-    };
     uint16_t white = GetRGBColour(255, 255, 255);
-    for (auto p : pointers) {
-        screen_record* s = create_screen(p.w, p.h);
-        std::fill(s->pixels, s->pixels + p.w * p.h, 0x1234);
+    for (const datagen::pointer_bitmap& p : datagen::pointer_bitmaps) {
+        screen_record* s = create_screen(p.width, p.height);
+        std::fill(s->pixels, s->pixels + p.width * p.height, 0x1234);
         load_bitmap_into_screen(s, p.name);
         int32_t ink = 0, unset = 0;
-        for (int32_t i = 0; i < p.w * p.h; i++) {
+        for (int32_t i = 0; i < p.width * p.height; i++) {
             ink += s->pixels[i] != white;
             unset += s->pixels[i] == 0x1234;
         }
         EXPECT_EQ(unset, 0) << p.name << " does not cover its screen";
-        EXPECT_GT(ink, p.w * p.h / 8) << p.name;
-        EXPECT_LT(ink, p.w * p.h) << p.name << " has no white to leave out";
+        EXPECT_GT(ink, p.width * p.height / 8) << p.name;
+        EXPECT_LT(ink, p.width * p.height) << p.name << " has no white to leave out";
         // The hot spot is on the shape or right beside it.
         int32_t near = 0;
         for (int32_t dy = -1; dy <= 1; dy++)
             for (int32_t dx = -1; dx <= 1; dx++) {
                 int32_t x = p.hot_x + dx, y = p.hot_y + dy;
-                if (x >= 0 && y >= 0 && x < p.w && y < p.h)
-                    near += s->pixels[y * p.w + x] != white;
+                if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                    near += s->pixels[y * p.width + x] != white;
             }
         EXPECT_GT(near, 0) << p.name;
         destroy_screen(s);
