@@ -95,10 +95,12 @@ void set_translucent_block(int32_t x, int32_t height, int32_t y, int32_t width, 
 
 void fill_rgb_block(uint16_t colour, int32_t height, int32_t y, int32_t width, int32_t x)
 {
-    for (int32_t row = 0; row < height; row++) {
-        uint16_t* p = screen_line_start[y + row] + x;
-        std::fill(p, p + width, colour);
-    }
+    // The first row pixel by pixel, the others as block moves of it.
+    uint16_t* first = screen_line_start[y] + x;
+    std::fill(first, first + width, colour);
+    size_t bytes = static_cast<size_t>(width) * 2;
+    for (int32_t row = 1; row < height; row++)
+        std::memcpy(screen_line_start[y + row] + x, first, bytes);
 }
 
 void fill_block(uint8_t, int32_t height, int32_t y, int32_t width, int32_t x)
