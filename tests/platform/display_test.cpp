@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+
+#include "platform/window.h"
 
 using namespace platform;
 
@@ -129,4 +133,42 @@ TEST(display_present, gamma_ramp_is_applied_on_the_copy_only)
     void* m;
     lock_surface(surface_id::front, &m, &pitch);
     EXPECT_EQ(copy_front_for_present(out, sizeof out), 0) << "a locked front buffer is not shown";
+}
+
+TEST(display_present, a_drawing_thread_flips_and_draws_on_the_front_while_the_window_presents)
+{
+    ASSERT_EQ(create_main_window("display test"), 1);
+    show_main_window();
+    ASSERT_NE(main_renderer(), nullptr);
+    ASSERT_EQ(create_display_surfaces(320, 240, 0x07E0, false), display_ok);
+    std::atomic<bool> finished{false};
+    std::thread drawer([&] {
+        for (int frame = 0; frame < 100; frame++) {
+            void* m;
+            int32_t pitch;
+            while (lock_surface(surface_id::back, &m, &pitch) != display_ok) {}
+            static_cast<uint16_t*>(m)[frame] = static_cast<uint16_t>(frame);
+            unlock_surface(surface_id::back);
+            while (flip_display() != display_ok) {}
+            while (lock_surface(surface_id::front, &m, &pitch) != display_ok) {}
+            static_cast<uint16_t*>(m)[1000] = 0xFFFF;     // a pointer drawn straight on the front
+            unlock_surface(surface_id::front);
+            if (frame == 50) {
+                uint16_t ramp[3][256] = {};
+                set_display_gamma_ramp(ramp);
+            }
+        }
+        finished = true;
+    });
+    message m;
+    while (!finished) {
+        wait_message();
+        while (peek_message(&m)) {}
+    }
+    drawer.join();
+    while (peek_message(&m)) {}
+    present_display();
+    EXPECT_GT(presents_done(), 0);
+    display_window_closing();
+    destroy_main_window();
 }
