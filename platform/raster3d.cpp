@@ -1,0 +1,673 @@
+// platform/raster3d.cpp
+#include "platform/raster3d.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+// Interpolated per vertex: depth, rhw, u and v (times rhw when perspective-correct), diffuse
+// red, green, blue, alpha, the fog factor, specular red, green, blue (colours 0..255).
+enum { a_z, a_q, a_u, a_v, a_r, a_g, a_b, a_a, a_f, a_sr, a_sg, a_sb, a_count };
+constexpr int first_colour = a_r;
+constexpr int colour_count = a_count - first_colour;
+
+struct setup_vertex {
+    double x, y;
+    double a[a_count];
+};
+
+// Positions beyond this many pixels from the origin are cut off before rasterising, so that the
+// 1/16-pixel edge arithmetic stays exact in 64 bits.
+constexpr double guard_band = 4194304.0;
+constexpr int band_shift = 4;
+
+// Per primitive: what the pixel loop needs of the state and the texture.
+struct pixel_setup {
+    const uint32_t* texels;
+    int32_t width, height;
+    int32_t address;                // 0 wrap with a power-of-two mask, 1 wrap, 2 clamp
+    bool linear;
+    float scale_u, scale_v;         // texture coordinate to 1/256 texel
+    float offset;                   // -128 for bilinear: texel centres sit at half texels
+    uint32_t fog_r, fog_g, fog_b;
+};
+
+// Fixed-point colour channels of a span: value and step per pixel, 16 fraction bits.
+struct span_colours {
+    int64_t value[colour_count];
+    int64_t step[colour_count];
+};
+
+static inline uint16_t* colour_row(const raster_state& s, int32_t y)
+{
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(s.colour) +
+                                       static_cast<intptr_t>(y) * s.colour_pitch);
+}
+
+static inline float* depth_row(const raster_state& s, int32_t y)
+{
+    return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(s.depth) +
+                                    static_cast<intptr_t>(y) * s.depth_pitch);
+}
+
+static inline bool row_in_band(const raster_band& band, int32_t y)
+{
+    return band.count <= 1 || (y >> band_shift) % band.count == band.index;
+}
+
+template <typename T>
+static inline bool compare(uint32_t func, T a, T b)
+{
+    switch (func) {
+    case compare_never: return false;
+    case compare_less: return a < b;
+    case compare_equal: return a == b;
+    case compare_less_equal: return a <= b;
+    case compare_greater: return a > b;
+    case compare_not_equal: return a != b;
+    case compare_greater_equal: return a >= b;
+    default: return true;
+    }
+}
+
+// Product of two 0..255 values, exact at 0 and 255.
+static inline uint32_t mul8(uint32_t a, uint32_t b)
+{
+    return (a * b + 255) >> 8;
+}
+
+// A 0..255 fraction as a weight out of 256, so that 255 keeps the source whole.
+static inline uint32_t weight256(uint32_t f)
+{
+    return f + (f >> 7);
+}
+
+// Two 8-bit channels at a time in the 0x00FF00FF lanes.
+static inline uint32_t lerp_texel(uint32_t a, uint32_t b, uint32_t f)
+{
+    uint32_t g = 256 - f;
+    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    return rb | ag << 8;
+}
+
+// Floor in 1/256 texel, kept inside int32 (NaN lands on the low end).
+static inline int32_t floor_fixed(float f)
+{
+    if (!(f > -1073741824.0f)) f = -1073741824.0f;
+    if (f > 1073741824.0f) f = 1073741824.0f;
+    int32_t i = static_cast<int32_t>(f);
+    return i - (f < static_cast<float>(i) ? 1 : 0);
+}
+
+static inline void address(const pixel_setup& p, int32_t i, int32_t size, int32_t& i0, int32_t& i1)
+{
+    if (p.address == 0) {
+        i0 = i & (size - 1);
+        i1 = (i + 1) & (size - 1);
+    } else if (p.address == 1) {
+        i0 = i % size;
+        if (i0 < 0) i0 += size;
+        i1 = i0 + 1 == size ? 0 : i0 + 1;
+    } else {
+        i0 = i < 0 ? 0 : i >= size ? size - 1 : i;
+        i1 = i + 1 < 0 ? 0 : i + 1 >= size ? size - 1 : i + 1;
+    }
+}
+
+static inline uint32_t sample(const pixel_setup& p, float u, float v)
+{
+    int32_t su = floor_fixed(u * p.scale_u + p.offset);
+    int32_t sv = floor_fixed(v * p.scale_v + p.offset);
+    int32_t x0, x1, y0, y1;
+    address(p, su >> 8, p.width, x0, x1);
+    address(p, sv >> 8, p.height, y0, y1);
+    const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.width;
+    if (!p.linear) return r0[x0];
+    const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.width;
+    uint32_t fx = static_cast<uint32_t>(su) & 255, fy = static_cast<uint32_t>(sv) & 255;
+    uint32_t top = lerp_texel(r0[x0], r0[x1], fx);
+    uint32_t bottom = lerp_texel(r1[x0], r1[x1], fx);
+    return lerp_texel(top, bottom, fy);
+}
+
+static inline uint32_t blend_weight(uint32_t factor, uint32_t a)
+{
+    switch (factor) {
+    case blend_zero: return 0;
+    case blend_source_alpha: return weight256(a);
+    case blend_inverse_source_alpha: return 256 - weight256(a);
+    default: return 256;
+    }
+}
+
+static inline uint32_t channel(int64_t fixed)
+{
+    return fixed < 0 ? 0 : fixed > 0xFFFFFF ? 255 : static_cast<uint32_t>(fixed >> 16);
+}
+
+// One pixel through the whole pipeline: texel, modulate, specular, fog, alpha test, depth test,
+// blend, write. The depth test is made first since nothing it skips has an effect.
+template <bool Textured, bool Blend, bool Fog, bool ZTest>
+static inline void shade(const raster_state& s, const pixel_setup& p, float z, float u, float v,
+                         const uint32_t c[colour_count], uint16_t* cp, float* zp)
+{
+    float zb = z + s.z_bias;
+    if (s.clamp_z) zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
+    if (ZTest && !compare<float>(s.z_func, zb, *zp)) return;
+
+    uint32_t r = c[0], g = c[1], b = c[2], a = c[3];
+    if (Textured) {
+        uint32_t t = sample(p, u, v);
+        uint32_t tr = (t >> 16) & 255, tg = (t >> 8) & 255, tb = t & 255, ta = t >> 24;
+        if (s.texture_blend == texture_blend_decal) {
+            r = tr, g = tg, b = tb, a = ta;
+        } else {
+            r = mul8(tr, r), g = mul8(tg, g), b = mul8(tb, b);
+            a = s.texture_blend == texture_blend_modulate && ta != 255 ? ta : mul8(ta, a);
+        }
+    }
+    if (s.specular) {
+        r += c[5], g += c[6], b += c[7];
+        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
+    }
+    if (Fog) {
+        uint32_t w = weight256(c[4]), iw = 256 - w;
+        r = (r * w + p.fog_r * iw) >> 8;
+        g = (g * w + p.fog_g * iw) >> 8;
+        b = (b * w + p.fog_b * iw) >> 8;
+    }
+    if (s.alpha_test && !compare<int32_t>(s.alpha_func, static_cast<int32_t>(a), s.alpha_ref)) return;
+    if (Blend) {
+        uint32_t d = *cp;
+        uint32_t dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+        dr = dr << 3 | dr >> 2, dg = dg << 2 | dg >> 4, db = db << 3 | db >> 2;
+        uint32_t ws = blend_weight(s.source_blend, a), wd = blend_weight(s.dest_blend, a);
+        r = (r * ws + dr * wd) >> 8;
+        g = (g * ws + dg * wd) >> 8;
+        b = (b * ws + db * wd) >> 8;
+        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
+    }
+    *cp = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+    if (s.z_write && zp) *zp = zb;
+}
+
+// ---- Triangles --------------------------------------------------------------------------------
+
+struct triangle_setup {
+    double x0, y0;                  // the reference point of the planes
+    double a0[a_count];
+    double dx[a_count], dy[a_count];
+    bool perspective;
+};
+
+using span_routine = void (*)(const raster_state& s, const pixel_setup& p, const triangle_setup& t,
+                              int32_t y, int32_t x1, int32_t x2);
+
+template <bool Textured, bool Blend, bool Fog, bool ZTest, bool Perspective>
+static void draw_span(const raster_state& s, const pixel_setup& p, const triangle_setup& t,
+                      int32_t y, int32_t x1, int32_t x2)
+{
+    double ox = x1 - t.x0, oy = y - t.y0;
+    auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
+    float z0 = static_cast<float>(at(a_z)), dz = static_cast<float>(t.dx[a_z]);
+    float q0 = 0, dq = 0, u0 = 0, du = 0, v0 = 0, dv = 0;
+    if (Textured) {
+        u0 = static_cast<float>(at(a_u)), du = static_cast<float>(t.dx[a_u]);
+        v0 = static_cast<float>(at(a_v)), dv = static_cast<float>(t.dx[a_v]);
+        if (Perspective) q0 = static_cast<float>(at(a_q)), dq = static_cast<float>(t.dx[a_q]);
+    }
+    span_colours sc;
+    for (int i = 0; i < colour_count; ++i) {
+        double start = at(first_colour + i) * 65536.0 + 32768.0;
+        double step = t.dx[first_colour + i] * 65536.0;
+        start = start > 1e12 ? 1e12 : start < -1e12 ? -1e12 : start;
+        step = step > 1e12 ? 1e12 : step < -1e12 ? -1e12 : step;
+        sc.value[i] = static_cast<int64_t>(std::floor(start));
+        sc.step[i] = static_cast<int64_t>(std::nearbyint(step));
+    }
+    uint16_t* cp = colour_row(s, y) + x1;
+    float* zp = s.depth ? depth_row(s, y) + x1 : nullptr;
+    uint32_t c[colour_count];
+    for (int32_t i = 0, n = x2 - x1; i < n; ++i) {
+        float fi = static_cast<float>(i);
+        float u = 0, v = 0;
+        if (Textured) {
+            u = u0 + du * fi, v = v0 + dv * fi;
+            if (Perspective) {
+                float r = 1.0f / (q0 + dq * fi);
+                u *= r, v *= r;
+            }
+        }
+        for (int k = 0; k < colour_count; ++k) c[k] = channel(sc.value[k] + sc.step[k] * i);
+        shade<Textured, Blend, Fog, ZTest>(s, p, z0 + dz * fi, u, v, c, cp + i, zp ? zp + i : nullptr);
+    }
+}
+
+template <bool Textured, bool Blend, bool Fog, bool ZTest>
+static span_routine pick_span(bool perspective)
+{
+    return perspective ? draw_span<Textured, Blend, Fog, ZTest, true>
+                       : draw_span<Textured, Blend, Fog, ZTest, false>;
+}
+
+template <bool Textured, bool Blend, bool Fog>
+static span_routine pick_span(bool z, bool perspective)
+{
+    return z ? pick_span<Textured, Blend, Fog, true>(perspective)
+             : pick_span<Textured, Blend, Fog, false>(perspective);
+}
+
+template <bool Textured, bool Blend>
+static span_routine pick_span(bool fog, bool z, bool perspective)
+{
+    return fog ? pick_span<Textured, Blend, true>(z, perspective)
+               : pick_span<Textured, Blend, false>(z, perspective);
+}
+
+static span_routine pick_span(bool textured, bool blend, bool fog, bool z, bool perspective)
+{
+    if (textured) return blend ? pick_span<true, true>(fog, z, perspective) : pick_span<true, false>(fog, z, perspective);
+    return blend ? pick_span<false, true>(fog, z, false) : pick_span<false, false>(fog, z, false);
+}
+
+static int64_t floor_div(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+// The first pixel column at or right of an edge on successive rows, exactly, from endpoints in
+// 1/16 pixel with y0 < y1. Both triangles of a shared edge see the same endpoints in the same
+// order, so one gets the pixels left of it and the other the rest.
+struct edge_walk {
+    int64_t q, r, q_step, r_step, den;
+
+    void start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t row)
+    {
+        int64_t dy = y1 - y0, dx = x1 - x0;
+        den = 16 * dy;
+        int64_t num = x0 * dy + (16 * static_cast<int64_t>(row) - y0) * dx + den - 1;
+        q = floor_div(num, den);
+        r = num - q * den;
+        q_step = floor_div(16 * dx, den);
+        r_step = 16 * dx - q_step * den;
+    }
+    void next()
+    {
+        q += q_step;
+        r += r_step;
+        if (r >= den) ++q, r -= den;
+    }
+};
+
+static pixel_setup make_pixel_setup(const raster_state& s)
+{
+    pixel_setup p{};
+    p.fog_r = (s.fog_colour >> 16) & 255;
+    p.fog_g = (s.fog_colour >> 8) & 255;
+    p.fog_b = s.fog_colour & 255;
+    if (!s.texture) return p;
+    p.texels = s.texture->texels;
+    p.width = s.texture->width;
+    p.height = s.texture->height;
+    bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
+    p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
+    p.linear = s.mag_linear;
+    p.scale_u = static_cast<float>(p.width) * 256.0f;
+    p.scale_v = static_cast<float>(p.height) * 256.0f;
+    p.offset = p.linear ? -128.0f : 0.0f;
+    return p;
+}
+
+static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
+{
+    if (!s.texture || s.mag_linear == s.min_linear) return;
+    // Minified when the triangle covers more texels than pixels (measured without perspective).
+    double uv_area = (v[1].a[a_u] - v[0].a[a_u]) * (v[2].a[a_v] - v[0].a[a_v]) -
+                     (v[2].a[a_u] - v[0].a[a_u]) * (v[1].a[a_v] - v[0].a[a_v]);
+    if (v[0].a[a_q] != 1.0) uv_area /= v[0].a[a_q] * v[0].a[a_q];
+    bool minified = std::fabs(uv_area) * p.width * p.height > std::fabs(area);
+    p.linear = minified ? s.min_linear : s.mag_linear;
+    p.offset = p.linear ? -128.0f : 0.0f;
+}
+
+static void setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
+                           bool perspective)
+{
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = static_cast<int64_t>(std::nearbyint(v[i].x * 16.0));
+        Y[i] = static_cast<int64_t>(std::nearbyint(v[i].y * 16.0));
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    // On the screen, y down, a positive area runs clockwise.
+    if (s.cull == cull_counter_clockwise && area < 0) return;
+    if (s.cull == cull_clockwise && area > 0) return;
+
+    int top = 0, mid = 1, bottom = 2;
+    if (Y[top] > Y[mid]) std::swap(top, mid);
+    if (Y[mid] > Y[bottom]) std::swap(mid, bottom);
+    if (Y[top] > Y[mid]) std::swap(top, mid);
+
+    int64_t row_top = floor_div(Y[top] + 15, 16), row_mid = floor_div(Y[mid] + 15, 16);
+    int64_t row_bottom = floor_div(Y[bottom] + 15, 16);
+    int64_t first = row_top < s.clip_y1 ? s.clip_y1 : row_top;
+    int64_t end = row_bottom > s.clip_y2 ? s.clip_y2 : row_bottom;
+    if (first >= end) return;
+    if (band.count > 1 && end - first < (int64_t{1} << band_shift) * band.count) {
+        bool any = false;
+        for (int64_t blk = first >> band_shift; blk <= (end - 1) >> band_shift && !any; ++blk)
+            any = blk % band.count == band.index;
+        if (!any) return;
+    }
+
+    triangle_setup t;
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
+    double fa = area / 256.0;
+    t.x0 = x[0], t.y0 = y[0];
+    t.perspective = perspective;
+    for (int i = 0; i < a_count; ++i) {
+        double d1 = v[1].a[i] - v[0].a[i], d2 = v[2].a[i] - v[0].a[i];
+        t.a0[i] = v[0].a[i];
+        t.dx[i] = (d1 * (y[2] - y[0]) - d2 * (y[1] - y[0])) / fa;
+        t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
+    }
+    pixel_setup p = make_pixel_setup(s);
+    choose_filter(s, p, v, fa);
+    span_routine span = pick_span(s.texture != nullptr, s.blend, s.fog, s.z_test && s.depth, perspective);
+
+    // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
+    int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);
+    bool long_left = side > 0;
+    int32_t row = static_cast<int32_t>(first);
+    edge_walk long_edge, short_edge;
+    long_edge.start(X[top], Y[top], X[bottom], Y[bottom], row);
+    bool upper = row < row_mid;
+    if (upper) short_edge.start(X[top], Y[top], X[mid], Y[mid], row);
+    else short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+    for (; row < end; ++row) {
+        if (upper && row >= row_mid) {
+            upper = false;
+            short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+        }
+        if (row_in_band(band, row)) {
+            int64_t xl = long_left ? long_edge.q : short_edge.q;
+            int64_t xr = long_left ? short_edge.q : long_edge.q;
+            if (xl < s.clip_x1) xl = s.clip_x1;
+            if (xr > s.clip_x2) xr = s.clip_x2;
+            if (xl < xr) span(s, p, t, row, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
+        }
+        long_edge.next();
+        short_edge.next();
+    }
+}
+
+static bool finite_position(const tl_vertex& v)
+{
+    return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.sz);
+}
+
+static bool valid_rhw(float rhw)
+{
+    return std::isfinite(rhw) && rhw > 0.0f;
+}
+
+// Perspective-correct only when it changes anything: all three rhw usable and not all equal.
+static bool triangle_perspective(const raster_state& s, const tl_vertex& a, const tl_vertex& b,
+                                 const tl_vertex& c)
+{
+    if (!s.texture || !s.perspective) return false;
+    if (!valid_rhw(a.rhw) || !valid_rhw(b.rhw) || !valid_rhw(c.rhw)) return false;
+    return !(a.rhw == b.rhw && b.rhw == c.rhw);
+}
+
+static void to_setup(const tl_vertex& v, const tl_vertex& colours, bool perspective, setup_vertex& o)
+{
+    o.x = v.sx, o.y = v.sy;
+    double q = perspective ? v.rhw : 1.0;
+    o.a[a_z] = v.sz;
+    o.a[a_q] = q;
+    o.a[a_u] = v.tu * q;
+    o.a[a_v] = v.tv * q;
+    o.a[a_r] = (colours.diffuse >> 16) & 255;
+    o.a[a_g] = (colours.diffuse >> 8) & 255;
+    o.a[a_b] = colours.diffuse & 255;
+    o.a[a_a] = colours.diffuse >> 24;
+    o.a[a_f] = v.specular >> 24;                // fog stays per vertex even when flat
+    o.a[a_sr] = (colours.specular >> 16) & 255;
+    o.a[a_sg] = (colours.specular >> 8) & 255;
+    o.a[a_sb] = colours.specular & 255;
+}
+
+static setup_vertex lerp_vertex(const setup_vertex& a, const setup_vertex& b, double t)
+{
+    setup_vertex o;
+    o.x = a.x + (b.x - a.x) * t;
+    o.y = a.y + (b.y - a.y) * t;
+    for (int i = 0; i < a_count; ++i) o.a[i] = a.a[i] + (b.a[i] - a.a[i]) * t;
+    return o;
+}
+
+// Cuts a polygon to one side of an axis line: keep where sign * (coordinate - limit) <= 0.
+static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool use_y, double limit, double sign)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const setup_vertex& a = in[i];
+        const setup_vertex& b = in[(i + 1) % n];
+        double da = sign * ((use_y ? a.y : a.x) - limit), db = sign * ((use_y ? b.y : b.x) - limit);
+        if (da <= 0) out[m++] = a;
+        if ((da <= 0) != (db <= 0)) {
+            setup_vertex c = lerp_vertex(a, b, da / (da - db));
+            if (use_y) c.y = limit;
+            else c.x = limit;
+            out[m++] = c;
+        }
+    }
+    return m;
+}
+
+void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                     const tl_vertex& b, const tl_vertex& c)
+{
+    if (!finite_position(a) || !finite_position(b) || !finite_position(c)) return;
+    if (s.fill != fill_solid) {
+        double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
+                      (static_cast<double>(c.sx) - a.sx) * (static_cast<double>(b.sy) - a.sy);
+        if (area == 0) return;
+        if (s.cull == cull_counter_clockwise && area < 0) return;
+        if (s.cull == cull_clockwise && area > 0) return;
+        if (s.fill == fill_point) {
+            raster_point(s, band, a), raster_point(s, band, b), raster_point(s, band, c);
+        } else {
+            raster_line(s, band, a, b, false), raster_line(s, band, b, c, false);
+            raster_line(s, band, c, a, false);
+        }
+        return;
+    }
+    bool perspective = triangle_perspective(s, a, b, c);
+    setup_vertex v[3];
+    to_setup(a, a, perspective, v[0]);
+    to_setup(b, s.gouraud ? b : a, perspective, v[1]);
+    to_setup(c, s.gouraud ? c : a, perspective, v[2]);
+    bool inside = true;
+    for (const setup_vertex& w : v)
+        inside = inside && std::fabs(w.x) <= guard_band && std::fabs(w.y) <= guard_band;
+    if (inside) {
+        setup_and_draw(s, band, v, perspective);
+        return;
+    }
+    setup_vertex p1[9], p2[9];
+    int n = 3;
+    for (int i = 0; i < 3; ++i) p1[i] = v[i];
+    n = clip_polygon(p1, n, p2, false, guard_band, 1.0);
+    n = clip_polygon(p2, n, p1, false, -guard_band, -1.0);
+    n = clip_polygon(p1, n, p2, true, guard_band, 1.0);
+    n = clip_polygon(p2, n, p1, true, -guard_band, -1.0);
+    for (int i = 1; i + 1 < n; ++i) {
+        setup_vertex tri[3] = {p1[0], p1[i], p1[i + 1]};
+        setup_and_draw(s, band, tri, perspective);
+    }
+}
+
+// ---- Lines and points -------------------------------------------------------------------------
+
+// Shades one pixel from attributes given as for a vertex; used by lines and points, which are
+// few, so one generic path serves them.
+static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int32_t y,
+                     const setup_vertex& v)
+{
+    uint32_t c[colour_count];
+    for (int k = 0; k < colour_count; ++k) {
+        double value = v.a[first_colour + k];
+        c[k] = value <= 0 ? 0 : value >= 255 ? 255 : static_cast<uint32_t>(value + 0.5);
+    }
+    float u = static_cast<float>(v.a[a_u] / v.a[a_q]), w = static_cast<float>(v.a[a_v] / v.a[a_q]);
+    float z = static_cast<float>(v.a[a_z]);
+    uint16_t* cp = colour_row(s, y) + x;
+    float* zp = s.depth ? depth_row(s, y) + x : nullptr;
+    bool textured = s.texture != nullptr, z_test = s.z_test && s.depth;
+    if (textured) {
+        if (s.blend) {
+            if (z_test) shade<true, true, true, true>(s, p, z, u, w, c, cp, zp);
+            else shade<true, true, true, false>(s, p, z, u, w, c, cp, zp);
+        } else {
+            if (z_test) shade<true, false, true, true>(s, p, z, u, w, c, cp, zp);
+            else shade<true, false, true, false>(s, p, z, u, w, c, cp, zp);
+        }
+    } else {
+        if (s.blend) {
+            if (z_test) shade<false, true, true, true>(s, p, z, u, w, c, cp, zp);
+            else shade<false, true, true, false>(s, p, z, u, w, c, cp, zp);
+        } else {
+            if (z_test) shade<false, false, true, true>(s, p, z, u, w, c, cp, zp);
+            else shade<false, false, true, false>(s, p, z, u, w, c, cp, zp);
+        }
+    }
+}
+
+static pixel_setup make_point_setup(const raster_state& s)
+{
+    pixel_setup p = make_pixel_setup(s);
+    if (!s.fog) p.fog_r = p.fog_g = p.fog_b = 0;
+    return p;
+}
+
+static inline bool inside_clip(const raster_state& s, const raster_band& band, int64_t x, int64_t y)
+{
+    return x >= s.clip_x1 && x < s.clip_x2 && y >= s.clip_y1 && y < s.clip_y2 &&
+           row_in_band(band, static_cast<int32_t>(y));
+}
+
+static inline int64_t round_pixel(double v)
+{
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+// Lines and points take fog only when it is on: the generic shade always blends towards the fog
+// colour by the factor, so the factor is made 255 when fog is off.
+static void point_vertex(const raster_state& s, const tl_vertex& v, const tl_vertex& colours,
+                         bool perspective, setup_vertex& o)
+{
+    to_setup(v, colours, perspective, o);
+    if (!s.fog) o.a[a_f] = 255;
+}
+
+void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a)
+{
+    if (!finite_position(a) || std::fabs(a.sx) > guard_band || std::fabs(a.sy) > guard_band) return;
+    int64_t x = round_pixel(a.sx), y = round_pixel(a.sy);
+    if (!inside_clip(s, band, x, y)) return;
+    setup_vertex v;
+    point_vertex(s, a, a, false, v);
+    shade_at(s, make_point_setup(s), static_cast<int32_t>(x), static_cast<int32_t>(y), v);
+}
+
+void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                 const tl_vertex& b, bool last_pixel)
+{
+    if (!finite_position(a) || !finite_position(b)) return;
+    bool perspective = s.texture && s.perspective && valid_rhw(a.rhw) && valid_rhw(b.rhw);
+    setup_vertex va, vb;
+    point_vertex(s, a, a, perspective, va);
+    point_vertex(s, b, s.gouraud ? b : a, perspective, vb);
+    // Cut to the guard band first so that the pixel walk stays short and exact.
+    double t0 = 0, t1 = 1;
+    double dx = vb.x - va.x, dy = vb.y - va.y;
+    auto cut = [&](double p, double q) {     // keep where t * p <= q
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) t0 = r > t0 ? r : t0;
+        else t1 = r < t1 ? r : t1;
+        return t0 <= t1;
+    };
+    if (!cut(dx, guard_band - va.x) || !cut(-dx, guard_band + va.x) ||
+        !cut(dy, guard_band - va.y) || !cut(-dy, guard_band + va.y))
+        return;
+    bool cut_end = t1 < 1;
+    if (t0 > 0 || t1 < 1) {
+        setup_vertex na = lerp_vertex(va, vb, t0), nb = lerp_vertex(va, vb, t1);
+        va = na, vb = nb;
+        dx = vb.x - va.x, dy = vb.y - va.y;
+    }
+    pixel_setup p = make_point_setup(s);
+    bool x_major = std::fabs(dx) >= std::fabs(dy);
+    double major0 = x_major ? va.x : va.y, major1 = x_major ? vb.x : vb.y;
+    double minor0 = x_major ? va.y : va.x, dminor = x_major ? dy : dx, dmajor = x_major ? dx : dy;
+    int64_t m0 = round_pixel(major0), m1 = round_pixel(major1);
+    if (m0 == m1) {
+        if (!last_pixel || cut_end) return;
+        int64_t n = round_pixel(minor0);
+        int64_t x = x_major ? m0 : n, y = x_major ? n : m0;
+        if (inside_clip(s, band, x, y)) shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), va);
+        return;
+    }
+    int64_t step = m1 > m0 ? 1 : -1;
+    int64_t count = (m1 - m0) * step + (last_pixel && !cut_end ? 1 : 0);
+    // Only the steps whose major coordinate lies inside the clip rectangle.
+    int64_t lo = x_major ? s.clip_x1 : s.clip_y1, hi = (x_major ? s.clip_x2 : s.clip_y2) - 1;
+    int64_t k0 = 0, k1 = count - 1;
+    if (step > 0) {
+        if (m0 < lo) k0 = lo - m0;
+        if (m0 + k1 > hi) k1 = hi - m0;
+    } else {
+        if (m0 > hi) k0 = m0 - hi;
+        if (m0 - k1 < lo) k1 = m0 - lo;
+    }
+    for (int64_t k = k0; k <= k1; ++k) {
+        int64_t m = m0 + k * step;
+        double t = (static_cast<double>(m) - major0) / dmajor;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        int64_t n = round_pixel(minor0 + t * dminor);
+        int64_t x = x_major ? m : n, y = x_major ? n : m;
+        if (!inside_clip(s, band, x, y)) continue;
+        shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), lerp_vertex(va, vb, t));
+    }
+}
+
+void raster_clear(const raster_state& s, const raster_band& band, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2, bool colour, uint16_t pixel, bool depth, float z)
+{
+    if (x1 < s.clip_x1) x1 = s.clip_x1;
+    if (y1 < s.clip_y1) y1 = s.clip_y1;
+    if (x2 > s.clip_x2) x2 = s.clip_x2;
+    if (y2 > s.clip_y2) y2 = s.clip_y2;
+    if (x1 >= x2 || y1 >= y2) return;
+    for (int32_t y = y1; y < y2; ++y) {
+        if (!row_in_band(band, y)) continue;
+        if (colour) {
+            uint16_t* row = colour_row(s, y);
+            for (int32_t x = x1; x < x2; ++x) row[x] = pixel;
+        }
+        if (depth && s.depth) {
+            float* row = depth_row(s, y);
+            for (int32_t x = x1; x < x2; ++x) row[x] = z;
+        }
+    }
+}
+
+} // namespace platform
