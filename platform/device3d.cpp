@@ -414,9 +414,8 @@ struct band_pool {
     int32_t finished = 0;
     bool quit = false;
 
-    void worker(int32_t index)
+    void worker(int32_t index, uint32_t seen)
     {
-        uint32_t seen = 0;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -448,7 +447,8 @@ struct band_pool {
     {
         stop();
         count = n;
-        for (int32_t i = 1; i < n; ++i) threads.emplace_back([this, i] { worker(i); });
+        uint32_t now = generation;      // no worker is running: stop() joined them all
+        for (int32_t i = 1; i < n; ++i) threads.emplace_back([this, i, now] { worker(i, now); });
     }
     void run()
     {
