@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <array>
+#include <utility>
+#include <emmintrin.h>
 
 namespace platform {
 
@@ -30,14 +33,18 @@ struct pixel_setup {
     bool linear;
     float scale_u, scale_v;         // texture coordinate to 1/256 texel
     float offset;                   // -128 for bilinear: texel centres sit at half texels
-    uint32_t fog_r, fog_g, fog_b;
+    __m128i fog;                    // the fog colour in lanes
+    // The state the pixel needs, copied so that the loop keeps it in registers.
+    float z_bias;
+    bool clamp_z, z_write, specular;
+    uint32_t alpha_lo, alpha_span;  // alpha passes when alpha - lo <= span (unsigned) ...
+    bool alpha_invert;              // ... or, when this is set, when it does not
+    uint32_t z_func, texture_blend, source_blend, dest_blend;
 };
 
-// Fixed-point colour channels of a span: value and step per pixel, 16 fraction bits.
-struct span_colours {
-    int64_t value[colour_count];
-    int64_t step[colour_count];
-};
+// Ways of the depth test and of blending that the span loop is built for.
+enum { z_off, z_greater_equal, z_any };
+enum { blend_off, blend_alpha, blend_any };
 
 static inline uint16_t* colour_row(const raster_state& s, int32_t y)
 {
@@ -71,11 +78,8 @@ static inline bool compare(uint32_t func, T a, T b)
     }
 }
 
-// Product of two 0..255 values, exact at 0 and 255.
-static inline uint32_t mul8(uint32_t a, uint32_t b)
-{
-    return (a * b + 255) >> 8;
-}
+// Colours travel in the 16-bit lanes of an SSE2 register, in the byte order of an ARGB texel:
+// lane 0 blue, 1 green, 2 red, 3 alpha. Every sum below stays under 65,536 in its lane.
 
 // A 0..255 fraction as a weight out of 256, so that 255 keeps the source whole.
 static inline uint32_t weight256(uint32_t f)
@@ -83,13 +87,27 @@ static inline uint32_t weight256(uint32_t f)
     return f + (f >> 7);
 }
 
-// Two 8-bit channels at a time in the 0x00FF00FF lanes.
-static inline uint32_t lerp_texel(uint32_t a, uint32_t b, uint32_t f)
+static inline __m128i widen_argb(uint32_t argb)
 {
-    uint32_t g = 256 - f;
-    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    return rb | ag << 8;
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(argb)), _mm_setzero_si128());
+}
+
+static inline __m128i broadcast16(uint32_t v)
+{
+    return _mm_shufflelo_epi16(_mm_cvtsi32_si128(static_cast<int>(v)), 0);
+}
+
+// (a * b + 255) >> 8 per lane: the product of two 0..255 values, exact at 0 and 255.
+static inline __m128i mul8(__m128i a, __m128i b)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(255)), 8);
+}
+
+// (a * w + b * (256 - w)) >> 8 per lane, w being 0..256 in every lane.
+static inline __m128i mix(__m128i a, __m128i b, __m128i w)
+{
+    __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w), _mm_mullo_epi16(b, iw)), 8);
 }
 
 // Floor in 1/256 texel, kept inside int32 (NaN lands on the low end).
@@ -116,7 +134,9 @@ static inline void address(const pixel_setup& p, int32_t i, int32_t size, int32_
     }
 }
 
-static inline uint32_t sample(const pixel_setup& p, float u, float v)
+// The texel at u, v in lanes: bilinear mixes the two rows' pairs across, then the rows down,
+// each step as (a * (256 - f) + b * f) >> 8 with f the 1/256 fraction.
+__attribute__((always_inline)) static inline __m128i sample(const pixel_setup& p, float u, float v)
 {
     int32_t su = floor_fixed(u * p.scale_u + p.offset);
     int32_t sv = floor_fixed(v * p.scale_v + p.offset);
@@ -124,12 +144,23 @@ static inline uint32_t sample(const pixel_setup& p, float u, float v)
     address(p, su >> 8, p.width, x0, x1);
     address(p, sv >> 8, p.height, y0, y1);
     const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.width;
-    if (!p.linear) return r0[x0];
+    if (!p.linear) return widen_argb(r0[x0]);
     const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.width;
     uint32_t fx = static_cast<uint32_t>(su) & 255, fy = static_cast<uint32_t>(sv) & 255;
-    uint32_t top = lerp_texel(r0[x0], r0[x1], fx);
-    uint32_t bottom = lerp_texel(r1[x0], r1[x1], fx);
-    return lerp_texel(top, bottom, fy);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
+                                                       _mm_cvtsi32_si128(static_cast<int>(r0[x1]))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
+                                                          _mm_cvtsi32_si128(static_cast<int>(r1[x1]))), zero);
+    __m128i wx = _mm_unpacklo_epi64(broadcast16(256 - fx), broadcast16(fx));
+    top = _mm_mullo_epi16(top, wx);
+    bottom = _mm_mullo_epi16(bottom, wx);
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    __m128i both = _mm_unpacklo_epi64(top, bottom);
+    __m128i wy = _mm_unpacklo_epi64(broadcast16(256 - fy), broadcast16(fy));
+    both = _mm_mullo_epi16(both, wy);
+    return _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
 }
 
 static inline uint32_t blend_weight(uint32_t factor, uint32_t a)
@@ -142,55 +173,57 @@ static inline uint32_t blend_weight(uint32_t factor, uint32_t a)
     }
 }
 
-static inline uint32_t channel(int64_t fixed)
-{
-    return fixed < 0 ? 0 : fixed > 0xFFFFFF ? 255 : static_cast<uint32_t>(fixed >> 16);
-}
-
 // One pixel through the whole pipeline: texel, modulate, specular, fog, alpha test, depth test,
 // blend, write. The depth test is made first since nothing it skips has an effect.
-template <bool Textured, bool Blend, bool Fog, bool ZTest>
-static inline void shade(const raster_state& s, const pixel_setup& p, float z, float u, float v,
-                         const uint32_t c[colour_count], uint16_t* cp, float* zp)
+// diffuse is in lanes; extra carries specular blue, green, red and the fog factor.
+template <bool Textured, int Blend, bool Fog, int Z>
+__attribute__((always_inline)) static inline void shade(const pixel_setup& p, float z, float u, float v,
+                                                        __m128i diffuse, __m128i extra, uint16_t* cp, float* zp)
 {
-    float zb = z + s.z_bias;
-    if (s.clamp_z) zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
-    if (ZTest && !compare<float>(s.z_func, zb, *zp)) return;
+    float zb = z + p.z_bias;
+    if (p.clamp_z) zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
+    if (Z == z_greater_equal && !(zb >= *zp)) return;
+    if (Z == z_any && !compare<float>(p.z_func, zb, *zp)) return;
 
-    uint32_t r = c[0], g = c[1], b = c[2], a = c[3];
+    __m128i c = diffuse;
+    uint32_t a;
     if (Textured) {
-        uint32_t t = sample(p, u, v);
-        uint32_t tr = (t >> 16) & 255, tg = (t >> 8) & 255, tb = t & 255, ta = t >> 24;
-        if (s.texture_blend == texture_blend_decal) {
-            r = tr, g = tg, b = tb, a = ta;
+        __m128i t = sample(p, u, v);
+        if (p.texture_blend == texture_blend_decal) {
+            c = t;
+            a = static_cast<uint32_t>(_mm_extract_epi16(t, 3));
         } else {
-            r = mul8(tr, r), g = mul8(tg, g), b = mul8(tb, b);
-            a = s.texture_blend == texture_blend_modulate && ta != 255 ? ta : mul8(ta, a);
+            c = mul8(t, c);
+            a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
+            uint32_t ta = static_cast<uint32_t>(_mm_extract_epi16(t, 3));
+            if (p.texture_blend == texture_blend_modulate && ta != 255) a = ta;
         }
+    } else {
+        a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
     }
-    if (s.specular) {
-        r += c[5], g += c[6], b += c[7];
-        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
-    }
-    if (Fog) {
-        uint32_t w = weight256(c[4]), iw = 256 - w;
-        r = (r * w + p.fog_r * iw) >> 8;
-        g = (g * w + p.fog_g * iw) >> 8;
-        b = (b * w + p.fog_b * iw) >> 8;
-    }
-    if (s.alpha_test && !compare<int32_t>(s.alpha_func, static_cast<int32_t>(a), s.alpha_ref)) return;
-    if (Blend) {
+    // One unsigned compare tests the alpha range [lo, lo + span]; not-equal inverts it.
+    if ((a - p.alpha_lo <= p.alpha_span) == p.alpha_invert) return;
+    if (p.specular) c = _mm_min_epi16(_mm_add_epi16(c, extra), _mm_set1_epi16(255));
+    if (Fog) c = mix(c, p.fog, broadcast16(weight256(static_cast<uint32_t>(_mm_extract_epi16(extra, 3)))));
+    if (Blend != blend_off) {
         uint32_t d = *cp;
         uint32_t dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
         dr = dr << 3 | dr >> 2, dg = dg << 2 | dg >> 4, db = db << 3 | db >> 2;
-        uint32_t ws = blend_weight(s.source_blend, a), wd = blend_weight(s.dest_blend, a);
-        r = (r * ws + dr * wd) >> 8;
-        g = (g * ws + dg * wd) >> 8;
-        b = (b * ws + db * wd) >> 8;
-        r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
+        __m128i dest = widen_argb(dr << 16 | dg << 8 | db);
+        if (Blend == blend_alpha) {
+            c = mix(c, dest, broadcast16(weight256(a)));
+        } else {
+            // Each product fits its lane; their sum may not, so it is made in 32 bits.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i cs = _mm_mullo_epi16(c, broadcast16(blend_weight(p.source_blend, a)));
+            __m128i ds = _mm_mullo_epi16(dest, broadcast16(blend_weight(p.dest_blend, a)));
+            __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(cs, zero), _mm_unpacklo_epi16(ds, zero));
+            c = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 8), zero), _mm_set1_epi16(255));
+        }
     }
-    *cp = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-    if (s.z_write && zp) *zp = zb;
+    uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+    *cp = static_cast<uint16_t>(((x >> 8) & 0xF800) | ((x >> 5) & 0x07E0) | ((x >> 3) & 0x001F));
+    if (p.z_write) *zp = zb;
 }
 
 // ---- Triangles --------------------------------------------------------------------------------
@@ -202,15 +235,65 @@ struct triangle_setup {
     bool perspective;
 };
 
-using span_routine = void (*)(const raster_state& s, const pixel_setup& p, const triangle_setup& t,
-                              int32_t y, int32_t x1, int32_t x2);
+using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
+                              float* depth, int32_t y, int32_t x1, int32_t x2);
 
-template <bool Textured, bool Blend, bool Fog, bool ZTest, bool Perspective>
-static void draw_span(const raster_state& s, const pixel_setup& p, const triangle_setup& t,
-                      int32_t y, int32_t x1, int32_t x2)
+static inline double floor_limited(double x)
 {
+    x = x > 1e15 ? 1e15 : x >= -1e15 ? x : -1e15;     // NaN too lands on the low end
+    double i = static_cast<double>(static_cast<int64_t>(x));
+    return i > x ? i - 1 : i;
+}
+
+// A colour channel over a span in 16 fraction bits. Where rounding or a sliver's extrapolation
+// would leave 0..255 at either end, the ends are pulled in and the step made to join them.
+static inline void span_channel(double start, double step, int32_t n, int32_t& value, int32_t& delta)
+{
+    constexpr double top = 0xFFFFFF;
+    double v = floor_limited(start * 65536.0 + 32768.0);
+    double d = floor_limited(step * 65536.0 + 0.5);
+    double end = v + d * (n - 1);
+    if (v >= 0 && v <= top && end >= 0 && end <= top) {
+        value = static_cast<int32_t>(v), delta = static_cast<int32_t>(d);
+        return;
+    }
+    v = v < 0 ? 0 : v > top ? top : v;
+    end = end < 0 ? 0 : end > top ? top : end;
+    value = static_cast<int32_t>(v);
+    delta = n > 1 ? static_cast<int32_t>((static_cast<int64_t>(end) - value) / (n - 1)) : 0;
+}
+
+// Lane order of the interpolated colours: diffuse blue, green, red, alpha; specular blue,
+// green, red and the fog factor.
+static const int diffuse_lanes[4] = {a_b, a_g, a_r, a_a};
+static const int extra_lanes[4] = {a_sb, a_sg, a_sr, a_f};
+
+static inline void span_lanes(const triangle_setup& t, const int lanes[4], double ox, double oy,
+                              int32_t n, __m128i& value, __m128i& delta)
+{
+    alignas(16) int32_t v[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = lanes[k];
+        span_channel(t.a0[i] + t.dx[i] * ox + t.dy[i] * oy, t.dx[i], n, v[k], d[k]);
+    }
+    value = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
+}
+
+static inline __m128i lanes16(__m128i fixed)
+{
+    __m128i c = _mm_srli_epi32(fixed, 16);
+    return _mm_packs_epi32(c, c);
+}
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+static void draw_span(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour,
+                      float* depth, int32_t y, int32_t x1, int32_t x2)
+{
+    const pixel_setup p = setup;
     double ox = x1 - t.x0, oy = y - t.y0;
     auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
+    const int32_t n = x2 - x1;
     float z0 = static_cast<float>(at(a_z)), dz = static_cast<float>(t.dx[a_z]);
     float q0 = 0, dq = 0, u0 = 0, du = 0, v0 = 0, dv = 0;
     if (Textured) {
@@ -218,19 +301,17 @@ static void draw_span(const raster_state& s, const pixel_setup& p, const triangl
         v0 = static_cast<float>(at(a_v)), dv = static_cast<float>(t.dx[a_v]);
         if (Perspective) q0 = static_cast<float>(at(a_q)), dq = static_cast<float>(t.dx[a_q]);
     }
-    span_colours sc;
-    for (int i = 0; i < colour_count; ++i) {
-        double start = at(first_colour + i) * 65536.0 + 32768.0;
-        double step = t.dx[first_colour + i] * 65536.0;
-        start = start > 1e12 ? 1e12 : start < -1e12 ? -1e12 : start;
-        step = step > 1e12 ? 1e12 : step < -1e12 ? -1e12 : step;
-        sc.value[i] = static_cast<int64_t>(std::floor(start));
-        sc.step[i] = static_cast<int64_t>(std::nearbyint(step));
+    __m128i diffuse, diffuse_step, extra = _mm_setzero_si128(), extra_step = _mm_setzero_si128();
+    span_lanes(t, diffuse_lanes, ox, oy, n, diffuse, diffuse_step);
+    if (Fog || p.specular) span_lanes(t, extra_lanes, ox, oy, n, extra, extra_step);
+    if (!p.specular) {
+        // Only the fog factor is wanted of the extra lanes.
+        const __m128i fog_only = _mm_set_epi32(-1, 0, 0, 0);
+        extra = _mm_and_si128(extra, fog_only), extra_step = _mm_and_si128(extra_step, fog_only);
     }
-    uint16_t* cp = colour_row(s, y) + x1;
-    float* zp = s.depth ? depth_row(s, y) + x1 : nullptr;
-    uint32_t c[colour_count];
-    for (int32_t i = 0, n = x2 - x1; i < n; ++i) {
+    uint16_t* cp = colour + x1;
+    float* zp = depth ? depth + x1 : nullptr;
+    for (int32_t i = 0; i < n; ++i) {
         float fi = static_cast<float>(i);
         float u = 0, v = 0;
         if (Textured) {
@@ -240,36 +321,49 @@ static void draw_span(const raster_state& s, const pixel_setup& p, const triangl
                 u *= r, v *= r;
             }
         }
-        for (int k = 0; k < colour_count; ++k) c[k] = channel(sc.value[k] + sc.step[k] * i);
-        shade<Textured, Blend, Fog, ZTest>(s, p, z0 + dz * fi, u, v, c, cp + i, zp ? zp + i : nullptr);
+        // The fog factor sits in the specular alpha lane, where the add of specular lands it
+        // on the colour's alpha; alpha is read before that add.
+        __m128i e = lanes16(extra);
+        shade<Textured, Blend, Fog, Z>(p, z0 + dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+        diffuse = _mm_add_epi32(diffuse, diffuse_step);
+        extra = _mm_add_epi32(extra, extra_step);
     }
 }
 
-template <bool Textured, bool Blend, bool Fog, bool ZTest>
-static span_routine pick_span(bool perspective)
+// One routine for every way of texturing, blending, fog, depth test and perspective.
+constexpr int span_kinds = 2 * 3 * 2 * 3 * 2;
+
+template <int K>
+static constexpr span_routine span_of()
 {
-    return perspective ? draw_span<Textured, Blend, Fog, ZTest, true>
-                       : draw_span<Textured, Blend, Fog, ZTest, false>;
+    return draw_span<(K / 36) % 2 != 0, (K / 12) % 3, (K / 6) % 2 != 0, (K / 2) % 3, K % 2 != 0>;
 }
 
-template <bool Textured, bool Blend, bool Fog>
-static span_routine pick_span(bool z, bool perspective)
+template <size_t... K>
+static constexpr std::array<span_routine, span_kinds> make_spans(std::index_sequence<K...>)
 {
-    return z ? pick_span<Textured, Blend, Fog, true>(perspective)
-             : pick_span<Textured, Blend, Fog, false>(perspective);
+    return {span_of<static_cast<int>(K)>()...};
 }
 
-template <bool Textured, bool Blend>
-static span_routine pick_span(bool fog, bool z, bool perspective)
+static constexpr std::array<span_routine, span_kinds> spans = make_spans(std::make_index_sequence<span_kinds>());
+
+static span_routine pick_span(bool textured, int blend, bool fog, int z, bool perspective)
 {
-    return fog ? pick_span<Textured, Blend, true>(z, perspective)
-               : pick_span<Textured, Blend, false>(z, perspective);
+    return spans[static_cast<size_t>(((((textured ? 1 : 0) * 3 + blend) * 2 + (fog ? 1 : 0)) * 3 + z) * 2 +
+                                     (textured && perspective ? 1 : 0))];
 }
 
-static span_routine pick_span(bool textured, bool blend, bool fog, bool z, bool perspective)
+static int blend_kind(const raster_state& s)
 {
-    if (textured) return blend ? pick_span<true, true>(fog, z, perspective) : pick_span<true, false>(fog, z, perspective);
-    return blend ? pick_span<false, true>(fog, z, false) : pick_span<false, false>(fog, z, false);
+    if (!s.blend) return blend_off;
+    return s.source_blend == blend_source_alpha && s.dest_blend == blend_inverse_source_alpha ? blend_alpha
+                                                                                              : blend_any;
+}
+
+static int z_kind(const raster_state& s)
+{
+    if (!s.z_test || !s.depth) return z_off;
+    return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
 }
 
 static int64_t floor_div(int64_t n, int64_t d)
@@ -305,9 +399,31 @@ struct edge_walk {
 static pixel_setup make_pixel_setup(const raster_state& s)
 {
     pixel_setup p{};
-    p.fog_r = (s.fog_colour >> 16) & 255;
-    p.fog_g = (s.fog_colour >> 8) & 255;
-    p.fog_b = s.fog_colour & 255;
+    p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
+    p.z_bias = s.z_bias;
+    p.clamp_z = s.clamp_z;
+    p.z_write = s.z_write && s.depth;
+    p.specular = s.specular;
+    p.z_func = s.z_func;
+    // The alpha functions as ranges of passing alpha.
+    uint32_t ref = s.alpha_ref, lo = 0, hi = 255;
+    bool never = false;
+    switch (s.alpha_test ? uint32_t{s.alpha_func} : uint32_t{compare_always}) {
+    case compare_never: never = true; break;
+    case compare_less: never = ref == 0, hi = ref - 1; break;
+    case compare_equal: lo = hi = ref; break;
+    case compare_less_equal: hi = ref; break;
+    case compare_greater: never = ref == 255, lo = ref + 1; break;
+    case compare_not_equal: lo = hi = ref, p.alpha_invert = true; break;
+    case compare_greater_equal: lo = ref; break;
+    default: break;
+    }
+    if (never) lo = 0, hi = 255, p.alpha_invert = true;
+    p.alpha_lo = lo;
+    p.alpha_span = hi - lo;
+    p.texture_blend = s.texture_blend;
+    p.source_blend = s.source_blend;
+    p.dest_blend = s.dest_blend;
     if (!s.texture) return p;
     p.texels = s.texture->texels;
     p.width = s.texture->width;
@@ -378,7 +494,7 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
     }
     pixel_setup p = make_pixel_setup(s);
     choose_filter(s, p, v, fa);
-    span_routine span = pick_span(s.texture != nullptr, s.blend, s.fog, s.z_test && s.depth, perspective);
+    span_routine span = pick_span(s.texture != nullptr, blend_kind(s), s.fog, z_kind(s), perspective);
 
     // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
     int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);
@@ -399,7 +515,9 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
             int64_t xr = long_left ? short_edge.q : long_edge.q;
             if (xl < s.clip_x1) xl = s.clip_x1;
             if (xr > s.clip_x2) xr = s.clip_x2;
-            if (xl < xr) span(s, p, t, row, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
+            if (xl < xr)
+                span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
+                     static_cast<int32_t>(xl), static_cast<int32_t>(xr));
         }
         long_edge.next();
         short_edge.next();
@@ -521,31 +639,33 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
 static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int32_t y,
                      const setup_vertex& v)
 {
-    uint32_t c[colour_count];
-    for (int k = 0; k < colour_count; ++k) {
-        double value = v.a[first_colour + k];
+    uint32_t c[a_count];
+    for (int k = first_colour; k < a_count; ++k) {
+        double value = v.a[k];
         c[k] = value <= 0 ? 0 : value >= 255 ? 255 : static_cast<uint32_t>(value + 0.5);
     }
+    __m128i diffuse = widen_argb(c[a_a] << 24 | c[a_r] << 16 | c[a_g] << 8 | c[a_b]);
+    __m128i extra = widen_argb(c[a_f] << 24 | c[a_sr] << 16 | c[a_sg] << 8 | c[a_sb]);
     float u = static_cast<float>(v.a[a_u] / v.a[a_q]), w = static_cast<float>(v.a[a_v] / v.a[a_q]);
     float z = static_cast<float>(v.a[a_z]);
     uint16_t* cp = colour_row(s, y) + x;
     float* zp = s.depth ? depth_row(s, y) + x : nullptr;
-    bool textured = s.texture != nullptr, z_test = s.z_test && s.depth;
-    if (textured) {
+    bool z_test = s.z_test && s.depth;
+    if (s.texture) {
         if (s.blend) {
-            if (z_test) shade<true, true, true, true>(s, p, z, u, w, c, cp, zp);
-            else shade<true, true, true, false>(s, p, z, u, w, c, cp, zp);
+            if (z_test) shade<true, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<true, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         } else {
-            if (z_test) shade<true, false, true, true>(s, p, z, u, w, c, cp, zp);
-            else shade<true, false, true, false>(s, p, z, u, w, c, cp, zp);
+            if (z_test) shade<true, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<true, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         }
     } else {
         if (s.blend) {
-            if (z_test) shade<false, true, true, true>(s, p, z, u, w, c, cp, zp);
-            else shade<false, true, true, false>(s, p, z, u, w, c, cp, zp);
+            if (z_test) shade<false, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<false, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         } else {
-            if (z_test) shade<false, false, true, true>(s, p, z, u, w, c, cp, zp);
-            else shade<false, false, true, false>(s, p, z, u, w, c, cp, zp);
+            if (z_test) shade<false, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<false, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         }
     }
 }
@@ -553,7 +673,7 @@ static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int
 static pixel_setup make_point_setup(const raster_state& s)
 {
     pixel_setup p = make_pixel_setup(s);
-    if (!s.fog) p.fog_r = p.fog_g = p.fog_b = 0;
+    if (!s.fog) p.fog = _mm_setzero_si128();
     return p;
 }
 
