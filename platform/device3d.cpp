@@ -2,6 +2,7 @@
 #include "platform/device3d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -404,7 +405,8 @@ static void run_queue(const raster_band& band)
     }
 }
 
-// Threads 1 .. count - 1 draw bands 1 .. count - 1; the caller draws band 0.
+// The target's rows are cut into bands, four for each thread; the threads, the caller among
+// them, take bands in turn until none is left. Which thread draws a band changes nothing.
 struct band_pool {
     std::mutex mutex;
     std::condition_variable wake, done;
@@ -413,8 +415,19 @@ struct band_pool {
     uint32_t generation = 0;
     int32_t finished = 0;
     bool quit = false;
+    int32_t rows = 0, bands = 0;        // of the run in progress
+    std::atomic<int32_t> next_band{0};
 
-    void worker(int32_t index, uint32_t seen)
+    void take_bands()
+    {
+        for (;;) {
+            int32_t b = next_band.fetch_add(1);
+            if (b >= bands) return;
+            run_queue({static_cast<int32_t>(int64_t{rows} * b / bands),
+                       static_cast<int32_t>(int64_t{rows} * (b + 1) / bands)});
+        }
+    }
+    void worker(uint32_t seen)
     {
         for (;;) {
             {
@@ -423,7 +436,7 @@ struct band_pool {
                 if (quit) return;
                 seen = generation;
             }
-            run_queue({count, index});
+            take_bands();
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++finished;
@@ -448,17 +461,20 @@ struct band_pool {
         stop();
         count = n;
         uint32_t now = generation;      // no worker is running: stop() joined them all
-        for (int32_t i = 1; i < n; ++i) threads.emplace_back([this, i, now] { worker(i, now); });
+        for (int32_t i = 1; i < n; ++i) threads.emplace_back([this, now] { worker(now); });
     }
-    void run()
+    void run(int32_t target_rows)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
             finished = 0;
+            rows = target_rows;
+            bands = std::max(1, std::min(count * 4, target_rows / 8));
+            next_band.store(0);
             ++generation;
         }
         wake.notify_all();
-        run_queue({count, 0});
+        take_bands();
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [&] { return finished == count - 1; });
     }
@@ -468,7 +484,7 @@ static band_pool pool;
 
 void flush_device()
 {
-    if (!queued_commands.empty()) pool.run();
+    if (!queued_commands.empty()) pool.run(device.colour.height);
     queued_commands.clear();
     queued_states.clear();
     queued_vertices.clear();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <emmintrin.h>
@@ -23,7 +24,6 @@ struct setup_vertex {
 // Positions beyond this many pixels from the origin are cut off before rasterising, so that the
 // 1/16-pixel edge arithmetic stays exact in 64 bits.
 constexpr double guard_band = 4194304.0;
-constexpr int band_shift = 4;
 
 // Per primitive: what the pixel loop needs of the state and the texture.
 struct pixel_setup {
@@ -60,7 +60,7 @@ static inline float* depth_row(const raster_state& s, int32_t y)
 
 static inline bool row_in_band(const raster_band& band, int32_t y)
 {
-    return band.count <= 1 || (y >> band_shift) % band.count == band.index;
+    return y >= band.first && y < band.end;
 }
 
 template <typename T>
@@ -470,16 +470,9 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
 
     int64_t row_top = floor_div(Y[top] + 15, 16), row_mid = floor_div(Y[mid] + 15, 16);
     int64_t row_bottom = floor_div(Y[bottom] + 15, 16);
-    int64_t first = row_top < s.clip_y1 ? s.clip_y1 : row_top;
-    int64_t end = row_bottom > s.clip_y2 ? s.clip_y2 : row_bottom;
+    int64_t first = std::max<int64_t>({row_top, s.clip_y1, band.first});
+    int64_t end = std::min<int64_t>({row_bottom, s.clip_y2, band.end});
     if (first >= end) return;
-    if (band.count > 1 && end - first < (int64_t{1} << band_shift) * band.count) {
-        bool any = false;
-        for (int64_t blk = first >> band_shift; blk <= (end - 1) >> band_shift && !any; ++blk)
-            any = blk % band.count == band.index;
-        if (!any) return;
-    }
-
     triangle_setup t;
     double x[3], y[3];
     for (int i = 0; i < 3; ++i) x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
@@ -510,7 +503,7 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
             upper = false;
             short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
         }
-        if (row_in_band(band, row)) {
+        {
             int64_t xl = long_left ? long_edge.q : short_edge.q;
             int64_t xr = long_left ? short_edge.q : long_edge.q;
             if (xl < s.clip_x1) xl = s.clip_x1;
@@ -593,6 +586,9 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
                      const tl_vertex& b, const tl_vertex& c)
 {
     if (!finite_position(a) || !finite_position(b) || !finite_position(c)) return;
+    // Wholly above or below the band: a quick way out for the other bands' triangles.
+    float top = std::min({a.sy, b.sy, c.sy}), bottom = std::max({a.sy, b.sy, c.sy});
+    if (bottom < static_cast<float>(band.first) - 1.0f || top > static_cast<float>(band.end) + 1.0f) return;
     if (s.fill != fill_solid) {
         double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
                       (static_cast<double>(c.sx) - a.sx) * (static_cast<double>(b.sy) - a.sy);

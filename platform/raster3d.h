@@ -49,13 +49,12 @@ struct raster_state {
     bool last_pixel;
 };
 
-// Of the rows inside the clip rectangle, a band draws those whose 16-row block number leaves
-// index as remainder by count.
+// Of the rows inside the clip rectangle, a band draws those from first to one before end.
 struct raster_band {
-    int32_t count;
-    int32_t index;
+    int32_t first;
+    int32_t end;
 };
-constexpr raster_band whole_target_band = {1, 0};
+constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
 
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
                      const tl_vertex& b, const tl_vertex& c);
