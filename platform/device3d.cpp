@@ -345,8 +345,8 @@ static bool valid_depth_target(const depth_target& d, const colour_target& c)
 
 // ---- Banded drawing ---------------------------------------------------------------------------------
 
-// Drawing on several threads is deferred: draws and clears queue up with a copy of their state
-// and vertices, and each thread later runs the whole queue in order for its own rows.
+// Drawing is deferred: draws and clears queue up with a copy of their state and vertices, and
+// the queue is later run in order for each band of rows.
 enum class command_kind : uint8_t { primitive, clear };
 struct command {
     command_kind kind;
@@ -469,7 +469,7 @@ struct band_pool {
             std::lock_guard<std::mutex> lock(mutex);
             finished = 0;
             rows = target_rows;
-            bands = std::max(1, std::min(count * 4, target_rows / 8));
+            bands = std::max(1, std::min(std::max(count * 4, target_rows / 32), target_rows / 8));
             next_band.store(0);
             ++generation;
         }
@@ -490,9 +490,12 @@ void flush_device()
     queued_vertices.clear();
 }
 
+static bool threads_chosen;
+
 void set_device_threads(int32_t threads)
 {
     if (device.scene) return;
+    threads_chosen = true;
     flush_device();
     threads = std::clamp<int32_t>(threads, 1, 64);
     if (threads != pool.count) pool.start(threads);
@@ -553,17 +556,10 @@ static raster_state current_raster(bool do_not_clip)
     return s;
 }
 
-// Runs at once on one thread; queues for the bands on several.
+// Queues the command for the bands, so that even one thread draws a band of rows at a time,
+// which keeps the rows in the cache through all the layers of a frame.
 static void submit(const command& c, const raster_state& s, const tl_vertex* vertices)
 {
-    if (pool.count <= 1) {
-        if (c.kind == command_kind::clear)
-            raster_clear(s, whole_target_band, c.x1, c.y1, c.x2, c.y2, c.clear_colour, c.pixel,
-                         c.clear_depth, c.z);
-        else
-            run_primitive(s, whole_target_band, c.type, vertices, c.count);
-        return;
-    }
     if (queued_vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit) flush_device();
     command q = c;
     queued_states.push_back(s);
@@ -637,6 +633,9 @@ int32_t create_device(const device_guid& guid, const colour_target& colour, cons
         (depth && !valid_depth_target(*depth, colour)))
         return log_simple(device_call::create_device, device_error_invalid_params);
     flush_device();
+    if (!threads_chosen) {
+        set_device_threads(std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, 8));
+    }
     device = device_record{};
     device.exists = true;
     device.colour = colour;
@@ -722,6 +721,7 @@ int32_t clear(int32_t count, const clear_rect* rects, uint32_t flags, uint32_t c
         c.x1 = r.x1, c.y1 = r.y1, c.x2 = r.x2, c.y2 = r.y2;
         submit(c, s, nullptr);
     }
+    if (!device.scene) flush_device();     // outside a scene the caller sees it done at once
     return log_call(e);
 }
 

@@ -305,8 +305,10 @@ int32_t draw_primitive(uint32_t type, uint32_t vertex_format, const void* vertic
 
 // ---- Rasterising on several cores ----------------------------------------------------------------
 
-// The target is split into bands of rows drawn on that many threads (1 draws on the caller);
-// the result is exactly that of one thread. Not inside a scene.
+// Draws and clears inside a scene are queued and drawn at end_scene (or flush_device, or any call
+// that needs the pixels or changes a texture) band of rows by band, on this many threads, the
+// caller among them; the result is exactly that of one thread. Until set, the machine's cores up
+// to 8. Not inside a scene.
 void set_device_threads(int32_t threads);
 int32_t device_threads();
 
