@@ -97,8 +97,6 @@ void enumerate_display_modes(display_mode_callback callback, void* context)
             return;
 }
 
-int32_t display_z_buffer_depth() { return 16; }
-
 int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count)
 {
     if (width < 1 || height < 1 || width > largest_side || height > largest_side)
