@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -59,6 +63,8 @@ static uint16_t gamma_ramp[3][256];
 static bool gamma_ramp_set;
 static uint16_t gamma_table[65536];     // pixel to pixel through the ramp
 static bool gamma_identity = true;
+// The same ramp field by field (output field values), for the vector path.
+alignas(16) static uint8_t field_red[32], field_green[64], field_blue[32];
 static std::deque<kept_picture> kept;
 
 static std::atomic<bool> window_ready;
@@ -90,8 +96,6 @@ void enumerate_display_modes(display_mode_callback callback, void* context)
         if (!callback(&m, context))
             return;
 }
-
-int32_t display_z_buffer_depth() { return 16; }
 
 int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count)
 {
@@ -137,6 +141,12 @@ static void build_gamma_table()
     int green_bits = layout_565 ? 6 : 5;
     int red_shift = layout_565 ? 11 : 10;
     gamma_identity = true;
+    for (int i = 0; i < 32; i++) {
+        field_red[i] = static_cast<uint8_t>(gamma_ramp[0][expand(i, 5)] >> 11);
+        field_blue[i] = static_cast<uint8_t>(gamma_ramp[2][expand(i, 5)] >> 11);
+    }
+    for (int i = 0; i < (1 << green_bits); i++)
+        field_green[i] = static_cast<uint8_t>(gamma_ramp[1][expand(i, green_bits)] >> (16 - green_bits));
     for (uint32_t p = 0; p < 65536; p++) {
         int r = static_cast<int>(p >> red_shift) & 31;
         int g = static_cast<int>(p >> 5) & ((1 << green_bits) - 1);
@@ -360,6 +370,91 @@ surface_memory display_surface_memory(surface_id surface)
 
 // ---- Presenting ---------------------------------------------------------------------------------
 
+#if defined(__x86_64__)
+// Sixteen pixels at a time: each field is looked up in its own small table with byte shuffles,
+// 16 entries per register; the register is chosen by the index's upper bits.
+struct field_table {
+    __m128i part[4];
+};
+
+__attribute__((target("ssse3"))) static field_table load_table(const uint8_t* table, int entries)
+{
+    field_table t{};
+    for (int i = 0; i < entries / 16; i++)
+        t.part[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(table + 16 * i));
+    return t;
+}
+
+__attribute__((target("ssse3"))) static __m128i choose(__m128i upper, __m128i low, __m128i high)
+{
+    return _mm_or_si128(_mm_andnot_si128(upper, low), _mm_and_si128(upper, high));
+}
+
+// Indexes 0..31; pshufb reads only the low four bits of an index below 128.
+__attribute__((target("ssse3"))) static __m128i look_up_32(const field_table& t, int first, __m128i index)
+{
+    __m128i upper = _mm_cmpgt_epi8(index, _mm_set1_epi8(15));
+    return choose(upper, _mm_shuffle_epi8(t.part[first], index), _mm_shuffle_epi8(t.part[first + 1], index));
+}
+
+__attribute__((target("ssse3"))) static __m128i look_up_64(const field_table& t, __m128i index)
+{
+    __m128i upper = _mm_cmpgt_epi8(index, _mm_set1_epi8(31));
+    return choose(upper, look_up_32(t, 0, _mm_and_si128(index, _mm_set1_epi8(31))),
+                  look_up_32(t, 2, _mm_and_si128(index, _mm_set1_epi8(31))));
+}
+
+__attribute__((target("ssse3"))) static __m128i join(__m128i r, __m128i g, __m128i b, int red_shift)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, _mm_cvtsi32_si128(red_shift)), _mm_slli_epi16(g, 5)), b);
+}
+
+// Returns the pixels done; the caller finishes the rest of the row.
+template <bool is_565>
+__attribute__((target("ssse3"))) static int32_t gamma_row_vector(const uint16_t* s, uint16_t* d, int32_t n)
+{
+    constexpr int red_shift = is_565 ? 11 : 10;
+    const field_table red = load_table(field_red, 32);
+    const field_table green = load_table(field_green, is_565 ? 64 : 32);
+    const field_table blue = load_table(field_blue, 32);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i five_bits = _mm_set1_epi16(31);
+    const __m128i green_mask = _mm_set1_epi16(is_565 ? 63 : 31);
+    const __m128i top_bit = _mm_set1_epi16(is_565 ? 0 : static_cast<int16_t>(0x8000));
+    int32_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + 8));
+        __m128i r = _mm_packus_epi16(_mm_and_si128(_mm_srli_epi16(a, red_shift), five_bits),
+                                     _mm_and_si128(_mm_srli_epi16(c, red_shift), five_bits));
+        __m128i g = _mm_packus_epi16(_mm_and_si128(_mm_srli_epi16(a, 5), green_mask),
+                                     _mm_and_si128(_mm_srli_epi16(c, 5), green_mask));
+        __m128i b = _mm_packus_epi16(_mm_and_si128(a, five_bits), _mm_and_si128(c, five_bits));
+        r = look_up_32(red, 0, r);
+        g = is_565 ? look_up_64(green, g) : look_up_32(green, 0, g);
+        b = look_up_32(blue, 0, b);
+        __m128i low = join(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(b, zero), red_shift);
+        __m128i high = join(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(b, zero), red_shift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(low, _mm_and_si128(a, top_bit)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), _mm_or_si128(high, _mm_and_si128(c, top_bit)));
+    }
+    return x;
+}
+
+static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+static void gamma_row(const uint16_t* s, uint16_t* d, int32_t n)
+{
+    int32_t x = 0;
+#if defined(__x86_64__)
+    if (has_ssse3)
+        x = layout_565 ? gamma_row_vector<true>(s, d, n) : gamma_row_vector<false>(s, d, n);
+#endif
+    for (; x < n; x++)
+        d[x] = gamma_table[s[x]];
+}
+
 // Needs surface_lock held.
 static void copy_front_locked(uint8_t* destination, int32_t pitch)
 {
@@ -368,14 +463,10 @@ static void copy_front_locked(uint8_t* destination, int32_t pitch)
     for (int32_t y = 0; y < f.height; y++) {
         const uint8_t* s = f.bytes.get() + static_cast<size_t>(y) * f.pitch;
         uint8_t* d = destination + static_cast<size_t>(y) * pitch;
-        if (gamma_identity) {
+        if (gamma_identity)
             std::memcpy(d, s, row);
-            continue;
-        }
-        const uint16_t* s16 = reinterpret_cast<const uint16_t*>(s);
-        uint16_t* d16 = reinterpret_cast<uint16_t*>(d);
-        for (int32_t x = 0; x < f.width; x++)
-            d16[x] = gamma_table[s16[x]];
+        else
+            gamma_row(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), f.width);
     }
 }
 

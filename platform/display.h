@@ -45,9 +45,6 @@ void enumerate_display_devices(display_device_callback callback, void* context);
 using display_mode_callback = int (*)(const display_mode_desc* mode, void* context);
 void enumerate_display_modes(display_mode_callback callback, void* context);
 
-// The z-buffer formats offered: one, advertised as 16 bits deep.
-int32_t display_z_buffer_depth();
-
 // Records the mode shown; the window keeps its size, the picture is scaled into it.
 int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count);
 

@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 
 #include <SDL.h>
@@ -211,7 +212,7 @@ static void translate(const SDL_Event& e)
         }
         return;
     default:
-        if (!translate_key_event(e))
+        if (!translate_key_event(e) && !translate_mouse_event(e))
             translate_joystick_event(e);
         return;
     }

@@ -11,6 +11,7 @@
 #include "library/os/file.h"
 #include "library/system/start2.h"
 #include "platform/files.h"
+#include "platform/mouse.h"
 #include "platform/window.h"
 
 #ifndef SKARN_DEFAULT_DATA
@@ -25,6 +26,8 @@ static const char usage[] =
     "  --window        a normal window instead of the full screen (SKARN_WINDOW=1)\n"
     "  --headless      no window and no sound device (SKARN_HEADLESS=1)\n"
     "  --config PROG   the configuration program started from the menus (SKARN_CONFIG)\n"
+    "  --absolute-mouse  follow the system pointer instead of capturing the mouse\n"
+    "                  (SKARN_ABSOLUTE_MOUSE=1)\n"
     "  --help          this text\n";
 
 static bool env_flag(const char* name)
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
     std::string config = env_text("SKARN_CONFIG", "");
     bool headless = env_flag("SKARN_HEADLESS");
     bool windowed = env_flag("SKARN_WINDOW");
+    bool absolute_mouse = env_flag("SKARN_ABSOLUTE_MOUSE");
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -78,6 +82,8 @@ int main(int argc, char** argv)
             headless = true;
         } else if (a == "--window") {
             windowed = true;
+        } else if (a == "--absolute-mouse") {
+            absolute_mouse = true;
         } else if (a == "--data" && has_value) {
             data = argv[++i];
         } else if (a == "--user" && has_value) {
@@ -105,6 +111,7 @@ int main(int argc, char** argv)
 
     platform::select_backend(headless ? platform::backend_kind::headless : platform::backend_kind::sdl);
     platform::set_windowed(windowed);
+    platform::set_mouse_relative(!absolute_mouse);
     if (!config.empty())
         skarn::set_configuration_program(config.c_str());
 

@@ -13,6 +13,7 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/ui/repaint.h"
+#include "platform/device3d.h"
 #include "platform/display.h"
 
 namespace skarn {
@@ -62,22 +63,32 @@ static int add_mode(const platform::display_mode_desc* mode, void* context)
     return device->mode_count < max_display_modes;
 }
 
-static void find_zbuffer_formats(ddraw_device* device)
+// Formats whose flags say z-buffer and nothing else go to the slot of their depth; a later
+// format of a depth replaces an earlier one.
+static int add_zbuffer_format(const platform::pixel_format* format, void* context)
 {
-    // The device offers one format; a format of another depth would go to its own slot.
+    auto* device = static_cast<ddraw_device*>(context);
+    if (format->flags != platform::pixel_format_z_buffer)
+        return 1;
     dd_pixel_format f{};
     f.size = sizeof f;
     f.flags = dd_pf_zbuffer;
-    f.bit_count = static_cast<uint32_t>(platform::display_z_buffer_depth());
-    f.red_mask = f.bit_count >= 32 ? 0xFFFFFFFFu : (1u << f.bit_count) - 1;
-    if (f.flags != dd_pf_zbuffer)
-        return;
+    f.bit_count = format->bit_count;
+    f.red_mask = format->red_mask;
     switch (f.bit_count) {
     case 16: device->zbuffer_formats[0] = f; break;
     case 24: device->zbuffer_formats[1] = f; break;
     case 32: device->zbuffer_formats[2] = f; break;
     default: break;
     }
+    return 1;
+}
+
+static void find_zbuffer_formats(ddraw_device* device)
+{
+    const platform::device_guid& guid =
+        (device->flags & dd_flag_hardware) ? platform::hal_device_guid : platform::rgb_device_guid;
+    platform::enumerate_z_buffer_formats(guid, add_zbuffer_format, device);
 }
 
 static int record_device(const uint8_t* guid, const char* description, const char* name, void* context)

@@ -1,21 +1,26 @@
 // library/system/dinput.cpp
 #include "library/system/dinput.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "library/debug/debug.h"
 #include "platform/joystick.h"
+#include "platform/mouse.h"
 
 namespace skarn {
 
 int32_t have_joystick, has_3rd_axis, has_4th_axis, has_POV_hat;
 int32_t num_axes, num_buttons;
 double unity_x, unity_y, unity_3rd_axis, unity_4th_axis;
+dimousestate dinput_mouse_state;
+int32_t mouse_device;
 dijoystate joystick_state = {0, 0, 0, 0, 0, 0, {0, 0}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, {}};
 
 int initialise_joysticks()
 {
     have_joystick = has_3rd_axis = has_4th_axis = has_POV_hat = 0;
+    initiate_dinput_mouse();
     if (!platform::open_joystick())
         return 0;
     int axes = platform::joystick_axis_count();
@@ -105,6 +110,57 @@ int set_joystick_axes_ranges()
 void set_dead_zones(int32_t dead_zone)
 {
     platform::set_joystick_dead_zone(dead_zone);
+}
+
+void initiate_dinput_mouse()
+{
+    if (mouse_device)
+        return;
+    if (!platform::open_mouse())
+        debug_log_fatal_long("Couldn't create mouse device!", "\\library\\system\\dinput", 489);
+    std::atomic_ref<int32_t>(mouse_device).store(1);
+    register_exit(shutdown_dinput_mouse);
+}
+
+void dinput_acquire_mouse()
+{
+    platform::acquire_mouse();
+}
+
+void update_dinput_mouse()
+{
+    platform::mouse_state s;
+    platform::read_mouse(&s);
+    dinput_mouse_state.lX = s.dx;
+    dinput_mouse_state.lY = s.dy;
+    dinput_mouse_state.lZ = s.dz;
+    std::memcpy(dinput_mouse_state.buttons, s.buttons, sizeof s.buttons);
+}
+
+int32_t dinput_getmousedeltax() { return dinput_mouse_state.lX; }
+int32_t dinput_getmousedeltay() { return dinput_mouse_state.lY; }
+
+int32_t dinput_getmousedeltaz()
+{
+    int32_t z = dinput_mouse_state.lZ;
+    dinput_mouse_state.lZ = 0;
+    return z;
+}
+
+int32_t dinput_getmousebutton1() { return dinput_mouse_state.buttons[0] ? 1 : 0; }
+int32_t dinput_getmousebutton2() { return dinput_mouse_state.buttons[1] ? 1 : 0; }
+int32_t dinput_getmousebutton3() { return dinput_mouse_state.buttons[2] ? 1 : 0; }
+int32_t dinput_getmousebutton4() { return dinput_mouse_state.buttons[3] ? 1 : 0; }
+
+void shutdown_dinput_mouse()
+{
+    platform::close_mouse();
+    std::atomic_ref<int32_t>(mouse_device).store(0);
+}
+
+void reset_dinput_mouse()
+{
+    std::memset(&dinput_mouse_state, 0, sizeof dinput_mouse_state);
 }
 
 } // namespace skarn

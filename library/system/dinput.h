@@ -18,6 +18,15 @@ struct dijoystate {
 static_assert(sizeof(dijoystate) == 80);
 extern dijoystate joystick_state;
 
+// The mouse state of the last read: movement, wheel, four buttons.
+struct dimousestate {
+    int32_t lX, lY, lZ;
+    uint8_t buttons[4];
+};
+static_assert(sizeof(dimousestate) == 16);
+extern dimousestate dinput_mouse_state;
+extern int32_t mouse_device;        // 1 once the mouse device exists
+
 int initialise_joysticks();         // 1 when a joystick was acquired
 void shutdown_joysticks();
 int read_joystick_device();         // 1 when read, 0 when the device was lost
@@ -35,5 +44,18 @@ int32_t num_joystick_buttons();
 void get_joystick_capabilities();
 int set_joystick_axes_ranges();
 void set_dead_zones(int32_t dead_zone);
+
+void initiate_dinput_mouse();
+void dinput_acquire_mouse();
+void update_dinput_mouse();
+int32_t dinput_getmousedeltax();
+int32_t dinput_getmousedeltay();
+int32_t dinput_getmousedeltaz();
+int32_t dinput_getmousebutton1();
+int32_t dinput_getmousebutton2();
+int32_t dinput_getmousebutton3();
+int32_t dinput_getmousebutton4();
+void shutdown_dinput_mouse();
+void reset_dinput_mouse();
 
 } // namespace skarn

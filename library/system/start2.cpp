@@ -16,8 +16,10 @@
 #include "library/system/thread.h"
 #include "library/system/dinput.h"
 #include "library/system/keyboard.h"
+#include "library/system/mouse.h"
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "source/startup.h"
@@ -57,11 +59,19 @@ const char* configuration_program()
     return config_program.c_str();
 }
 
+// The mouse device signals every movement and button change on the window thread.
+static void mouse_event_fired()
+{
+    update_dinput_mouse();
+    windows_mouse_move(dinput_getmousedeltax(), dinput_getmousedeltay());
+}
+
 int WinMain(void* instance, void*, const char*, int show_state)
 {
     std::memset(&app_globals, 0, sizeof app_globals);
     if (!WinInit(instance, show_state))
         return 0;
+    platform::set_mouse_notification(mouse_event_fired);
     std::thread(start_application).detach();
     store_flag(app_running, 1);
     platform::message m;
@@ -125,6 +135,8 @@ intptr_t WindowProc(void*, uint32_t message, uintptr_t wparam, intptr_t lparam)
     case platform::WM_ACTIVATE:
         if (wparam & 0xFFFF) {
             repaint_area(0, 0, video_screen_width, video_screen_height, 0);
+            if (read_flag(mouse_device))
+                dinput_acquire_mouse();
             if (DDrawInstalled())
                 RestoreSurfaces();
             if (read_flag(sound_installed))

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+
+#include "platform/window.h"
 
 using namespace platform;
 
@@ -129,4 +133,77 @@ TEST(display_present, gamma_ramp_is_applied_on_the_copy_only)
     void* m;
     lock_surface(surface_id::front, &m, &pitch);
     EXPECT_EQ(copy_front_for_present(out, sizeof out), 0) << "a locked front buffer is not shown";
+}
+
+TEST(display_present, a_drawing_thread_flips_and_draws_on_the_front_while_the_window_presents)
+{
+    ASSERT_EQ(create_main_window("display test"), 1);
+    show_main_window();
+    ASSERT_NE(main_renderer(), nullptr);
+    ASSERT_EQ(create_display_surfaces(320, 240, 0x07E0, false), display_ok);
+    std::atomic<bool> finished{false};
+    std::thread drawer([&] {
+        for (int frame = 0; frame < 100; frame++) {
+            void* m;
+            int32_t pitch;
+            while (lock_surface(surface_id::back, &m, &pitch) != display_ok) {}
+            static_cast<uint16_t*>(m)[frame] = static_cast<uint16_t>(frame);
+            unlock_surface(surface_id::back);
+            while (flip_display() != display_ok) {}
+            while (lock_surface(surface_id::front, &m, &pitch) != display_ok) {}
+            static_cast<uint16_t*>(m)[1000] = 0xFFFF;     // a pointer drawn straight on the front
+            unlock_surface(surface_id::front);
+            if (frame == 50) {
+                uint16_t ramp[3][256] = {};
+                set_display_gamma_ramp(ramp);
+            }
+        }
+        finished = true;
+    });
+    message m;
+    while (!finished) {
+        wait_message();
+        while (peek_message(&m)) {}
+    }
+    drawer.join();
+    while (peek_message(&m)) {}
+    present_display();
+    EXPECT_GT(presents_done(), 0);
+    display_window_closing();
+    destroy_main_window();
+}
+
+// Every pixel value through a curved ramp, in both layouts, against the ramp applied field by field.
+TEST(display_present, gamma_ramp_of_every_pixel_value_in_both_layouts)
+{
+    uint16_t ramp[3][256];
+    for (int i = 0; i < 256; i++) {
+        ramp[0][i] = static_cast<uint16_t>(65535.0 * (i / 255.0) * (i / 255.0));
+        ramp[1][i] = static_cast<uint16_t>(65535 - i * 200);
+        ramp[2][i] = static_cast<uint16_t>(i * 257 / 3);
+    }
+    auto expand = [](int v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); };
+    for (bool is_565 : {true, false}) {
+        ASSERT_EQ(create_display_surfaces(256, 256, is_565 ? 0x07E0 : 0x03E0, false), display_ok);
+        set_display_gamma_ramp(ramp);
+        int32_t pitch;
+        void* m;
+        ASSERT_EQ(lock_surface(surface_id::back, &m, &pitch), display_ok);
+        for (uint32_t p = 0; p < 65536; p++)
+            static_cast<uint16_t*>(m)[p] = static_cast<uint16_t>(p);
+        unlock_surface(surface_id::back);
+        ASSERT_EQ(flip_display(), display_ok);
+        std::vector<uint16_t> out(65536);
+        ASSERT_EQ(copy_front_for_present(out.data(), 512), 1);
+        int green_bits = is_565 ? 6 : 5, red_shift = is_565 ? 11 : 10;
+        int32_t wrong = 0;
+        for (uint32_t p = 0; p < 65536; p++) {
+            int r = (p >> red_shift) & 31, g = (p >> 5) & ((1 << green_bits) - 1), b = p & 31;
+            uint32_t expected = (ramp[0][expand(r, 5)] >> 11) << red_shift
+                              | (ramp[1][expand(g, green_bits)] >> (16 - green_bits)) << 5
+                              | ramp[2][expand(b, 5)] >> 11 | (is_565 ? 0 : p & 0x8000);
+            wrong += out[p] != expected;
+        }
+        EXPECT_EQ(wrong, 0) << (is_565 ? "5-6-5" : "5-5-5");
+    }
 }

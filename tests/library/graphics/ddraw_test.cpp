@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "library/3dvisual/texload.h"
@@ -253,4 +255,34 @@ TEST(DDError, names_known_failures_and_hands_back_others)
     EXPECT_EQ(DDError(platform::display_error_not_locked), platform::display_error_not_locked);
     EXPECT_EXIT(DDError(platform::display_error_out_of_memory), testing::ExitedWithCode(255),
                 "DDraw Error : DDERR_OUTOFMEMORY");
+}
+
+TEST(RestoreSurfaces, on_another_thread_while_a_thread_draws_and_flips)
+{
+    set_up_display();
+    set_active_screen(create_screen(640, 480));
+    clear_screen(0x4321);
+    std::atomic<bool> finished{false};
+    std::thread drawer([&] {
+        for (int frame = 0; frame < 200; frame++) {
+            if (DDLockBackBuffer()) {
+                DDGetBackWinScreen()[frame] = 0x1234;
+                DDUnlockBackBuffer();
+            }
+            down_load_windows_screen();
+            DDFlip();
+        }
+        finished = true;
+    });
+    int restores = 0;
+    while (!finished) {
+        platform::lose_display_surfaces();      // deactivation, then activation
+        RestoreSurfaces();
+        restores++;
+    }
+    drawer.join();
+    EXPECT_GT(restores, 0);
+    EXPECT_EQ(m_ddraw->surfaces_made, 1);
+    EXPECT_EQ(m_ddraw->flags & (dd_flag_back_locked | dd_flag_front_locked), 0);
+    EXPECT_EQ(DDFlip(), 1);
 }

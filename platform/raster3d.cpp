@@ -1,0 +1,789 @@
+// platform/raster3d.cpp
+#include "platform/raster3d.h"
+
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <emmintrin.h>
+
+namespace platform {
+
+// Interpolated per vertex: depth, rhw, u and v (times rhw when perspective-correct), diffuse
+// red, green, blue, alpha, the fog factor, specular red, green, blue (colours 0..255).
+enum { a_z, a_q, a_u, a_v, a_r, a_g, a_b, a_a, a_f, a_sr, a_sg, a_sb, a_count };
+constexpr int first_colour = a_r;
+constexpr int colour_count = a_count - first_colour;
+
+struct setup_vertex {
+    double x, y;
+    double a[a_count];
+};
+
+// Positions beyond this many pixels from the origin are cut off before rasterising, so that the
+// 1/16-pixel edge arithmetic stays exact in 64 bits.
+constexpr double guard_band = 4194304.0;
+
+// Per primitive: what the pixel loop needs of the state and the texture.
+struct pixel_setup {
+    const uint32_t* texels;
+    int32_t width, height;
+    int32_t address;                // 0 wrap with a power-of-two mask, 1 wrap, 2 clamp
+    bool linear;
+    float scale_u, scale_v;         // texture coordinate to 1/256 texel
+    float offset;                   // -128 for bilinear: texel centres sit at half texels
+    __m128i fog;                    // the fog colour in lanes
+    // The state the pixel needs, copied so that the loop keeps it in registers.
+    float z_bias;
+    bool clamp_z, z_write, specular;
+    uint32_t alpha_lo, alpha_span;  // alpha passes when alpha - lo <= span (unsigned) ...
+    bool alpha_invert;              // ... or, when this is set, when it does not
+    uint32_t z_func, texture_blend, source_blend, dest_blend;
+};
+
+// Ways of the depth test and of blending that the span loop is built for.
+enum { z_off, z_greater_equal, z_any };
+enum { blend_off, blend_alpha, blend_any };
+
+static inline uint16_t* colour_row(const raster_state& s, int32_t y)
+{
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(s.colour) +
+                                       static_cast<intptr_t>(y) * s.colour_pitch);
+}
+
+static inline float* depth_row(const raster_state& s, int32_t y)
+{
+    return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(s.depth) +
+                                    static_cast<intptr_t>(y) * s.depth_pitch);
+}
+
+static inline bool row_in_band(const raster_band& band, int32_t y)
+{
+    return y >= band.first && y < band.end;
+}
+
+template <typename T>
+static inline bool compare(uint32_t func, T a, T b)
+{
+    switch (func) {
+    case compare_never: return false;
+    case compare_less: return a < b;
+    case compare_equal: return a == b;
+    case compare_less_equal: return a <= b;
+    case compare_greater: return a > b;
+    case compare_not_equal: return a != b;
+    case compare_greater_equal: return a >= b;
+    default: return true;
+    }
+}
+
+// Colours travel in the 16-bit lanes of an SSE2 register, in the byte order of an ARGB texel:
+// lane 0 blue, 1 green, 2 red, 3 alpha. Every sum below stays under 65,536 in its lane.
+
+// A 0..255 fraction as a weight out of 256, so that 255 keeps the source whole.
+static inline uint32_t weight256(uint32_t f)
+{
+    return f + (f >> 7);
+}
+
+static inline __m128i widen_argb(uint32_t argb)
+{
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(argb)), _mm_setzero_si128());
+}
+
+static inline __m128i broadcast16(uint32_t v)
+{
+    return _mm_shufflelo_epi16(_mm_cvtsi32_si128(static_cast<int>(v)), 0);
+}
+
+// (a * b + 255) >> 8 per lane: the product of two 0..255 values, exact at 0 and 255.
+static inline __m128i mul8(__m128i a, __m128i b)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(255)), 8);
+}
+
+// (a * w + b * (256 - w)) >> 8 per lane, w being 0..256 in every lane.
+static inline __m128i mix(__m128i a, __m128i b, __m128i w)
+{
+    __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w), _mm_mullo_epi16(b, iw)), 8);
+}
+
+// Floor in 1/256 texel, kept inside int32 (NaN lands on the low end).
+static inline int32_t floor_fixed(float f)
+{
+    if (!(f > -1073741824.0f)) f = -1073741824.0f;
+    if (f > 1073741824.0f) f = 1073741824.0f;
+    int32_t i = static_cast<int32_t>(f);
+    return i - (f < static_cast<float>(i) ? 1 : 0);
+}
+
+static inline void address(const pixel_setup& p, int32_t i, int32_t size, int32_t& i0, int32_t& i1)
+{
+    if (p.address == 0) {
+        i0 = i & (size - 1);
+        i1 = (i + 1) & (size - 1);
+    } else if (p.address == 1) {
+        i0 = i % size;
+        if (i0 < 0) i0 += size;
+        i1 = i0 + 1 == size ? 0 : i0 + 1;
+    } else {
+        i0 = i < 0 ? 0 : i >= size ? size - 1 : i;
+        i1 = i + 1 < 0 ? 0 : i + 1 >= size ? size - 1 : i + 1;
+    }
+}
+
+// The texel at u, v in lanes: bilinear mixes the two rows' pairs across, then the rows down,
+// each step as (a * (256 - f) + b * f) >> 8 with f the 1/256 fraction.
+__attribute__((always_inline)) static inline __m128i sample(const pixel_setup& p, float u, float v)
+{
+    int32_t su = floor_fixed(u * p.scale_u + p.offset);
+    int32_t sv = floor_fixed(v * p.scale_v + p.offset);
+    int32_t x0, x1, y0, y1;
+    address(p, su >> 8, p.width, x0, x1);
+    address(p, sv >> 8, p.height, y0, y1);
+    const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.width;
+    if (!p.linear) return widen_argb(r0[x0]);
+    const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.width;
+    uint32_t fx = static_cast<uint32_t>(su) & 255, fy = static_cast<uint32_t>(sv) & 255;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
+                                                       _mm_cvtsi32_si128(static_cast<int>(r0[x1]))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
+                                                          _mm_cvtsi32_si128(static_cast<int>(r1[x1]))), zero);
+    __m128i wx = _mm_unpacklo_epi64(broadcast16(256 - fx), broadcast16(fx));
+    top = _mm_mullo_epi16(top, wx);
+    bottom = _mm_mullo_epi16(bottom, wx);
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    __m128i both = _mm_unpacklo_epi64(top, bottom);
+    __m128i wy = _mm_unpacklo_epi64(broadcast16(256 - fy), broadcast16(fy));
+    both = _mm_mullo_epi16(both, wy);
+    return _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+}
+
+static inline uint32_t blend_weight(uint32_t factor, uint32_t a)
+{
+    switch (factor) {
+    case blend_zero: return 0;
+    case blend_source_alpha: return weight256(a);
+    case blend_inverse_source_alpha: return 256 - weight256(a);
+    default: return 256;
+    }
+}
+
+// One pixel through the whole pipeline: texel, modulate, specular, fog, alpha test, depth test,
+// blend, write. The depth test is made first since nothing it skips has an effect.
+// diffuse is in lanes; extra carries specular blue, green, red and the fog factor.
+template <bool Textured, int Blend, bool Fog, int Z>
+__attribute__((always_inline)) static inline void shade(const pixel_setup& p, float z, float u, float v,
+                                                        __m128i diffuse, __m128i extra, uint16_t* cp, float* zp)
+{
+    float zb = z + p.z_bias;
+    if (p.clamp_z) zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
+    if (Z == z_greater_equal && !(zb >= *zp)) return;
+    if (Z == z_any && !compare<float>(p.z_func, zb, *zp)) return;
+
+    __m128i c = diffuse;
+    uint32_t a;
+    if (Textured) {
+        __m128i t = sample(p, u, v);
+        if (p.texture_blend == texture_blend_decal) {
+            c = t;
+            a = static_cast<uint32_t>(_mm_extract_epi16(t, 3));
+        } else {
+            c = mul8(t, c);
+            a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
+            uint32_t ta = static_cast<uint32_t>(_mm_extract_epi16(t, 3));
+            if (p.texture_blend == texture_blend_modulate && ta != 255) a = ta;
+        }
+    } else {
+        a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
+    }
+    // One unsigned compare tests the alpha range [lo, lo + span]; not-equal inverts it.
+    if ((a - p.alpha_lo <= p.alpha_span) == p.alpha_invert) return;
+    if (p.specular) c = _mm_min_epi16(_mm_add_epi16(c, extra), _mm_set1_epi16(255));
+    if (Fog) c = mix(c, p.fog, broadcast16(weight256(static_cast<uint32_t>(_mm_extract_epi16(extra, 3)))));
+    if (Blend != blend_off) {
+        uint32_t d = *cp;
+        uint32_t dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+        dr = dr << 3 | dr >> 2, dg = dg << 2 | dg >> 4, db = db << 3 | db >> 2;
+        __m128i dest = widen_argb(dr << 16 | dg << 8 | db);
+        if (Blend == blend_alpha) {
+            c = mix(c, dest, broadcast16(weight256(a)));
+        } else {
+            // Each product fits its lane; their sum may not, so it is made in 32 bits.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i cs = _mm_mullo_epi16(c, broadcast16(blend_weight(p.source_blend, a)));
+            __m128i ds = _mm_mullo_epi16(dest, broadcast16(blend_weight(p.dest_blend, a)));
+            __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(cs, zero), _mm_unpacklo_epi16(ds, zero));
+            c = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 8), zero), _mm_set1_epi16(255));
+        }
+    }
+    uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+    *cp = static_cast<uint16_t>(((x >> 8) & 0xF800) | ((x >> 5) & 0x07E0) | ((x >> 3) & 0x001F));
+    if (p.z_write) *zp = zb;
+}
+
+// ---- Triangles --------------------------------------------------------------------------------
+
+struct triangle_setup {
+    double x0, y0;                  // the reference point of the planes
+    double a0[a_count];
+    double dx[a_count], dy[a_count];
+    bool perspective;
+};
+
+using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
+                              float* depth, int32_t y, int32_t x1, int32_t x2);
+
+static inline double floor_limited(double x)
+{
+    x = x > 1e15 ? 1e15 : x >= -1e15 ? x : -1e15;     // NaN too lands on the low end
+    double i = static_cast<double>(static_cast<int64_t>(x));
+    return i > x ? i - 1 : i;
+}
+
+// A colour channel over a span in 16 fraction bits. Where rounding or a sliver's extrapolation
+// would leave 0..255 at either end, the ends are pulled in and the step made to join them.
+static inline void span_channel(double start, double step, int32_t n, int32_t& value, int32_t& delta)
+{
+    constexpr double top = 0xFFFFFF;
+    double v = floor_limited(start * 65536.0 + 32768.0);
+    double d = floor_limited(step * 65536.0 + 0.5);
+    double end = v + d * (n - 1);
+    if (v >= 0 && v <= top && end >= 0 && end <= top) {
+        value = static_cast<int32_t>(v), delta = static_cast<int32_t>(d);
+        return;
+    }
+    v = v < 0 ? 0 : v > top ? top : v;
+    end = end < 0 ? 0 : end > top ? top : end;
+    value = static_cast<int32_t>(v);
+    delta = n > 1 ? static_cast<int32_t>((static_cast<int64_t>(end) - value) / (n - 1)) : 0;
+}
+
+// Lane order of the interpolated colours: diffuse blue, green, red, alpha; specular blue,
+// green, red and the fog factor.
+static const int diffuse_lanes[4] = {a_b, a_g, a_r, a_a};
+static const int extra_lanes[4] = {a_sb, a_sg, a_sr, a_f};
+
+static inline void span_lanes(const triangle_setup& t, const int lanes[4], double ox, double oy,
+                              int32_t n, __m128i& value, __m128i& delta)
+{
+    alignas(16) int32_t v[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = lanes[k];
+        span_channel(t.a0[i] + t.dx[i] * ox + t.dy[i] * oy, t.dx[i], n, v[k], d[k]);
+    }
+    value = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
+}
+
+static inline __m128i lanes16(__m128i fixed)
+{
+    __m128i c = _mm_srli_epi32(fixed, 16);
+    return _mm_packs_epi32(c, c);
+}
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+static void draw_span(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour,
+                      float* depth, int32_t y, int32_t x1, int32_t x2)
+{
+    const pixel_setup p = setup;
+    double ox = x1 - t.x0, oy = y - t.y0;
+    auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
+    const int32_t n = x2 - x1;
+    float z0 = static_cast<float>(at(a_z)), dz = static_cast<float>(t.dx[a_z]);
+    float q0 = 0, dq = 0, u0 = 0, du = 0, v0 = 0, dv = 0;
+    if (Textured) {
+        u0 = static_cast<float>(at(a_u)), du = static_cast<float>(t.dx[a_u]);
+        v0 = static_cast<float>(at(a_v)), dv = static_cast<float>(t.dx[a_v]);
+        if (Perspective) q0 = static_cast<float>(at(a_q)), dq = static_cast<float>(t.dx[a_q]);
+    }
+    __m128i diffuse, diffuse_step, extra = _mm_setzero_si128(), extra_step = _mm_setzero_si128();
+    span_lanes(t, diffuse_lanes, ox, oy, n, diffuse, diffuse_step);
+    if (Fog || p.specular) span_lanes(t, extra_lanes, ox, oy, n, extra, extra_step);
+    if (!p.specular) {
+        // Only the fog factor is wanted of the extra lanes.
+        const __m128i fog_only = _mm_set_epi32(-1, 0, 0, 0);
+        extra = _mm_and_si128(extra, fog_only), extra_step = _mm_and_si128(extra_step, fog_only);
+    }
+    uint16_t* cp = colour + x1;
+    float* zp = depth ? depth + x1 : nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        float fi = static_cast<float>(i);
+        float u = 0, v = 0;
+        if (Textured) {
+            u = u0 + du * fi, v = v0 + dv * fi;
+            if (Perspective) {
+                float r = 1.0f / (q0 + dq * fi);
+                u *= r, v *= r;
+            }
+        }
+        // The fog factor sits in the specular alpha lane, where the add of specular lands it
+        // on the colour's alpha; alpha is read before that add.
+        __m128i e = lanes16(extra);
+        shade<Textured, Blend, Fog, Z>(p, z0 + dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+        diffuse = _mm_add_epi32(diffuse, diffuse_step);
+        extra = _mm_add_epi32(extra, extra_step);
+    }
+}
+
+// One routine for every way of texturing, blending, fog, depth test and perspective.
+constexpr int span_kinds = 2 * 3 * 2 * 3 * 2;
+
+template <int K>
+static constexpr span_routine span_of()
+{
+    return draw_span<(K / 36) % 2 != 0, (K / 12) % 3, (K / 6) % 2 != 0, (K / 2) % 3, K % 2 != 0>;
+}
+
+template <size_t... K>
+static constexpr std::array<span_routine, span_kinds> make_spans(std::index_sequence<K...>)
+{
+    return {span_of<static_cast<int>(K)>()...};
+}
+
+static constexpr std::array<span_routine, span_kinds> spans = make_spans(std::make_index_sequence<span_kinds>());
+
+static span_routine pick_span(bool textured, int blend, bool fog, int z, bool perspective)
+{
+    return spans[static_cast<size_t>(((((textured ? 1 : 0) * 3 + blend) * 2 + (fog ? 1 : 0)) * 3 + z) * 2 +
+                                     (textured && perspective ? 1 : 0))];
+}
+
+static int blend_kind(const raster_state& s)
+{
+    if (!s.blend) return blend_off;
+    return s.source_blend == blend_source_alpha && s.dest_blend == blend_inverse_source_alpha ? blend_alpha
+                                                                                              : blend_any;
+}
+
+static int z_kind(const raster_state& s)
+{
+    if (!s.z_test || !s.depth) return z_off;
+    return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
+}
+
+static int64_t floor_div(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+// The first pixel column at or right of an edge on successive rows, exactly, from endpoints in
+// 1/16 pixel with y0 < y1. Both triangles of a shared edge see the same endpoints in the same
+// order, so one gets the pixels left of it and the other the rest.
+struct edge_walk {
+    int64_t q, r, q_step, r_step, den;
+
+    void start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t row)
+    {
+        int64_t dy = y1 - y0, dx = x1 - x0;
+        den = 16 * dy;
+        int64_t num = x0 * dy + (16 * static_cast<int64_t>(row) - y0) * dx + den - 1;
+        q = floor_div(num, den);
+        r = num - q * den;
+        q_step = floor_div(16 * dx, den);
+        r_step = 16 * dx - q_step * den;
+    }
+    void next()
+    {
+        q += q_step;
+        r += r_step;
+        if (r >= den) ++q, r -= den;
+    }
+};
+
+static pixel_setup make_pixel_setup(const raster_state& s)
+{
+    pixel_setup p{};
+    p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
+    p.z_bias = s.z_bias;
+    p.clamp_z = s.clamp_z;
+    p.z_write = s.z_write && s.depth;
+    p.specular = s.specular;
+    p.z_func = s.z_func;
+    // The alpha functions as ranges of passing alpha.
+    uint32_t ref = s.alpha_ref, lo = 0, hi = 255;
+    bool never = false;
+    switch (s.alpha_test ? uint32_t{s.alpha_func} : uint32_t{compare_always}) {
+    case compare_never: never = true; break;
+    case compare_less: never = ref == 0, hi = ref - 1; break;
+    case compare_equal: lo = hi = ref; break;
+    case compare_less_equal: hi = ref; break;
+    case compare_greater: never = ref == 255, lo = ref + 1; break;
+    case compare_not_equal: lo = hi = ref, p.alpha_invert = true; break;
+    case compare_greater_equal: lo = ref; break;
+    default: break;
+    }
+    if (never) lo = 0, hi = 255, p.alpha_invert = true;
+    p.alpha_lo = lo;
+    p.alpha_span = hi - lo;
+    p.texture_blend = s.texture_blend;
+    p.source_blend = s.source_blend;
+    p.dest_blend = s.dest_blend;
+    if (!s.texture) return p;
+    p.texels = s.texture->texels;
+    p.width = s.texture->width;
+    p.height = s.texture->height;
+    bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
+    p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
+    p.linear = s.mag_linear;
+    p.scale_u = static_cast<float>(p.width) * 256.0f;
+    p.scale_v = static_cast<float>(p.height) * 256.0f;
+    p.offset = p.linear ? -128.0f : 0.0f;
+    return p;
+}
+
+static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
+{
+    if (!s.texture || s.mag_linear == s.min_linear) return;
+    // Minified when the triangle covers more texels than pixels (measured without perspective).
+    double uv_area = (v[1].a[a_u] - v[0].a[a_u]) * (v[2].a[a_v] - v[0].a[a_v]) -
+                     (v[2].a[a_u] - v[0].a[a_u]) * (v[1].a[a_v] - v[0].a[a_v]);
+    if (v[0].a[a_q] != 1.0) uv_area /= v[0].a[a_q] * v[0].a[a_q];
+    bool minified = std::fabs(uv_area) * p.width * p.height > std::fabs(area);
+    p.linear = minified ? s.min_linear : s.mag_linear;
+    p.offset = p.linear ? -128.0f : 0.0f;
+}
+
+static void setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
+                           bool perspective)
+{
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = static_cast<int64_t>(std::nearbyint(v[i].x * 16.0));
+        Y[i] = static_cast<int64_t>(std::nearbyint(v[i].y * 16.0));
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    // On the screen, y down, a positive area runs clockwise.
+    if (s.cull == cull_counter_clockwise && area < 0) return;
+    if (s.cull == cull_clockwise && area > 0) return;
+
+    int top = 0, mid = 1, bottom = 2;
+    if (Y[top] > Y[mid]) std::swap(top, mid);
+    if (Y[mid] > Y[bottom]) std::swap(mid, bottom);
+    if (Y[top] > Y[mid]) std::swap(top, mid);
+
+    int64_t row_top = floor_div(Y[top] + 15, 16), row_mid = floor_div(Y[mid] + 15, 16);
+    int64_t row_bottom = floor_div(Y[bottom] + 15, 16);
+    int64_t first = std::max<int64_t>({row_top, s.clip_y1, band.first});
+    int64_t end = std::min<int64_t>({row_bottom, s.clip_y2, band.end});
+    if (first >= end) return;
+    triangle_setup t;
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
+    double fa = area / 256.0;
+    t.x0 = x[0], t.y0 = y[0];
+    t.perspective = perspective;
+    for (int i = 0; i < a_count; ++i) {
+        double d1 = v[1].a[i] - v[0].a[i], d2 = v[2].a[i] - v[0].a[i];
+        t.a0[i] = v[0].a[i];
+        t.dx[i] = (d1 * (y[2] - y[0]) - d2 * (y[1] - y[0])) / fa;
+        t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
+    }
+    pixel_setup p = make_pixel_setup(s);
+    choose_filter(s, p, v, fa);
+    span_routine span = pick_span(s.texture != nullptr, blend_kind(s), s.fog, z_kind(s), perspective);
+
+    // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
+    int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);
+    bool long_left = side > 0;
+    int32_t row = static_cast<int32_t>(first);
+    edge_walk long_edge, short_edge;
+    long_edge.start(X[top], Y[top], X[bottom], Y[bottom], row);
+    bool upper = row < row_mid;
+    if (upper) short_edge.start(X[top], Y[top], X[mid], Y[mid], row);
+    else short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+    for (; row < end; ++row) {
+        if (upper && row >= row_mid) {
+            upper = false;
+            short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+        }
+        {
+            int64_t xl = long_left ? long_edge.q : short_edge.q;
+            int64_t xr = long_left ? short_edge.q : long_edge.q;
+            if (xl < s.clip_x1) xl = s.clip_x1;
+            if (xr > s.clip_x2) xr = s.clip_x2;
+            if (xl < xr)
+                span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
+                     static_cast<int32_t>(xl), static_cast<int32_t>(xr));
+        }
+        long_edge.next();
+        short_edge.next();
+    }
+}
+
+static bool finite_position(const tl_vertex& v)
+{
+    return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.sz);
+}
+
+static bool valid_rhw(float rhw)
+{
+    return std::isfinite(rhw) && rhw > 0.0f;
+}
+
+// Perspective-correct only when it changes anything: all three rhw usable and not all equal.
+static bool triangle_perspective(const raster_state& s, const tl_vertex& a, const tl_vertex& b,
+                                 const tl_vertex& c)
+{
+    if (!s.texture || !s.perspective) return false;
+    if (!valid_rhw(a.rhw) || !valid_rhw(b.rhw) || !valid_rhw(c.rhw)) return false;
+    return !(a.rhw == b.rhw && b.rhw == c.rhw);
+}
+
+static void to_setup(const tl_vertex& v, const tl_vertex& colours, bool perspective, setup_vertex& o)
+{
+    o.x = v.sx, o.y = v.sy;
+    double q = perspective ? v.rhw : 1.0;
+    o.a[a_z] = v.sz;
+    o.a[a_q] = q;
+    o.a[a_u] = v.tu * q;
+    o.a[a_v] = v.tv * q;
+    o.a[a_r] = (colours.diffuse >> 16) & 255;
+    o.a[a_g] = (colours.diffuse >> 8) & 255;
+    o.a[a_b] = colours.diffuse & 255;
+    o.a[a_a] = colours.diffuse >> 24;
+    o.a[a_f] = v.specular >> 24;                // fog stays per vertex even when flat
+    o.a[a_sr] = (colours.specular >> 16) & 255;
+    o.a[a_sg] = (colours.specular >> 8) & 255;
+    o.a[a_sb] = colours.specular & 255;
+}
+
+static setup_vertex lerp_vertex(const setup_vertex& a, const setup_vertex& b, double t)
+{
+    setup_vertex o;
+    o.x = a.x + (b.x - a.x) * t;
+    o.y = a.y + (b.y - a.y) * t;
+    for (int i = 0; i < a_count; ++i) o.a[i] = a.a[i] + (b.a[i] - a.a[i]) * t;
+    return o;
+}
+
+// Cuts a polygon to one side of an axis line: keep where sign * (coordinate - limit) <= 0.
+static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool use_y, double limit, double sign)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const setup_vertex& a = in[i];
+        const setup_vertex& b = in[(i + 1) % n];
+        double da = sign * ((use_y ? a.y : a.x) - limit), db = sign * ((use_y ? b.y : b.x) - limit);
+        if (da <= 0) out[m++] = a;
+        if ((da <= 0) != (db <= 0)) {
+            setup_vertex c = lerp_vertex(a, b, da / (da - db));
+            if (use_y) c.y = limit;
+            else c.x = limit;
+            out[m++] = c;
+        }
+    }
+    return m;
+}
+
+void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                     const tl_vertex& b, const tl_vertex& c)
+{
+    if (!finite_position(a) || !finite_position(b) || !finite_position(c)) return;
+    // Wholly above or below the band: a quick way out for the other bands' triangles.
+    float top = std::min({a.sy, b.sy, c.sy}), bottom = std::max({a.sy, b.sy, c.sy});
+    if (bottom < static_cast<float>(band.first) - 1.0f || top > static_cast<float>(band.end) + 1.0f) return;
+    if (s.fill != fill_solid) {
+        double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
+                      (static_cast<double>(c.sx) - a.sx) * (static_cast<double>(b.sy) - a.sy);
+        if (area == 0) return;
+        if (s.cull == cull_counter_clockwise && area < 0) return;
+        if (s.cull == cull_clockwise && area > 0) return;
+        if (s.fill == fill_point) {
+            raster_point(s, band, a), raster_point(s, band, b), raster_point(s, band, c);
+        } else {
+            raster_line(s, band, a, b, false), raster_line(s, band, b, c, false);
+            raster_line(s, band, c, a, false);
+        }
+        return;
+    }
+    bool perspective = triangle_perspective(s, a, b, c);
+    setup_vertex v[3];
+    to_setup(a, a, perspective, v[0]);
+    to_setup(b, s.gouraud ? b : a, perspective, v[1]);
+    to_setup(c, s.gouraud ? c : a, perspective, v[2]);
+    bool inside = true;
+    for (const setup_vertex& w : v)
+        inside = inside && std::fabs(w.x) <= guard_band && std::fabs(w.y) <= guard_band;
+    if (inside) {
+        setup_and_draw(s, band, v, perspective);
+        return;
+    }
+    setup_vertex p1[9], p2[9];
+    int n = 3;
+    for (int i = 0; i < 3; ++i) p1[i] = v[i];
+    n = clip_polygon(p1, n, p2, false, guard_band, 1.0);
+    n = clip_polygon(p2, n, p1, false, -guard_band, -1.0);
+    n = clip_polygon(p1, n, p2, true, guard_band, 1.0);
+    n = clip_polygon(p2, n, p1, true, -guard_band, -1.0);
+    for (int i = 1; i + 1 < n; ++i) {
+        setup_vertex tri[3] = {p1[0], p1[i], p1[i + 1]};
+        setup_and_draw(s, band, tri, perspective);
+    }
+}
+
+// ---- Lines and points -------------------------------------------------------------------------
+
+// Shades one pixel from attributes given as for a vertex; used by lines and points, which are
+// few, so one generic path serves them.
+static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int32_t y,
+                     const setup_vertex& v)
+{
+    uint32_t c[a_count];
+    for (int k = first_colour; k < a_count; ++k) {
+        double value = v.a[k];
+        c[k] = value <= 0 ? 0 : value >= 255 ? 255 : static_cast<uint32_t>(value + 0.5);
+    }
+    __m128i diffuse = widen_argb(c[a_a] << 24 | c[a_r] << 16 | c[a_g] << 8 | c[a_b]);
+    __m128i extra = widen_argb(c[a_f] << 24 | c[a_sr] << 16 | c[a_sg] << 8 | c[a_sb]);
+    float u = static_cast<float>(v.a[a_u] / v.a[a_q]), w = static_cast<float>(v.a[a_v] / v.a[a_q]);
+    float z = static_cast<float>(v.a[a_z]);
+    uint16_t* cp = colour_row(s, y) + x;
+    float* zp = s.depth ? depth_row(s, y) + x : nullptr;
+    bool z_test = s.z_test && s.depth;
+    if (s.texture) {
+        if (s.blend) {
+            if (z_test) shade<true, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<true, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+        } else {
+            if (z_test) shade<true, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<true, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+        }
+    } else {
+        if (s.blend) {
+            if (z_test) shade<false, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<false, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+        } else {
+            if (z_test) shade<false, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else shade<false, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+        }
+    }
+}
+
+static pixel_setup make_point_setup(const raster_state& s)
+{
+    pixel_setup p = make_pixel_setup(s);
+    if (!s.fog) p.fog = _mm_setzero_si128();
+    return p;
+}
+
+static inline bool inside_clip(const raster_state& s, const raster_band& band, int64_t x, int64_t y)
+{
+    return x >= s.clip_x1 && x < s.clip_x2 && y >= s.clip_y1 && y < s.clip_y2 &&
+           row_in_band(band, static_cast<int32_t>(y));
+}
+
+static inline int64_t round_pixel(double v)
+{
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+// Lines and points take fog only when it is on: the generic shade always blends towards the fog
+// colour by the factor, so the factor is made 255 when fog is off.
+static void point_vertex(const raster_state& s, const tl_vertex& v, const tl_vertex& colours,
+                         bool perspective, setup_vertex& o)
+{
+    to_setup(v, colours, perspective, o);
+    if (!s.fog) o.a[a_f] = 255;
+}
+
+void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a)
+{
+    if (!finite_position(a) || std::fabs(a.sx) > guard_band || std::fabs(a.sy) > guard_band) return;
+    int64_t x = round_pixel(a.sx), y = round_pixel(a.sy);
+    if (!inside_clip(s, band, x, y)) return;
+    setup_vertex v;
+    point_vertex(s, a, a, false, v);
+    shade_at(s, make_point_setup(s), static_cast<int32_t>(x), static_cast<int32_t>(y), v);
+}
+
+void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                 const tl_vertex& b, bool last_pixel)
+{
+    if (!finite_position(a) || !finite_position(b)) return;
+    bool perspective = s.texture && s.perspective && valid_rhw(a.rhw) && valid_rhw(b.rhw);
+    setup_vertex va, vb;
+    point_vertex(s, a, a, perspective, va);
+    point_vertex(s, b, s.gouraud ? b : a, perspective, vb);
+    // Cut to the guard band first so that the pixel walk stays short and exact.
+    double t0 = 0, t1 = 1;
+    double dx = vb.x - va.x, dy = vb.y - va.y;
+    auto cut = [&](double p, double q) {     // keep where t * p <= q
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) t0 = r > t0 ? r : t0;
+        else t1 = r < t1 ? r : t1;
+        return t0 <= t1;
+    };
+    if (!cut(dx, guard_band - va.x) || !cut(-dx, guard_band + va.x) ||
+        !cut(dy, guard_band - va.y) || !cut(-dy, guard_band + va.y))
+        return;
+    bool cut_end = t1 < 1;
+    if (t0 > 0 || t1 < 1) {
+        setup_vertex na = lerp_vertex(va, vb, t0), nb = lerp_vertex(va, vb, t1);
+        va = na, vb = nb;
+        dx = vb.x - va.x, dy = vb.y - va.y;
+    }
+    pixel_setup p = make_point_setup(s);
+    bool x_major = std::fabs(dx) >= std::fabs(dy);
+    double major0 = x_major ? va.x : va.y, major1 = x_major ? vb.x : vb.y;
+    double minor0 = x_major ? va.y : va.x, dminor = x_major ? dy : dx, dmajor = x_major ? dx : dy;
+    int64_t m0 = round_pixel(major0), m1 = round_pixel(major1);
+    if (m0 == m1) {
+        if (!last_pixel || cut_end) return;
+        int64_t n = round_pixel(minor0);
+        int64_t x = x_major ? m0 : n, y = x_major ? n : m0;
+        if (inside_clip(s, band, x, y)) shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), va);
+        return;
+    }
+    int64_t step = m1 > m0 ? 1 : -1;
+    int64_t count = (m1 - m0) * step + (last_pixel && !cut_end ? 1 : 0);
+    // Only the steps whose major coordinate lies inside the clip rectangle.
+    int64_t lo = x_major ? s.clip_x1 : s.clip_y1, hi = (x_major ? s.clip_x2 : s.clip_y2) - 1;
+    int64_t k0 = 0, k1 = count - 1;
+    if (step > 0) {
+        if (m0 < lo) k0 = lo - m0;
+        if (m0 + k1 > hi) k1 = hi - m0;
+    } else {
+        if (m0 > hi) k0 = m0 - hi;
+        if (m0 - k1 < lo) k1 = m0 - lo;
+    }
+    for (int64_t k = k0; k <= k1; ++k) {
+        int64_t m = m0 + k * step;
+        double t = (static_cast<double>(m) - major0) / dmajor;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        int64_t n = round_pixel(minor0 + t * dminor);
+        int64_t x = x_major ? m : n, y = x_major ? n : m;
+        if (!inside_clip(s, band, x, y)) continue;
+        shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), lerp_vertex(va, vb, t));
+    }
+}
+
+void raster_clear(const raster_state& s, const raster_band& band, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2, bool colour, uint16_t pixel, bool depth, float z)
+{
+    if (x1 < s.clip_x1) x1 = s.clip_x1;
+    if (y1 < s.clip_y1) y1 = s.clip_y1;
+    if (x2 > s.clip_x2) x2 = s.clip_x2;
+    if (y2 > s.clip_y2) y2 = s.clip_y2;
+    if (x1 >= x2 || y1 >= y2) return;
+    for (int32_t y = y1; y < y2; ++y) {
+        if (!row_in_band(band, y)) continue;
+        if (colour) {
+            uint16_t* row = colour_row(s, y);
+            for (int32_t x = x1; x < x2; ++x) row[x] = pixel;
+        }
+        if (depth && s.depth) {
+            float* row = depth_row(s, y);
+            for (int32_t x = x1; x < x2; ++x) row[x] = z;
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+// platform/raster3d.h
+#pragma once
+#include <cstdint>
+
+#include "platform/device3d.h"
+
+// The rasteriser under the 3D device: draws one triangle, line or point, or clears a rectangle,
+// with every state fixed for the call. It never writes outside its clip rectangle, and the
+// result of a pixel depends only on the primitive, the state and the pixel's position, never on
+// the band of rows being drawn, so the target can be split between threads.
+
+namespace platform {
+
+// A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows width texels apart.
+struct raster_texture {
+    const uint32_t* texels;
+    int32_t width;
+    int32_t height;
+};
+
+struct raster_state {
+    uint16_t* colour;               // 5-6-5 pixels
+    int32_t colour_pitch;           // bytes
+    float* depth;                   // null: no depth test and no depth write
+    int32_t depth_pitch;
+    int32_t clip_x1, clip_y1;       // pixels drawn: x1 <= x < x2, y1 <= y < y2
+    int32_t clip_x2, clip_y2;
+    bool clamp_z;                   // depth clamped to 0..1 before the test
+    bool z_test;
+    bool z_write;
+    uint8_t z_func;                 // compare_* of the device
+    float z_bias;                   // added to the depth, in depth units
+    bool alpha_test;
+    uint8_t alpha_func;
+    uint8_t alpha_ref;
+    bool blend;
+    uint8_t source_blend, dest_blend;
+    bool fog;
+    uint32_t fog_colour;            // 0x..RRGGBB
+    bool specular;
+    bool gouraud;
+    bool perspective;
+    bool wrap;                      // false: clamp
+    bool mag_linear, min_linear;
+    uint8_t texture_blend;          // texture_blend_* of the device
+    const raster_texture* texture;  // null: untextured
+    uint8_t cull;                   // cull_* of the device
+    uint8_t fill;                   // fill_* of the device
+    bool last_pixel;
+};
+
+// Of the rows inside the clip rectangle, a band draws those from first to one before end.
+struct raster_band {
+    int32_t first;
+    int32_t end;
+};
+constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
+
+void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                     const tl_vertex& b, const tl_vertex& c);
+void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
+                 const tl_vertex& b, bool last_pixel);
+void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a);
+
+// Fills the rectangle, cut to the clip rectangle and the band: colour when colour is set,
+// depth when depth is set (and the state has a depth buffer).
+void raster_clear(const raster_state& s, const raster_band& band, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2, bool colour, uint16_t pixel, bool depth, float z);
+
+} // namespace platform
