@@ -9,7 +9,7 @@
 
 #include "library/3dvisual/clip3d.h"
 #include "library/graphics/screen.h"
-#include "tests/support/png_writer.h"
+#include "platform/png.h"
 
 namespace test_support {
 
@@ -48,13 +48,10 @@ struct raster_screen {
     // Writes the picture under the test output folder; returns the path or an empty string.
     std::string save_png(const std::string& name)
     {
-        std::vector<uint16_t> packed;
-        for (int32_t y = 0; y < height; y++)
-            for (int32_t x = 0; x < width; x++)
-                packed.push_back(at(x, y));
         std::filesystem::create_directories(SKARN_TEST_OUTPUT);
         std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
-        return write_png(path, packed.data(), width, height) ? path : std::string();
+        return platform::write_png_565(path.c_str(), memory.data(), (width + modulo) * 2, width, height) ? path
+                                                                                                         : std::string();
     }
 };
 
