@@ -1,0 +1,43 @@
+// library/3dvisual/clip3d.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// One vertex of a polygon or line path, from the 2D fills to the 3D primitives. A polygon is a
+// list of these in drawing order, closed implicitly from the last back to the first.
+struct vertex_record {
+    int32_t x;              // fixed-point eye x (right); the world x of 2D polygons
+    int32_t y;              // fixed-point eye depth; the world y of 2D polygons
+    int32_t z;              // fixed-point eye z (up)
+    int32_t screen_x;       // integer screen column of the software scan converters
+    int32_t screen_y;       // integer screen row
+    int32_t u;              // fixed-point texture u
+    int32_t v;              // fixed-point texture v
+    uint32_t colour;        // gouraud intensity, or an 8:8:8:8 diffuse colour for the 3D device
+    int32_t outcode;        // against the view planes; window outcodes in 2D polygon lists
+    uint32_t specular;      // 8:8:8:8; its alpha byte is the fog factor (255 no fog)
+    float sz;               // screen depth
+    float rhw;              // reciprocal of the homogeneous w
+    float sx;               // screen x in pixels
+    float sy;               // screen y in pixels, growing downwards
+    float fx;               // floating-point eye x
+    float fy;               // floating-point eye depth
+    float fz;               // floating-point eye z
+    float fu;               // texture u
+    float fv;               // texture v
+    vertex_record* next;    // null ends the list
+};
+
+constexpr int32_t vertex_buffer_size = 256;
+
+// The pool every clipper takes its copied and new vertices from. A clipped list is valid only
+// until the next clipping call of any unit.
+extern vertex_record vertex_buffer[vertex_buffer_size];
+
+// Lists of four and three vertices linked in order (the last next null); callers fill in the
+// coordinates and hand them to a clipper, which leaves the links as they are.
+extern vertex_record quad[4];
+extern vertex_record triangle[3];
+
+} // namespace skarn
