@@ -15,9 +15,9 @@
 #include "library/graphics/screenbmp.h"
 #include "library/graphics/sprite.h"
 #include "library/os/file.h"
+#include "platform/png.h"
 #include "tests/support/display_setup.h"
 #include "tools/datagen/pointers.h"
-#include "tests/support/png_writer.h"
 
 using namespace skarn;
 
@@ -65,8 +65,8 @@ static bool save_enlarged(const screen_record* s, int32_t x0, int32_t y0, int32_
         for (int32_t x = 0; x < w * scale; x++)
             big[static_cast<size_t>(y) * w * scale + x] = s->pixels[(y0 + y / scale) * s->width + x0 + x / scale];
     std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-    return test_support::write_png(std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png", big.data(), w * scale,
-                                   h * scale);
+    std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
+    return platform::write_png_565(path.c_str(), big.data(), w * scale * 2, w * scale, h * scale) == 1;
 }
 
 TEST(picture_sheet, saves_the_fonts_pointers_blocks_and_sprites)
