@@ -24,6 +24,20 @@ extern int32_t rhs_scan_zcoord[scan_table_lines];
 extern int32_t scan_y_min, scan_y_max;
 extern vertex_record* first_vertex;
 
+// The span of line y for a filler: a line whose right end lies left of its left end has its
+// two x entries swapped in the table (the carried values stay).
+inline void scan_line_span(int32_t y, int32_t* lhs, int32_t* rhs)
+{
+    *lhs = lhs_scan_x_crt[y];
+    *rhs = rhs_scan_x_crt[y];
+    if (*rhs < *lhs) {
+        lhs_scan_x_crt[y] = *rhs;
+        rhs_scan_x_crt[y] = *lhs;
+        *lhs = lhs_scan_x_crt[y];
+        *rhs = rhs_scan_x_crt[y];
+    }
+}
+
 // Outlines already clipped to the active screen, given clockwise as seen on the screen (edges
 // going down write the right ends, edges going up the left ends). A list with a vertex off the
 // active screen or beyond the table converts to no lines at all.

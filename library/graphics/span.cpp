@@ -18,12 +18,8 @@ template <typename Fill>
 static inline void for_each_span(Fill&& fill)
 {
     for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
-        int32_t lhs = lhs_scan_x_crt[y], rhs = rhs_scan_x_crt[y];
-        if (rhs < lhs) {
-            std::swap(lhs, rhs);
-            lhs_scan_x_crt[y] = lhs;
-            rhs_scan_x_crt[y] = rhs;
-        }
+        int32_t lhs, rhs;
+        scan_line_span(y, &lhs, &rhs);
         fill(screen_line_start[y], y, lhs, rhs);
     }
 }

@@ -24,12 +24,8 @@ void textured_spans(const uint8_t* texels, Put& put)
 {
     constexpr uint32_t mask = (1u << Shift) - 1;
     for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
-        int32_t lhs = lhs_scan_x_crt[y], rhs = rhs_scan_x_crt[y];
-        if (rhs < lhs) {
-            std::swap(lhs, rhs);
-            lhs_scan_x_crt[y] = lhs;
-            rhs_scan_x_crt[y] = rhs;
-        }
+        int32_t lhs, rhs;
+        scan_line_span(y, &lhs, &rhs);
         uint32_t u = static_cast<uint32_t>(lhs_scan_x_texture[y]);
         uint32_t v = static_cast<uint32_t>(lhs_scan_y_texture[y]);
         uint32_t i = Gouraud ? static_cast<uint32_t>(lhs_scan_intensity[y]) : 0;
