@@ -25,9 +25,14 @@ done
 if ! grep -q "test pattern shown" "$user/out"; then
     echo "the test pattern was never shown"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
 fi
+# What the window really shows, read back from the X server.
+sleep 0.5
+xwd -root -silent > "$user/screen.xwd"
+if ! python3 "$(dirname "$0")/check_screenshot.py" "$user/screen.xwd"; then
+    kill -9 $pid 2>/dev/null; exit 1
+fi
 if [ -n "${SKARN_SCREENSHOT:-}" ]; then
-    sleep 0.5
-    xwd -root -silent | convert xwd:- "png:$SKARN_SCREENSHOT"
+    convert "xwd:$user/screen.xwd" "png:$SKARN_SCREENSHOT"
 fi
 kill -TERM $pid
 wait $pid
