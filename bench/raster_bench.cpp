@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "library/graphics/block.h"
 #include "library/graphics/line.h"
+#include "library/graphics/scan.h"
 #include "library/graphics/screen.h"
+#include "library/graphics/span.h"
+#include "library/graphics/texspan.h"
 
 using namespace skarn;
 
@@ -54,3 +58,80 @@ static void bench_fill_rgb_block_as_lines(benchmark::State& state)
     state.SetItemsProcessed(pixels);
 }
 BENCHMARK(bench_fill_rgb_block_as_lines)->Name("fill_rgb_block same pixels (pixels)");
+
+// ---- Span fillers: 400 lines of 600 pixels from the scan-line table ----------------------------
+
+static void set_spans()
+{
+    scan_y_min = 40;
+    scan_y_max = 439;
+    for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
+        lhs_scan_x_crt[y] = 20;
+        rhs_scan_x_crt[y] = 619;
+        lhs_scan_intensity[y] = 0;
+        rhs_scan_intensity[y] = 255 << 23;
+        lhs_scan_zcoord[y] = 0;
+        rhs_scan_zcoord[y] = 15 << 23;
+        lhs_scan_x_texture[y] = 0;
+        rhs_scan_x_texture[y] = 255 << 16;
+        lhs_scan_y_texture[y] = (y - 40) << 15;
+        rhs_scan_y_texture[y] = (y - 40) << 15;
+    }
+}
+
+constexpr int64_t span_pixels = 400 * 600;
+
+static void bench_memset_spans(benchmark::State& state)
+{
+    bench_screen s;
+    for (auto _ : state) {
+        for (int32_t y = 40; y < 440; y++)
+            std::memset(screen_line_start[y] + 20, 0x12, 600 * 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+BENCHMARK(bench_memset_spans)->Name("memset same bytes (pixels)");
+
+static void bench_draw_rgb_scan_lines(benchmark::State& state)
+{
+    bench_screen s;
+    set_spans();
+    for (auto _ : state) {
+        draw_rgb_scan_lines(0x1234);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+BENCHMARK(bench_draw_rgb_scan_lines)->Name("draw_rgb_scan_lines (pixels)");
+
+static void bench_draw_gouraud_shaded_scan_lines(benchmark::State& state)
+{
+    bench_screen s;
+    std::vector<uint16_t> palette(256 * 16, 0x4321);
+    map_palette = palette.data();
+    set_spans();
+    for (auto _ : state) {
+        draw_gouraud_shaded_scan_lines();
+        benchmark::ClobberMemory();
+    }
+    map_palette = nullptr;
+    state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+BENCHMARK(bench_draw_gouraud_shaded_scan_lines)->Name("draw_gouraud_shaded_scan_lines (pixels)");
+
+static void bench_draw_textured_scan_lines(benchmark::State& state)
+{
+    bench_screen s;
+    std::vector<uint8_t> texels(256 * 256);
+    for (size_t i = 0; i < texels.size(); i++)
+        texels[i] = static_cast<uint8_t>(i * 7);
+    software_texture texture{4, 0, texels.data()};
+    set_spans();
+    for (auto _ : state) {
+        draw_textured_scan_lines(&texture);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+BENCHMARK(bench_draw_textured_scan_lines)->Name("draw_textured_scan_lines (pixels)");

@@ -12,9 +12,7 @@ namespace skarn {
 
 static recover_record clip_recover;
 
-// a + (b - a) x (edge - c) / (d - c), the product in 64 bits truncated toward zero. The result
-// lies between a and b, so it fits.
-static int32_t intersect(int32_t a, int32_t b, int32_t edge, int32_t c, int32_t d)
+int32_t clip_intercept(int32_t a, int32_t b, int32_t edge, int32_t c, int32_t d)
 {
     int64_t q = (int64_t{b} - a) * (int64_t{edge} - c) / (int64_t{d} - c);
     return static_cast<int32_t>(a + q);
@@ -37,12 +35,12 @@ static void move_line_end(int32_t* x, int32_t* y, int32_t c, int32_t ox, int32_t
         if (b.horizontal) {
             if (oy == *y)
                 recover(clip_recover, 1);
-            *x = intersect(*x, ox, *b.edge, *y, oy);
+            *x = clip_intercept(*x, ox, *b.edge, *y, oy);
             *y = *b.edge;
         } else {
             if (ox == *x)
                 recover(clip_recover, 1);
-            *y = intersect(*y, oy, *b.edge, *x, ox);
+            *y = clip_intercept(*y, oy, *b.edge, *x, ox);
             *x = *b.edge;
         }
         c = get_2d_outcode(*x, *y);

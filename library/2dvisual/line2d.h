@@ -30,6 +30,11 @@ int clip_raw_2d_line(int32_t* x1, int32_t* y1, int32_t outcode1, int32_t* x2, in
 // impossible case abandons the whole clip; called on its own it returns 0 for that case, else 1.
 int clip_line_end(int32_t* x, int32_t* y, int32_t outcode, int32_t other_x, int32_t other_y, int32_t other_outcode);
 
+// Where a window edge meets a segment: a + (b - a) x (edge - c) / (d - c), the product in 64
+// bits truncated toward zero; d differs from c. With edge between c and d the result lies
+// between a and b.
+int32_t clip_intercept(int32_t a, int32_t b, int32_t edge, int32_t c, int32_t d);
+
 // Toggles a line of the visible surface (screen pixels) while holding it locked; nothing when
 // the surface cannot be locked.
 void draw_windows_xored_video_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,0 +1,53 @@
+// library/graphics/scan.h
+#pragma once
+#include <cstdint>
+
+#include "library/3dvisual/clip3d.h"
+
+namespace skarn {
+
+// The scan-line table: one span per screen line, indexed by the line number. A conversion
+// writes the lines scan_y_min to scan_y_max (inclusive) and a span filler paints them; the
+// table holds one shape at a time and is never cleared.
+constexpr int32_t scan_table_lines = 3750;
+
+extern int32_t lhs_scan_x_crt[scan_table_lines];       // left end column (inclusive)
+extern int32_t rhs_scan_x_crt[scan_table_lines];       // right end column (inclusive)
+extern int32_t lhs_scan_intensity[scan_table_lines];   // shade index in bits 23-30
+extern int32_t rhs_scan_intensity[scan_table_lines];
+extern int32_t lhs_scan_x_texture[scan_table_lines];   // texture u, 16.16
+extern int32_t rhs_scan_x_texture[scan_table_lines];
+extern int32_t lhs_scan_y_texture[scan_table_lines];   // texture v, 16.16
+extern int32_t rhs_scan_y_texture[scan_table_lines];
+extern int32_t lhs_scan_zcoord[scan_table_lines];      // gouraud row index in bits 23-30
+extern int32_t rhs_scan_zcoord[scan_table_lines];
+extern int32_t scan_y_min, scan_y_max;
+extern vertex_record* first_vertex;
+
+// The span of line y for a filler: a line whose right end lies left of its left end has its
+// two x entries swapped in the table (the carried values stay).
+inline void scan_line_span(int32_t y, int32_t* lhs, int32_t* rhs)
+{
+    *lhs = lhs_scan_x_crt[y];
+    *rhs = rhs_scan_x_crt[y];
+    if (*rhs < *lhs) {
+        lhs_scan_x_crt[y] = *rhs;
+        rhs_scan_x_crt[y] = *lhs;
+        *lhs = lhs_scan_x_crt[y];
+        *rhs = rhs_scan_x_crt[y];
+    }
+}
+
+// Outlines already clipped to the active screen, given clockwise as seen on the screen (edges
+// going down write the right ends, edges going up the left ends). A list with a vertex off the
+// active screen or beyond the table converts to no lines at all.
+void scan_convert_polygon(vertex_record* first);
+void scan_convert_gouraud_shaded_polygon(vertex_record* first);            // colour and z
+void scan_convert_textured_polygon(vertex_record* first);                  // u and v
+void scan_convert_gouraud_shaded_textured_polygon(vertex_record* first);   // colour, u and v
+
+// Clips against the active screen's extent itself: 1 when spans were produced, 0 when nothing
+// of the circle is visible.
+int scan_convert_circle(int32_t x, int32_t y, int32_t radius);
+
+} // namespace skarn

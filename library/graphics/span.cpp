@@ -1,0 +1,154 @@
+// library/graphics/span.cpp
+#include "library/graphics/span.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/graphics/line.h"
+#include "library/graphics/scan.h"
+#include "library/graphics/screen.h"
+
+namespace skarn {
+
+const uint16_t* map_palette;
+
+// Calls fill(line start, y, lhs, rhs) for every line of the conversion, repairing reversed
+// lines in the table.
+template <typename Fill>
+static inline void for_each_span(Fill&& fill)
+{
+    for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
+        int32_t lhs, rhs;
+        scan_line_span(y, &lhs, &rhs);
+        fill(screen_line_start[y], y, lhs, rhs);
+    }
+}
+
+static inline void fill_pixels(uint16_t* p, int32_t count, uint16_t colour)
+{
+    for (int32_t i = 0; i < count; i++)
+        p[i] = colour;
+}
+
+void draw_rgb_scan_lines(uint16_t colour)
+{
+    for_each_span([colour](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {
+        fill_pixels(line + lhs, rhs - lhs + 1, colour);
+    });
+}
+
+void draw_scan_lines(uint32_t)
+{
+    draw_rgb_scan_lines(0);
+}
+
+// Every step-th pixel from first to rhs.
+template <typename Put>
+static inline void mesh(uint16_t* line, int32_t first, int32_t rhs, int32_t step, Put&& put)
+{
+    for (int32_t x = first; x <= rhs; x += step)
+        put(line + x);
+}
+
+void draw_coarse_meshed_scan_lines(uint16_t colour)
+{
+    // Pixels to skip from the left end to the first drawn pixel, by (lhs mod 4) + 4 (y mod 2).
+    static const int32_t coarse_offset[8] = {0, 3, 2, 1, 2, 1, 0, 3};
+    for_each_span([colour](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        mesh(line, lhs + coarse_offset[(lhs & 3) + 4 * (y & 1)], rhs, 4, [colour](uint16_t* p) { *p = colour; });
+    });
+}
+
+void draw_medium_meshed_scan_lines(uint8_t colour)
+{
+    for_each_span([colour](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        if (y & 1)
+            return;
+        mesh(line, lhs + (lhs & 1), rhs, 2, [colour](uint16_t* p) { set_pixel_low_byte(p, colour); });
+    });
+}
+
+void draw_fine_meshed_scan_lines(uint16_t colour)
+{
+    for_each_span([colour](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        mesh(line, lhs + ((lhs + y) & 1), rhs, 2, [colour](uint16_t* p) { *p = colour; });
+    });
+}
+
+// (b - a) / n truncated toward zero, for any two 32-bit values.
+static inline int32_t span_step(int32_t a, int32_t b, int32_t n)
+{
+    return static_cast<int32_t>((int64_t{b} - a) / n);
+}
+
+void draw_gouraud_shaded_scan_lines()
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        uint32_t i = static_cast<uint32_t>(lhs_scan_intensity[y]);
+        uint32_t z = static_cast<uint32_t>(lhs_scan_zcoord[y]);
+        int32_t n = rhs - lhs;
+        if (n == 0) {
+            line[lhs] = palette[256 * (z >> 23) + (i >> 23)];
+            return;
+        }
+        uint32_t di = static_cast<uint32_t>(span_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
+        uint32_t dz = static_cast<uint32_t>(span_step(lhs_scan_zcoord[y], rhs_scan_zcoord[y], n));
+        uint16_t* p = line + lhs;
+        for (int32_t k = 0; k <= n; k++, i += di, z += dz)
+            p[k] = palette[256 * (z >> 23) + (i >> 23)];
+    });
+}
+
+void draw_translucent_scan_lines(const uint8_t* table)
+{
+    for_each_span([table](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {
+        for (uint16_t* p = line + lhs; p <= line + rhs; p++)
+            *p = static_cast<uint16_t>((*p & 0xFF00) | table[*p & 0xFF]);
+    });
+}
+
+void draw_translucent_heat_hazed_scan_lines(uint32_t pattern)
+{
+    uint32_t bits = pattern & 0xFF;
+    int32_t last_column = screen_width - 1;
+    for_each_span([&bits, last_column](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {
+        bool shift_right = bits & 1;
+        bits = (bits >> 1) | ((bits & 1) << 7);
+        int32_t count = rhs - lhs;
+        if (shift_right) {
+            std::memmove(line + lhs + 1, line + lhs, static_cast<size_t>(count) * 2);
+            return;
+        }
+        // The right end takes its neighbour beyond the span, which the last column lacks.
+        if (rhs >= last_column) {
+            std::memmove(line + lhs, line + lhs + 1, static_cast<size_t>(count) * 2);
+            return;
+        }
+        std::memmove(line + lhs, line + lhs + 1, static_cast<size_t>(count + 1) * 2);
+    });
+}
+
+void draw_z_buffered_translucent_scan_lines(uint8_t* coverage, uint16_t colour)
+{
+    if (scan_y_min >= scan_y_max)
+        return;
+    size_t stride = static_cast<size_t>(screen_width);
+    for (int32_t y = scan_y_min; y < scan_y_max; y++) {
+        int32_t lhs = lhs_scan_x_crt[y], rhs = rhs_scan_x_crt[y];
+        if (lhs > rhs)
+            std::swap(lhs, rhs);
+        uint8_t* row = coverage + stride * static_cast<size_t>(y);
+        uint16_t* line = screen_line_start[y];
+        for (int32_t x = lhs; x < rhs; x++) {
+            if (!row[x]) {
+                line[x] = colour;
+                row[x] = 1;
+            }
+        }
+    }
+}
+
+} // namespace skarn

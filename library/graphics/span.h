@@ -1,0 +1,35 @@
+// library/graphics/span.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// Span fillers: paint the lines scan_y_min to scan_y_max of the scan-line table into the active
+// screen, right after a conversion. A line whose right end lies left of its left end has its
+// two x entries swapped in the table first (the carried values stay).
+//
+// The 8-bit fillers (medium mesh, translucent, and the table look-ups) treat the low byte of a
+// 16-bit pixel as its 8-bit value and write their result there, leaving the high byte.
+
+void draw_rgb_scan_lines(uint16_t colour);
+// Two palette indices in bits 0-7 and 8-15, alternating along the spans; as every palette
+// routine, both stand for pixel value 0.
+void draw_scan_lines(uint32_t colour);
+void draw_coarse_meshed_scan_lines(uint16_t colour);    // one pixel in four, staggered by line
+void draw_medium_meshed_scan_lines(uint8_t colour);     // even columns of even lines
+void draw_fine_meshed_scan_lines(uint16_t colour);      // where x + y is even
+// Colours at row z >> 23, column intensity >> 23 of map_palette, both stepped along the span.
+void draw_gouraud_shaded_scan_lines();
+void draw_translucent_scan_lines(const uint8_t* table);
+// Each line moves one whole pixel sideways, right or left by the low 8 bits of the pattern
+// rotated right one bit per line; a pixel at the screen's last column keeps its value.
+void draw_translucent_heat_hazed_scan_lines(uint32_t pattern);
+// Paints each pixel at most once per coverage buffer: one byte per pixel, rows of the screen's
+// width, 0 not yet painted. Leaves out the last line and the rightmost pixel of each span.
+void draw_z_buffered_translucent_scan_lines(uint8_t* coverage, uint16_t colour);
+
+// The terrain map's colour table, rows of 256 16-bit colours, filled by the map drawing. The
+// gouraud filler draws nothing while it is null.
+extern const uint16_t* map_palette;
+
+} // namespace skarn

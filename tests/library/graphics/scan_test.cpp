@@ -1,0 +1,146 @@
+// tests/library/graphics/scan_test.cpp
+#include "library/graphics/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/raster_screen.h"
+
+using namespace skarn;
+using test_support::raster_screen;
+using test_support::vertex_at;
+
+namespace {
+
+// The stored columns of one side for the lines first..last.
+std::vector<int32_t> side(const int32_t* xs, int32_t first, int32_t last)
+{
+    std::vector<int32_t> out;
+    for (int32_t y = first; y <= last; y++)
+        out.push_back(xs[y]);
+    return out;
+}
+
+} // namespace
+
+TEST(scan_convert_polygon, each_edge_walker_stores_its_columns)
+{
+    raster_screen s(64, 64);
+    struct {
+        const char* walker;
+        int32_t px, py, vx, vy;
+        bool right;
+        std::vector<int32_t> columns;   // lines min(py, vy) .. max(py, vy)
+    } cases[] = {
+        {"0: down, y-major", 20, 0, 23, 10, true, {20, 20, 21, 21, 21, 22, 22, 22, 22, 23, 23}},
+        {"1: down right, last of run", 20, 0, 30, 2, true, {22, 27, 30}},
+        {"5: down left, first of run", 20, 0, 10, 2, true, {20, 17, 12}},
+        {"3: up right, first of run", 20, 10, 30, 8, false, {28, 23, 20}},
+        {"7: up left, last of run", 20, 10, 10, 8, false, {10, 13, 18}},
+        {"|dx| = |dy| is y-major", 20, 0, 23, 3, true, {20, 21, 22, 23}},
+    };
+    for (auto& c : cases) {
+        // The edge alone: a two-vertex outline walks it and then walks back on the other side.
+        vertex_record v[2] = {vertex_at(c.px, c.py), vertex_at(c.vx, c.vy)};
+        v[0].next = &v[1];
+        scan_convert_polygon(v);
+        int32_t first = std::min(c.py, c.vy), last = std::max(c.py, c.vy);
+        EXPECT_EQ(scan_y_min, first) << c.walker;
+        EXPECT_EQ(scan_y_max, last) << c.walker;
+        EXPECT_EQ(side(c.right ? rhs_scan_x_crt : lhs_scan_x_crt, first, last), c.columns) << c.walker;
+    }
+}
+
+TEST(scan_convert_polygon, single_vertex_and_horizontal_outlines_give_one_line)
+{
+    raster_screen s(64, 64);
+    vertex_record one = vertex_at(7, 9);
+    scan_convert_polygon(&one);
+    EXPECT_EQ(scan_y_min, 9);
+    EXPECT_EQ(scan_y_max, 9);
+    EXPECT_EQ(lhs_scan_x_crt[9], 7);
+    EXPECT_EQ(rhs_scan_x_crt[9], 7);
+
+    vertex_record flat[4] = {vertex_at(10, 5), vertex_at(3, 5), vertex_at(30, 5), vertex_at(12, 5)};
+    for (int i = 0; i < 3; i++)
+        flat[i].next = &flat[i + 1];
+    scan_convert_polygon(flat);
+    EXPECT_EQ(scan_y_min, 5);
+    EXPECT_EQ(scan_y_max, 5);
+    EXPECT_EQ(lhs_scan_x_crt[5], 3);
+    EXPECT_EQ(rhs_scan_x_crt[5], 30);
+}
+
+TEST(scan_convert_polygon, a_vertex_off_the_screen_converts_to_no_lines)
+{
+    raster_screen s(64, 64);
+    vertex_record v[3] = {vertex_at(10, 10), vertex_at(20, 70), vertex_at(5, 20)};
+    v[0].next = &v[1];
+    v[1].next = &v[2];
+    scan_convert_polygon(v);
+    EXPECT_GT(scan_y_min, scan_y_max);
+}
+
+TEST(scan_convert_gouraud_shaded_polygon, steps_the_values_along_each_edge)
+{
+    raster_screen s(64, 64);
+    // A triangle clockwise on the screen: apex, then down the right, back along the bottom.
+    vertex_record v[3] = {vertex_at(10, 0), vertex_at(20, 10), vertex_at(0, 10)};
+    v[0].next = &v[1];
+    v[1].next = &v[2];
+    v[0].colour = 0;
+    v[1].colour = 100u << 23;
+    v[2].colour = 200u << 23;
+    v[0].z = 0;
+    v[1].z = 10 << 23;
+    v[2].z = 20 << 23;
+    scan_convert_gouraud_shaded_polygon(v);
+    EXPECT_EQ(scan_y_min, 0);
+    EXPECT_EQ(scan_y_max, 10);
+    EXPECT_EQ(rhs_scan_x_crt[5], 15);
+    EXPECT_EQ(lhs_scan_x_crt[5], 5);
+    EXPECT_EQ(rhs_scan_intensity[5], 50 << 23);     // halfway down the right edge
+    EXPECT_EQ(lhs_scan_intensity[5], 100 << 23);    // halfway up the left edge
+    EXPECT_EQ(rhs_scan_zcoord[10], 10 << 23);
+    EXPECT_EQ(lhs_scan_zcoord[0], 0);
+}
+
+TEST(scan_convert_circle, walks_half_widths_and_clips_to_the_extent)
+{
+    raster_screen s(100, 100);
+    ASSERT_EQ(scan_convert_circle(50, 50, 1), 1);
+    EXPECT_EQ(scan_y_min, 49);
+    EXPECT_EQ(scan_y_max, 51);
+    EXPECT_EQ(side(lhs_scan_x_crt, 49, 51), (std::vector<int32_t>{50, 49, 50}));
+    EXPECT_EQ(side(rhs_scan_x_crt, 49, 51), (std::vector<int32_t>{50, 51, 50}));
+
+    ASSERT_EQ(scan_convert_circle(50, 50, 3), 1);
+    std::vector<int32_t> half;
+    for (int32_t y = 47; y <= 53; y++)
+        half.push_back(rhs_scan_x_crt[y] - 50);
+    EXPECT_EQ(half, (std::vector<int32_t>{1, 2, 3, 3, 3, 2, 1}));
+
+    EXPECT_EQ(scan_convert_circle(50, 50, 0), 0);
+    EXPECT_EQ(scan_convert_circle(-9, 50, 8), 0) << "wholly left";
+
+    // Above and right of the extent 0..99: one span reaches column 99.
+    ASSERT_EQ(scan_convert_circle(105, -5, 8), 1);
+    EXPECT_EQ(scan_y_min, 0);
+    EXPECT_EQ(scan_y_max, 0);
+    EXPECT_EQ(lhs_scan_x_crt[0], 99);
+    EXPECT_EQ(rhs_scan_x_crt[0], 99);
+    EXPECT_EQ(scan_convert_circle(106, -5, 8), 0) << "the box overlaps, no span does";
+
+    // Centre inside, circle crossing the left and top edges: clamped to the extent.
+    ASSERT_EQ(scan_convert_circle(2, 3, 5), 1);
+    EXPECT_EQ(scan_y_min, 0);
+    EXPECT_EQ(scan_y_max, 8);
+    EXPECT_EQ(lhs_scan_x_crt[3], 0);
+    EXPECT_EQ(rhs_scan_x_crt[3], 7);
+
+    // Centre below the extent: only the upper half, lines up to 99.
+    ASSERT_EQ(scan_convert_circle(50, 102, 4), 1);
+    EXPECT_EQ(scan_y_min, 98);
+    EXPECT_EQ(scan_y_max, 99);
+}
