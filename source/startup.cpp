@@ -8,6 +8,7 @@
 #include "library/graphics/convtab.h"
 #include "library/graphics/ddraw.h"
 #include "library/graphics/screen.h"
+#include "library/system/mouse.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "platform/process.h"
@@ -34,6 +35,15 @@ static void show_test_card()
         platform::trace("test pattern shown");
 }
 
+// Until the menus' display thread exists, this one keeps the pointer following the mouse.
+static void pointer_thread()
+{
+    for (;;) {
+        update_mouse_pointer();
+        sleep(2);
+    }
+}
+
 void application_main()
 {
     install_lib32();
@@ -45,7 +55,12 @@ void application_main()
     sleep_on(nullptr);
     DDSelectUserDevice();
     create_conv_table();
+    install_mouse();
+    windows_mouse_off();
     show_test_card();
+    reset_mouse_area();
+    mouse_on();
+    create_thread("Pointer", pointer_thread, 0);
     platform::trace("start-up done");
 
     end_system_thread();

@@ -109,3 +109,109 @@ TEST(mouse_notify, is_told_the_movement_and_buttons)
 }
 
 } // namespace
+
+// ---- The pointer on the visible buffer ----
+
+#include <vector>
+
+#include "library/2dvisual/draw2d.h"
+#include "library/direct3d/colour.h"
+#include "library/graphics/convtab.h"
+#include "library/graphics/screen.h"
+#include "library/os/file.h"
+#include "tests/support/display_setup.h"
+
+namespace {
+
+class pointer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        register_read_only_path(SKARN_TEST_DATA);
+        test_support::set_up_display();
+        create_conv_table();
+        install_mouse();
+        // A known picture on the visible buffer.
+        ASSERT_EQ(FakeOldScreenFrontBuffer(), 1);
+        for (int32_t y = 0; y < screen_height; y++)
+            for (int32_t x = 0; x < screen_width; x++)
+                screen_line_start[y][x] = static_cast<uint16_t>(x * 7 + y * 13);
+        EndFakeOldScreenFrontBuffer();
+    }
+
+    static std::vector<uint16_t> front()
+    {
+        std::vector<uint16_t> out;
+        if (!FakeOldScreenFrontBuffer())
+            return out;
+        for (int32_t y = 0; y < screen_height; y++)
+            out.insert(out.end(), screen_line_start[y], screen_line_start[y] + screen_width);
+        EndFakeOldScreenFrontBuffer();
+        return out;
+    }
+
+    static void move_to(int32_t x, int32_t y)
+    {
+        db_16bit.mouse_x = static_cast<int16_t>(x);
+        db_16bit.mouse_y = static_cast<int16_t>(y);
+        db_16bit.mouse_moved = 1;
+        update_mouse_pointer();
+    }
+};
+
+TEST_F(pointer, off_twice_and_on_once_stays_hidden)
+{
+    auto before = front();
+    mouse_on();
+    EXPECT_EQ(mouse_has_been_saved, 1);
+    EXPECT_NE(front(), before);
+    mouse_off();
+    mouse_off();
+    mouse_on();
+    EXPECT_EQ(mouse_on_count, 0);
+    EXPECT_EQ(mouse_has_been_saved, 0);
+    EXPECT_EQ(front(), before);
+}
+
+TEST_F(pointer, the_3d_pointer_draws_the_arrow_bitmap_skipping_white)
+{
+    set_mouse_pointer(mp_3d);
+    EXPECT_EQ(mouse_num, 0);
+    mouse_on();
+    move_to(100, 50);
+    auto shown = front();
+    const mouse_shape& arrow = mice[0];
+    ASSERT_NE(arrow.screen, nullptr);
+    uint16_t white = GetRGBColour(255, 255, 255);
+    int drawn = 0;
+    for (int32_t y = 0; y < arrow.height; y++)
+        for (int32_t x = 0; x < arrow.width; x++) {
+            uint16_t p = arrow.screen->pixels[y * (arrow.screen->width + arrow.screen->modulo) + x];
+            uint16_t expected = p == white ? static_cast<uint16_t>((100 + x) * 7 + (50 + y) * 13) : p;
+            EXPECT_EQ(shown[(50 + y) * 640 + 100 + x], expected) << x << "," << y;
+            drawn += p != white;
+        }
+    EXPECT_GT(drawn, 20);
+}
+
+TEST_F(pointer, at_the_right_edge_only_visible_columns_are_touched_and_restored)
+{
+    auto before = front();
+    set_mouse_pointer(mp_move);       // 19 x 19 about its centre
+    mouse_on();
+    move_to(636, 470);
+    auto shown = front();
+    EXPECT_NE(shown, before);
+    for (int32_t y = 0; y < 480; y++)  // nothing wrapped onto the left edge
+        EXPECT_EQ(shown[y * 640], before[y * 640]) << y;
+    EXPECT_EQ(lastmx, 636 - 9);
+    move_to(300, 200);                // the old place is restored as it was
+    auto moved = front();
+    for (int32_t y = 450; y < 480; y++)
+        for (int32_t x = 600; x < 640; x++)
+            EXPECT_EQ(moved[y * 640 + x], before[y * 640 + x]) << x << "," << y;
+    mouse_off();
+    EXPECT_EQ(front(), before);
+}
+
+} // namespace
