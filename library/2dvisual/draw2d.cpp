@@ -8,6 +8,8 @@
 #include "library/direct3d/dderror.h"
 #include "library/graphics/circle.h"
 #include "library/graphics/ddraw.h"
+#include "library/graphics/font.h"
+#include "library/graphics/sprite.h"
 #include "library/maths/matrix.h"
 #include "platform/display.h"
 
@@ -166,6 +168,39 @@ void set_2d_rgb_point(int32_t x, int32_t y, uint16_t colour)
     transform_2d_point(x, y, &sx, &sy);
     if (inside_viewport(sx, sy))
         screen_line_start[sy][sx] = colour;
+}
+
+void print_2d_3x5_character(int32_t code, int32_t x, int32_t y, int32_t colour)
+{
+    int32_t sx, sy;
+    transform_2d_point(x, y, &sx, &sy);
+    print_3x5_character(code, sx, sy, colour);
+}
+
+void print_2d_5x9_character(int32_t code, int32_t x, int32_t y, int32_t colour)
+{
+    int32_t sx, sy;
+    transform_2d_point(x, y, &sx, &sy);
+    print_5x9_character(code, sx, sy, colour);
+}
+
+void set_2d_text_position(int32_t x, int32_t y)
+{
+    transform_2d_point(x, y, &text_x_position, &text_y_position);
+}
+
+void draw_2d_sprite(const sprite_record* sprite, int32_t x, int32_t y)
+{
+    int32_t sx, sy;
+    transform_2d_point(x, y, &sx, &sy);
+    draw_sprite(sprite, sx, sy);
+}
+
+void draw_2d_recoloured_sprite(const sprite_record* sprite, int32_t x, int32_t y, const uint8_t* table)
+{
+    int32_t sx, sy;
+    transform_2d_point(x, y, &sx, &sy);
+    draw_recoloured_sprite(sprite, table, sx, sy);
 }
 
 void xor_2d_video_point(int32_t x, int32_t y)

@@ -50,6 +50,15 @@ void UseD3D2d();
 // Points are written only inside the viewport (not the clip extent). Palette colours write 0.
 void set_2d_point(int32_t x, int32_t y, uint8_t colour);
 void set_2d_rgb_point(int32_t x, int32_t y, uint16_t colour);
+
+// Text and sprites anchored at a mapped point: a glyph cell's top-left corner, the pen, a
+// sprite's hot spot.
+void print_2d_3x5_character(int32_t code, int32_t x, int32_t y, int32_t colour);
+void print_2d_5x9_character(int32_t code, int32_t x, int32_t y, int32_t colour);
+void set_2d_text_position(int32_t x, int32_t y);
+struct sprite_record;
+void draw_2d_sprite(const sprite_record* sprite, int32_t x, int32_t y);
+void draw_2d_recoloured_sprite(const sprite_record* sprite, int32_t x, int32_t y, const uint8_t* table);
 // Toggles the point on the visible surface, locking it around the write.
 void xor_2d_video_point(int32_t x, int32_t y);
 

@@ -13,6 +13,8 @@
 #include "library/graphics/span.h"
 #include "library/maths/trig.h"
 #include "tests/support/display_setup.h"
+#include "library/graphics/font.h"
+#include "library/graphics/sprite.h"
 #include "tests/support/raster_screen.h"
 
 using namespace skarn;
@@ -173,6 +175,31 @@ TEST(draw_2d_rgb_circle, scales_the_radius_by_the_x_scale)
     EXPECT_EQ(s.at(32 + 10, 31), 0xFFFF);
     EXPECT_EQ(s.at(32, 31 - 10), 0xFFFF);
     EXPECT_EQ(s.changed().size(), 56u) << "an outline of radius 10";
+}
+
+TEST(print_2d_characters, anchor_text_and_sprites_at_the_mapped_point)
+{
+    initialise_trig_tables();
+    raster_screen a(64, 64, 0x1111), b(64, 64, 0x1111);   // palette ink is pixel value 0
+    set_2d_viewport_and_window(0, 0, 64, 64, -64, -64, 62, 62);  // half a pixel a unit, centre (32, 31)
+    set_screen_extent(0, 0, 63, 63);
+    set_active_screen(b.screen);
+    print_3x5_character('A', 37, 21, 0);
+    print_5x9_character('B', 22, 36, 0);
+    set_active_screen(a.screen);
+    print_2d_3x5_character('A', 10, 20, 0);
+    print_2d_5x9_character('B', -20, -10, 0);
+    EXPECT_FALSE(a.changed(0x1111).empty());
+    EXPECT_EQ(a.changed(0x1111), b.changed(0x1111));
+    set_2d_text_position(10, 20);
+    EXPECT_EQ(text_x_position, 37);
+    EXPECT_EQ(text_y_position, 21);
+
+    static const uint8_t dot[4] = {1, 1, 1, 1};
+    sprite_record sprite{2, 2, 1, 1, dot};
+    a.fill(0x1111);
+    draw_2d_sprite(&sprite, 0, 0);          // the hot spot lands on the centre
+    EXPECT_EQ(a.changed(0x1111), (test_support::point_list{{31, 30}, {32, 30}, {31, 31}, {32, 31}}));
 }
 
 // A sheet of the filled shapes for a person to look at.
