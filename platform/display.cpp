@@ -511,6 +511,34 @@ static SDL_Rect letterbox(int output_width, int output_height)
     return SDL_Rect{(output_width - w) / 2, (output_height - h) / 2, w, h};
 }
 
+bool window_to_display(int32_t window_x, int32_t window_y, int32_t* display_x, int32_t* display_y)
+{
+    SDL_Renderer* renderer = main_renderer();
+    SDL_Window* window = main_sdl_window();
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    if (!renderer || !window || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow < 1 || oh < 1)
+        return false;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww < 1 || wh < 1)
+        return false;
+    int32_t fw, fh;
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        if (!surfaces_exist)
+            return false;
+        fw = front().width;
+        fh = front().height;
+    }
+    // Window points to output pixels (they differ on high-density screens), then through the
+    // letterbox to display pixels.
+    SDL_Rect place = letterbox(ow, oh);
+    int64_t ox = static_cast<int64_t>(window_x) * ow / ww - place.x;
+    int64_t oy = static_cast<int64_t>(window_y) * oh / wh - place.y;
+    *display_x = static_cast<int32_t>(ox * fw / place.w);
+    *display_y = static_cast<int32_t>(oy * fh / place.h);
+    return true;
+}
+
 void present_display()
 {
     present_pending.store(false);

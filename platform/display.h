@@ -88,6 +88,9 @@ void set_display_gamma_ramp(const uint16_t ramp[3][256]);
 void display_window_shown();
 void display_window_closing();
 void present_display();     // window thread: shows the front buffer now
+// Window thread: a point of the window in display pixels, through the letterbox; false when no
+// picture is shown.
+bool window_to_display(int32_t window_x, int32_t window_y, int32_t* display_x, int32_t* display_y);
 
 // The copy presenting makes: the front buffer through the gamma ramp into rows of the mode's
 // width, pitch bytes apart. 0 when there is nothing to show or the front buffer is locked.

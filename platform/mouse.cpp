@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "platform/display.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -13,6 +14,9 @@ static bool opened;
 static void (*notification)();
 static int32_t moved_x, moved_y, wheel;
 static uint8_t button_bytes[4];
+// The system pointer in display pixels; the game's pointer starts at the centre of the
+// 640 x 480 display, so the first movement brings it to the system pointer.
+static int32_t last_x = 320, last_y = 240;
 
 void set_mouse_relative(bool relative) { relative_wanted = relative; }
 
@@ -72,8 +76,22 @@ bool translate_mouse_event(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_MOUSEMOTION:
-        moved_x += e.motion.xrel;
-        moved_y += e.motion.yrel;
+        if (relative_wanted) {
+            moved_x += e.motion.xrel;
+            moved_y += e.motion.yrel;
+        } else {
+            // The pointer follows the system pointer: movements in display pixels.
+            int32_t x, y;
+            if (!window_to_display(e.motion.x, e.motion.y, &x, &y)) {
+                moved_x += e.motion.xrel;
+                moved_y += e.motion.yrel;
+                break;
+            }
+            moved_x += x - last_x;
+            moved_y += y - last_y;
+            last_x = x;
+            last_y = y;
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
