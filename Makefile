@@ -21,11 +21,11 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300
 
-# The thread, timer and event-queue tests under ThreadSanitizer.
+# Every test under ThreadSanitizer (TSAN_TESTS=regex narrows it, e.g. to thread|timer|event).
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARN_TSAN=ON -DSKARN_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS) --target skarn_tests
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -R '$(or $(TSAN_TESTS),thread|timer|event|window|tsan)'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -R '$(or $(TSAN_TESTS),.)'
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DSKARN_TESTS=OFF
