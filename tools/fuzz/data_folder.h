@@ -1,0 +1,47 @@
+// tools/fuzz/data_folder.h
+// A data folder of the fuzzer's own, registered as the read-only path, with fatal reports
+// turned into returns so that a refused file is an ordinary outcome.
+#pragma once
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "library/debug/debug.h"
+#include "library/os/file.h"
+#include "platform/files.h"
+
+inline const std::string& fuzz_data_folder()
+{
+    static std::string folder = [] {
+        char pattern[] = "/tmp/skarn-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made)
+            std::abort();
+        // Once exiting, fatal reports return to their callers.
+        skarn::do_registered_exits();
+        std::string root = std::string(made) + "/";
+        skarn::register_read_only_path(root.c_str());
+        std::filesystem::create_directory(root + "user");
+        platform::set_user_folder((root + "user").c_str());
+        return root;
+    }();
+    static bool removed_at_exit = [] {
+        std::atexit([] { std::filesystem::remove_all(fuzz_data_folder()); });
+        return true;
+    }();
+    (void)removed_at_exit;
+    return folder;
+}
+
+inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+}
