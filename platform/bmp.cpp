@@ -177,11 +177,10 @@ const char* read_header(const reader& r, header& h)
 
 size_t row_bytes(const header& h) { return ((static_cast<size_t>(h.width) * h.bit_count + 31) / 32) * 4; }
 
+// The caller has checked that every row lies in the file.
 const char* read_uncompressed(const reader& r, const header& h, const uint32_t* palette, bmp_picture& p)
 {
     size_t stride = row_bytes(h);
-    if (!r.has(h.pixel_offset, stride * static_cast<size_t>(h.height)))
-        return "truncated pixel data";
     for (int32_t row = 0; row < h.height; row++) {
         size_t src = h.pixel_offset + stride * static_cast<size_t>(row);
         int32_t y = h.top_down ? row : h.height - 1 - row;
@@ -269,12 +268,16 @@ const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
         palette[i] = r.u8(at + 2) << 16 | r.u8(at + 1) << 8 | r.u8(at);
     }
 
+    // A cut file is refused before its picture is made: a header alone can ask for a gigabyte.
+    bool run_length = h.compression == bi_rle8 || h.compression == bi_rle4;
+    if (!run_length && !r.has(h.pixel_offset, row_bytes(h) * static_cast<size_t>(h.height)))
+        return "truncated pixel data";
+
     bmp_picture p;
     p.width = h.width;
     p.height = h.height;
     p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
-    const char* error = h.compression == bi_rle8 || h.compression == bi_rle4
-        ? read_run_length(r, h, palette, p) : read_uncompressed(r, h, palette, p);
+    const char* error = run_length ? read_run_length(r, h, palette, p) : read_uncompressed(r, h, palette, p);
     if (error)
         return error;
     picture = std::move(p);
