@@ -487,7 +487,9 @@ static void request_present()
         return;
     if (present_pending.exchange(true))
         return;
-    run_on_window_thread(present_routine, nullptr, false);
+    // A request that found the window's queue full is asked again by the next change.
+    if (!run_on_window_thread(present_routine, nullptr, false))
+        present_pending.store(false);
 }
 
 void display_window_shown() { window_ready.store(true); }

@@ -3,15 +3,18 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/display.h"
 #include "platform/window.h"
 
 namespace platform {
 
-// Window thread only: the events arrive there and the notification reads there.
 static bool relative_wanted = true;
-static bool opened;
-static void (*notification)();
+// Opened and closed by the logical threads, looked at by the window thread.
+static std::atomic<bool> opened;
+static std::atomic<void (*)()> notification;
+// Window thread only: the events arrive there and the notification reads there.
 static int32_t moved_x, moved_y, wheel;
 static uint8_t button_bytes[4];
 // The system pointer in display pixels; the game's pointer starts at the centre of the
@@ -107,8 +110,9 @@ bool translate_mouse_event(const SDL_Event& e)
     default:
         return false;
     }
-    if (opened && notification)
-        notification();
+    void (*notify)() = notification.load();
+    if (opened.load() && notify)
+        notify();
     return true;
 }
 

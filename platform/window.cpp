@@ -25,6 +25,10 @@ static bool windowed_mode;
 static SDL_Window* main_window;
 static SDL_Renderer* main_renderer_;    // made when the window is shown
 static std::thread::id window_thread_id;
+// Looked at from every thread; the window thread stays the window thread after the window has
+// gone (the exit handlers run there).
+static std::atomic<bool> window_thread_known;
+static std::atomic<bool> window_exists;
 static uint32_t post_event_type;          // SDL user event carrying a posted message
 static uint32_t run_event_type;           // SDL user event carrying a routine to run
 static bool window_active;
@@ -71,7 +75,7 @@ bool windowed() { return windowed_mode; }
 
 bool is_window_thread()
 {
-    return main_window && std::this_thread::get_id() == window_thread_id;
+    return window_thread_known.load() && std::this_thread::get_id() == window_thread_id;
 }
 
 int create_main_window(const char* title)
@@ -109,6 +113,8 @@ int create_main_window(const char* title)
         return 0;
     }
     window_thread_id = std::this_thread::get_id();
+    window_thread_known.store(true);
+    window_exists.store(true);
     SDL_StopTextInput();    // keys arrive as key messages only
     return 1;
 }
@@ -150,6 +156,7 @@ void show_main_window()
 
 void destroy_main_window()
 {
+    window_exists.store(false);
     display_window_closing();
     if (main_renderer_)
         SDL_DestroyRenderer(main_renderer_);
@@ -262,11 +269,11 @@ void post_message(uint32_t msg, uintptr_t wparam, intptr_t lparam)
     push(e);
 }
 
-void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done)
+bool run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done)
 {
     if (is_window_thread()) {
         routine(argument);
-        return;
+        return true;
     }
     run_request* request = new run_request{routine, argument, wait_done, {}, {}, false};
     SDL_Event e{};
@@ -274,17 +281,18 @@ void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done
     e.user.data1 = request;
     if (SDL_PushEvent(&e) != 1) {
         delete request;
-        return;
+        return false;
     }
     if (chosen_backend == backend_kind::headless)
         wake_window_thread();
     if (!wait_done)
-        return;
+        return true;
     {
         std::unique_lock<std::mutex> hold(request->lock);
         request->cv.wait(hold, [request] { return request->finished; });
     }
     delete request;
+    return true;
 }
 
 int show_cursor(bool show)
@@ -316,7 +324,7 @@ void message_box(const char* caption, const char* text)
     }
     if (chosen_backend == backend_kind::headless)
         return;
-    if (!main_window || is_window_thread()) {
+    if (!window_exists.load() || is_window_thread()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, main_window);
         return;
     }

@@ -66,6 +66,7 @@ void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam);
 
 // Requests the window thread runs: the routine is called there with the argument at the next
 // message pump; wait_done blocks the caller until it has run (never on the window thread).
-void run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done);
+// False when the request could not be queued (the routine will not run).
+bool run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done);
 
 } // namespace platform

@@ -41,26 +41,35 @@ static int32_t load_word(int16_t& word)
     return std::atomic_ref<int16_t>(word).load();
 }
 
-void set_mouse_notify_function(mouse_notify notify) { mouse_notify_function = notify; }
+// The position and buttons are written by the window thread and by logical threads
+// (set_mouse_position) and read by both.
+static int32_t load_int(int32_t& word) { return std::atomic_ref<int32_t>(word).load(); }
+static void store_int(int32_t& word, int32_t value) { std::atomic_ref<int32_t>(word).store(value); }
+
+void set_mouse_notify_function(mouse_notify notify)
+{
+    std::atomic_ref<mouse_notify>(mouse_notify_function).store(notify);
+}
 
 void windows_mouse_move(int32_t dx, int32_t dy)
 {
-    int64_t x = static_cast<int64_t>(emulated_mouse_x) + dx;
-    int64_t y = static_cast<int64_t>(emulated_mouse_y) + dy;
+    int64_t x = static_cast<int64_t>(load_int(emulated_mouse_x)) + dx;
+    int64_t y = static_cast<int64_t>(load_int(emulated_mouse_y)) + dy;
     int32_t x_min = load_word(db_16bit.mouse_x_min), x_max = load_word(db_16bit.mouse_x_max);
     int32_t y_min = load_word(db_16bit.mouse_y_min), y_max = load_word(db_16bit.mouse_y_max);
-    emulated_mouse_x = static_cast<int32_t>(x < x_min ? x_min : x > x_max ? x_max : x);
-    emulated_mouse_y = static_cast<int32_t>(y < y_min ? y_min : y > y_max ? y_max : y);
+    int32_t new_x = static_cast<int32_t>(x < x_min ? x_min : x > x_max ? x_max : x);
+    int32_t new_y = static_cast<int32_t>(y < y_min ? y_min : y > y_max ? y_max : y);
+    store_int(emulated_mouse_x, new_x);
+    store_int(emulated_mouse_y, new_y);
 
     int32_t buttons = dinput_getmousebutton1() | dinput_getmousebutton2() << 1;
-    emulated_mouse_button = buttons;
-    windows_mouse_pos_x = emulated_mouse_x;
-    windows_mouse_pos_y = emulated_mouse_y;
-    store_word(db_16bit.mouse_x, emulated_mouse_x);
-    store_word(db_16bit.mouse_y, emulated_mouse_y);
+    store_int(emulated_mouse_button, buttons);
+    store_int(windows_mouse_pos_x, new_x);
+    store_int(windows_mouse_pos_y, new_y);
+    store_word(db_16bit.mouse_x, new_x);
+    store_word(db_16bit.mouse_y, new_y);
 
-    event_record e{2, buttons, emulated_mouse_x, emulated_mouse_y,
-                   std::atomic_ref<int32_t>(db_16bit.tick_count).load()};
+    event_record e{2, buttons, new_x, new_y, std::atomic_ref<int32_t>(db_16bit.tick_count).load()};
     if (buttons != previous_buttons) {
         e.type = 3;
         store_word(db_16bit.mouse_moved, 0);
@@ -70,14 +79,14 @@ void windows_mouse_move(int32_t dx, int32_t dy)
     intr_post_event(&e);
     previous_buttons = buttons;
 
-    if (mouse_notify_function)
-        mouse_notify_function(dx, dy, buttons);
+    if (mouse_notify notify = std::atomic_ref<mouse_notify>(mouse_notify_function).load())
+        notify(dx, dy, buttons);
 }
 
 void set_mouse_position(int32_t x, int32_t y)
 {
-    emulated_mouse_x = clamp(x, 0, DDGet_Width() - 1);
-    emulated_mouse_y = clamp(y, 0, DDGet_Height() - 1);
+    store_int(emulated_mouse_x, clamp(x, 0, DDGet_Width() - 1));
+    store_int(emulated_mouse_y, clamp(y, 0, DDGet_Height() - 1));
 }
 
 void set_mouse_area(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max)
@@ -91,8 +100,8 @@ void set_mouse_area(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max)
         mouse_clipped = 0;
     } else {
         mouse_clipped = 1;
-        mouse_clipped_posx = emulated_mouse_x;
-        mouse_clipped_posy = emulated_mouse_y;
+        mouse_clipped_posx = load_int(emulated_mouse_x);
+        mouse_clipped_posy = load_int(emulated_mouse_y);
     }
 }
 
@@ -175,10 +184,10 @@ void install_mouse()
     }
     mouse_num = 0;
     set_mouse_position(320, 240);
-    mouse_pointer_x = emulated_mouse_x;
-    mouse_pointer_y = emulated_mouse_y;
-    store_word(db_16bit.mouse_x, emulated_mouse_x);
-    store_word(db_16bit.mouse_y, emulated_mouse_y);
+    mouse_pointer_x = load_int(emulated_mouse_x);
+    mouse_pointer_y = load_int(emulated_mouse_y);
+    store_word(db_16bit.mouse_x, mouse_pointer_x);
+    store_word(db_16bit.mouse_y, mouse_pointer_y);
     fragment_hook = update_mouse_pointer;
     register_exit(uninstall_mouse);
 }
@@ -265,11 +274,13 @@ void update_mouse_pointer()
 {
     if (load_word(db_16bit.mouse_moved) == 0 || uploading())
         return;
+    // Cleared before the position is read: a move the window thread makes from here on sets
+    // the flag again and is drawn next time, never lost under the one being drawn.
+    store_word(db_16bit.mouse_moved, 0);
     mouse_pointer_x = load_word(db_16bit.mouse_x);
     mouse_pointer_y = load_word(db_16bit.mouse_y);
     hide_pointer();
     show_pointer();
-    store_word(db_16bit.mouse_moved, 0);
 }
 
 static const mouse_shape& shape()

@@ -130,6 +130,9 @@ intptr_t WindowProc(void*, uint32_t message, uintptr_t wparam, intptr_t lparam)
     case platform::WM_DESTROY:
         store_flag(app_running, 0);
         store_flag(app_active, 0);
+        // The display objects and everything the exit handlers free are in use by the
+        // logical threads until they stop.
+        hold_all_threads();
         FreeDDObjects();
         end_application();
     case platform::WM_ACTIVATE:
@@ -209,6 +212,7 @@ void end_application()
 {
     platform::trace("window destroyed, running the exit handlers");
     platform::destroy_main_window();
+    hold_all_threads();
     do_registered_exits();
     deinitialise_direct_sound();
     deinitialise_windows_timer();

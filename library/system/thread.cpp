@@ -32,6 +32,11 @@ static constexpr uint32_t start_priority = 100;
 static constexpr uint32_t idle_priority = 1000000;
 
 static int32_t idle_slot = -1;
+// 1 once the scheduler has started; 1 once the thread holding the run token has stopped for
+// good at a hand-over (after end_threading was set).
+static int32_t scheduler_started;
+static int32_t token_parked;
+static int32_t hold_asked;
 // Idle waits on this word while nothing else can run; ticks and posts bump it.
 static int32_t idle_nudge;
 static int32_t idle_waiting;
@@ -144,7 +149,8 @@ void do_reschedule()
 static void hold_while_inactive()
 {
     std::atomic_ref<int32_t> active(application_active);
-    while (active.load() == 0)
+    std::atomic_ref<int32_t> stopping(end_threading);
+    while (active.load() == 0 && stopping.load() == 0)
         platform::wait_on_word(&application_active, 0, 100);
 }
 
@@ -155,9 +161,28 @@ static bool scheduler_stopped()
 {
     if (std::atomic_ref<int32_t>(end_threading).load() == 0)
         return false;
-    if (std::atomic_ref<int32_t>(already_exiting).load() == 0)
+    if (std::atomic_ref<int32_t>(already_exiting).load() == 0) {
+        std::atomic_ref<int32_t>(token_parked).store(1);
+        platform::wake_word(&token_parked);
         platform::park_forever();
+    }
     return true;
+}
+
+void hold_all_threads()
+{
+    if (std::atomic_ref<int32_t>(hold_asked).exchange(1) != 0)
+        return;
+    std::atomic_ref<int32_t>(end_threading).store(1);
+    platform::wake_word(&application_active);
+    nudge_scheduler();
+    if (std::atomic_ref<int32_t>(scheduler_started).load() == 0)
+        return;
+    // A thread that never reaches a hand-over (one in a long loop, or a fatal report on its
+    // way out) is waited for only so long.
+    std::atomic_ref<int32_t> parked(token_parked);
+    for (int i = 0; i < 20 && parked.load() == 0; i++)
+        platform::wait_on_word(&token_parked, 0, 50);
 }
 
 // On the thread holding the run token: chooses, and passes the token on. Returns the choice.
@@ -356,6 +381,7 @@ void create_system_thread()
     s.identifier = platform::current_os_thread_id();
     s.handle = platform::current_os_thread_handle();
     current_thread = 0;
+    std::atomic_ref<int32_t>(scheduler_started).store(1);
     if (number_of_threads < 1)
         number_of_threads = 1;
     create_thread("Idle", idle_thread, 0);

@@ -63,6 +63,11 @@ void permit();
 void reschedule();
 void do_reschedule();
 
+// Stops the scheduler for good (end_threading) and waits, a second at most, until the logical
+// thread that holds the run token has stopped at its next hand-over; no logical thread runs
+// again. Any thread but a logical one; a second call returns at once.
+void hold_all_threads();
+
 // A tick or a posted event may have made a sleeping thread eligible: Idle stops waiting.
 void nudge_scheduler();
 

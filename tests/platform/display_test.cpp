@@ -1,12 +1,14 @@
 // tests/platform/display_test.cpp
 #include "platform/display.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "platform/thread.h"
 #include "platform/window.h"
 
 using namespace platform;
@@ -169,6 +171,38 @@ TEST(display_present, a_drawing_thread_flips_and_draws_on_the_front_while_the_wi
     while (peek_message(&m)) {}
     present_display();
     EXPECT_GT(presents_done(), 0);
+    display_window_closing();
+    destroy_main_window();
+}
+
+TEST(display_present, a_present_asked_while_the_window_queue_is_full_is_asked_again_later)
+{
+    ASSERT_EQ(create_main_window("display test"), 1);
+    show_main_window();
+    ASSERT_EQ(create_display_surfaces(64, 48, 0x07E0, false), display_ok);
+    message m;
+    while (peek_message(&m)) {}
+    int32_t before = presents_done();
+    // The drawing thread flips while the window thread's queue is full, then once more later.
+    // It stays alive afterwards: the error text the full queue gave it belongs to the thread.
+    static std::atomic<int> step{0};
+    std::thread([] {
+        SDL_Event filler{};
+        filler.type = SDL_RegisterEvents(1);
+        while (SDL_PushEvent(&filler) == 1) {}
+        flip_display();
+        step = 1;
+        while (step != 2) {}
+        flip_display();
+        step = 3;
+        park_forever();
+    }).detach();
+    while (step != 1) {}
+    while (peek_message(&m)) {}
+    step = 2;
+    while (step != 3) {}
+    while (peek_message(&m)) {}
+    EXPECT_GT(presents_done(), before);
     display_window_closing();
     destroy_main_window();
 }

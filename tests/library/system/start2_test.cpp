@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,7 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "library/debug/debug.h"
 #include "library/system/keyboard.h"
+#include "library/system/thread.h"
+#include "platform/process.h"
+#include "platform/thread.h"
 
 using namespace skarn;
 using platform::WM_ACTIVATE;
@@ -121,4 +126,41 @@ TEST(WindowProc, request_8_starts_the_configuration_program_and_reactivates_afte
     send(WM_USER, 8);
     EXPECT_EQ(app_active, 1);
     platform::destroy_main_window();
+}
+
+// Closing the window runs the exit handlers on the window thread; the logical threads must
+// stay where they are meanwhile, or they draw with and dispatch to what the handlers free.
+static int32_t logical_thread_ran_while_exiting;
+
+static void busy_logical_thread()
+{
+    for (;;) {
+        if (std::atomic_ref<int32_t>(already_exiting).load())
+            std::atomic_ref<int32_t>(logical_thread_ran_while_exiting).store(1);
+        yield();
+    }
+}
+
+static void exit_handler_watching_the_logical_threads()
+{
+    // A logical thread left running reaches its next yield within a few milliseconds.
+    std::atomic_ref<int32_t> ran(logical_thread_ran_while_exiting);
+    for (int i = 0; i < 20 && !ran.load(); i++)
+        platform::sleep_ms(10);
+    if (ran.load())
+        platform::exit_process(3);
+}
+
+TEST(WindowProc, destroy_holds_the_logical_threads_while_the_exit_handlers_run)
+{
+    EXPECT_EXIT(
+        {
+            create_system_thread();
+            register_exit(exit_handler_watching_the_logical_threads);
+            create_thread("Busy", busy_logical_thread, 0);
+            std::thread([] { send(platform::WM_DESTROY, 0); }).detach();
+            for (;;)
+                yield();
+        },
+        testing::ExitedWithCode(0), "");
 }
