@@ -233,6 +233,12 @@ struct triangle_setup {
     double a0[a_count];
     double dx[a_count], dy[a_count];
     bool perspective;
+    // The colour planes again in lane order (diffuse_lanes, then extra_lanes), with each
+    // channel's step over a span in 16 fraction bits as span_channel makes it.
+    alignas(16) double lane_a0[8];
+    alignas(16) double lane_dx[8];
+    alignas(16) double lane_dy[8];
+    alignas(16) double lane_step[8];
 };
 
 using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
@@ -280,77 +286,440 @@ static inline void span_lanes(const triangle_setup& t, const int lanes[4], doubl
     delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
 }
 
+static void order_lanes(triangle_setup& t)
+{
+    for (int k = 0; k < 8; ++k) {
+        int i = k < 4 ? diffuse_lanes[k] : extra_lanes[k - 4];
+        t.lane_a0[k] = t.a0[i], t.lane_dx[k] = t.dx[i], t.lane_dy[k] = t.dy[i];
+        t.lane_step[k] = floor_limited(t.dx[i] * 65536.0 + 0.5);
+    }
+}
+
+// span_lanes for the four lanes from first, two channels to a register and without a branch per
+// channel, in the common case where neither end of the span leaves 0..255; false otherwise.
+static inline bool quick_span_lanes(const triangle_setup& t, int first, double ox, double oy, int32_t n,
+                                    __m128i& value, __m128i& delta)
+{
+    const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(0xFFFFFF), above = _mm_set1_pd(16777216.0);
+    const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy), last = _mm_set1_pd(n - 1);
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    __m128i v[2], d[2];
+    for (int h = 0; h < 2; ++h) {
+        int k = first + 2 * h;
+        __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), dox)),
+                                   _mm_mul_pd(_mm_load_pd(t.lane_dy + k), doy));
+        __m128d x = _mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0));
+        // Inside 0 .. 2^24 the truncation is the floor, and NaN fails the test as it should.
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(x, zero), _mm_cmplt_pd(x, above)));
+        v[h] = _mm_cvttpd_epi32(x);
+        __m128d step = _mm_load_pd(t.lane_step + k);
+        __m128d end = _mm_add_pd(_mm_cvtepi32_pd(v[h]), _mm_mul_pd(step, last));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(end, zero), _mm_cmple_pd(end, top)));
+        d[h] = _mm_cvttpd_epi32(step);
+    }
+    if (_mm_movemask_pd(ok) != 3) return false;
+    value = _mm_unpacklo_epi64(v[0], v[1]);
+    delta = _mm_unpacklo_epi64(d[0], d[1]);
+    return true;
+}
+
 static inline __m128i lanes16(__m128i fixed)
 {
     __m128i c = _mm_srli_epi32(fixed, 16);
     return _mm_packs_epi32(c, c);
 }
 
+// Where a span starts and how its values step from one pixel to the next.
+struct span_start {
+    int32_t n;                      // pixels
+    float z, dz, u, du, v, dv, q, dq;
+    __m128i diffuse, diffuse_step;  // 16 fraction bits, in diffuse_lanes order
+    __m128i extra, extra_step;      // in extra_lanes order
+};
+
+template <bool Textured, bool Fog, bool Perspective, bool Reference>
+static inline span_start start_span(const pixel_setup& p, const triangle_setup& t, int32_t y, int32_t x1,
+                                    int32_t x2)
+{
+    span_start s{};
+    double ox = x1 - t.x0, oy = y - t.y0;
+    auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
+    s.n = x2 - x1;
+    s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
+    if (Textured) {
+        s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
+        s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
+        if (Perspective) s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+    }
+    if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
+        span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);
+    s.extra = s.extra_step = _mm_setzero_si128();
+    if ((Fog || p.specular) && (Reference || !quick_span_lanes(t, 4, ox, oy, s.n, s.extra, s.extra_step)))
+        span_lanes(t, extra_lanes, ox, oy, s.n, s.extra, s.extra_step);
+    if (!p.specular) {
+        // Only the fog factor is wanted of the extra lanes.
+        const __m128i fog_only = _mm_set_epi32(-1, 0, 0, 0);
+        s.extra = _mm_and_si128(s.extra, fog_only), s.extra_step = _mm_and_si128(s.extra_step, fog_only);
+    }
+    return s;
+}
+
+// The reference: every pixel through shade on its own.
 template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
 static void draw_span(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour,
                       float* depth, int32_t y, int32_t x1, int32_t x2)
 {
     const pixel_setup p = setup;
-    double ox = x1 - t.x0, oy = y - t.y0;
-    auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
-    const int32_t n = x2 - x1;
-    float z0 = static_cast<float>(at(a_z)), dz = static_cast<float>(t.dx[a_z]);
-    float q0 = 0, dq = 0, u0 = 0, du = 0, v0 = 0, dv = 0;
-    if (Textured) {
-        u0 = static_cast<float>(at(a_u)), du = static_cast<float>(t.dx[a_u]);
-        v0 = static_cast<float>(at(a_v)), dv = static_cast<float>(t.dx[a_v]);
-        if (Perspective) q0 = static_cast<float>(at(a_q)), dq = static_cast<float>(t.dx[a_q]);
-    }
-    __m128i diffuse, diffuse_step, extra = _mm_setzero_si128(), extra_step = _mm_setzero_si128();
-    span_lanes(t, diffuse_lanes, ox, oy, n, diffuse, diffuse_step);
-    if (Fog || p.specular) span_lanes(t, extra_lanes, ox, oy, n, extra, extra_step);
-    if (!p.specular) {
-        // Only the fog factor is wanted of the extra lanes.
-        const __m128i fog_only = _mm_set_epi32(-1, 0, 0, 0);
-        extra = _mm_and_si128(extra, fog_only), extra_step = _mm_and_si128(extra_step, fog_only);
-    }
+    const span_start s = start_span<Textured, Fog, Perspective, true>(p, t, y, x1, x2);
+    __m128i diffuse = s.diffuse, extra = s.extra;
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < s.n; ++i) {
         float fi = static_cast<float>(i);
         float u = 0, v = 0;
         if (Textured) {
-            u = u0 + du * fi, v = v0 + dv * fi;
+            u = s.u + s.du * fi, v = s.v + s.dv * fi;
             if (Perspective) {
-                float r = 1.0f / (q0 + dq * fi);
+                float r = 1.0f / (s.q + s.dq * fi);
                 u *= r, v *= r;
             }
         }
         // The fog factor sits in the specular alpha lane, where the add of specular lands it
         // on the colour's alpha; alpha is read before that add.
         __m128i e = lanes16(extra);
-        shade<Textured, Blend, Fog, Z>(p, z0 + dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
-        diffuse = _mm_add_epi32(diffuse, diffuse_step);
-        extra = _mm_add_epi32(extra, extra_step);
+        shade<Textured, Blend, Fog, Z>(p, s.z + s.dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+        diffuse = _mm_add_epi32(diffuse, s.diffuse_step);
+        extra = _mm_add_epi32(extra, s.extra_step);
+    }
+}
+
+// ---- Four pixels at a time ----------------------------------------------------------------------
+// The pipeline of shade on four neighbouring pixels of a span: depths, texture coordinates and
+// masks one pixel to a 32-bit lane, colours two pixels to a register in the 16-bit lanes above
+// (pixels 0 and 1, then 2 and 3). Each step is shade's own operation on the same values, in
+// the same order, so every pixel comes out exactly as shade makes it.
+
+static inline __m128i select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+static inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+static inline __m128i set16(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+{
+    return _mm_set_epi16(static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b),
+                         static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+}
+
+// As floor_fixed, lane by lane: maxps keeps its second operand for NaN, as the scalar test does.
+static inline __m128i floor_fixed4(__m128 f)
+{
+    f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1073741824.0f)), _mm_set1_ps(1073741824.0f));
+    __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+}
+
+static inline __m128i clamp4(__m128i i, __m128i top)
+{
+    i = _mm_andnot_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), i);
+    return select(_mm_cmpgt_epi32(i, top), top, i);
+}
+
+static inline void address4(const pixel_setup& p, __m128i i, int32_t size, int32_t i0[4], int32_t i1[4])
+{
+    __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+    if (p.address == 0) {
+        __m128i m = _mm_set1_epi32(size - 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(i0), _mm_and_si128(i, m));
+        _mm_store_si128(reinterpret_cast<__m128i*>(i1), _mm_and_si128(next, m));
+    } else if (p.address == 2) {
+        __m128i top = _mm_set1_epi32(size - 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(i0), clamp4(i, top));
+        _mm_store_si128(reinterpret_cast<__m128i*>(i1), clamp4(next, top));
+    } else {
+        _mm_store_si128(reinterpret_cast<__m128i*>(i0), i);
+        for (int k = 0; k < 4; ++k) address(p, i0[k], size, i0[k], i1[k]);
+    }
+}
+
+// Per-pixel 16-bit values (one to a 32-bit lane) spread over each pixel's four colour lanes.
+static inline void spread4(__m128i w, __m128i out[2])
+{
+    w = _mm_packs_epi32(w, w);
+    w = _mm_unpacklo_epi16(w, w);
+    out[0] = _mm_unpacklo_epi32(w, w), out[1] = _mm_unpackhi_epi32(w, w);
+}
+
+static inline __m128i alpha_lanes(__m128i c)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+// Colour lanes of two pixels from their 16.16 interpolants.
+static inline __m128i colour_pair(__m128i first, __m128i second)
+{
+    return _mm_packs_epi32(_mm_srli_epi32(first, 16), _mm_srli_epi32(second, 16));
+}
+
+// The texels at four u, v, as sample makes them.
+__attribute__((always_inline)) static inline void sample4(const pixel_setup& p, __m128 u, __m128 v, __m128i t[2])
+{
+    __m128i su = floor_fixed4(_mm_add_ps(_mm_mul_ps(u, _mm_set1_ps(p.scale_u)), _mm_set1_ps(p.offset)));
+    __m128i sv = floor_fixed4(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(p.scale_v)), _mm_set1_ps(p.offset)));
+    alignas(16) int32_t x0[4], x1[4], y0[4], y1[4];
+    address4(p, _mm_srai_epi32(su, 8), p.width, x0, x1);
+    address4(p, _mm_srai_epi32(sv, 8), p.height, y0, y1);
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) uint32_t t00[4], t01[4], t10[4], t11[4];
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0[k]) * p.width;
+        t00[k] = r0[x0[k]];
+        if (!p.linear) continue;
+        const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1[k]) * p.width;
+        t01[k] = r0[x1[k]], t10[k] = r1[x0[k]], t11[k] = r1[x1[k]];
+    }
+    __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(t00));
+    if (!p.linear) {
+        t[0] = _mm_unpacklo_epi8(a, zero), t[1] = _mm_unpackhi_epi8(a, zero);
+        return;
+    }
+    __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
+    __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(t10));
+    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
+    const __m128i fraction = _mm_set1_epi32(255);
+    __m128i wx[2], wy[2];
+    spread4(_mm_and_si128(su, fraction), wx);
+    spread4(_mm_and_si128(sv, fraction), wy);
+    __m128i top = mix(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(a, zero), wx[0]);
+    __m128i bottom = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(c, zero), wx[0]);
+    t[0] = mix(bottom, top, wy[0]);
+    top = mix(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(a, zero), wx[1]);
+    bottom = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(c, zero), wx[1]);
+    t[1] = mix(bottom, top, wy[1]);
+}
+
+static inline __m128 compare4(uint32_t func, __m128 a, __m128 b)
+{
+    switch (func) {
+    case compare_never: return _mm_setzero_ps();
+    case compare_less: return _mm_cmplt_ps(a, b);
+    case compare_equal: return _mm_cmpeq_ps(a, b);
+    case compare_less_equal: return _mm_cmple_ps(a, b);
+    case compare_greater: return _mm_cmpgt_ps(a, b);
+    case compare_not_equal: return _mm_cmpneq_ps(a, b);
+    case compare_greater_equal: return _mm_cmpge_ps(a, b);
+    default: return _mm_castsi128_ps(_mm_set1_epi32(-1));
+    }
+}
+
+static inline __m128i blend_weight4(uint32_t factor, __m128i w)
+{
+    switch (factor) {
+    case blend_zero: return _mm_setzero_si128();
+    case blend_source_alpha: return w;
+    case blend_inverse_source_alpha: return _mm_sub_epi16(_mm_set1_epi16(256), w);
+    default: return _mm_set1_epi16(256);
+    }
+}
+
+// Four 5-6-5 pixels (16-bit lanes 0..3) widened to 8 bits a field, as shade widens one: each
+// field is moved to the top of its lane, then the high half of a multiply repeats its top bits
+// below it.
+static inline void widen565(__m128i d, __m128i out[2])
+{
+    const __m128i field = set16(0x001F, 0x07E0, 0xF800, 0);
+    const __m128i to_top = set16(2048, 32, 1, 0);
+    const __m128i repeat = set16(264, 260, 264, 0);
+    d = _mm_unpacklo_epi16(d, d);
+    for (int h = 0; h < 2; ++h) {
+        __m128i pair = h == 0 ? _mm_unpacklo_epi32(d, d) : _mm_unpackhi_epi32(d, d);
+        out[h] = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(pair, field), to_top), repeat);
+    }
+}
+
+// Two colour registers to four 5-6-5 pixels in 16-bit lanes 0..3: the kept bits of each field
+// are weighed into place (eight times over, to keep blue's weight whole) and summed per pixel.
+static inline __m128i pack565(__m128i c01, __m128i c23)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kept = set16(0xF8, 0xFC, 0xF8, 0);
+    const __m128i place = set16(1, 64, 2048, 0);
+    __m128i bytes = _mm_packus_epi16(c01, c23);
+    __m128i s01 = _mm_madd_epi16(_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), kept), place);
+    __m128i s23 = _mm_madd_epi16(_mm_and_si128(_mm_unpackhi_epi8(bytes, zero), kept), place);
+    s01 = _mm_add_epi32(s01, _mm_srli_epi64(s01, 32));
+    s23 = _mm_add_epi32(s23, _mm_srli_epi64(s23, 32));
+    __m128i s = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(s01), _mm_castsi128_ps(s23), _MM_SHUFFLE(2, 0, 2, 0)));
+    s = _mm_srai_epi32(_mm_slli_epi32(s, 13), 16);      // an eighth, sign-extended from bit 15 for the pack
+    return _mm_packs_epi32(s, s);
+}
+
+// The values of one group of four pixels, i being the first's index in the span.
+struct pixel_group {
+    __m128 fi;                      // i, i + 1, i + 2, i + 3
+    __m128i diffuse[2], extra[2];
+};
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((always_inline)) static inline void shade4(const pixel_setup& p, const span_start& s,
+                                                         const pixel_group& g, __m128 live, uint16_t* cp, float* zp)
+{
+    __m128 zb = _mm_add_ps(_mm_add_ps(_mm_set1_ps(s.z), _mm_mul_ps(_mm_set1_ps(s.dz), g.fi)), _mm_set1_ps(p.z_bias));
+    if (p.clamp_z) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        zb = select(_mm_cmpgt_ps(zb, one), one, _mm_and_ps(_mm_cmpge_ps(zb, _mm_setzero_ps()), zb));
+    }
+    __m128 stored = zp ? _mm_loadu_ps(zp) : _mm_setzero_ps();
+    __m128 pass = live;
+    if (Z == z_greater_equal) pass = _mm_and_ps(pass, _mm_cmpge_ps(zb, stored));
+    if (Z == z_any) pass = _mm_and_ps(pass, compare4(p.z_func, zb, stored));
+    if (Z != z_off && _mm_movemask_ps(pass) == 0) return;
+
+    __m128i c[2] = {g.diffuse[0], g.diffuse[1]}, a[2];
+    if (Textured) {
+        __m128 u = _mm_add_ps(_mm_set1_ps(s.u), _mm_mul_ps(_mm_set1_ps(s.du), g.fi));
+        __m128 v = _mm_add_ps(_mm_set1_ps(s.v), _mm_mul_ps(_mm_set1_ps(s.dv), g.fi));
+        if (Perspective) {
+            __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(s.q), _mm_mul_ps(_mm_set1_ps(s.dq), g.fi)));
+            u = _mm_mul_ps(u, r), v = _mm_mul_ps(v, r);
+        }
+        __m128i t[2];
+        sample4(p, u, v, t);
+        for (int h = 0; h < 2; ++h) {
+            if (p.texture_blend == texture_blend_decal) {
+                c[h] = t[h];
+                a[h] = alpha_lanes(t[h]);
+            } else {
+                c[h] = mul8(t[h], c[h]);
+                a[h] = alpha_lanes(c[h]);
+                if (p.texture_blend == texture_blend_modulate) {
+                    __m128i ta = alpha_lanes(t[h]);
+                    a[h] = select(_mm_cmpeq_epi16(ta, _mm_set1_epi16(255)), a[h], ta);
+                }
+            }
+        }
+    } else {
+        a[0] = alpha_lanes(c[0]), a[1] = alpha_lanes(c[1]);
+    }
+    const __m128i lo = _mm_set1_epi16(static_cast<short>(p.alpha_lo));
+    const __m128i hi = _mm_set1_epi16(static_cast<short>(p.alpha_lo + p.alpha_span));
+    __m128i outside[2];
+    for (int h = 0; h < 2; ++h) outside[h] = _mm_or_si128(_mm_cmplt_epi16(a[h], lo), _mm_cmpgt_epi16(a[h], hi));
+    __m128i alpha_pass = _mm_packs_epi32(outside[0], outside[1]);
+    if (!p.alpha_invert) alpha_pass = _mm_xor_si128(alpha_pass, _mm_set1_epi32(-1));
+    pass = _mm_and_ps(pass, _mm_castsi128_ps(alpha_pass));
+    int pass_bits = _mm_movemask_ps(pass);
+    if (pass_bits == 0) return;
+
+    if (p.specular)
+        for (int h = 0; h < 2; ++h) c[h] = _mm_min_epi16(_mm_add_epi16(c[h], g.extra[h]), _mm_set1_epi16(255));
+    if (Fog) {
+        const __m128i fog = _mm_unpacklo_epi64(p.fog, p.fog);
+        for (int h = 0; h < 2; ++h) {
+            __m128i f = alpha_lanes(g.extra[h]);
+            c[h] = mix(c[h], fog, _mm_add_epi16(f, _mm_srli_epi16(f, 7)));
+        }
+    }
+    __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+    if (Blend != blend_off) {
+        __m128i dest[2];
+        widen565(old, dest);
+        for (int h = 0; h < 2; ++h) {
+            __m128i w = _mm_add_epi16(a[h], _mm_srli_epi16(a[h], 7));
+            if (Blend == blend_alpha) {
+                c[h] = mix(c[h], dest[h], w);
+            } else {
+                const __m128i zero = _mm_setzero_si128();
+                __m128i cs = _mm_mullo_epi16(c[h], blend_weight4(p.source_blend, w));
+                __m128i ds = _mm_mullo_epi16(dest[h], blend_weight4(p.dest_blend, w));
+                __m128i sum_lo = _mm_add_epi32(_mm_unpacklo_epi16(cs, zero), _mm_unpacklo_epi16(ds, zero));
+                __m128i sum_hi = _mm_add_epi32(_mm_unpackhi_epi16(cs, zero), _mm_unpackhi_epi16(ds, zero));
+                c[h] = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(sum_lo, 8), _mm_srli_epi32(sum_hi, 8)),
+                                     _mm_set1_epi16(255));
+            }
+        }
+    }
+    __m128i written = _mm_castps_si128(pass);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), select(_mm_packs_epi32(written, written), pack565(c[0], c[1]), old));
+    if (p.z_write) _mm_storeu_ps(zp, select(pass, zb, stored));
+}
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+static void draw_span4(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour,
+                       float* depth, int32_t y, int32_t x1, int32_t x2)
+{
+    const pixel_setup p = setup;
+    const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
+    const bool extra = Fog || p.specular;
+    uint16_t* cp = colour + x1;
+    float* zp = depth ? depth + x1 : nullptr;
+    pixel_group g;
+    g.fi = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    __m128i d0 = s.diffuse, e0 = s.extra;
+    for (int32_t i = 0; i < s.n; i += 4) {
+        __m128i d1 = _mm_add_epi32(d0, s.diffuse_step), d2 = _mm_add_epi32(d1, s.diffuse_step);
+        __m128i d3 = _mm_add_epi32(d2, s.diffuse_step);
+        g.diffuse[0] = colour_pair(d0, d1), g.diffuse[1] = colour_pair(d2, d3);
+        d0 = _mm_add_epi32(d3, s.diffuse_step);
+        if (extra) {
+            __m128i e1 = _mm_add_epi32(e0, s.extra_step), e2 = _mm_add_epi32(e1, s.extra_step);
+            __m128i e3 = _mm_add_epi32(e2, s.extra_step);
+            g.extra[0] = colour_pair(e0, e1), g.extra[1] = colour_pair(e2, e3);
+            e0 = _mm_add_epi32(e3, s.extra_step);
+        } else {
+            g.extra[0] = g.extra[1] = _mm_setzero_si128();
+        }
+        int32_t left = s.n - i;
+        if (left >= 4) {
+            shade4<Textured, Blend, Fog, Z, Perspective>(p, s, g, _mm_castsi128_ps(_mm_set1_epi32(-1)), cp + i,
+                                                         zp ? zp + i : nullptr);
+        } else {
+            // The last few pixels go through a copy, so that nothing beyond the span is touched.
+            alignas(16) uint16_t c4[4] = {};
+            alignas(16) float z4[4] = {};
+            std::memcpy(c4, cp + i, static_cast<size_t>(left) * sizeof(uint16_t));
+            if (zp) std::memcpy(z4, zp + i, static_cast<size_t>(left) * sizeof(float));
+            __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left)));
+            shade4<Textured, Blend, Fog, Z, Perspective>(p, s, g, live, c4, zp ? z4 : nullptr);
+            std::memcpy(cp + i, c4, static_cast<size_t>(left) * sizeof(uint16_t));
+            if (zp) std::memcpy(zp + i, z4, static_cast<size_t>(left) * sizeof(float));
+        }
+        g.fi = _mm_add_ps(g.fi, _mm_set1_ps(4.0f));
     }
 }
 
 // One routine for every way of texturing, blending, fog, depth test and perspective.
 constexpr int span_kinds = 2 * 3 * 2 * 3 * 2;
 
-template <int K>
+template <int K, bool Reference>
 static constexpr span_routine span_of()
 {
-    return draw_span<(K / 36) % 2 != 0, (K / 12) % 3, (K / 6) % 2 != 0, (K / 2) % 3, K % 2 != 0>;
+    constexpr bool textured = (K / 36) % 2 != 0, fog = (K / 6) % 2 != 0, perspective = K % 2 != 0;
+    constexpr int blend = (K / 12) % 3, z = (K / 2) % 3;
+    if (Reference) return draw_span<textured, blend, fog, z, perspective>;
+    return draw_span4<textured, blend, fog, z, perspective>;
 }
 
-template <size_t... K>
+template <bool Reference, size_t... K>
 static constexpr std::array<span_routine, span_kinds> make_spans(std::index_sequence<K...>)
 {
-    return {span_of<static_cast<int>(K)>()...};
+    return {span_of<static_cast<int>(K), Reference>()...};
 }
 
-static constexpr std::array<span_routine, span_kinds> spans = make_spans(std::make_index_sequence<span_kinds>());
+static constexpr std::array<span_routine, span_kinds> spans = make_spans<false>(std::make_index_sequence<span_kinds>());
+static constexpr std::array<span_routine, span_kinds> reference_spans =
+    make_spans<true>(std::make_index_sequence<span_kinds>());
 
-static span_routine pick_span(bool textured, int blend, bool fog, int z, bool perspective)
+static span_routine pick_span(const raster_state& s, int blend, int z, bool perspective)
 {
-    return spans[static_cast<size_t>(((((textured ? 1 : 0) * 3 + blend) * 2 + (fog ? 1 : 0)) * 3 + z) * 2 +
-                                     (textured && perspective ? 1 : 0))];
+    bool textured = s.texture != nullptr;
+    auto k = static_cast<size_t>(((((textured ? 1 : 0) * 3 + blend) * 2 + (s.fog ? 1 : 0)) * 3 + z) * 2 +
+                                 (textured && perspective ? 1 : 0));
+    return s.reference_pixels ? reference_spans[k] : spans[k];
 }
 
 static int blend_kind(const raster_state& s)
@@ -485,9 +854,10 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         t.dx[i] = (d1 * (y[2] - y[0]) - d2 * (y[1] - y[0])) / fa;
         t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
     }
+    order_lanes(t);
     pixel_setup p = make_pixel_setup(s);
     choose_filter(s, p, v, fa);
-    span_routine span = pick_span(s.texture != nullptr, blend_kind(s), s.fog, z_kind(s), perspective);
+    span_routine span = pick_span(s, blend_kind(s), z_kind(s), perspective);
 
     // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
     int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);

@@ -47,6 +47,7 @@ struct raster_state {
     uint8_t cull;                   // cull_* of the device
     uint8_t fill;                   // fill_* of the device
     bool last_pixel;
+    bool reference_pixels;          // triangles shaded pixel by pixel: slower, the same pixels
 };
 
 // Of the rows inside the clip rectangle, a band draws those from first to one before end.
