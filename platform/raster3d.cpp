@@ -34,6 +34,10 @@ struct pixel_setup {
     float scale_u, scale_v;         // texture coordinate to 1/256 texel
     float offset;                   // -128 for bilinear: texel centres sit at half texels
     __m128i fog;                    // the fog colour in lanes
+    struct {
+        __m128i br, ga;
+    } fog4;                         // and in the lanes of four pixels
+    bool narrow;                    // both sides under 32768 texels
     // The state the pixel needs, copied so that the loop keeps it in registers.
     float z_bias;
     bool clamp_z, z_write, specular;
@@ -394,10 +398,17 @@ static void draw_span(const pixel_setup& setup, const triangle_setup& t, uint16_
 }
 
 // ---- Four pixels at a time ----------------------------------------------------------------------
-// The pipeline of shade on four neighbouring pixels of a span: depths, texture coordinates and
-// masks one pixel to a 32-bit lane, colours two pixels to a register in the 16-bit lanes above
-// (pixels 0 and 1, then 2 and 3). Each step is shade's own operation on the same values, in
-// the same order, so every pixel comes out exactly as shade makes it.
+// The pipeline of shade on four neighbouring pixels of a span, each pixel in its own 32-bit lane:
+// depth, texture coordinates and masks as floats, colours in two registers of 16-bit halves,
+// blue and red in one, green and alpha in the other. Each step is shade's own operation on the
+// same values in the same order, so every pixel comes out exactly as shade makes it. Colour
+// values stay inside 0..255 at every step (products are taken back to 8 bits at once), which
+// is why the pack to 5-6-5 needs no saturation.
+
+struct quad_colour {
+    __m128i br;                     // blue in the low half of each pixel's lane, red in the high
+    __m128i ga;                     // green low, alpha high
+};
 
 static inline __m128i select(__m128i mask, __m128i a, __m128i b)
 {
@@ -409,10 +420,26 @@ static inline __m128 select(__m128 mask, __m128 a, __m128 b)
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
-static inline __m128i set16(uint16_t b, uint16_t g, uint16_t r, uint16_t a)
+static inline __m128i halves(uint32_t low, uint32_t high)
 {
-    return _mm_set_epi16(static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b),
-                         static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+    return _mm_set1_epi32(static_cast<int>(high << 16 | low));
+}
+
+// A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
+static inline __m128i both_halves(__m128i w)
+{
+    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+}
+
+// The alpha of ga in both halves of each lane.
+static inline __m128i alpha_of(__m128i ga)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(ga, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+}
+
+static inline quad_colour split_argb(__m128i argb)
+{
+    return {_mm_and_si128(argb, _mm_set1_epi32(0x00FF00FF)), _mm_srli_epi16(argb, 8)};
 }
 
 // As floor_fixed, lane by lane: maxps keeps its second operand for NaN, as the scalar test does.
@@ -429,77 +456,68 @@ static inline __m128i clamp4(__m128i i, __m128i top)
     return select(_mm_cmpgt_epi32(i, top), top, i);
 }
 
-static inline void address4(const pixel_setup& p, __m128i i, int32_t size, int32_t i0[4], int32_t i1[4])
+// The texels of the four corners around four texture positions (only the first when nearest),
+// as sample fetches them.
+__attribute__((always_inline)) static inline void fetch4(const pixel_setup& p, __m128i su, __m128i sv, __m128i t[4])
 {
-    __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
-    if (p.address == 0) {
-        __m128i m = _mm_set1_epi32(size - 1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(i0), _mm_and_si128(i, m));
-        _mm_store_si128(reinterpret_cast<__m128i*>(i1), _mm_and_si128(next, m));
-    } else if (p.address == 2) {
-        __m128i top = _mm_set1_epi32(size - 1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(i0), clamp4(i, top));
-        _mm_store_si128(reinterpret_cast<__m128i*>(i1), clamp4(next, top));
+    __m128i x = _mm_srai_epi32(su, 8), y = _mm_srai_epi32(sv, 8);
+    alignas(16) int32_t index[4][4];
+    if (p.address == 1 || !p.narrow) {
+        alignas(16) int32_t xs[4], ys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
+        for (int k = 0; k < 4; ++k) {
+            int32_t x0, x1, y0, y1;
+            address(p, xs[k], p.width, x0, x1);
+            address(p, ys[k], p.height, y0, y1);
+            // Both rows lie inside the texture, so their offsets fit in 32 bits.
+            int32_t r0 = static_cast<int32_t>(static_cast<int64_t>(y0) * p.width);
+            int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
+            index[0][k] = r0 + x0, index[1][k] = r0 + x1, index[2][k] = r1 + x0, index[3][k] = r1 + x1;
+        }
     } else {
-        _mm_store_si128(reinterpret_cast<__m128i*>(i0), i);
-        for (int k = 0; k < 4; ++k) address(p, i0[k], size, i0[k], i1[k]);
+        const __m128i one = _mm_set1_epi32(1);
+        __m128i x0, x1, y0, y1;
+        if (p.address == 0) {
+            __m128i mx = _mm_set1_epi32(p.width - 1), my = _mm_set1_epi32(p.height - 1);
+            x0 = _mm_and_si128(x, mx), x1 = _mm_and_si128(_mm_add_epi32(x, one), mx);
+            y0 = _mm_and_si128(y, my), y1 = _mm_and_si128(_mm_add_epi32(y, one), my);
+        } else {
+            __m128i tx = _mm_set1_epi32(p.width - 1), ty = _mm_set1_epi32(p.height - 1);
+            x0 = clamp4(x, tx), x1 = clamp4(_mm_add_epi32(x, one), tx);
+            y0 = clamp4(y, ty), y1 = clamp4(_mm_add_epi32(y, one), ty);
+        }
+        // Row times width in one multiply-add of 16-bit halves: both fit, the texture being narrow.
+        const __m128i width = _mm_set1_epi32(p.width);
+        __m128i r0 = _mm_madd_epi16(y0, width), r1 = _mm_madd_epi16(y1, width);
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[0]), _mm_add_epi32(r0, x0));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[1]), _mm_add_epi32(r0, x1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[2]), _mm_add_epi32(r1, x0));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[3]), _mm_add_epi32(r1, x1));
     }
-}
-
-// Per-pixel 16-bit values (one to a 32-bit lane) spread over each pixel's four colour lanes.
-static inline void spread4(__m128i w, __m128i out[2])
-{
-    w = _mm_packs_epi32(w, w);
-    w = _mm_unpacklo_epi16(w, w);
-    out[0] = _mm_unpacklo_epi32(w, w), out[1] = _mm_unpackhi_epi32(w, w);
-}
-
-static inline __m128i alpha_lanes(__m128i c)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-}
-
-// Colour lanes of two pixels from their 16.16 interpolants.
-static inline __m128i colour_pair(__m128i first, __m128i second)
-{
-    return _mm_packs_epi32(_mm_srli_epi32(first, 16), _mm_srli_epi32(second, 16));
+    const uint32_t* texels = p.texels;
+    auto gather = [&](const int32_t* i) {
+        return _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]),
+                              static_cast<int>(texels[i[2]]), static_cast<int>(texels[i[3]]));
+    };
+    t[0] = gather(index[0]);
+    if (!p.linear) return;
+    t[1] = gather(index[1]), t[2] = gather(index[2]), t[3] = gather(index[3]);
 }
 
 // The texels at four u, v, as sample makes them.
-__attribute__((always_inline)) static inline void sample4(const pixel_setup& p, __m128 u, __m128 v, __m128i t[2])
+__attribute__((always_inline)) static inline quad_colour sample4(const pixel_setup& p, __m128 u, __m128 v)
 {
     __m128i su = floor_fixed4(_mm_add_ps(_mm_mul_ps(u, _mm_set1_ps(p.scale_u)), _mm_set1_ps(p.offset)));
     __m128i sv = floor_fixed4(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(p.scale_v)), _mm_set1_ps(p.offset)));
-    alignas(16) int32_t x0[4], x1[4], y0[4], y1[4];
-    address4(p, _mm_srai_epi32(su, 8), p.width, x0, x1);
-    address4(p, _mm_srai_epi32(sv, 8), p.height, y0, y1);
-    const __m128i zero = _mm_setzero_si128();
-    alignas(16) uint32_t t00[4], t01[4], t10[4], t11[4];
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0[k]) * p.width;
-        t00[k] = r0[x0[k]];
-        if (!p.linear) continue;
-        const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1[k]) * p.width;
-        t01[k] = r0[x1[k]], t10[k] = r1[x0[k]], t11[k] = r1[x1[k]];
-    }
-    __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(t00));
-    if (!p.linear) {
-        t[0] = _mm_unpacklo_epi8(a, zero), t[1] = _mm_unpackhi_epi8(a, zero);
-        return;
-    }
-    __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
-    __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(t10));
-    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
+    __m128i t[4];
+    fetch4(p, su, sv, t);
+    if (!p.linear) return split_argb(t[0]);
     const __m128i fraction = _mm_set1_epi32(255);
-    __m128i wx[2], wy[2];
-    spread4(_mm_and_si128(su, fraction), wx);
-    spread4(_mm_and_si128(sv, fraction), wy);
-    __m128i top = mix(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(a, zero), wx[0]);
-    __m128i bottom = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(c, zero), wx[0]);
-    t[0] = mix(bottom, top, wy[0]);
-    top = mix(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(a, zero), wx[1]);
-    bottom = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(c, zero), wx[1]);
-    t[1] = mix(bottom, top, wy[1]);
+    __m128i wx = both_halves(_mm_and_si128(su, fraction)), wy = both_halves(_mm_and_si128(sv, fraction));
+    quad_colour c00 = split_argb(t[0]), c01 = split_argb(t[1]), c10 = split_argb(t[2]), c11 = split_argb(t[3]);
+    return {mix(mix(c11.br, c10.br, wx), mix(c01.br, c00.br, wx), wy),
+            mix(mix(c11.ga, c10.ga, wx), mix(c01.ga, c00.ga, wx), wy)};
 }
 
 static inline __m128 compare4(uint32_t func, __m128 a, __m128 b)
@@ -526,49 +544,79 @@ static inline __m128i blend_weight4(uint32_t factor, __m128i w)
     }
 }
 
-// Four 5-6-5 pixels (16-bit lanes 0..3) widened to 8 bits a field, as shade widens one: each
-// field is moved to the top of its lane, then the high half of a multiply repeats its top bits
-// below it.
-static inline void widen565(__m128i d, __m128i out[2])
-{
-    const __m128i field = set16(0x001F, 0x07E0, 0xF800, 0);
-    const __m128i to_top = set16(2048, 32, 1, 0);
-    const __m128i repeat = set16(264, 260, 264, 0);
-    d = _mm_unpacklo_epi16(d, d);
-    for (int h = 0; h < 2; ++h) {
-        __m128i pair = h == 0 ? _mm_unpacklo_epi32(d, d) : _mm_unpackhi_epi32(d, d);
-        out[h] = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(pair, field), to_top), repeat);
-    }
-}
-
-// Two colour registers to four 5-6-5 pixels in 16-bit lanes 0..3: the kept bits of each field
-// are weighed into place (eight times over, to keep blue's weight whole) and summed per pixel.
-static inline __m128i pack565(__m128i c01, __m128i c23)
+// (a * wa + b * wb) >> 8, made in 32 bits and held at 255, as shade's general blend.
+static inline __m128i blend_sum(__m128i a, __m128i wa, __m128i b, __m128i wb)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i kept = set16(0xF8, 0xFC, 0xF8, 0);
-    const __m128i place = set16(1, 64, 2048, 0);
-    __m128i bytes = _mm_packus_epi16(c01, c23);
-    __m128i s01 = _mm_madd_epi16(_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), kept), place);
-    __m128i s23 = _mm_madd_epi16(_mm_and_si128(_mm_unpackhi_epi8(bytes, zero), kept), place);
-    s01 = _mm_add_epi32(s01, _mm_srli_epi64(s01, 32));
-    s23 = _mm_add_epi32(s23, _mm_srli_epi64(s23, 32));
-    __m128i s = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(s01), _mm_castsi128_ps(s23), _MM_SHUFFLE(2, 0, 2, 0)));
-    s = _mm_srai_epi32(_mm_slli_epi32(s, 13), 16);      // an eighth, sign-extended from bit 15 for the pack
-    return _mm_packs_epi32(s, s);
+    __m128i as = _mm_mullo_epi16(a, wa), bs = _mm_mullo_epi16(b, wb);
+    __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(as, zero), _mm_unpacklo_epi16(bs, zero));
+    __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(as, zero), _mm_unpackhi_epi16(bs, zero));
+    return _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(lo, 8), _mm_srli_epi32(hi, 8)), _mm_set1_epi16(255));
 }
 
-// The values of one group of four pixels, i being the first's index in the span.
-struct pixel_group {
-    __m128 fi;                      // i, i + 1, i + 2, i + 3
-    __m128i diffuse[2], extra[2];
+// Four 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens
+// one: each field is moved to the top of its half, then the high half of a multiply repeats its
+// top bits below it.
+static inline quad_colour widen565(__m128i d)
+{
+    d = both_halves(d);
+    __m128i br = _mm_mullo_epi16(_mm_and_si128(d, halves(0x001F, 0xF800)), halves(2048, 1));
+    __m128i ga = _mm_mullo_epi16(_mm_and_si128(d, halves(0x07E0, 0)), halves(32, 0));
+    return {_mm_mulhi_epu16(br, halves(264, 264)), _mm_mulhi_epu16(ga, halves(260, 0))};
+}
+
+// Four pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed
+// into place, eight times over so that blue's weight stays whole, and summed.
+static inline __m128i pack565(quad_colour c)
+{
+    __m128i s = _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(c.br, halves(0xF8, 0xF8)), halves(1, 2048)),
+                              _mm_madd_epi16(_mm_and_si128(c.ga, halves(0xFC, 0)), halves(64, 0)));
+    return _mm_srli_epi32(s, 3);
+}
+
+// Four pixels' colour channels in 16 fraction bits, one pixel to a lane, and their step over
+// four pixels; the order of the lanes of span_start (blue, green, red, alpha, or the extra ones).
+struct channel_quads {
+    __m128i value[4];
+    __m128i step[4];
+    __m128i delta[4];               // the step of one pixel
+
+    void start(__m128i values, __m128i deltas)
+    {
+        alignas(16) uint32_t v[4], d[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), values);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), deltas);
+        for (int k = 0; k < 4; ++k) {
+            // Unsigned, so that the dead lanes past a span's end may wrap as the scalar adds do.
+            value[k] = _mm_setr_epi32(static_cast<int>(v[k]), static_cast<int>(v[k] + d[k]),
+                                      static_cast<int>(v[k] + 2 * d[k]), static_cast<int>(v[k] + 3 * d[k]));
+            step[k] = _mm_set1_epi32(static_cast<int>(4 * d[k]));
+            delta[k] = _mm_set1_epi32(static_cast<int>(d[k]));
+        }
+    }
+    quad_colour colour() const
+    {
+        const __m128i high = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+        return {_mm_or_si128(_mm_srli_epi32(value[0], 16), _mm_and_si128(value[2], high)),
+                _mm_or_si128(_mm_srli_epi32(value[1], 16), _mm_and_si128(value[3], high))};
+    }
+    void advance()
+    {
+        for (int k = 0; k < 4; ++k) value[k] = _mm_add_epi32(value[k], step[k]);
+    }
+    // Moves back by one pixel.
+    void back_one()
+    {
+        for (int k = 0; k < 4; ++k) value[k] = _mm_sub_epi32(value[k], delta[k]);
+    }
 };
 
 template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
-__attribute__((always_inline)) static inline void shade4(const pixel_setup& p, const span_start& s,
-                                                         const pixel_group& g, __m128 live, uint16_t* cp, float* zp)
+__attribute__((always_inline)) static inline void shade4(const pixel_setup& p, const span_start& s, __m128 fi,
+                                                         quad_colour diffuse, quad_colour extra, __m128 live,
+                                                         uint16_t* cp, float* zp)
 {
-    __m128 zb = _mm_add_ps(_mm_add_ps(_mm_set1_ps(s.z), _mm_mul_ps(_mm_set1_ps(s.dz), g.fi)), _mm_set1_ps(p.z_bias));
+    __m128 zb = _mm_add_ps(_mm_add_ps(_mm_set1_ps(s.z), _mm_mul_ps(_mm_set1_ps(s.dz), fi)), _mm_set1_ps(p.z_bias));
     if (p.clamp_z) {
         const __m128 one = _mm_set1_ps(1.0f);
         zb = select(_mm_cmpgt_ps(zb, one), one, _mm_and_ps(_mm_cmpge_ps(zb, _mm_setzero_ps()), zb));
@@ -579,72 +627,63 @@ __attribute__((always_inline)) static inline void shade4(const pixel_setup& p, c
     if (Z == z_any) pass = _mm_and_ps(pass, compare4(p.z_func, zb, stored));
     if (Z != z_off && _mm_movemask_ps(pass) == 0) return;
 
-    __m128i c[2] = {g.diffuse[0], g.diffuse[1]}, a[2];
+    quad_colour c = diffuse;
+    __m128i a;
     if (Textured) {
-        __m128 u = _mm_add_ps(_mm_set1_ps(s.u), _mm_mul_ps(_mm_set1_ps(s.du), g.fi));
-        __m128 v = _mm_add_ps(_mm_set1_ps(s.v), _mm_mul_ps(_mm_set1_ps(s.dv), g.fi));
+        __m128 u = _mm_add_ps(_mm_set1_ps(s.u), _mm_mul_ps(_mm_set1_ps(s.du), fi));
+        __m128 v = _mm_add_ps(_mm_set1_ps(s.v), _mm_mul_ps(_mm_set1_ps(s.dv), fi));
         if (Perspective) {
-            __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(s.q), _mm_mul_ps(_mm_set1_ps(s.dq), g.fi)));
+            __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(s.q), _mm_mul_ps(_mm_set1_ps(s.dq), fi)));
             u = _mm_mul_ps(u, r), v = _mm_mul_ps(v, r);
         }
-        __m128i t[2];
-        sample4(p, u, v, t);
-        for (int h = 0; h < 2; ++h) {
-            if (p.texture_blend == texture_blend_decal) {
-                c[h] = t[h];
-                a[h] = alpha_lanes(t[h]);
-            } else {
-                c[h] = mul8(t[h], c[h]);
-                a[h] = alpha_lanes(c[h]);
-                if (p.texture_blend == texture_blend_modulate) {
-                    __m128i ta = alpha_lanes(t[h]);
-                    a[h] = select(_mm_cmpeq_epi16(ta, _mm_set1_epi16(255)), a[h], ta);
-                }
+        quad_colour t = sample4(p, u, v);
+        if (p.texture_blend == texture_blend_decal) {
+            c = t;
+            a = alpha_of(t.ga);
+        } else {
+            c = {mul8(t.br, c.br), mul8(t.ga, c.ga)};
+            a = alpha_of(c.ga);
+            if (p.texture_blend == texture_blend_modulate) {
+                __m128i ta = alpha_of(t.ga);
+                a = select(_mm_cmpeq_epi16(ta, _mm_set1_epi16(255)), a, ta);
             }
         }
     } else {
-        a[0] = alpha_lanes(c[0]), a[1] = alpha_lanes(c[1]);
+        a = alpha_of(c.ga);
     }
-    const __m128i lo = _mm_set1_epi16(static_cast<short>(p.alpha_lo));
-    const __m128i hi = _mm_set1_epi16(static_cast<short>(p.alpha_lo + p.alpha_span));
-    __m128i outside[2];
-    for (int h = 0; h < 2; ++h) outside[h] = _mm_or_si128(_mm_cmplt_epi16(a[h], lo), _mm_cmpgt_epi16(a[h], hi));
-    __m128i alpha_pass = _mm_packs_epi32(outside[0], outside[1]);
-    if (!p.alpha_invert) alpha_pass = _mm_xor_si128(alpha_pass, _mm_set1_epi32(-1));
-    pass = _mm_and_ps(pass, _mm_castsi128_ps(alpha_pass));
-    int pass_bits = _mm_movemask_ps(pass);
-    if (pass_bits == 0) return;
+    __m128i outside = _mm_or_si128(_mm_cmplt_epi16(a, _mm_set1_epi16(static_cast<short>(p.alpha_lo))),
+                                   _mm_cmpgt_epi16(a, _mm_set1_epi16(static_cast<short>(p.alpha_lo + p.alpha_span))));
+    pass = p.alpha_invert ? _mm_and_ps(pass, _mm_castsi128_ps(outside)) : _mm_andnot_ps(_mm_castsi128_ps(outside), pass);
+    if (_mm_movemask_ps(pass) == 0) return;
 
-    if (p.specular)
-        for (int h = 0; h < 2; ++h) c[h] = _mm_min_epi16(_mm_add_epi16(c[h], g.extra[h]), _mm_set1_epi16(255));
-    if (Fog) {
-        const __m128i fog = _mm_unpacklo_epi64(p.fog, p.fog);
-        for (int h = 0; h < 2; ++h) {
-            __m128i f = alpha_lanes(g.extra[h]);
-            c[h] = mix(c[h], fog, _mm_add_epi16(f, _mm_srli_epi16(f, 7)));
-        }
+    if (p.specular) {
+        const __m128i top = _mm_set1_epi16(255);
+        c = {_mm_min_epi16(_mm_add_epi16(c.br, extra.br), top), _mm_min_epi16(_mm_add_epi16(c.ga, extra.ga), top)};
     }
+    if (Fog) {
+        __m128i f = alpha_of(extra.ga);
+        __m128i w = _mm_add_epi16(f, _mm_srli_epi16(f, 7));
+        c = {mix(c.br, p.fog4.br, w), mix(c.ga, p.fog4.ga, w)};
+    }
+    // The target's pixels, one to the low half of each lane.
     __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+    old = _mm_unpacklo_epi16(old, _mm_setzero_si128());
     if (Blend != blend_off) {
-        __m128i dest[2];
-        widen565(old, dest);
-        for (int h = 0; h < 2; ++h) {
-            __m128i w = _mm_add_epi16(a[h], _mm_srli_epi16(a[h], 7));
-            if (Blend == blend_alpha) {
-                c[h] = mix(c[h], dest[h], w);
-            } else {
-                const __m128i zero = _mm_setzero_si128();
-                __m128i cs = _mm_mullo_epi16(c[h], blend_weight4(p.source_blend, w));
-                __m128i ds = _mm_mullo_epi16(dest[h], blend_weight4(p.dest_blend, w));
-                __m128i sum_lo = _mm_add_epi32(_mm_unpacklo_epi16(cs, zero), _mm_unpacklo_epi16(ds, zero));
-                __m128i sum_hi = _mm_add_epi32(_mm_unpackhi_epi16(cs, zero), _mm_unpackhi_epi16(ds, zero));
-                c[h] = _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(sum_lo, 8), _mm_srli_epi32(sum_hi, 8)),
-                                     _mm_set1_epi16(255));
-            }
+        quad_colour dest = widen565(old);
+        __m128i w = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+        if (Blend == blend_alpha) {
+            c = {mix(c.br, dest.br, w), mix(c.ga, dest.ga, w)};
+        } else {
+            __m128i ws = blend_weight4(p.source_blend, w), wd = blend_weight4(p.dest_blend, w);
+            c = {blend_sum(c.br, ws, dest.br, wd), blend_sum(c.ga, ws, dest.ga, wd)};
         }
     }
     __m128i written = _mm_castps_si128(pass);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), select(_mm_packs_epi32(written, written), pack565(c[0], c[1]), old));
+    __m128i out = select(written, pack565(c), old);
+    // The lanes hold 0..65535, which the signed pack would hold at 32767: bias them first.
+    const __m128i bias = _mm_set1_epi32(32768);
+    out = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(out, bias), _mm_setzero_si128()), _mm_set1_epi16(-32768));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), out);
     if (p.z_write) _mm_storeu_ps(zp, select(pass, zb, stored));
 }
 
@@ -657,39 +696,47 @@ static void draw_span4(const pixel_setup& setup, const triangle_setup& t, uint16
     const bool extra = Fog || p.specular;
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    pixel_group g;
-    g.fi = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-    __m128i d0 = s.diffuse, e0 = s.extra;
-    for (int32_t i = 0; i < s.n; i += 4) {
-        __m128i d1 = _mm_add_epi32(d0, s.diffuse_step), d2 = _mm_add_epi32(d1, s.diffuse_step);
-        __m128i d3 = _mm_add_epi32(d2, s.diffuse_step);
-        g.diffuse[0] = colour_pair(d0, d1), g.diffuse[1] = colour_pair(d2, d3);
-        d0 = _mm_add_epi32(d3, s.diffuse_step);
-        if (extra) {
-            __m128i e1 = _mm_add_epi32(e0, s.extra_step), e2 = _mm_add_epi32(e1, s.extra_step);
-            __m128i e3 = _mm_add_epi32(e2, s.extra_step);
-            g.extra[0] = colour_pair(e0, e1), g.extra[1] = colour_pair(e2, e3);
-            e0 = _mm_add_epi32(e3, s.extra_step);
-        } else {
-            g.extra[0] = g.extra[1] = _mm_setzero_si128();
+    channel_quads diffuse, extras;
+    diffuse.start(s.diffuse, s.diffuse_step);
+    quad_colour no_extra = {_mm_setzero_si128(), _mm_setzero_si128()};
+    if (extra) extras.start(s.extra, s.extra_step);
+    const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    auto shade = [&](__m128 fi, __m128 live, uint16_t* c, float* z) __attribute__((always_inline)) {
+        shade4<Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), extra ? extras.colour() : no_extra,
+                                                     live, c, z);
+    };
+    if (s.n < 4) {
+        // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
+        alignas(16) uint16_t c4[4] = {};
+        alignas(16) float z4[4] = {};
+        for (int32_t k = 0; k < s.n; ++k) c4[k] = cp[k], z4[k] = zp ? zp[k] : 0.0f;
+        __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(s.n)));
+        shade(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), live, c4, zp ? z4 : nullptr);
+        for (int32_t k = 0; k < s.n; ++k) {
+            cp[k] = c4[k];
+            if (zp) zp[k] = z4[k];
         }
-        int32_t left = s.n - i;
-        if (left >= 4) {
-            shade4<Textured, Blend, Fog, Z, Perspective>(p, s, g, _mm_castsi128_ps(_mm_set1_epi32(-1)), cp + i,
-                                                         zp ? zp + i : nullptr);
-        } else {
-            // The last few pixels go through a copy, so that nothing beyond the span is touched.
-            alignas(16) uint16_t c4[4] = {};
-            alignas(16) float z4[4] = {};
-            std::memcpy(c4, cp + i, static_cast<size_t>(left) * sizeof(uint16_t));
-            if (zp) std::memcpy(z4, zp + i, static_cast<size_t>(left) * sizeof(float));
-            __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left)));
-            shade4<Textured, Blend, Fog, Z, Perspective>(p, s, g, live, c4, zp ? z4 : nullptr);
-            std::memcpy(cp + i, c4, static_cast<size_t>(left) * sizeof(uint16_t));
-            if (zp) std::memcpy(zp + i, z4, static_cast<size_t>(left) * sizeof(float));
-        }
-        g.fi = _mm_add_ps(g.fi, _mm_set1_ps(4.0f));
+        return;
     }
+    __m128 fi = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    int32_t i = 0;
+    for (; i + 4 <= s.n; i += 4) {
+        shade(fi, all, cp + i, zp ? zp + i : nullptr);
+        diffuse.advance();
+        if (extra) extras.advance();
+        fi = _mm_add_ps(fi, _mm_set1_ps(4.0f));
+    }
+    if (i == s.n) return;
+    // The last few pixels: the group of the span's last four, the pixels already drawn left out.
+    int32_t back = i + 4 - s.n;
+    for (int32_t k = 0; k < back; ++k) {
+        diffuse.back_one();
+        if (extra) extras.back_one();
+    }
+    fi = _mm_sub_ps(fi, _mm_set1_ps(static_cast<float>(back)));
+    __m128 live = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(back - 1)));
+    int32_t j = s.n - 4;
+    shade(fi, live, cp + j, zp ? zp + j : nullptr);
 }
 
 // One routine for every way of texturing, blending, fog, depth test and perspective.
@@ -769,6 +816,9 @@ static pixel_setup make_pixel_setup(const raster_state& s)
 {
     pixel_setup p{};
     p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
+    uint32_t fog = s.fog_colour & 0xFFFFFF;
+    p.fog4.br = _mm_set1_epi32(static_cast<int>(fog & 0xFF00FF));
+    p.fog4.ga = _mm_set1_epi32(static_cast<int>((fog >> 8) & 0xFF));
     p.z_bias = s.z_bias;
     p.clamp_z = s.clamp_z;
     p.z_write = s.z_write && s.depth;
@@ -799,6 +849,7 @@ static pixel_setup make_pixel_setup(const raster_state& s)
     p.height = s.texture->height;
     bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
     p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
+    p.narrow = p.width < 32768 && p.height < 32768;
     p.linear = s.mag_linear;
     p.scale_u = static_cast<float>(p.width) * 256.0f;
     p.scale_v = static_cast<float>(p.height) * 256.0f;

@@ -84,10 +84,12 @@ tl_vertex random_vertex(scene_random& r)
 target draw_scene(uint32_t seed, bool reference)
 {
     scene_random r(seed);
-    std::vector<uint32_t> texels[3];
-    raster_texture textures[3];
-    const int sizes[3][2] = {{16, 8}, {12, 10}, {1, 1}};    // wrapped by a mask, by a remainder, a single texel
-    for (int i = 0; i < 3; ++i) {
+    // Wrapped by a mask, by a remainder, a single texel, one too wide for 16-bit texel arithmetic.
+    const int sizes[][2] = {{16, 8}, {12, 10}, {1, 1}, {33000, 2}};
+    constexpr int count = 4;
+    std::vector<uint32_t> texels[count];
+    raster_texture textures[count];
+    for (int i = 0; i < count; ++i) {
         texels[i].resize(static_cast<size_t>(sizes[i][0] * sizes[i][1]));
         for (uint32_t& texel : texels[i]) texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
         textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1]};
@@ -98,7 +100,7 @@ target draw_scene(uint32_t seed, bool reference)
     for (uint16_t& c : t.colour) c = static_cast<uint16_t>(r.word());
     for (float& z : t.depth) z = r.between(-0.1f, 1.1f);
     for (int i = 0; i < 250; ++i) {
-        raster_state s = random_state(r, t, textures, 3);
+        raster_state s = random_state(r, t, textures, count);
         s.reference_pixels = reference;
         tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
         if (r.chance(5)) b.rhw = c.rhw = a.rhw;                 // affine
