@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace platform {
 
@@ -34,9 +34,7 @@ struct pixel_setup {
     float scale_u, scale_v;         // texture coordinate to 1/256 texel
     float offset;                   // -128 for bilinear: texel centres sit at half texels
     __m128i fog;                    // the fog colour in lanes
-    struct {
-        __m128i br, ga;
-    } fog4;                         // and in the lanes of four pixels
+    uint32_t fog_br, fog_ga;        // and in the 16-bit halves of a pixel's lane
     bool narrow;                    // both sides under 32768 texels
     // The state the pixel needs, copied so that the loop keeps it in registers.
     float z_bias;
@@ -397,376 +395,606 @@ static void draw_span(const pixel_setup& setup, const triangle_setup& t, uint16_
     }
 }
 
-// ---- Four pixels at a time ----------------------------------------------------------------------
-// The pipeline of shade on four neighbouring pixels of a span, each pixel in its own 32-bit lane:
-// depth, texture coordinates and masks as floats, colours in two registers of 16-bit halves,
-// blue and red in one, green and alpha in the other. Each step is shade's own operation on the
-// same values in the same order, so every pixel comes out exactly as shade makes it. Colour
-// values stay inside 0..255 at every step (products are taken back to 8 bits at once), which
-// is why the pack to 5-6-5 needs no saturation.
+// ---- Several pixels at a time --------------------------------------------------------------------
+// The pipeline of shade on neighbouring pixels of a span, four to an SSE2 register or, where the
+// processor has AVX2, eight to an AVX2 one, each pixel in its own 32-bit lane: depth, texture
+// coordinates and masks as floats, colours in two registers of 16-bit halves, blue and red in one,
+// green and alpha in the other. Each step is shade's own operation on the same values in the same
+// order, so every pixel comes out exactly as shade makes it, whichever the width. Colour values
+// stay inside 0..255 at every step (products are taken back to 8 bits at once), which is why the
+// pack to 5-6-5 needs no saturation.
 
-struct quad_colour {
-    __m128i br;                     // blue in the low half of each pixel's lane, red in the high
-    __m128i ga;                     // green low, alpha high
+// The AVX2 routines are only ever inlined into AVX2 code, so the ABI of passing their registers
+// by value never applies; operands are passed by reference where the compiler would note it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define lane_op __attribute__((always_inline)) static inline
+#define avx2_op __attribute__((target("avx2"))) static inline
+
+struct sse2_lanes {
+    static constexpr int count = 4;
+    using F = __m128;
+    using I = __m128i;
+    lane_op F fset(float v) { return _mm_set1_ps(v); }
+    lane_op F ramp() { return _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f); }
+    lane_op F fload(const float* p) { return _mm_loadu_ps(p); }
+    lane_op void fstore(float* p, const F& v) { _mm_storeu_ps(p, v); }
+    lane_op F fadd(const F& a, const F& b) { return _mm_add_ps(a, b); }
+    lane_op F fsub(const F& a, const F& b) { return _mm_sub_ps(a, b); }
+    lane_op F fmul(const F& a, const F& b) { return _mm_mul_ps(a, b); }
+    lane_op F fdiv(const F& a, const F& b) { return _mm_div_ps(a, b); }
+    lane_op F fmin(const F& a, const F& b) { return _mm_min_ps(a, b); }
+    lane_op F fmax(const F& a, const F& b) { return _mm_max_ps(a, b); }
+    lane_op F fand(const F& a, const F& b) { return _mm_and_ps(a, b); }
+    lane_op F fandnot(const F& a, const F& b) { return _mm_andnot_ps(a, b); }
+    lane_op F f_or(const F& a, const F& b) { return _mm_or_ps(a, b); }
+    lane_op F lt(const F& a, const F& b) { return _mm_cmplt_ps(a, b); }
+    lane_op F le(const F& a, const F& b) { return _mm_cmple_ps(a, b); }
+    lane_op F eq(const F& a, const F& b) { return _mm_cmpeq_ps(a, b); }
+    lane_op F ne(const F& a, const F& b) { return _mm_cmpneq_ps(a, b); }
+    lane_op F gt(const F& a, const F& b) { return _mm_cmpgt_ps(a, b); }
+    lane_op F ge(const F& a, const F& b) { return _mm_cmpge_ps(a, b); }
+    lane_op int any(const F& m) { return _mm_movemask_ps(m); }
+    lane_op I truncate(const F& a) { return _mm_cvttps_epi32(a); }
+    lane_op F to_float(const I& a) { return _mm_cvtepi32_ps(a); }
+    lane_op I bits(const F& a) { return _mm_castps_si128(a); }
+    lane_op F mask(const I& a) { return _mm_castsi128_ps(a); }
+
+    lane_op I set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    lane_op I set16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    lane_op I zero() { return _mm_setzero_si128(); }
+    lane_op I index_ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
+    lane_op I load(const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    lane_op void store(int32_t* p, const I& v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+    lane_op I and_(const I& a, const I& b) { return _mm_and_si128(a, b); }
+    lane_op I andnot(const I& a, const I& b) { return _mm_andnot_si128(a, b); }
+    lane_op I or_(const I& a, const I& b) { return _mm_or_si128(a, b); }
+    lane_op I add32(const I& a, const I& b) { return _mm_add_epi32(a, b); }
+    lane_op I sub32(const I& a, const I& b) { return _mm_sub_epi32(a, b); }
+    lane_op I add16(const I& a, const I& b) { return _mm_add_epi16(a, b); }
+    lane_op I sub16(const I& a, const I& b) { return _mm_sub_epi16(a, b); }
+    lane_op I mullo16(const I& a, const I& b) { return _mm_mullo_epi16(a, b); }
+    lane_op I mulhi16(const I& a, const I& b) { return _mm_mulhi_epu16(a, b); }
+    lane_op I madd16(const I& a, const I& b) { return _mm_madd_epi16(a, b); }
+    lane_op I min16(const I& a, const I& b) { return _mm_min_epi16(a, b); }
+    lane_op I gt16(const I& a, const I& b) { return _mm_cmpgt_epi16(a, b); }
+    lane_op I eq16(const I& a, const I& b) { return _mm_cmpeq_epi16(a, b); }
+    lane_op I gt32(const I& a, const I& b) { return _mm_cmpgt_epi32(a, b); }
+    template <int N> lane_op I srli16(const I& a) { return _mm_srli_epi16(a, N); }
+    template <int N> lane_op I srli32(const I& a) { return _mm_srli_epi32(a, N); }
+    template <int N> lane_op I slli32(const I& a) { return _mm_slli_epi32(a, N); }
+    template <int N> lane_op I srai32(const I& a) { return _mm_srai_epi32(a, N); }
+    lane_op I unpacklo16(const I& a, const I& b) { return _mm_unpacklo_epi16(a, b); }
+    lane_op I unpackhi16(const I& a, const I& b) { return _mm_unpackhi_epi16(a, b); }
+    lane_op I packs32(const I& a, const I& b) { return _mm_packs_epi32(a, b); }
+    // The high half of each lane copied over the low one.
+    lane_op I high_halves(const I& a)
+    {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    }
+    lane_op I gather(const uint32_t* base, const I& index)
+    {
+        alignas(16) int32_t i[4];
+        store(i, index);
+        return _mm_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
+                              static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]));
+    }
+    lane_op I load_pixels(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    // The lanes hold 0..65535, which the signed pack would hold at 32767: they are biased first.
+    lane_op void store_pixels(uint16_t* p, const I& v)
+    {
+        __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, _mm_set1_epi32(32768)), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_xor_si128(packed, _mm_set1_epi16(-32768)));
+    }
 };
 
-static inline __m128i select(__m128i mask, __m128i a, __m128i b)
+struct avx2_lanes {
+    static constexpr int count = 8;
+    using F = __m256;
+    using I = __m256i;
+    avx2_op F fset(float v) { return _mm256_set1_ps(v); }
+    avx2_op F ramp() { return _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f); }
+    avx2_op F fload(const float* p) { return _mm256_loadu_ps(p); }
+    avx2_op void fstore(float* p, const F& v) { _mm256_storeu_ps(p, v); }
+    avx2_op F fadd(const F& a, const F& b) { return _mm256_add_ps(a, b); }
+    avx2_op F fsub(const F& a, const F& b) { return _mm256_sub_ps(a, b); }
+    avx2_op F fmul(const F& a, const F& b) { return _mm256_mul_ps(a, b); }
+    avx2_op F fdiv(const F& a, const F& b) { return _mm256_div_ps(a, b); }
+    avx2_op F fmin(const F& a, const F& b) { return _mm256_min_ps(a, b); }
+    avx2_op F fmax(const F& a, const F& b) { return _mm256_max_ps(a, b); }
+    avx2_op F fand(const F& a, const F& b) { return _mm256_and_ps(a, b); }
+    avx2_op F fandnot(const F& a, const F& b) { return _mm256_andnot_ps(a, b); }
+    avx2_op F f_or(const F& a, const F& b) { return _mm256_or_ps(a, b); }
+    // The predicates of the SSE compares: ordered, but not equal true for NaN.
+    avx2_op F lt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    avx2_op F le(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
+    avx2_op F eq(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+    avx2_op F ne(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+    avx2_op F gt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+    avx2_op F ge(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
+    avx2_op int any(const F& m) { return _mm256_movemask_ps(m); }
+    avx2_op I truncate(const F& a) { return _mm256_cvttps_epi32(a); }
+    avx2_op F to_float(const I& a) { return _mm256_cvtepi32_ps(a); }
+    avx2_op I bits(const F& a) { return _mm256_castps_si256(a); }
+    avx2_op F mask(const I& a) { return _mm256_castsi256_ps(a); }
+
+    avx2_op I set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    avx2_op I set16(uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    avx2_op I zero() { return _mm256_setzero_si256(); }
+    avx2_op I index_ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    avx2_op I load(const int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+    avx2_op void store(int32_t* p, const I& v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+    avx2_op I and_(const I& a, const I& b) { return _mm256_and_si256(a, b); }
+    avx2_op I andnot(const I& a, const I& b) { return _mm256_andnot_si256(a, b); }
+    avx2_op I or_(const I& a, const I& b) { return _mm256_or_si256(a, b); }
+    avx2_op I add32(const I& a, const I& b) { return _mm256_add_epi32(a, b); }
+    avx2_op I sub32(const I& a, const I& b) { return _mm256_sub_epi32(a, b); }
+    avx2_op I add16(const I& a, const I& b) { return _mm256_add_epi16(a, b); }
+    avx2_op I sub16(const I& a, const I& b) { return _mm256_sub_epi16(a, b); }
+    avx2_op I mullo16(const I& a, const I& b) { return _mm256_mullo_epi16(a, b); }
+    avx2_op I mulhi16(const I& a, const I& b) { return _mm256_mulhi_epu16(a, b); }
+    avx2_op I madd16(const I& a, const I& b) { return _mm256_madd_epi16(a, b); }
+    avx2_op I min16(const I& a, const I& b) { return _mm256_min_epi16(a, b); }
+    avx2_op I gt16(const I& a, const I& b) { return _mm256_cmpgt_epi16(a, b); }
+    avx2_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
+    avx2_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
+    template <int N> avx2_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
+    template <int N> avx2_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
+    template <int N> avx2_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
+    template <int N> avx2_op I srai32(const I& a) { return _mm256_srai_epi32(a, N); }
+    // Unpacks and packs work within each 128-bit half, which keeps every pixel's lane in place.
+    avx2_op I unpacklo16(const I& a, const I& b) { return _mm256_unpacklo_epi16(a, b); }
+    avx2_op I unpackhi16(const I& a, const I& b) { return _mm256_unpackhi_epi16(a, b); }
+    avx2_op I packs32(const I& a, const I& b) { return _mm256_packs_epi32(a, b); }
+    avx2_op I high_halves(const I& a)
+    {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    }
+    avx2_op I gather(const uint32_t* base, const I& index)
+    {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+    }
+    avx2_op I load_pixels(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    avx2_op void store_pixels(uint16_t* p, const I& v)
+    {
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+    }
+};
+
+#undef lane_op
+#undef avx2_op
+
+template <class V>
+struct lane_colour {
+    typename V::I br;               // blue in the low half of each pixel's lane, red in the high
+    typename V::I ga;               // green low, alpha high
+};
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I select(const typename V::I& mask, const typename V::I& a,
+                                                                  const typename V::I& b)
 {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    return V::or_(V::and_(mask, a), V::andnot(mask, b));
 }
 
-static inline __m128 select(__m128 mask, __m128 a, __m128 b)
+template <class V>
+__attribute__((always_inline)) static inline typename V::F select(const typename V::F& mask, const typename V::F& a,
+                                                                  const typename V::F& b)
 {
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    return V::f_or(V::fand(mask, a), V::fandnot(mask, b));
 }
 
-static inline __m128i halves(uint32_t low, uint32_t high)
+template <class V>
+__attribute__((always_inline)) static inline typename V::I halves(uint32_t low, uint32_t high)
 {
-    return _mm_set1_epi32(static_cast<int>(high << 16 | low));
+    return V::set32(high << 16 | low);
 }
 
 // A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
-static inline __m128i both_halves(__m128i w)
+template <class V>
+__attribute__((always_inline)) static inline typename V::I both_halves(const typename V::I& w)
 {
-    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    return V::or_(w, V::template slli32<16>(w));
 }
 
-// The alpha of ga in both halves of each lane.
-static inline __m128i alpha_of(__m128i ga)
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> split_argb(const typename V::I& argb)
 {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(ga, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    return {V::and_(argb, V::set32(0x00FF00FF)), V::template srli16<8>(argb)};
 }
 
-static inline quad_colour split_argb(__m128i argb)
+// As mul8 and mix, lane by lane.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I mul8_lanes(const typename V::I& a, const typename V::I& b)
 {
-    return {_mm_and_si128(argb, _mm_set1_epi32(0x00FF00FF)), _mm_srli_epi16(argb, 8)};
+    return V::template srli16<8>(V::add16(V::mullo16(a, b), V::set16(255)));
 }
 
-// As floor_fixed, lane by lane: maxps keeps its second operand for NaN, as the scalar test does.
-static inline __m128i floor_fixed4(__m128 f)
+template <class V>
+__attribute__((always_inline)) static inline typename V::I mix_lanes(const typename V::I& a, const typename V::I& b,
+                                                                     const typename V::I& w)
 {
-    f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1073741824.0f)), _mm_set1_ps(1073741824.0f));
-    __m128i i = _mm_cvttps_epi32(f);
-    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+    typename V::I iw = V::sub16(V::set16(256), w);
+    return V::template srli16<8>(V::add16(V::mullo16(a, w), V::mullo16(b, iw)));
 }
 
-static inline __m128i clamp4(__m128i i, __m128i top)
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane_colour<V>& a, const lane_colour<V>& b,
+                                                                      const typename V::I& w)
 {
-    i = _mm_andnot_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), i);
-    return select(_mm_cmpgt_epi32(i, top), top, i);
+    return {mix_lanes<V>(a.br, b.br, w), mix_lanes<V>(a.ga, b.ga, w)};
 }
 
-// The texels of the four corners around four texture positions (only the first when nearest),
+// As floor_fixed, lane by lane: max keeps its second operand for NaN, as the scalar test does.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
+{
+    typename V::F f = V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f));
+    typename V::I i = V::truncate(f);
+    return V::add32(i, V::bits(V::lt(f, V::to_float(i))));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I clamp_lanes(const typename V::I& value, const typename V::I& top)
+{
+    typename V::I i = V::andnot(V::gt32(V::zero(), value), value);
+    return select<V>(V::gt32(i, top), top, i);
+}
+
+// The texels of the four corners around the texture positions (only the first when nearest),
 // as sample fetches them.
-__attribute__((always_inline)) static inline void fetch4(const pixel_setup& p, __m128i su, __m128i sv, __m128i t[4])
+template <class V>
+__attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup& p, const typename V::I& su,
+                                                              const typename V::I& sv, typename V::I t[4])
 {
-    __m128i x = _mm_srai_epi32(su, 8), y = _mm_srai_epi32(sv, 8);
-    alignas(16) int32_t index[4][4];
+    using I = typename V::I;
+    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
+    I index[4];
     if (p.address == 1 || !p.narrow) {
-        alignas(16) int32_t xs[4], ys[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
-        for (int k = 0; k < 4; ++k) {
+        alignas(32) int32_t xs[V::count], ys[V::count], is[4][V::count];
+        V::store(xs, x);
+        V::store(ys, y);
+        for (int k = 0; k < V::count; ++k) {
             int32_t x0, x1, y0, y1;
             address(p, xs[k], p.width, x0, x1);
             address(p, ys[k], p.height, y0, y1);
             // Both rows lie inside the texture, so their offsets fit in 32 bits.
             int32_t r0 = static_cast<int32_t>(static_cast<int64_t>(y0) * p.width);
             int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
-            index[0][k] = r0 + x0, index[1][k] = r0 + x1, index[2][k] = r1 + x0, index[3][k] = r1 + x1;
+            is[0][k] = r0 + x0, is[1][k] = r0 + x1, is[2][k] = r1 + x0, is[3][k] = r1 + x1;
         }
+        for (int c = 0; c < 4; ++c) index[c] = V::load(is[c]);
     } else {
-        const __m128i one = _mm_set1_epi32(1);
-        __m128i x0, x1, y0, y1;
+        const I one = V::set32(1);
+        I x0, x1, y0, y1;
         if (p.address == 0) {
-            __m128i mx = _mm_set1_epi32(p.width - 1), my = _mm_set1_epi32(p.height - 1);
-            x0 = _mm_and_si128(x, mx), x1 = _mm_and_si128(_mm_add_epi32(x, one), mx);
-            y0 = _mm_and_si128(y, my), y1 = _mm_and_si128(_mm_add_epi32(y, one), my);
+            I mx = V::set32(static_cast<uint32_t>(p.width - 1)), my = V::set32(static_cast<uint32_t>(p.height - 1));
+            x0 = V::and_(x, mx), x1 = V::and_(V::add32(x, one), mx);
+            y0 = V::and_(y, my), y1 = V::and_(V::add32(y, one), my);
         } else {
-            __m128i tx = _mm_set1_epi32(p.width - 1), ty = _mm_set1_epi32(p.height - 1);
-            x0 = clamp4(x, tx), x1 = clamp4(_mm_add_epi32(x, one), tx);
-            y0 = clamp4(y, ty), y1 = clamp4(_mm_add_epi32(y, one), ty);
+            I tx = V::set32(static_cast<uint32_t>(p.width - 1)), ty = V::set32(static_cast<uint32_t>(p.height - 1));
+            x0 = clamp_lanes<V>(x, tx), x1 = clamp_lanes<V>(V::add32(x, one), tx);
+            y0 = clamp_lanes<V>(y, ty), y1 = clamp_lanes<V>(V::add32(y, one), ty);
         }
         // Row times width in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-        const __m128i width = _mm_set1_epi32(p.width);
-        __m128i r0 = _mm_madd_epi16(y0, width), r1 = _mm_madd_epi16(y1, width);
-        _mm_store_si128(reinterpret_cast<__m128i*>(index[0]), _mm_add_epi32(r0, x0));
-        _mm_store_si128(reinterpret_cast<__m128i*>(index[1]), _mm_add_epi32(r0, x1));
-        _mm_store_si128(reinterpret_cast<__m128i*>(index[2]), _mm_add_epi32(r1, x0));
-        _mm_store_si128(reinterpret_cast<__m128i*>(index[3]), _mm_add_epi32(r1, x1));
+        const I width = V::set32(static_cast<uint32_t>(p.width));
+        I r0 = V::madd16(y0, width), r1 = V::madd16(y1, width);
+        index[0] = V::add32(r0, x0), index[1] = V::add32(r0, x1);
+        index[2] = V::add32(r1, x0), index[3] = V::add32(r1, x1);
     }
-    const uint32_t* texels = p.texels;
-    auto gather = [&](const int32_t* i) {
-        return _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]),
-                              static_cast<int>(texels[i[2]]), static_cast<int>(texels[i[3]]));
-    };
-    t[0] = gather(index[0]);
+    t[0] = V::gather(p.texels, index[0]);
     if (!p.linear) return;
-    t[1] = gather(index[1]), t[2] = gather(index[2]), t[3] = gather(index[3]);
+    for (int c = 1; c < 4; ++c) t[c] = V::gather(p.texels, index[c]);
 }
 
-// The texels at four u, v, as sample makes them.
-__attribute__((always_inline)) static inline quad_colour sample4(const pixel_setup& p, __m128 u, __m128 v)
+// The texels at the u, v of the lanes, as sample makes them.
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const pixel_setup& p, const typename V::F& u,
+                                                                         const typename V::F& v)
 {
-    __m128i su = floor_fixed4(_mm_add_ps(_mm_mul_ps(u, _mm_set1_ps(p.scale_u)), _mm_set1_ps(p.offset)));
-    __m128i sv = floor_fixed4(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(p.scale_v)), _mm_set1_ps(p.offset)));
-    __m128i t[4];
-    fetch4(p, su, sv, t);
-    if (!p.linear) return split_argb(t[0]);
-    const __m128i fraction = _mm_set1_epi32(255);
-    __m128i wx = both_halves(_mm_and_si128(su, fraction)), wy = both_halves(_mm_and_si128(sv, fraction));
-    quad_colour c00 = split_argb(t[0]), c01 = split_argb(t[1]), c10 = split_argb(t[2]), c11 = split_argb(t[3]);
-    return {mix(mix(c11.br, c10.br, wx), mix(c01.br, c00.br, wx), wy),
-            mix(mix(c11.ga, c10.ga, wx), mix(c01.ga, c00.ga, wx), wy)};
+    using I = typename V::I;
+    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
+    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
+    I t[4];
+    fetch_lanes<V>(p, su, sv, t);
+    if (!p.linear) return split_argb<V>(t[0]);
+    const I fraction = V::set32(255);
+    I wx = both_halves<V>(V::and_(su, fraction)), wy = both_halves<V>(V::and_(sv, fraction));
+    lane_colour<V> top = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
+    lane_colour<V> bottom = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
+    return mix_lanes<V>(bottom, top, wy);
 }
 
-static inline __m128 compare4(uint32_t func, __m128 a, __m128 b)
+template <class V>
+__attribute__((always_inline)) static inline typename V::F compare_lanes(uint32_t func, const typename V::F& a,
+                                                                         const typename V::F& b)
 {
     switch (func) {
-    case compare_never: return _mm_setzero_ps();
-    case compare_less: return _mm_cmplt_ps(a, b);
-    case compare_equal: return _mm_cmpeq_ps(a, b);
-    case compare_less_equal: return _mm_cmple_ps(a, b);
-    case compare_greater: return _mm_cmpgt_ps(a, b);
-    case compare_not_equal: return _mm_cmpneq_ps(a, b);
-    case compare_greater_equal: return _mm_cmpge_ps(a, b);
-    default: return _mm_castsi128_ps(_mm_set1_epi32(-1));
+    case compare_never: return V::mask(V::zero());
+    case compare_less: return V::lt(a, b);
+    case compare_equal: return V::eq(a, b);
+    case compare_less_equal: return V::le(a, b);
+    case compare_greater: return V::gt(a, b);
+    case compare_not_equal: return V::ne(a, b);
+    case compare_greater_equal: return V::ge(a, b);
+    default: return V::mask(V::set32(0xFFFFFFFF));
     }
 }
 
-static inline __m128i blend_weight4(uint32_t factor, __m128i w)
+template <class V>
+__attribute__((always_inline)) static inline typename V::I blend_weight_lanes(uint32_t factor, const typename V::I& w)
 {
     switch (factor) {
-    case blend_zero: return _mm_setzero_si128();
+    case blend_zero: return V::zero();
     case blend_source_alpha: return w;
-    case blend_inverse_source_alpha: return _mm_sub_epi16(_mm_set1_epi16(256), w);
-    default: return _mm_set1_epi16(256);
+    case blend_inverse_source_alpha: return V::sub16(V::set16(256), w);
+    default: return V::set16(256);
     }
 }
 
 // (a * wa + b * wb) >> 8, made in 32 bits and held at 255, as shade's general blend.
-static inline __m128i blend_sum(__m128i a, __m128i wa, __m128i b, __m128i wb)
+template <class V>
+__attribute__((always_inline)) static inline typename V::I blend_sum(const typename V::I& a, const typename V::I& wa,
+                                                                     const typename V::I& b, const typename V::I& wb)
 {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i as = _mm_mullo_epi16(a, wa), bs = _mm_mullo_epi16(b, wb);
-    __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(as, zero), _mm_unpacklo_epi16(bs, zero));
-    __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(as, zero), _mm_unpackhi_epi16(bs, zero));
-    return _mm_min_epi16(_mm_packs_epi32(_mm_srli_epi32(lo, 8), _mm_srli_epi32(hi, 8)), _mm_set1_epi16(255));
+    using I = typename V::I;
+    const I zero = V::zero();
+    I as = V::mullo16(a, wa), bs = V::mullo16(b, wb);
+    I lo = V::add32(V::unpacklo16(as, zero), V::unpacklo16(bs, zero));
+    I hi = V::add32(V::unpackhi16(as, zero), V::unpackhi16(bs, zero));
+    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), V::set16(255));
 }
 
-// Four 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens
-// one: each field is moved to the top of its half, then the high half of a multiply repeats its
-// top bits below it.
-static inline quad_colour widen565(__m128i d)
+// 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens one:
+// each field is moved to the top of its half, then the high half of a multiply repeats its top
+// bits below it.
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> widen565(const typename V::I& pixels)
 {
-    d = both_halves(d);
-    __m128i br = _mm_mullo_epi16(_mm_and_si128(d, halves(0x001F, 0xF800)), halves(2048, 1));
-    __m128i ga = _mm_mullo_epi16(_mm_and_si128(d, halves(0x07E0, 0)), halves(32, 0));
-    return {_mm_mulhi_epu16(br, halves(264, 264)), _mm_mulhi_epu16(ga, halves(260, 0))};
+    typename V::I d = both_halves<V>(pixels);
+    typename V::I br = V::mullo16(V::and_(d, halves<V>(0x001F, 0xF800)), halves<V>(2048, 1));
+    typename V::I ga = V::mullo16(V::and_(d, halves<V>(0x07E0, 0)), halves<V>(32, 0));
+    return {V::mulhi16(br, halves<V>(264, 264)), V::mulhi16(ga, halves<V>(260, 0))};
 }
 
-// Four pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed
-// into place, eight times over so that blue's weight stays whole, and summed.
-static inline __m128i pack565(quad_colour c)
+// Pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed into
+// place, eight times over so that blue's weight stays whole, and summed.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I pack565(const lane_colour<V>& c)
 {
-    __m128i s = _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(c.br, halves(0xF8, 0xF8)), halves(1, 2048)),
-                              _mm_madd_epi16(_mm_and_si128(c.ga, halves(0xFC, 0)), halves(64, 0)));
-    return _mm_srli_epi32(s, 3);
+    typename V::I s = V::add32(V::madd16(V::and_(c.br, halves<V>(0xF8, 0xF8)), halves<V>(1, 2048)),
+                               V::madd16(V::and_(c.ga, halves<V>(0xFC, 0)), halves<V>(64, 0)));
+    return V::template srli32<3>(s);
 }
 
-// Four pixels' colour channels in 16 fraction bits, one pixel to a lane, and their step over
-// four pixels; the order of the lanes of span_start (blue, green, red, alpha, or the extra ones).
-struct channel_quads {
-    __m128i value[4];
-    __m128i step[4];
-    __m128i delta[4];               // the step of one pixel
+// The colour channels of the lanes' pixels in 16 fraction bits, one pixel to a lane, and their
+// step over one and over all the lanes; the order of the lanes of span_start.
+template <class V>
+struct lane_channels {
+    typename V::I value[4];
+    typename V::I step[4];
+    typename V::I delta[4];
 
-    void start(__m128i values, __m128i deltas)
+    __attribute__((always_inline)) void start(__m128i values, __m128i deltas)
     {
         alignas(16) uint32_t v[4], d[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(v), values);
         _mm_store_si128(reinterpret_cast<__m128i*>(d), deltas);
         for (int k = 0; k < 4; ++k) {
             // Unsigned, so that the dead lanes past a span's end may wrap as the scalar adds do.
-            value[k] = _mm_setr_epi32(static_cast<int>(v[k]), static_cast<int>(v[k] + d[k]),
-                                      static_cast<int>(v[k] + 2 * d[k]), static_cast<int>(v[k] + 3 * d[k]));
-            step[k] = _mm_set1_epi32(static_cast<int>(4 * d[k]));
-            delta[k] = _mm_set1_epi32(static_cast<int>(d[k]));
+            alignas(32) int32_t lanes[V::count];
+            for (int j = 0; j < V::count; ++j) lanes[j] = static_cast<int32_t>(v[k] + static_cast<uint32_t>(j) * d[k]);
+            value[k] = V::load(lanes);
+            step[k] = V::set32(V::count * d[k]);
+            delta[k] = V::set32(d[k]);
         }
     }
-    quad_colour colour() const
+    __attribute__((always_inline)) lane_colour<V> colour() const
     {
-        const __m128i high = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
-        return {_mm_or_si128(_mm_srli_epi32(value[0], 16), _mm_and_si128(value[2], high)),
-                _mm_or_si128(_mm_srli_epi32(value[1], 16), _mm_and_si128(value[3], high))};
+        const typename V::I high = V::set32(0xFFFF0000u);
+        return {V::or_(V::template srli32<16>(value[0]), V::and_(value[2], high)),
+                V::or_(V::template srli32<16>(value[1]), V::and_(value[3], high))};
     }
-    void advance()
+    __attribute__((always_inline)) void advance()
     {
-        for (int k = 0; k < 4; ++k) value[k] = _mm_add_epi32(value[k], step[k]);
+        for (int k = 0; k < 4; ++k) value[k] = V::add32(value[k], step[k]);
     }
-    // Moves back by one pixel.
-    void back_one()
+    __attribute__((always_inline)) void back_one()
     {
-        for (int k = 0; k < 4; ++k) value[k] = _mm_sub_epi32(value[k], delta[k]);
+        for (int k = 0; k < 4; ++k) value[k] = V::sub32(value[k], delta[k]);
     }
 };
 
-template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
-__attribute__((always_inline)) static inline void shade4(const pixel_setup& p, const span_start& s, __m128 fi,
-                                                         quad_colour diffuse, quad_colour extra, __m128 live,
-                                                         uint16_t* cp, float* zp)
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
+                                                              const typename V::F& fi, const lane_colour<V>& diffuse,
+                                                              const lane_colour<V>& extra, const typename V::F& live,
+                                                              uint16_t* cp, float* zp)
 {
-    __m128 zb = _mm_add_ps(_mm_add_ps(_mm_set1_ps(s.z), _mm_mul_ps(_mm_set1_ps(s.dz), fi)), _mm_set1_ps(p.z_bias));
+    using F = typename V::F;
+    using I = typename V::I;
+    F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
     if (p.clamp_z) {
-        const __m128 one = _mm_set1_ps(1.0f);
-        zb = select(_mm_cmpgt_ps(zb, one), one, _mm_and_ps(_mm_cmpge_ps(zb, _mm_setzero_ps()), zb));
+        const F one = V::fset(1.0f);
+        zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
-    __m128 stored = zp ? _mm_loadu_ps(zp) : _mm_setzero_ps();
-    __m128 pass = live;
-    if (Z == z_greater_equal) pass = _mm_and_ps(pass, _mm_cmpge_ps(zb, stored));
-    if (Z == z_any) pass = _mm_and_ps(pass, compare4(p.z_func, zb, stored));
-    if (Z != z_off && _mm_movemask_ps(pass) == 0) return;
+    F stored = zp ? V::fload(zp) : V::fset(0.0f);
+    F pass = live;
+    if (Z == z_greater_equal) pass = V::fand(pass, V::ge(zb, stored));
+    if (Z == z_any) pass = V::fand(pass, compare_lanes<V>(p.z_func, zb, stored));
+    if (Z != z_off && V::any(pass) == 0) return;
 
-    quad_colour c = diffuse;
-    __m128i a;
+    lane_colour<V> c = diffuse;
+    I a;
     if (Textured) {
-        __m128 u = _mm_add_ps(_mm_set1_ps(s.u), _mm_mul_ps(_mm_set1_ps(s.du), fi));
-        __m128 v = _mm_add_ps(_mm_set1_ps(s.v), _mm_mul_ps(_mm_set1_ps(s.dv), fi));
+        F u = V::fadd(V::fset(s.u), V::fmul(V::fset(s.du), fi));
+        F v = V::fadd(V::fset(s.v), V::fmul(V::fset(s.dv), fi));
         if (Perspective) {
-            __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(s.q), _mm_mul_ps(_mm_set1_ps(s.dq), fi)));
-            u = _mm_mul_ps(u, r), v = _mm_mul_ps(v, r);
+            F r = V::fdiv(V::fset(1.0f), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
+            u = V::fmul(u, r), v = V::fmul(v, r);
         }
-        quad_colour t = sample4(p, u, v);
+        lane_colour<V> t = sample_lanes<V>(p, u, v);
         if (p.texture_blend == texture_blend_decal) {
             c = t;
-            a = alpha_of(t.ga);
+            a = V::high_halves(t.ga);
         } else {
-            c = {mul8(t.br, c.br), mul8(t.ga, c.ga)};
-            a = alpha_of(c.ga);
+            c = {mul8_lanes<V>(t.br, c.br), mul8_lanes<V>(t.ga, c.ga)};
+            a = V::high_halves(c.ga);
             if (p.texture_blend == texture_blend_modulate) {
-                __m128i ta = alpha_of(t.ga);
-                a = select(_mm_cmpeq_epi16(ta, _mm_set1_epi16(255)), a, ta);
+                I ta = V::high_halves(t.ga);
+                a = select<V>(V::eq16(ta, V::set16(255)), a, ta);
             }
         }
     } else {
-        a = alpha_of(c.ga);
+        a = V::high_halves(c.ga);
     }
-    __m128i outside = _mm_or_si128(_mm_cmplt_epi16(a, _mm_set1_epi16(static_cast<short>(p.alpha_lo))),
-                                   _mm_cmpgt_epi16(a, _mm_set1_epi16(static_cast<short>(p.alpha_lo + p.alpha_span))));
-    pass = p.alpha_invert ? _mm_and_ps(pass, _mm_castsi128_ps(outside)) : _mm_andnot_ps(_mm_castsi128_ps(outside), pass);
-    if (_mm_movemask_ps(pass) == 0) return;
+    I outside = V::or_(V::gt16(V::set16(static_cast<uint16_t>(p.alpha_lo)), a),
+                       V::gt16(a, V::set16(static_cast<uint16_t>(p.alpha_lo + p.alpha_span))));
+    pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
+    if (V::any(pass) == 0) return;
 
     if (p.specular) {
-        const __m128i top = _mm_set1_epi16(255);
-        c = {_mm_min_epi16(_mm_add_epi16(c.br, extra.br), top), _mm_min_epi16(_mm_add_epi16(c.ga, extra.ga), top)};
+        const I top = V::set16(255);
+        c = {V::min16(V::add16(c.br, extra.br), top), V::min16(V::add16(c.ga, extra.ga), top)};
     }
     if (Fog) {
-        __m128i f = alpha_of(extra.ga);
-        __m128i w = _mm_add_epi16(f, _mm_srli_epi16(f, 7));
-        c = {mix(c.br, p.fog4.br, w), mix(c.ga, p.fog4.ga, w)};
+        I f = V::high_halves(extra.ga);
+        c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
     }
-    // The target's pixels, one to the low half of each lane.
-    __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
-    old = _mm_unpacklo_epi16(old, _mm_setzero_si128());
+    I old = V::load_pixels(cp);
     if (Blend != blend_off) {
-        quad_colour dest = widen565(old);
-        __m128i w = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+        lane_colour<V> dest = widen565<V>(old);
+        I w = V::add16(a, V::template srli16<7>(a));
         if (Blend == blend_alpha) {
-            c = {mix(c.br, dest.br, w), mix(c.ga, dest.ga, w)};
+            c = mix_lanes<V>(c, dest, w);
         } else {
-            __m128i ws = blend_weight4(p.source_blend, w), wd = blend_weight4(p.dest_blend, w);
-            c = {blend_sum(c.br, ws, dest.br, wd), blend_sum(c.ga, ws, dest.ga, wd)};
+            I ws = blend_weight_lanes<V>(p.source_blend, w), wd = blend_weight_lanes<V>(p.dest_blend, w);
+            c = {blend_sum<V>(c.br, ws, dest.br, wd), blend_sum<V>(c.ga, ws, dest.ga, wd)};
         }
     }
-    __m128i written = _mm_castps_si128(pass);
-    __m128i out = select(written, pack565(c), old);
-    // The lanes hold 0..65535, which the signed pack would hold at 32767: bias them first.
-    const __m128i bias = _mm_set1_epi32(32768);
-    out = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(out, bias), _mm_setzero_si128()), _mm_set1_epi16(-32768));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), out);
-    if (p.z_write) _mm_storeu_ps(zp, select(pass, zb, stored));
+    V::store_pixels(cp, select<V>(V::bits(pass), pack565<V>(c), old));
+    if (p.z_write) V::fstore(zp, select<V>(pass, zb, stored));
 }
 
-template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
-static void draw_span4(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour,
-                       float* depth, int32_t y, int32_t x1, int32_t x2)
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
+                                                                  uint16_t* colour, float* depth, int32_t y, int32_t x1,
+                                                                  int32_t x2)
 {
+    using F = typename V::F;
+    constexpr int n = V::count;
     const pixel_setup p = setup;
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     const bool extra = Fog || p.specular;
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    channel_quads diffuse, extras;
+    lane_channels<V> diffuse, extras;
     diffuse.start(s.diffuse, s.diffuse_step);
-    quad_colour no_extra = {_mm_setzero_si128(), _mm_setzero_si128()};
     if (extra) extras.start(s.extra, s.extra_step);
-    const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    auto shade = [&](__m128 fi, __m128 live, uint16_t* c, float* z) __attribute__((always_inline)) {
-        shade4<Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), extra ? extras.colour() : no_extra,
-                                                     live, c, z);
+    const lane_colour<V> no_extra = {V::zero(), V::zero()};
+    auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z) __attribute__((always_inline)) {
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(),
+                                                             extra ? extras.colour() : no_extra, live, c, z);
     };
-    if (s.n < 4) {
+    if (s.n < n) {
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
-        alignas(16) uint16_t c4[4] = {};
-        alignas(16) float z4[4] = {};
-        for (int32_t k = 0; k < s.n; ++k) c4[k] = cp[k], z4[k] = zp ? zp[k] : 0.0f;
-        __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(s.n)));
-        shade(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), live, c4, zp ? z4 : nullptr);
+        alignas(32) uint16_t c_copy[n] = {};
+        alignas(32) float z_copy[n] = {};
+        for (int32_t k = 0; k < s.n; ++k) c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
+        shade(V::ramp(), V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp())), c_copy,
+              zp ? z_copy : nullptr);
         for (int32_t k = 0; k < s.n; ++k) {
-            cp[k] = c4[k];
-            if (zp) zp[k] = z4[k];
+            cp[k] = c_copy[k];
+            if (zp) zp[k] = z_copy[k];
         }
         return;
     }
-    __m128 fi = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    F fi = V::ramp();
+    const F all = V::mask(V::set32(0xFFFFFFFF));
     int32_t i = 0;
-    for (; i + 4 <= s.n; i += 4) {
+    for (; i + n <= s.n; i += n) {
         shade(fi, all, cp + i, zp ? zp + i : nullptr);
         diffuse.advance();
         if (extra) extras.advance();
-        fi = _mm_add_ps(fi, _mm_set1_ps(4.0f));
+        fi = V::fadd(fi, V::fset(static_cast<float>(n)));
     }
     if (i == s.n) return;
-    // The last few pixels: the group of the span's last four, the pixels already drawn left out.
-    int32_t back = i + 4 - s.n;
+    // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
+    int32_t back = i + n - s.n;
     for (int32_t k = 0; k < back; ++k) {
         diffuse.back_one();
         if (extra) extras.back_one();
     }
-    fi = _mm_sub_ps(fi, _mm_set1_ps(static_cast<float>(back)));
-    __m128 live = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(back - 1)));
-    int32_t j = s.n - 4;
-    shade(fi, live, cp + j, zp ? zp + j : nullptr);
+    fi = V::fsub(fi, V::fset(static_cast<float>(back)));
+    int32_t j = s.n - n;
+    shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp + j,
+          zp ? zp + j : nullptr);
+}
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+static void draw_span_sse2(const pixel_setup& p, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
+                           int32_t x1, int32_t x2)
+{
+    draw_span_lanes<sse2_lanes, Textured, Blend, Fog, Z, Perspective>(p, t, colour, depth, y, x1, x2);
+}
+
+// Flattened, so that the AVX2 operations are inlined into AVX2 code only.
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((target("avx2"), flatten)) static void draw_span_avx2(const pixel_setup& p, const triangle_setup& t,
+                                                                    uint16_t* colour, float* depth, int32_t y,
+                                                                    int32_t x1, int32_t x2)
+{
+    draw_span_lanes<avx2_lanes, Textured, Blend, Fog, Z, Perspective>(p, t, colour, depth, y, x1, x2);
 }
 
 // One routine for every way of texturing, blending, fog, depth test and perspective.
 constexpr int span_kinds = 2 * 3 * 2 * 3 * 2;
 
-template <int K, bool Reference>
+template <int K, int Path>
 static constexpr span_routine span_of()
 {
     constexpr bool textured = (K / 36) % 2 != 0, fog = (K / 6) % 2 != 0, perspective = K % 2 != 0;
     constexpr int blend = (K / 12) % 3, z = (K / 2) % 3;
-    if (Reference) return draw_span<textured, blend, fog, z, perspective>;
-    return draw_span4<textured, blend, fog, z, perspective>;
+    if (Path == raster_pixels_one) return draw_span<textured, blend, fog, z, perspective>;
+    if (Path == raster_pixels_four) return draw_span_sse2<textured, blend, fog, z, perspective>;
+    return draw_span_avx2<textured, blend, fog, z, perspective>;
 }
 
-template <bool Reference, size_t... K>
+template <int Path, size_t... K>
 static constexpr std::array<span_routine, span_kinds> make_spans(std::index_sequence<K...>)
 {
-    return {span_of<static_cast<int>(K), Reference>()...};
+    return {span_of<static_cast<int>(K), Path>()...};
 }
 
-static constexpr std::array<span_routine, span_kinds> spans = make_spans<false>(std::make_index_sequence<span_kinds>());
-static constexpr std::array<span_routine, span_kinds> reference_spans =
-    make_spans<true>(std::make_index_sequence<span_kinds>());
+static const std::array<span_routine, span_kinds> span_tables[3] = {
+    make_spans<raster_pixels_widest>(std::make_index_sequence<span_kinds>()),
+    make_spans<raster_pixels_four>(std::make_index_sequence<span_kinds>()),
+    make_spans<raster_pixels_one>(std::make_index_sequence<span_kinds>()),
+};
+
+static bool processor_has_avx2()
+{
+    __builtin_cpu_init();           // this may run before the constructors that would have
+    return __builtin_cpu_supports("avx2");
+}
+
+static const bool has_avx2 = processor_has_avx2();
 
 static span_routine pick_span(const raster_state& s, int blend, int z, bool perspective)
 {
     bool textured = s.texture != nullptr;
     auto k = static_cast<size_t>(((((textured ? 1 : 0) * 3 + blend) * 2 + (s.fog ? 1 : 0)) * 3 + z) * 2 +
                                  (textured && perspective ? 1 : 0));
-    return s.reference_pixels ? reference_spans[k] : spans[k];
+    uint32_t path = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
+    if (path == raster_pixels_widest && !has_avx2) path = raster_pixels_four;
+    return span_tables[path][k];
 }
 
 static int blend_kind(const raster_state& s)
@@ -817,8 +1045,8 @@ static pixel_setup make_pixel_setup(const raster_state& s)
     pixel_setup p{};
     p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
     uint32_t fog = s.fog_colour & 0xFFFFFF;
-    p.fog4.br = _mm_set1_epi32(static_cast<int>(fog & 0xFF00FF));
-    p.fog4.ga = _mm_set1_epi32(static_cast<int>((fog >> 8) & 0xFF));
+    p.fog_br = fog & 0xFF00FF;
+    p.fog_ga = (fog >> 8) & 0xFF;
     p.z_bias = s.z_bias;
     p.clamp_z = s.clamp_z;
     p.z_write = s.z_write && s.depth;

@@ -79,9 +79,9 @@ tl_vertex random_vertex(scene_random& r)
             r.between(0.05f, 3.0f), argb(), argb(), r.between(-2.0f, 3.0f), r.between(-2.0f, 3.0f)};
 }
 
-// Draws the scene of this seed, shaded by the span routines or the reference, into a target
-// whose pixels and depths start random.
-target draw_scene(uint32_t seed, bool reference)
+// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
+// pixels and depths start random.
+target draw_scene(uint32_t seed, uint8_t pixels)
 {
     scene_random r(seed);
     // Wrapped by a mask, by a remainder, a single texel, one too wide for 16-bit texel arithmetic.
@@ -101,7 +101,7 @@ target draw_scene(uint32_t seed, bool reference)
     for (float& z : t.depth) z = r.between(-0.1f, 1.1f);
     for (int i = 0; i < 250; ++i) {
         raster_state s = random_state(r, t, textures, count);
-        s.reference_pixels = reference;
+        s.pixels = pixels;
         tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
         if (r.chance(5)) b.rhw = c.rhw = a.rhw;                 // affine
         if (r.chance(5)) b.sy = a.sy;                           // a flat top or bottom
@@ -112,15 +112,19 @@ target draw_scene(uint32_t seed, bool reference)
 
 TEST(device3d_spans, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
 {
+    // The widest way is four at a time on a processor without AVX2, and then tested twice.
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        target fast = draw_scene(seed, false), reference = draw_scene(seed, true);
-        int colour_differences = 0, depth_differences = 0;
-        for (size_t i = 0; i < fast.colour.size(); ++i) {
-            colour_differences += fast.colour[i] != reference.colour[i];
-            depth_differences += std::memcmp(&fast.depth[i], &reference.depth[i], sizeof(float)) != 0;
+        target reference = draw_scene(seed, raster_pixels_one);
+        for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four}) {
+            target fast = draw_scene(seed, pixels);
+            int colour_differences = 0, depth_differences = 0;
+            for (size_t i = 0; i < fast.colour.size(); ++i) {
+                colour_differences += fast.colour[i] != reference.colour[i];
+                depth_differences += std::memcmp(&fast.depth[i], &reference.depth[i], sizeof(float)) != 0;
+            }
+            EXPECT_EQ(colour_differences, 0) << "seed " << seed << ", way " << int{pixels};
+            EXPECT_EQ(depth_differences, 0) << "seed " << seed << ", way " << int{pixels};
         }
-        EXPECT_EQ(colour_differences, 0) << "seed " << seed;
-        EXPECT_EQ(depth_differences, 0) << "seed " << seed;
     }
 }
 
