@@ -460,6 +460,14 @@ struct sse2_lanes {
     lane_op I gt16(const I& a, const I& b) { return _mm_cmpgt_epi16(a, b); }
     lane_op I eq16(const I& a, const I& b) { return _mm_cmpeq_epi16(a, b); }
     lane_op I gt32(const I& a, const I& b) { return _mm_cmpgt_epi32(a, b); }
+    // The low 32 bits of the products, from the 64-bit products of the even and the odd lanes.
+    lane_op I mullo32(const I& a, const I& b)
+    {
+        __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+    template <int K> lane_op I broadcast(const __m128i& v) { return _mm_shuffle_epi32(v, K * 0x55); }
     template <int N> lane_op I srli16(const I& a) { return _mm_srli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm_slli_epi32(a, N); }
@@ -541,6 +549,8 @@ struct avx2_lanes {
     avx2_op I gt16(const I& a, const I& b) { return _mm256_cmpgt_epi16(a, b); }
     avx2_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
     avx2_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
+    avx2_op I mullo32(const I& a, const I& b) { return _mm256_mullo_epi32(a, b); }
+    template <int K> avx2_op I broadcast(const __m128i& v) { return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, K * 0x55)); }
     template <int N> avx2_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
     template <int N> avx2_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
     template <int N> avx2_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
@@ -555,7 +565,12 @@ struct avx2_lanes {
     }
     avx2_op I gather(const uint32_t* base, const I& index)
     {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+        alignas(32) int32_t i[8];
+        store(i, index);
+        return _mm256_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
+                                 static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]),
+                                 static_cast<int>(base[i[4]]), static_cast<int>(base[i[5]]),
+                                 static_cast<int>(base[i[6]]), static_cast<int>(base[i[7]]));
     }
     avx2_op I load_pixels(const uint16_t* p)
     {
@@ -782,19 +797,21 @@ struct lane_channels {
     typename V::I step[4];
     typename V::I delta[4];
 
-    __attribute__((always_inline)) void start(__m128i values, __m128i deltas)
+    // Lane j starts at value + j * delta, wrapping as the scalar adds do in the dead lanes past a
+    // span's end.
+    template <int K>
+    __attribute__((always_inline)) void start_channel(const __m128i& values, const __m128i& deltas)
     {
-        alignas(16) uint32_t v[4], d[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(v), values);
-        _mm_store_si128(reinterpret_cast<__m128i*>(d), deltas);
-        for (int k = 0; k < 4; ++k) {
-            // Unsigned, so that the dead lanes past a span's end may wrap as the scalar adds do.
-            alignas(32) int32_t lanes[V::count];
-            for (int j = 0; j < V::count; ++j) lanes[j] = static_cast<int32_t>(v[k] + static_cast<uint32_t>(j) * d[k]);
-            value[k] = V::load(lanes);
-            step[k] = V::set32(V::count * d[k]);
-            delta[k] = V::set32(d[k]);
-        }
+        typename V::I d = V::template broadcast<K>(deltas);
+        value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
+        step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
+        delta[K] = d;
+    }
+    __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
+    {
+        static_assert(V::count == 4 || V::count == 8);
+        start_channel<0>(values, deltas), start_channel<1>(values, deltas);
+        start_channel<2>(values, deltas), start_channel<3>(values, deltas);
     }
     __attribute__((always_inline)) lane_colour<V> colour() const
     {
@@ -895,7 +912,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const bool extra = Fog || p.specular;
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    lane_channels<V> diffuse, extras;
+    lane_channels<V> diffuse{}, extras{};
     diffuse.start(s.diffuse, s.diffuse_step);
     if (extra) extras.start(s.extra, s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
