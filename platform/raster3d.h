@@ -47,7 +47,12 @@ struct raster_state {
     uint8_t cull;                   // cull_* of the device
     uint8_t fill;                   // fill_* of the device
     bool last_pixel;
+    uint8_t pixels;                 // raster_pixels_*: how many pixels a triangle's spans shade at once
 };
+
+// Every way gives the same pixels; the widest the processor has is the fastest, one at a time is
+// the plain pipeline the others are checked against.
+enum : uint8_t { raster_pixels_widest, raster_pixels_four, raster_pixels_one };
 
 // Of the rows inside the clip rectangle, a band draws those from first to one before end.
 struct raster_band {

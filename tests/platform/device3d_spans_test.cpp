@@ -1,0 +1,131 @@
+// tests/platform/device3d_spans_test.cpp
+// The span routines that shade several pixels at once against the plain pixel-by-pixel pipeline,
+// on scenes of random triangles in random states: the two must agree on every pixel and depth.
+#include "platform/raster3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// An odd width, so that spans end in every position of a group of pixels, and rows exactly a
+// pitch long, so that a read or write past the last pixel of the target lands outside it.
+constexpr int width = 61, height = 37;
+
+struct scene_random {
+    std::mt19937 engine;
+    explicit scene_random(uint32_t seed) : engine(seed) {}
+    uint32_t below(uint32_t n) { return static_cast<uint32_t>(engine() % n); }
+    bool chance(uint32_t in) { return below(in) == 0; }
+    float between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f; }
+    uint32_t word() { return static_cast<uint32_t>(engine()); }
+};
+
+struct target {
+    std::vector<uint16_t> colour;
+    std::vector<float> depth;
+};
+
+raster_state random_state(scene_random& r, target& t, const raster_texture* textures, int texture_count)
+{
+    const uint8_t blends[] = {blend_zero, blend_one, blend_source_alpha, blend_inverse_source_alpha};
+    const uint8_t texture_blends[] = {texture_blend_decal, texture_blend_modulate, texture_blend_modulate_alpha};
+    raster_state s{};
+    s.colour = t.colour.data();
+    s.colour_pitch = width * 2;
+    s.depth = r.chance(8) ? nullptr : t.depth.data();
+    s.depth_pitch = width * 4;
+    s.clip_x1 = static_cast<int32_t>(r.below(6)), s.clip_y1 = static_cast<int32_t>(r.below(6));
+    s.clip_x2 = width - static_cast<int32_t>(r.below(2) * r.below(6));
+    s.clip_y2 = height - static_cast<int32_t>(r.below(6));
+    s.clamp_z = r.chance(2);
+    s.z_test = !r.chance(4);
+    s.z_write = !r.chance(3);
+    s.z_func = static_cast<uint8_t>(r.chance(2) ? compare_greater_equal : compare_never + r.below(8));
+    s.z_bias = r.chance(3) ? r.between(-0.1f, 0.1f) : 0.0f;
+    s.alpha_test = !r.chance(3);
+    s.alpha_func = static_cast<uint8_t>(compare_never + r.below(8));
+    s.alpha_ref = static_cast<uint8_t>(r.chance(3) ? 0 : r.chance(3) ? 255 : r.below(256));
+    s.blend = r.chance(2);
+    bool alpha_blend = r.chance(2);
+    s.source_blend = alpha_blend ? uint8_t{blend_source_alpha} : blends[r.below(4)];
+    s.dest_blend = alpha_blend ? uint8_t{blend_inverse_source_alpha} : blends[r.below(4)];
+    s.fog = r.chance(2);
+    s.fog_colour = r.word() & 0xFFFFFF;
+    s.specular = r.chance(3);
+    s.gouraud = !r.chance(4);
+    s.perspective = !r.chance(4);
+    s.wrap = r.chance(2);
+    s.mag_linear = !r.chance(3);
+    s.min_linear = !r.chance(3);
+    s.texture_blend = texture_blends[r.below(3)];
+    s.texture = r.chance(4) ? nullptr : &textures[r.below(static_cast<uint32_t>(texture_count))];
+    s.cull = cull_none;
+    s.fill = fill_solid;
+    return s;
+}
+
+tl_vertex random_vertex(scene_random& r)
+{
+    // Colours and fog near the ends of their range are common, as are whole alphas.
+    auto channel = [&] { return r.chance(4) ? (r.chance(2) ? 0u : 255u) : r.below(256); };
+    auto argb = [&] { return channel() << 24 | channel() << 16 | channel() << 8 | channel(); };
+    return {r.between(-12.0f, width + 12.0f), r.between(-12.0f, height + 12.0f), r.between(-0.2f, 1.2f),
+            r.between(0.05f, 3.0f), argb(), argb(), r.between(-2.0f, 3.0f), r.between(-2.0f, 3.0f)};
+}
+
+// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
+// pixels and depths start random.
+target draw_scene(uint32_t seed, uint8_t pixels)
+{
+    scene_random r(seed);
+    // Wrapped by a mask, by a remainder, a single texel, one too wide for 16-bit texel arithmetic.
+    const int sizes[][2] = {{16, 8}, {12, 10}, {1, 1}, {33000, 2}};
+    constexpr int count = 4;
+    std::vector<uint32_t> texels[count];
+    raster_texture textures[count];
+    for (int i = 0; i < count; ++i) {
+        texels[i].resize(static_cast<size_t>(sizes[i][0] * sizes[i][1]));
+        for (uint32_t& texel : texels[i]) texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
+        textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1]};
+    }
+    target t;
+    t.colour.resize(width * height);
+    t.depth.resize(width * height);
+    for (uint16_t& c : t.colour) c = static_cast<uint16_t>(r.word());
+    for (float& z : t.depth) z = r.between(-0.1f, 1.1f);
+    for (int i = 0; i < 250; ++i) {
+        raster_state s = random_state(r, t, textures, count);
+        s.pixels = pixels;
+        tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
+        if (r.chance(5)) b.rhw = c.rhw = a.rhw;                 // affine
+        if (r.chance(5)) b.sy = a.sy;                           // a flat top or bottom
+        raster_triangle(s, whole_target_band, a, b, c);
+    }
+    return t;
+}
+
+TEST(device3d_spans, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
+{
+    // The widest way is four at a time on a processor without AVX2, and then tested twice.
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        target reference = draw_scene(seed, raster_pixels_one);
+        for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four}) {
+            target fast = draw_scene(seed, pixels);
+            int colour_differences = 0, depth_differences = 0;
+            for (size_t i = 0; i < fast.colour.size(); ++i) {
+                colour_differences += fast.colour[i] != reference.colour[i];
+                depth_differences += std::memcmp(&fast.depth[i], &reference.depth[i], sizeof(float)) != 0;
+            }
+            EXPECT_EQ(colour_differences, 0) << "seed " << seed << ", way " << int{pixels};
+            EXPECT_EQ(depth_differences, 0) << "seed " << seed << ", way " << int{pixels};
+        }
+    }
+}
+
+} // namespace
