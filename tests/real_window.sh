@@ -9,22 +9,17 @@ user=$(mktemp -d)
 trap 'rm -rf "$user"' EXIT
 SDL_AUDIODRIVER=dummy SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$user/out" 2>&1 &
 pid=$!
-for _ in $(seq 1 100); do
-    grep -q "first frame shown" "$user/out" && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-if ! grep -q "first frame shown" "$user/out"; then
-    echo "the window never showed its first frame"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
-fi
-for _ in $(seq 1 100); do
-    grep -q "test pattern shown" "$user/out" && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-if ! grep -q "test pattern shown" "$user/out"; then
-    echo "the test pattern was never shown"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
-fi
+# Waits until the program has said the text, or ends the test.
+wait_for() {
+    for _ in $(seq 1 100); do
+        grep -q "$1" "$user/out" && return 0
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "never seen: $1"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
+}
+wait_for "first frame shown"
+wait_for "test pattern shown"
 # What the window really shows, read back from the X server.
 sleep 0.5
 xwd -root -silent > "$user/screen.xwd"

@@ -290,10 +290,11 @@ static const mouse_shape& shape()
 
 // The pointer routines work on the active screen: the visible buffer posed as a screen, or a
 // software screen for the software pointer.
-static void save_area()
+// Calls the routine for each pixel of the 40 x 40 saved area that lies on the screen, with the
+// screen pixel and its place in the saved buffer.
+template <typename Visit>
+static void walk_saved_area(Visit visit)
 {
-    lastmx = mouse_pointer_x - shape().hot_x;
-    lastmy = mouse_pointer_y - shape().hot_y;
     for (int32_t y = 0; y < 40; y++) {
         int32_t sy = lastmy + y;
         if (sy < 0 || sy >= screen_height)
@@ -301,23 +302,21 @@ static void save_area()
         for (int32_t x = 0; x < 40; x++) {
             int32_t sx = lastmx + x;
             if (sx >= 0 && sx < screen_width)
-                softwarebuf[y * 40 + x] = screen_line_start[sy][sx];
+                visit(screen_line_start[sy][sx], softwarebuf[y * 40 + x]);
         }
     }
 }
 
+static void save_area()
+{
+    lastmx = mouse_pointer_x - shape().hot_x;
+    lastmy = mouse_pointer_y - shape().hot_y;
+    walk_saved_area([](uint16_t& pixel, uint16_t& saved) { saved = pixel; });
+}
+
 static void restore_area()
 {
-    for (int32_t y = 0; y < 40; y++) {
-        int32_t sy = lastmy + y;
-        if (sy < 0 || sy >= screen_height)
-            continue;
-        for (int32_t x = 0; x < 40; x++) {
-            int32_t sx = lastmx + x;
-            if (sx >= 0 && sx < screen_width)
-                screen_line_start[sy][sx] = softwarebuf[y * 40 + x];
-        }
-    }
+    walk_saved_area([](uint16_t& pixel, uint16_t& saved) { pixel = saved; });
 }
 
 static void draw_shape()
