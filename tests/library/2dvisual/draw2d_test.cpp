@@ -256,13 +256,24 @@ TEST(polygon_pictures, sheet_of_fills_circles_and_a_dial)
     fill_coarse_meshed_circle(0x07E0, 200, 160, 30);
     fill_translucent_circle(invert, 150, 130, 20);
 
-    // A dial through the window-coordinate wrappers: face, rim, ticks and a rotated needle.
+    // A dial through the window-coordinate wrappers: face, rim, ticks, figures and a rotated needle.
     set_2d_viewport_and_window(280, 115, 121, 121, -1000, -1000, 1000, 1000);
     fill_2d_rgb_circle(0, 0, 950, 0x18E3);
     draw_2d_rgb_circle(0, 0, 980, 0xFFFF);
     for (int32_t i = 0; i < 12; i++) {
         set_2d_rotation(static_cast<uint32_t>(i) * (0x100000000ull / 12));
         draw_2d_rgb_line(0, 750, 0, 930, 0xFFFF);
+    }
+    // The figures, placed by the pen through the transform.
+    set_2d_rotation(0);
+    set_text_font(&rgb_5x9);
+    set_text_colour(0xFFFF);
+    struct { int32_t x, y; const char* text; } figures[] = {
+        {-90, 690, "12"}, {600, 80, "3"}, {-40, -540, "6"}, {-680, 80, "9"},
+    };
+    for (auto f : figures) {
+        set_2d_text_position(f.x, f.y);
+        print_text_string(f.text);
     }
     set_2d_rotation(0x15000000);
     fill_2d_rgb_block(-30, -100, 61, 800, 0xFD20);
