@@ -170,18 +170,23 @@ void set_2d_rgb_point(int32_t x, int32_t y, uint16_t colour)
         screen_line_start[sy][sx] = colour;
 }
 
-void print_2d_3x5_character(int32_t code, int32_t x, int32_t y, int32_t colour)
+// Calls the screen routine with the mapped point.
+template <typename Draw>
+static void at_mapped_point(int32_t x, int32_t y, Draw&& draw)
 {
     int32_t sx, sy;
     transform_2d_point(x, y, &sx, &sy);
-    print_3x5_character(code, sx, sy, colour);
+    draw(sx, sy);
+}
+
+void print_2d_3x5_character(int32_t code, int32_t x, int32_t y, int32_t colour)
+{
+    at_mapped_point(x, y, [=](int32_t sx, int32_t sy) { print_3x5_character(code, sx, sy, colour); });
 }
 
 void print_2d_5x9_character(int32_t code, int32_t x, int32_t y, int32_t colour)
 {
-    int32_t sx, sy;
-    transform_2d_point(x, y, &sx, &sy);
-    print_5x9_character(code, sx, sy, colour);
+    at_mapped_point(x, y, [=](int32_t sx, int32_t sy) { print_5x9_character(code, sx, sy, colour); });
 }
 
 void set_2d_text_position(int32_t x, int32_t y)
@@ -191,16 +196,12 @@ void set_2d_text_position(int32_t x, int32_t y)
 
 void draw_2d_sprite(const sprite_record* sprite, int32_t x, int32_t y)
 {
-    int32_t sx, sy;
-    transform_2d_point(x, y, &sx, &sy);
-    draw_sprite(sprite, sx, sy);
+    at_mapped_point(x, y, [=](int32_t sx, int32_t sy) { draw_sprite(sprite, sx, sy); });
 }
 
 void draw_2d_recoloured_sprite(const sprite_record* sprite, int32_t x, int32_t y, const uint8_t* table)
 {
-    int32_t sx, sy;
-    transform_2d_point(x, y, &sx, &sy);
-    draw_recoloured_sprite(sprite, table, sx, sy);
+    at_mapped_point(x, y, [=](int32_t sx, int32_t sy) { draw_recoloured_sprite(sprite, table, sx, sy); });
 }
 
 void xor_2d_video_point(int32_t x, int32_t y)
