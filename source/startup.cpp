@@ -1,6 +1,5 @@
 // source/startup.cpp
-#include "source/startup.h"
-
+// The game's start-up: application_main, which the library's start2 runs.
 #include "library/direct3d/colour.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"

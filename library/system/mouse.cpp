@@ -16,7 +16,6 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
-#include "platform/window.h"
 
 namespace skarn {
 

@@ -21,7 +21,7 @@
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/thread.h"
-#include "source/startup.h"
+#include "platform/window.h"
 
 namespace skarn {
 

@@ -17,6 +17,7 @@
 #include "library/system/thread.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 
 using namespace skarn;
 using platform::WM_ACTIVATE;
