@@ -153,10 +153,12 @@ TEST_F(prefs, a_huge_file_is_read_safely_and_not_cut_short)
 TEST_F(prefs, a_value_that_cannot_be_written_is_reported_once_and_kept_for_the_session)
 {
     set_preferences_int("Kept", 1);
-    user.folder("prefs.cfg.tmp");           // the temporary file cannot be made
+    // The temporary file is gone before it can be put in place, as on a failing disk.
+    platform::before_replace_hook = [](const char* temporary) { unlink(temporary); };
     testing::internal::CaptureStderr();
     set_preferences_int("Kept", 2);
     set_preferences_int("Also", 3);
+    platform::before_replace_hook = nullptr;
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("cannot be written"), std::string::npos);
     EXPECT_EQ(report.find("cannot be written"), report.rfind("cannot be written"));
