@@ -228,9 +228,21 @@ bool read_small_file(const char* path, std::string& data, size_t limit, bool& to
 {
     data.clear();
     too_long = false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
+    // Only a regular file is read: opening a FIFO or a device could wait for ever. Opened
+    // without waiting, it is checked before the first read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return false;
+    }
     char block[4096];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, f)) > 0) {

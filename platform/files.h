@@ -38,8 +38,8 @@ bool wildcard_match(const char* pattern, const char* name);
 int compare_names(const char* a, const char* b);
 int compare_names(const std::string& a, const std::string& b);
 
-// Reads at most limit bytes of the file; false when it cannot be opened. too_long is set when
-// the file holds more than that.
+// Reads at most limit bytes of the file; false when it cannot be opened or is not a regular
+// file (a FIFO of that name is not waited on). too_long is set when the file holds more.
 bool read_small_file(const char* path, std::string& data, size_t limit, bool& too_long);
 
 // Replaces the file in one step: the data goes to a temporary file of this write's own in the

@@ -173,4 +173,9 @@ TEST(read_small_file, stops_at_the_limit_and_says_so)
     ASSERT_TRUE(platform::read_small_file(tree.path("f").c_str(), data, 10000, too_long));
     EXPECT_FALSE(too_long);
     EXPECT_FALSE(platform::read_small_file(tree.path("none").c_str(), data, 10, too_long));
+    // Neither a FIFO with no writer nor a folder is read.
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
+    EXPECT_FALSE(platform::read_small_file(tree.path("fifo").c_str(), data, 10, too_long));
+    tree.folder("folder");
+    EXPECT_FALSE(platform::read_small_file(tree.path("folder").c_str(), data, 10, too_long));
 }
