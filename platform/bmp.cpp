@@ -2,6 +2,7 @@
 #include "platform/bmp.h"
 
 #include <bit>
+#include <new>
 
 namespace platform {
 
@@ -78,6 +79,8 @@ static uint32_t expand(const colour_field& f, uint32_t pixel)
     return out & 0xFF;
 }
 
+static_assert(bmp_max_side == 4096, "the reason given for a larger picture names the limit");
+
 static const char* read_header(const bmp_reader& r, bmp_header& h)
 {
     if (!r.has(0, file_header_size + 4) || r.u8(0) != 'B' || r.u8(1) != 'M')
@@ -114,8 +117,10 @@ static const char* read_header(const bmp_reader& r, bmp_header& h)
     }
     h.header_size = size;
 
-    if (h.width < 1 || h.height < 1 || h.width > bmp_max_side || h.height > bmp_max_side)
+    if (h.width < 1 || h.height < 1)
         return "bad picture size";
+    if (h.width > bmp_max_side || h.height > bmp_max_side)
+        return "picture wider or taller than 4096 pixels";
     switch (h.bit_count) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return "unsupported bit depth";
@@ -272,7 +277,11 @@ const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
     bmp_picture p;
     p.width = h.width;
     p.height = h.height;
-    p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
+    try {
+        p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory for the picture";
+    }
     const char* error = run_length ? read_run_length(r, h, palette, p) : read_uncompressed(r, h, palette, p);
     if (error)
         return error;
