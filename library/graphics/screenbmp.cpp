@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/direct3d/bitmap.h"
+#include "platform/display.h"
 
 namespace skarn {
 
@@ -14,21 +15,23 @@ void load_bitmap_into_non_contiguous_memory(uint16_t* pixels, int32_t width, int
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    dd_surface* surface = DDCreateSurfaceFromBitmap(file);
-    if (!surface)
+    platform::surface_id surface = DDCreateSurfaceFromBitmap(file);
+    if (surface == platform::surface_id::none)
         return;
     void* memory;
     int32_t pitch;
-    if (DDLockSurface(surface, &memory, &pitch) == 0) {
-        int32_t w = std::min(width, surface->width);
-        int32_t h = std::min(height, surface->height);
+    platform::surface_desc desc{};
+    if (platform::describe_surface(surface, &desc) == platform::display_ok
+        && platform::lock_surface(surface, &memory, &pitch) == platform::display_ok) {
+        int32_t w = std::min(width, desc.width);
+        int32_t h = std::min(height, desc.height);
         const uint8_t* src = static_cast<const uint8_t*>(memory);
         for (int32_t y = 0; y < h; y++)
             std::memcpy(pixels + static_cast<ptrdiff_t>(y) * (width + modulo), src + static_cast<size_t>(y) * pitch,
                         static_cast<size_t>(w) * 2);
-        DDUnlockSurface(surface);
+        platform::unlock_surface(surface);
     }
-    DDReleaseSurface(surface);
+    platform::release_offscreen_surface(surface);
 }
 
 void load_bitmap_into_memory(uint16_t* pixels, int32_t width, int32_t height, const char* file)
