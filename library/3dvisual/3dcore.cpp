@@ -250,6 +250,11 @@ void get_light_source_unit_vector()
         limited = shadow_pitch_back_limit;
     sp = table_sine(static_cast<binary_angle>(limited));
     cp = table_cosine(static_cast<binary_angle>(limited));
+    if (sp == 0) {      // the tables are not filled yet
+        shadow_cast_x_factor = 0;
+        shadow_cast_y_factor = 0;
+        return;
+    }
     shadow_cast_x_factor = static_cast<int32_t>(-((int64_t{sh} * cp) >> 3) / sp);
     shadow_cast_y_factor = static_cast<int32_t>(-((int64_t{ch} * cp) >> 3) / sp);
 }
