@@ -7,10 +7,12 @@
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/3dview.h"
-#include "library/3dvisual/d3dstand.h"
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/sectscan.h"
 #include "library/debug/debug.h"
+#include "library/direct3d/d3dscene.h"
+#include "library/direct3d/texture.h"
+#include "library/graphics/ddraw.h"
 #include "library/maths/matrix.h"
 #include "library/system/thread.h"
 #include "platform/device3d.h"
@@ -73,6 +75,16 @@ static void trace(const char* routine, int32_t a = 0, int32_t b = 0)
 
 // ---- Start-up and shut-down -------------------------------------------------------------------
 
+// The stash slot of lens-flare texture i; none before the textures are loaded.
+static Gtex* flare_slot(int32_t i)
+{
+    TextureStash* stash = DDGetTexTextures();
+    int32_t index = flare_index + i;
+    if (!stash || !stash->slots || index < 0 || index >= stash->capacity)
+        return nullptr;
+    return &stash->slots[index];
+}
+
 void initialise_3d_visual(visual_initialisation_record* record)
 {
     visual_initialisation = record;
@@ -131,12 +143,15 @@ void initialise_3d_visual(visual_initialisation_record* record)
     init_wakes();
 
     for (int32_t i = 0; i < flare_textures; i++) {
-        Gtex* slot = get_texture_slot(flare_index + i);
+        Gtex* slot = flare_slot(i);
+        if (!slot)
+            continue;
         flare_material[i] = CreateMaterialBuffer(flare_buffer_size, slot);
-        set_texture_slot_material(slot, flare_material[i]);
+        slot->material = flare_material[i];
     }
     for (int32_t i = 0; i < flare_textures; i++)
-        SetMaterialZBias(flare_material[i], flare_z_bias);
+        if (flare_material[i])
+            SetMaterialZBias(flare_material[i], flare_z_bias);
     for (int32_t i = 0; i < light_classes; i++)
         add_light_type(i, 0xff00ff00, 0xff0000ff, 0x321f0000, 0xffff0000, 512.0f, 1024.0f, 1280.0f, 2560.0f,
                        400.0f, 200.0f, 200.0f, 200.0f);

@@ -121,10 +121,6 @@ void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
 
-Gtex* get_texture_slot(int32_t) { return nullptr; }
-
-void set_texture_slot_material(Gtex*, Material*) {}
-
 Material* CreateMaterialBuffer(int32_t, Gtex*) { return nullptr; }
 
 void SetMaterialZBias(Material*, int32_t) {}
@@ -132,5 +128,15 @@ void SetMaterialZBias(Material*, int32_t) {}
 void DestroyMaterial(Material*) {}
 
 void FlushMaterials() {}
+
+void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawCoarseMeshedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawTranslucentPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawGouraudShadedPoly(vertex_record*) {}
 
 } // namespace skarn

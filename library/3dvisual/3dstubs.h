@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/clip3d.h"
 
 namespace skarn {
 
@@ -94,14 +95,19 @@ void reset_visual_stats();
 void initialise_object_buffer();
 void flush_object_buffer();
 
-// Texture stash slots and their material buffers.
+// Material buffers of texture stash slots.
 struct Gtex;
 struct Material;
-Gtex* get_texture_slot(int32_t index);      // null while there is no stash
-void set_texture_slot_material(Gtex* slot, Material* buffer);
 Material* CreateMaterialBuffer(int32_t capacity, Gtex* slot);
 void SetMaterialZBias(Material* buffer, int32_t bias);
 void DestroyMaterial(Material* buffer);
 void FlushMaterials();
+
+// The 3D primitives of the fixed-point fills: projected vertex lists.
+void D3DDrawFlatShadedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawFineMeshedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawCoarseMeshedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawTranslucentPoly(vertex_record* first, uint32_t colour);
+void D3DDrawGouraudShadedPoly(vertex_record* first);
 
 } // namespace skarn

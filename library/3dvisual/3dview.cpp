@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "library/3dvisual/d3dstand.h"
+#include "library/direct3d/d3dpoly.h"
 #include "library/graphics/block.h"
 #include "library/graphics/screen.h"
 #include "library/maths/matrix.h"
