@@ -63,7 +63,7 @@ viewpoint eye_at(int32_t x, int32_t y, int32_t z)
 }
 
 // A small device to draw on, the engine initialised with nothing to load, and the trace on.
-struct frame : testing::Test {
+struct frame_driver : testing::Test {
     std::vector<uint16_t> colour = std::vector<uint16_t>(64 * 48);
     std::vector<float> depth = std::vector<float>(64 * 48);
     visual_initialisation_record record{};
@@ -101,7 +101,7 @@ int32_t note_corner(int32_t sx, int32_t sy)
 
 } // namespace
 
-TEST_F(frame, runs_its_steps_in_order)
+TEST_F(frame_driver, runs_its_steps_in_order)
 {
     visual_configuration.flags |= visual_lens_flare;
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
@@ -138,7 +138,7 @@ TEST_F(frame, runs_its_steps_in_order)
     EXPECT_TRUE(specular_set);
 }
 
-TEST_F(frame, leaves_out_what_a_reduced_configuration_and_the_flags_leave_out)
+TEST_F(frame_driver, leaves_out_what_a_reduced_configuration_and_the_flags_leave_out)
 {
     visual_configuration_record config = default_visual_config;
     config.flags = 0xFFFF;
@@ -149,10 +149,11 @@ TEST_F(frame, leaves_out_what_a_reduced_configuration_and_the_flags_leave_out)
     set_3d_visual_configuration(&config);
     EXPECT_EQ(visual_configuration.flags, visual_reduced);
 
-    config.flags = visual_clouds | visual_splashes | visual_wakes | visual_lens_flare;
+    config.flags = visual_clouds | visual_splashes | visual_wakes | visual_lens_flare | visual_yield;
     set_3d_visual_configuration(&config);
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
     draw_3d_visual(&e);
+    EXPECT_EQ(count("quick_yield"), 1);
     EXPECT_EQ(count("do_pre_terrain_cloud_check"), 1);
     EXPECT_EQ(count("do_post_terrain_cloud_check"), 1);
     EXPECT_EQ(count("ScanWateryStuff"), 1);
@@ -185,7 +186,7 @@ TEST(update_3d_visual, advances_the_visual_clock_200_ticks_a_second)
     EXPECT_EQ(visual_clock_time, 0);
 }
 
-TEST_F(frame, counts_no_eye_movement_on_the_first_frame_however_far_the_eye_jumped)
+TEST_F(frame_driver, counts_no_eye_movement_on_the_first_frame_however_far_the_eye_jumped)
 {
     viewpoint a = eye_at(0x1000000, 0x1000000, 100000);
     draw_3d_visual(&a);
@@ -217,7 +218,7 @@ TEST_F(frame, counts_no_eye_movement_on_the_first_frame_however_far_the_eye_jump
     EXPECT_NEAR(norm_dir_y, -0.7071, 1e-3);
 }
 
-TEST_F(frame, derives_the_light_level_from_the_height_of_the_light)
+TEST_F(frame_driver, derives_the_light_level_from_the_height_of_the_light)
 {
     struct { binary_angle pitch; int32_t level; } cases[] = {{0xC0000000u, 0}, {0, 0x7FFFFFFF}};
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
@@ -232,7 +233,7 @@ TEST_F(frame, derives_the_light_level_from_the_height_of_the_light)
     }
 }
 
-TEST_F(frame, scans_sectors_through_the_seam_and_ground_objects_only_near_the_eye)
+TEST_F(frame_driver, scans_sectors_through_the_seam_and_ground_objects_only_near_the_eye)
 {
     sector_scan_seam seam = {3, 4, 0, 3, note_corner};
     set_sector_scan_seam(&seam);
@@ -274,7 +275,7 @@ TEST_F(frame, scans_sectors_through_the_seam_and_ground_objects_only_near_the_ey
     EXPECT_EQ(count("scan_terrain"), 0);
 }
 
-TEST_F(frame, scans_mobile_objects_only_in_sectors_on_the_map)
+TEST_F(frame_driver, scans_mobile_objects_only_in_sectors_on_the_map)
 {
     struct { int32_t x, y; int sectors; } cases[] = {
         {0x8000000, 0x8000000, 25}, {0x100, 0x8000000, 15}, {0x100, 0x100, 9}, {0x0FFFFFFF, 0x0FFFFFFF, 9},
@@ -289,7 +290,7 @@ TEST_F(frame, scans_mobile_objects_only_in_sectors_on_the_map)
     EXPECT_TRUE(called_at("scan_mobile_objects", 0, 0) == false);
 }
 
-TEST_F(frame, skips_the_frame_when_the_scene_cannot_begin_and_the_flare_when_it_cannot_end)
+TEST_F(frame_driver, skips_the_frame_when_the_scene_cannot_begin_and_the_flare_when_it_cannot_end)
 {
     visual_configuration.flags |= visual_lens_flare;
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
@@ -315,7 +316,7 @@ TEST_F(frame, skips_the_frame_when_the_scene_cannot_begin_and_the_flare_when_it_
     EXPECT_EQ(old_vp.x, moved.x);
 }
 
-TEST_F(frame, stops_when_the_specular_state_cannot_be_set)
+TEST_F(frame_driver, stops_when_the_specular_state_cannot_be_set)
 {
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
     EXPECT_EXIT(
