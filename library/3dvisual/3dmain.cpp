@@ -174,8 +174,12 @@ void deinitialise_3d_visual()
     user_object_routine = nullptr;
     deinitialise_metfx();
     for (int32_t i = 0; i < flare_textures; i++) {
-        if (flare_material[i])
-            DestroyMaterial(flare_material[i]);
+        if (!flare_material[i])
+            continue;
+        Gtex* slot = flare_slot(i);
+        if (slot && slot->material == flare_material[i])
+            slot->material = nullptr;
+        DestroyMaterial(flare_material[i]);
         flare_material[i] = nullptr;
     }
 }
