@@ -93,8 +93,8 @@ TEST(dispatch, enter_and_leave_follow_the_pointer_and_the_pointer_shape_follows)
     ui_object* root = make_root();
     ui_object* a = make_area(root, "A", 0, 0, 99, 99);
     ui_object* b = make_area(root, "B", 200, 0, 299, 99);
-    mouse_pointer* a_shape = create_mouse_pointer(8, 8, 0, 0);
-    mouse_pointer* b_shape = create_mouse_pointer(8, 8, 1, 1);
+    static mouse_pointer* a_shape = create_mouse_pointer(8, 8, 0, 0);   // shapes live for good
+    static mouse_pointer* b_shape = create_mouse_pointer(8, 8, 1, 1);
     set_object_mouse(a, a_shape);
     set_object_mouse(b, b_shape);
     send(ui_event_mouse_move, 0, 50, 50);
