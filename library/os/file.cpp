@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -613,7 +612,7 @@ void preread_cd_file_verbose(file_handle* handle, int32_t, const char*, int)
 static void set_queue_head(background_file* head)
 {
     first_background_file = head;
-    std::atomic_ref<int32_t>(background_file_waiting).store(head ? 1 : 0);
+    store_flag(background_file_waiting, head ? 1 : 0);
 }
 
 static bool queued(const background_file* record)

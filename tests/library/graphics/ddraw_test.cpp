@@ -225,7 +225,7 @@ TEST(down_load_windows_screen, copies_a_band_cut_to_the_screen_and_the_display)
 
 TEST(down_load_windows_screen, needs_surfaces_and_a_free_back_buffer)
 {
-    std::atomic_ref<int32_t>(app_active).store(1);
+    store_flag(app_active, 1);
     EXPECT_EQ(down_load_windows_screen(), 0) << "no device yet";
     set_up_display();
     set_active_screen(create_screen(640, 480));
