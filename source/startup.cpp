@@ -12,6 +12,7 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "platform/process.h"
+#include "source/sound/sound.h"
 
 namespace skarn {
 
@@ -58,6 +59,7 @@ void application_main()
     install_mouse();
     windows_mouse_off();
     show_test_card();
+    initialise_sound();
     reset_mouse_area();
     mouse_on();
     create_thread("Pointer", pointer_thread, 0);
