@@ -2,6 +2,7 @@
 #include "source/sound/cache.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "source/gameloop.h"
 #include "source/sound/effects.h"
@@ -11,8 +12,13 @@ namespace skarn {
 
 sound_cache_entry sound_cache[sound_cache_size];
 
+// The window thread restores the cache when the program regains the display, while the
+// logical threads go on playing from it.
+static std::mutex cache_lock;
+
 void clear_sound_cache()
 {
+    std::lock_guard<std::mutex> hold(cache_lock);
     for (sound_cache_entry& c : sound_cache)
         c = sound_cache_entry{0, -1, nullptr, nullptr};
 }
@@ -56,6 +62,7 @@ static void release_entry(sound_cache_entry& c)
 void get_hw_sound_buffer(int32_t e, int32_t length, int32_t rate, int32_t format,
                          sound_buffer** buffer, sound_3d_buffer** buffer_3d, int32_t positional)
 {
+    std::lock_guard<std::mutex> hold(cache_lock);
     *buffer = nullptr;
     *buffer_3d = nullptr;
     bool hit = false;
@@ -92,12 +99,14 @@ int download_sound_buffer(int32_t e, sound_buffer* buffer)
 
 void reinitialise_sound_cache()
 {
+    std::lock_guard<std::mutex> hold(cache_lock);
     for (sound_cache_entry& c : sound_cache)
         release_entry(c);
 }
 
 void restore_sound_cache_buffers()
 {
+    std::unique_lock<std::mutex> hold(cache_lock);
     for (sound_cache_entry& c : sound_cache) {
         if (!c.buffer)
             continue;
@@ -105,6 +114,7 @@ void restore_sound_cache_buffers()
             platform::restore_sound_buffer(c.buffer);
         download_sound_buffer(c.effect, c.buffer);
     }
+    hold.unlock();
     clear_object_sound_slots();
 }
 
