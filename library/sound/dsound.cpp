@@ -1,11 +1,10 @@
 // library/sound/dsound.cpp
 #include "library/sound/dsound.h"
 
-#include <atomic>
-
 #include "library/3dvisual/3dmain.h"
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
+#include "library/system/thread.h"
 
 namespace skarn {
 
@@ -50,7 +49,7 @@ int initialise_direct_sound()
     platform::sound_listener l = platform::sound_listener_settings();
     l.distance_factor = feet_in_metres;
     platform::set_sound_listener(l, false);
-    std::atomic_ref<int32_t>(sound_installed).store(1);
+    store_flag(sound_installed, 1);
     l.doppler_factor = doppler_factor;
     platform::set_sound_listener(l, false);
     return 1;
