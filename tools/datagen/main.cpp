@@ -8,6 +8,7 @@
 
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
+#include "tools/datagen/textures.h"
 
 int main(int argc, char** argv)
 {
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     }
     bool ok = datagen::write_pointer_bitmaps(argv[1]);
     ok = datagen::write_sample_pictures(argv[1]) && ok;
+    ok = datagen::write_game_textures(argv[1]) && ok;
     return ok ? 0 : 1;
 }
