@@ -3,13 +3,12 @@
 // counter budget_used is the share of it one load takes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-
 #include "library/3dvisual/texload.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
 #include "library/os/file.h"
 #include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "platform/window.h"
 
 using namespace skarn;
@@ -18,7 +17,7 @@ static void BM_DDLoadGameTextures(benchmark::State& state)
 {
     platform::select_backend(platform::backend_kind::headless);
     register_read_only_path(SKARN_BENCH_DATA);
-    std::atomic_ref<int32_t>(app_active).store(1);
+    store_flag(app_active, 1);
     if (!DDrawInstalled()) {
         EnumDirectDrawObjects();
         DDSelectUserDevice();

@@ -128,7 +128,7 @@ void EnumDirectDrawObjects()
         e.any_device = true;
         platform::enumerate_display_devices(record_device, &e);
     }
-    std::atomic_ref<int32_t>(m_installed).store(1);
+    store_flag(m_installed, 1);
 }
 
 void DDSet3DDevice(const char* description)
@@ -269,8 +269,8 @@ void CreateDDSurfaces()
     const display_mode& m = d->current_mode;
     bool want_z = (d->flags & dd_flag_want_zbuffer) != 0;
     if (want_z && d->zbuffer_formats[0].bit_count != 16)
-        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, DDErrorString(platform::display_error_invalid_params),
-                             "Unable to create Zbuffer");
+        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, "Unable to create Zbuffer",
+                             DDErrorString(platform::display_error_invalid_params));
     int32_t result = platform::create_display_surfaces(m.width, m.height, m.is_555 ? 0x03E0 : 0x07E0, want_z);
     if (result != platform::display_ok) {
         DDError(result);
@@ -285,7 +285,7 @@ void CreateDDSurfaces()
         d->gamma_control = 1;
         platform::get_display_gamma_ramp(d->saved_gamma_ramp);
         d->flags |= dd_flag_gamma;
-        int32_t setting = std::atomic_ref<int32_t>(gamma_setting).load();
+        int32_t setting = read_flag(gamma_setting);
         float g = static_cast<float>(setting - 50) * 0.01f * 4.0f + 1.0f;
         gamma = std::max(g, smallest_gamma);
         SetGamma(gamma);
@@ -733,6 +733,6 @@ TextureStash* DDGetTexTextures()
 int32_t DDGetUserDevice() { return m_user_device; }
 int DDIsMinimised() { return current(0, [](ddraw_device& d) { return (d.flags & dd_flag_lost) ? 1 : 0; }); }
 int DDUseHardware() { return current(0, [](ddraw_device& d) { return (d.flags & dd_flag_hardware) ? 1 : 0; }); }
-int DDrawInstalled() { return std::atomic_ref<int32_t>(m_installed).load(); }
+int DDrawInstalled() { return read_flag(m_installed); }
 
 } // namespace skarn
