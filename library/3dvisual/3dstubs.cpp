@@ -121,14 +121,6 @@ void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
 
-Material* CreateMaterialBuffer(int32_t, Gtex*) { return nullptr; }
-
-void SetMaterialZBias(Material*, int32_t) {}
-
-void DestroyMaterial(Material*) {}
-
-void FlushMaterials() {}
-
 void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
 
 void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
