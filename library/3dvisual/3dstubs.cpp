@@ -121,14 +121,4 @@ void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
 
-void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawCoarseMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawTranslucentPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawGouraudShadedPoly(vertex_record*) {}
-
 } // namespace skarn

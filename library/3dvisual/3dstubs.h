@@ -95,11 +95,4 @@ void reset_visual_stats();
 void initialise_object_buffer();
 void flush_object_buffer();
 
-// The 3D primitives of the fixed-point fills: projected vertex lists.
-void D3DDrawFlatShadedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawFineMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawCoarseMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawTranslucentPoly(vertex_record* first, uint32_t colour);
-void D3DDrawGouraudShadedPoly(vertex_record* first);
-
 } // namespace skarn

@@ -8,19 +8,13 @@
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/texture.h"
 #include "platform/device3d.h"
+#include "tests/support/device_log.h"
 
 using namespace skarn;
 
 namespace {
 
-std::vector<const platform::device_log_entry*> calls_of(platform::device_call call)
-{
-    std::vector<const platform::device_log_entry*> out;
-    for (int32_t i = 0; i < platform::device_log_count(); i++)
-        if (platform::device_log()[i].call == call)
-            out.push_back(&platform::device_log()[i]);
-    return out;
-}
+using test_support::calls_of;
 
 // A polygon of n projected vertices; vertex i at screen (10 + i, 20 + i).
 std::vector<vertex_record> polygon(int n)
