@@ -120,22 +120,4 @@ void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
 
-Material* CreateMaterialBuffer(int32_t, Gtex*) { return nullptr; }
-
-void SetMaterialZBias(Material*, int32_t) {}
-
-void DestroyMaterial(Material*) {}
-
-void FlushMaterials() {}
-
-void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawCoarseMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawTranslucentPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawGouraudShadedPoly(vertex_record*) {}
-
 } // namespace skarn

@@ -95,19 +95,4 @@ void reset_visual_stats();
 void initialise_object_buffer();
 void flush_object_buffer();
 
-// Material buffers of texture stash slots.
-struct Gtex;
-struct Material;
-Material* CreateMaterialBuffer(int32_t capacity, Gtex* slot);
-void SetMaterialZBias(Material* buffer, int32_t bias);
-void DestroyMaterial(Material* buffer);
-void FlushMaterials();
-
-// The 3D primitives of the fixed-point fills: projected vertex lists.
-void D3DDrawFlatShadedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawFineMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawCoarseMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawTranslucentPoly(vertex_record* first, uint32_t colour);
-void D3DDrawGouraudShadedPoly(vertex_record* first);
-
 } // namespace skarn
