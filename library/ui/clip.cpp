@@ -143,19 +143,11 @@ void draw_clipped_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 // ---- Shaded lines ----
 
-// The colour of pixel i of a shaded line of n pixels, from c2 at 0 to c1 at n - 1.
-static uint16_t shade(int32_t i, int32_t n, rgb_float c1, rgb_float c2)
-{
-    float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-    int32_t r = static_cast<int32_t>(c2.r + (c1.r - c2.r) * t);
-    int32_t g = static_cast<int32_t>(c2.g + (c1.g - c2.g) * t);
-    int32_t b = static_cast<int32_t>(c2.b + (c1.b - c2.b) * t);
-    return GetRGBColour(r, g, b);
-}
-
 // A shaded line from a to b at the fixed coordinate, drawn from its lower end so that the ends
 // keep their colours; only the pixels inside the clip limits are written, with the colours
-// the whole line gives them. pixel(position) is the address of a pixel of the line.
+// the whole line gives them: pixel i of n runs from c2 at 0 to c1 at n - 1, each component
+// truncated. pixel(position) is the address of a pixel of the line. The components are worked
+// out a run at a time, which the compiler can do several at once, and then looked up.
 template <typename Pixel>
 static void draw_shaded(int32_t fixed, int32_t fixed_min, int32_t fixed_max, int32_t a, int32_t b, int32_t low,
                         int32_t high, rgb_float c1, rgb_float c2, Pixel pixel)
@@ -169,9 +161,31 @@ static void draw_shaded(int32_t fixed, int32_t fixed_min, int32_t fixed_max, int
     int64_t n = static_cast<int64_t>(b) - a + 1;
     if (n > 0x7FFFFFFF)
         return;
+    float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
+    rgb_float d = {c1.r - c2.r, c1.g - c2.g, c1.b - c2.b};
+    constexpr int32_t run = 64;
+    int32_t r[run], g[run], bl[run];
+    // A grey line needs one component worked out.
+    bool grey_line = c1.r == c1.g && c1.r == c1.b && c2.r == c2.g && c2.r == c2.b;
     int32_t last = std::min(b, high);
-    for (int32_t p = std::max(a, low); p <= last; p++)
-        *pixel(p) = shade(p - a, static_cast<int32_t>(n), c1, c2);
+    for (int32_t start = std::max(a, low); start <= last; start += run) {
+        int32_t count = std::min(run, last - start + 1);
+        int32_t i0 = start - a;
+        for (int32_t k = 0; k < count; k++)
+            r[k] = std::clamp(static_cast<int32_t>(c2.r + d.r * (static_cast<float>(i0 + k) / steps)), 0, 255);
+        if (grey_line) {
+            for (int32_t k = 0; k < count; k++)
+                *pixel(start + k) = static_cast<uint16_t>(red_table[r[k]] + green_table[r[k]] + blue_table[r[k]]);
+            continue;
+        }
+        for (int32_t k = 0; k < count; k++) {
+            float t = static_cast<float>(i0 + k) / steps;
+            g[k] = std::clamp(static_cast<int32_t>(c2.g + d.g * t), 0, 255);
+            bl[k] = std::clamp(static_cast<int32_t>(c2.b + d.b * t), 0, 255);
+        }
+        for (int32_t k = 0; k < count; k++)
+            *pixel(start + k) = static_cast<uint16_t>(red_table[r[k]] + green_table[g[k]] + blue_table[bl[k]]);
+    }
 }
 
 void draw_ghline(int32_t x1, int32_t x2, int32_t y, rgb_float c1, rgb_float c2)

@@ -76,6 +76,10 @@ TEST(shaded_lines, run_from_the_second_colour_to_the_first_and_clip_to_the_clip_
     EXPECT_EQ(s->pixels[2 * 64 + 0], grey(0));
     EXPECT_EQ(s->pixels[2 * 64 + 25], grey(125));
     EXPECT_EQ(s->pixels[2 * 64 + 50], grey(250));
+    draw_ghline(10, 0, 0, {0, 200, 0}, {250, 0, 100});     // the first coordinate, x 10, gets c2
+    EXPECT_EQ(s->pixels[10], GetRGBColour(250, 0, 100));
+    EXPECT_EQ(s->pixels[5], GetRGBColour(125, 100, 50));
+    EXPECT_EQ(s->pixels[0], GetRGBColour(0, 200, 0));
     set_screen_extent(10, 0, 20, 7);
     draw_gvline(5, 0, 7, {255, 255, 255}, {255, 255, 255});      // left of the clip
     draw_ghline(0, 50, 4, {250, 250, 250}, {0, 0, 0});
