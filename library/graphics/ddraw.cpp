@@ -271,8 +271,8 @@ void CreateDDSurfaces()
     const display_mode& m = d->current_mode;
     bool want_z = (d->flags & dd_flag_want_zbuffer) != 0;
     if (want_z && d->zbuffer_formats[0].bit_count != 16)
-        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, DDErrorString(platform::display_error_invalid_params),
-                             "Unable to create Zbuffer");
+        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, "Unable to create Zbuffer",
+                             DDErrorString(platform::display_error_invalid_params));
     int32_t result = platform::create_display_surfaces(m.width, m.height, m.is_555 ? 0x03E0 : 0x07E0, want_z);
     if (result != platform::display_ok) {
         DDError(result);

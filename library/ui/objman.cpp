@@ -134,36 +134,59 @@ void notify_event(ui_object* object, int32_t type, int32_t z, int32_t x, int32_t
 
 // ---- Visible areas and the drawing list ----
 
-static bool meets(const ui_object* o, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    return o->x1 <= x2 && o->x2 >= x1 && o->y1 <= y2 && o->y2 >= y1;
-}
-
-void tree(ui_object* first, int32_t visible, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+// Each walk first links the previous-sibling words, then visits the siblings from the back.
+static ui_object* link_siblings(ui_object* first)
 {
     ui_object* last = nullptr;
     for (ui_object* s = first; s; s = s->next_sibling) {
         s->previous_sibling = last;
         last = s;
     }
-    for (ui_object* s = last; s; s = s->previous_sibling) {
-        bool shown = visible && (s->flags & ui_displayable) && meets(s, x1, y1, x2, y2);
-        if (!shown) {
+    return last;
+}
+
+static void hide_subtree(ui_object* first)
+{
+    for (ui_object* s = link_siblings(first); s; s = s->previous_sibling) {
+        s->displayed = 0;
+        if (s->first_child)
+            hide_subtree(s->first_child);
+    }
+}
+
+// Appends the shown siblings and their subtrees from entry `count` on; returns the new count.
+static int32_t show_siblings(ui_object* first, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count)
+{
+    for (ui_object* s = link_siblings(first); s; s = s->previous_sibling) {
+        if (!(s->flags & ui_displayable) || s->x1 > x2 || s->x2 < x1 || s->y1 > y2 || s->y2 < y1) {
             s->displayed = 0;
-            tree(s->first_child, 0, x1, y1, x2, y2);
+            if (s->first_child)
+                hide_subtree(s->first_child);
             continue;
         }
+        int32_t vx1 = std::max(s->x1, x1);
+        int32_t vy1 = std::max(s->y1, y1);
+        int32_t vx2 = std::min(s->x2, x2);
+        int32_t vy2 = std::min(s->y2, y2);
         s->displayed = 1;
-        s->visible_x1 = std::max(s->x1, x1);
-        s->visible_y1 = std::max(s->y1, y1);
-        s->visible_x2 = std::min(s->x2, x2);
-        s->visible_y2 = std::min(s->y2, y2);
-        if (object_count < max_objects) {
-            object_redraws[object_count] = {s->visible_x1, s->visible_y1, s->visible_x2, s->visible_y2, s};
-            object_count++;
-        }
-        tree(s->first_child, 1, s->visible_x1, s->visible_y1, s->visible_x2, s->visible_y2);
+        s->visible_x1 = vx1;
+        s->visible_y1 = vy1;
+        s->visible_x2 = vx2;
+        s->visible_y2 = vy2;
+        if (count < max_objects)
+            object_redraws[count++] = {vx1, vy1, vx2, vy2, s};
+        if (s->first_child)
+            count = show_siblings(s->first_child, vx1, vy1, vx2, vy2, count);
     }
+    return count;
+}
+
+void tree(ui_object* first, int32_t visible, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (visible)
+        object_count = show_siblings(first, x1, y1, x2, y2, object_count);
+    else
+        hide_subtree(first);
 }
 
 void retree()
@@ -400,7 +423,7 @@ void set_cursor(int32_t x, int32_t y, int32_t on)
     cursor_x = x;
     cursor_y = y;
     cursor_flag = on;
-    std::atomic_ref<int32_t>(cursor_on).store(1);
+    store_flag(cursor_on, 1);
 }
 
 void update_keyboard_cursor(ui_object* object)
@@ -420,7 +443,7 @@ void cursor_flash_thread()
 {
     sleep_on(&cursor_on);
     for (;;) {
-        cursor_on = cursor_flag;
+        store_flag(cursor_on, cursor_flag);
         cursor_flash = cursor_flag ? !cursor_flash : 0;
         repaint_cursor();
         sleep(cursor_flash_time);

@@ -181,6 +181,17 @@ TEST(DDLockBackBuffer, locking_twice_is_fatal)
         testing::ExitedWithCode(255), "Locking front buffer, buffer already locked!");
 }
 
+TEST(CreateDDSurfaces, a_depth_buffer_without_a_16bit_format_is_fatal_naming_the_step_first)
+{
+    EXPECT_EXIT(
+        {
+            set_up_display();
+            m_ddraw->zbuffer_formats[0].bit_count = 24;
+            DDSetZBufferStatus(1);
+        },
+        testing::ExitedWithCode(255), "DD Error Unable to create Zbuffer \\(DDraw Error : DDERR_INVALIDPARAMS\\)");
+}
+
 static std::vector<uint16_t> back_buffer()
 {
     std::vector<uint16_t> pixels;
