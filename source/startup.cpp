@@ -13,6 +13,7 @@
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
 #include "platform/process.h"
+#include "source/sound/sound.h"
 #include "source/test_screen.h"
 
 namespace skarn {
@@ -56,6 +57,7 @@ void application_main()
         build_test_screen();
     else
         show_test_card();
+    initialise_sound();
     reset_mouse_area();
     mouse_on();
     platform::trace("start-up done");

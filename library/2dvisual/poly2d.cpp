@@ -76,34 +76,9 @@ static vertex_record* edge_of(int32_t bit, vertex_record* cur, vertex_record* pr
 static int32_t clip_against(clip_unit& unit, clip_edge_function edge, int32_t bit, vertex_record** head,
                             vertex_record** tail)
 {
-    vertex_record* out_head = nullptr;
-    vertex_record* out_tail = nullptr;
-    int32_t any = 0, all = ~0;
-    auto append = [&](vertex_record* v) {
-        if (out_tail)
-            out_tail->next = v;
-        else
-            out_head = v;
-        out_tail = v;
-        any |= v->outcode;
-        all &= v->outcode;
-    };
-    vertex_record* prev = *tail;
-    for (vertex_record* cur = *head; cur;) {
-        vertex_record* next = cur->next;    // read before the output relinks it
-        bool cur_out = cur->outcode & bit, prev_out = prev->outcode & bit;
-        if (cur_out != prev_out)
-            append(edge(cur, prev));
-        if (!cur_out)
-            append(cur);
-        prev = cur;
-        cur = next;
-    }
-    if (!out_head || (any & bit) || all)
+    int32_t any = 0;
+    if (!clip_pass(bit, head, tail, &any, edge))
         recover(unit.clip_recover, 1);
-    out_tail->next = nullptr;
-    *head = out_head;
-    *tail = out_tail;
     return any;
 }
 
