@@ -12,6 +12,9 @@
 #include "library/graphics/convtab.h"
 #include "library/graphics/ddraw.h"
 #include "library/graphics/screen.h"
+#include "library/os/file.h"
+#include "library/system/mouse.h"
+#include "library/system/timer.h"
 #include "library/ui/repaint.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -116,6 +119,41 @@ TEST(do_display_screen, the_640_by_480_mode_gets_the_left_640_columns_and_nothin
         }
     }
     platform::set_display_pitch(0);
+}
+
+TEST(do_display_screen, the_pointer_shows_on_the_front_buffer_and_leaves_no_copy_behind)
+{
+    register_read_only_path(SKARN_TEST_DATA);
+    for (int32_t windowed = 0; windowed < 2; windowed++) {
+        set_up(800, 600);
+        DDSetWindowed(windowed);
+        if (windowed == 0)
+            install_mouse();
+        paint_menu_rows();
+        show(0, 0, 799, 599);
+        show(0, 0, 799, 599);
+        db_16bit.mouse_x = 400;
+        db_16bit.mouse_y = 300;
+        db_16bit.mouse_moved = 1;
+        mouse_on();
+        update_mouse_pointer();
+        show(0, 10, 799, 20);       // rows far from the pointer
+        show(0, 30, 799, 40);
+        std::vector<uint16_t> front = surface(platform::surface_id::front);
+        std::vector<uint16_t> back = surface(platform::surface_id::back);
+        int32_t differing_front = 0, differing_back = 0;
+        for (int32_t y = 300; y < 340; y++) {
+            for (int32_t x = 400; x < 440; x++) {
+                uint16_t menu = menu_screen->pixels[y * 800 + x];
+                differing_front += front[static_cast<size_t>(y) * 800 + x] != menu;
+                differing_back += back[static_cast<size_t>(y) * 800 + x] != menu;
+            }
+        }
+        EXPECT_GT(differing_front, 20) << (windowed ? "blitted" : "flipped");
+        EXPECT_EQ(differing_back, 0) << (windowed ? "blitted" : "flipped");
+        mouse_off();
+    }
+    DDSetWindowed(0);
 }
 
 // ---- Rubber ----
