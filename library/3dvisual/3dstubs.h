@@ -4,6 +4,7 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/clip3d.h"
+#include "library/fx/lensflare.h"    // flare_index
 
 namespace skarn {
 
@@ -82,7 +83,6 @@ void draw_hud_glass();
 void reset_blinded();
 void update_night_vision();
 void update_blinded();
-extern int32_t flare_index;         // first of the seven lens-flare textures in the stash
 void lens_flare(const int32_t light_source[3]);
 
 // The rain and snow particles' view of the eye's movement.
