@@ -1,5 +1,8 @@
 // source/startup.cpp
 // The game's start-up: application_main, which the library's start2 runs.
+#include <cstdlib>
+#include <cstring>
+
 #include "library/direct3d/colour.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
@@ -11,6 +14,7 @@
 #include "library/ui/objman.h"
 #include "platform/process.h"
 #include "source/sound/sound.h"
+#include "source/test_screen.h"
 
 namespace skarn {
 
@@ -34,15 +38,6 @@ static void show_test_card()
         platform::trace("test pattern shown");
 }
 
-// Until the menus' display thread exists, this one keeps the pointer following the mouse.
-static void pointer_thread()
-{
-    for (;;) {
-        update_mouse_pointer();
-        sleep(2);
-    }
-}
-
 void application_main()
 {
     install_lib32();
@@ -57,11 +52,14 @@ void application_main()
     install_mouse();
     install_object_manager();
     windows_mouse_off();
-    show_test_card();
+    // SKARN_TEST_SCREEN shows the toolkit's test screen, painted by the screen threads.
+    if (const char* wanted = std::getenv("SKARN_TEST_SCREEN"); wanted && *wanted && std::strcmp(wanted, "0") != 0)
+        build_test_screen();
+    else
+        show_test_card();
     initialise_sound();
     reset_mouse_area();
     mouse_on();
-    create_thread("Pointer", pointer_thread, 0);
     platform::trace("start-up done");
 
     end_system_thread();

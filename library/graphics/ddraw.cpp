@@ -31,6 +31,7 @@ int32_t m_force_recreate;
 int32_t m_installed;
 int32_t gamma_setting = 50;
 float gamma = 1.0f;
+int32_t video_double_buffer;
 
 static const char ddraw_source[] = "\\library\\graphics\\ddraw3";
 
@@ -153,6 +154,7 @@ void SelectDDrawDevice(int32_t)
     m_d3d = m_ddraw->direct3d;
     m_hardware = (m_ddraw->flags & dd_flag_hardware) ? 1 : 0;
     m_window = (m_ddraw->flags & dd_flag_windowed) ? 1 : 0;
+    store_flag(video_double_buffer, m_window ? 0 : 1);
     m_selected = 0;
 }
 

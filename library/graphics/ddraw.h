@@ -110,6 +110,9 @@ extern int32_t m_force_recreate;    // 1 while RestoreSurfaces runs
 extern int32_t m_installed;         // 1 after enumeration
 extern int32_t gamma_setting;       // the user's setting, 50 for no change
 extern float gamma;
+// Beside the video_screen_* words: 1 while DDFlip flips (full screen), 0 while it blits into
+// a window.
+extern int32_t video_double_buffer;
 
 // Set-up and modes.
 void EnumDirectDrawObjects();       // window thread

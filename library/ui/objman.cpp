@@ -36,13 +36,18 @@ static constexpr uint32_t object_manager_priority = 50;
 static constexpr uint32_t object_manager_stack = 8192;
 static constexpr int32_t cursor_flash_time = 50;    // clock units between the phases
 static constexpr int32_t resize_box_inset = 15;     // from the right and bottom edges
+static constexpr int32_t key_alt_s = KEY_ALT | 0x1F;
 
 // ---- The Object Manager ----
 
 void install_object_manager()
 {
     install_menu_font();
+    register_key(key_alt_s, do_screen_shot);
+    set_display_screen_active();
     create_thread("Object Manager", object_manager, object_manager_stack);
+    create_thread("Update Screen", update_screen_thread, 0);
+    create_thread("Display Screen", display_screen_thread, 0);
     create_thread("Cursor Flash", cursor_flash_thread, 0);
     register_exit(destroy_root_object);
 }

@@ -33,8 +33,9 @@ extern int32_t cursor_flag;         // the cursor is wanted
 extern int32_t cursor_on;           // the flash thread's wake word
 extern int32_t cursor_flash;        // drawn in this phase
 
-// Selects the menu font, starts the "Object Manager" and "Cursor Flash" threads and registers
-// destroy_root_object to run at exit.
+// Selects the menu font, binds Alt+S to the screen shot, makes the display copy active, starts
+// the "Object Manager", "Update Screen", "Display Screen" and "Cursor Flash" threads and
+// registers destroy_root_object to run at exit.
 void install_object_manager();
 void object_manager();
 // One event as the Object Manager routes it: keys through the global key map first, joystick
