@@ -175,14 +175,10 @@ struct avx2_lanes {
     {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
+    // The indices lie inside the texture in every lane, the dead ones past a span's end too.
     lane_op I gather(const uint32_t* base, const I& index)
     {
-        alignas(32) int32_t i[8];
-        store(i, index);
-        return _mm256_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
-                                 static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]),
-                                 static_cast<int>(base[i[4]]), static_cast<int>(base[i[5]]),
-                                 static_cast<int>(base[i[6]]), static_cast<int>(base[i[7]]));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
     lane_op I load_pixels(const uint16_t* p)
     {
