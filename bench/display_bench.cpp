@@ -3,13 +3,13 @@
 // the same bytes, which is the limit both aim at.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "library/graphics/ddraw.h"
 #include "library/graphics/screen.h"
 #include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "platform/display.h"
 #include "platform/window.h"
 
@@ -24,7 +24,7 @@ static void set_up_800x600()
     if (done_once)
         return;
     done_once = true;
-    std::atomic_ref<int32_t>(app_active).store(1);
+    store_flag(app_active, 1);
     EnumDirectDrawObjects();
     DDSelectUserDevice();
     SelectDeviceAndMode(0, width, height, 16);

@@ -2,10 +2,9 @@
 #include "platform/bmp.h"
 
 #include <bit>
+#include <new>
 
 namespace platform {
-
-namespace {
 
 enum : uint32_t {
     bi_rgb = 0,
@@ -14,10 +13,10 @@ enum : uint32_t {
     bi_bitfields = 3,
 };
 
-constexpr size_t file_header_size = 14;
+static constexpr size_t file_header_size = 14;
 
 // A bounded view of the file: every read names its offset and fails past the end.
-struct reader {
+struct bmp_reader {
     const uint8_t* data;
     size_t size;
 
@@ -29,13 +28,13 @@ struct reader {
 };
 
 // One colour field of a 16- or 32-bit pixel.
-struct field {
+struct colour_field {
     uint32_t mask = 0;
     int shift = 0;
     int bits = 0;
 };
 
-struct header {
+struct bmp_header {
     int32_t width = 0;
     int32_t height = 0;         // rows as stored
     bool top_down = false;
@@ -46,12 +45,12 @@ struct header {
     size_t palette_entry_size = 4;
     uint32_t palette_count = 0;
     size_t pixel_offset = 0;
-    field red, green, blue;
+    colour_field red, green, blue;
 };
 
-bool make_field(uint32_t mask, uint32_t bit_count, field& f)
+static bool make_field(uint32_t mask, uint32_t bit_count, colour_field& f)
 {
-    f = field{};
+    f = colour_field{};
     if (mask == 0)
         return true;    // the component is absent and reads as 0
     if (bit_count < 32 && (mask >> bit_count) != 0)
@@ -67,7 +66,7 @@ bool make_field(uint32_t mask, uint32_t bit_count, field& f)
 }
 
 // The field's value widened (or cut) to eight bits by repeating its bit pattern.
-uint32_t expand(const field& f, uint32_t pixel)
+static uint32_t expand(const colour_field& f, uint32_t pixel)
 {
     if (f.bits == 0)
         return 0;
@@ -80,7 +79,9 @@ uint32_t expand(const field& f, uint32_t pixel)
     return out & 0xFF;
 }
 
-const char* read_header(const reader& r, header& h)
+static_assert(bmp_max_side == 4096, "the reason given for a larger picture names the limit");
+
+static const char* read_header(const bmp_reader& r, bmp_header& h)
 {
     if (!r.has(0, file_header_size + 4) || r.u8(0) != 'B' || r.u8(1) != 'M')
         return "not a bitmap file";
@@ -116,8 +117,10 @@ const char* read_header(const reader& r, header& h)
     }
     h.header_size = size;
 
-    if (h.width < 1 || h.height < 1 || h.width > bmp_max_side || h.height > bmp_max_side)
+    if (h.width < 1 || h.height < 1)
         return "bad picture size";
+    if (h.width > bmp_max_side || h.height > bmp_max_side)
+        return "picture wider or taller than 4096 pixels";
     switch (h.bit_count) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return "unsupported bit depth";
@@ -175,10 +178,10 @@ const char* read_header(const reader& r, header& h)
     return nullptr;
 }
 
-size_t row_bytes(const header& h) { return ((static_cast<size_t>(h.width) * h.bit_count + 31) / 32) * 4; }
+static size_t row_bytes(const bmp_header& h) { return ((static_cast<size_t>(h.width) * h.bit_count + 31) / 32) * 4; }
 
 // The caller has checked that every row lies in the file.
-const char* read_uncompressed(const reader& r, const header& h, const uint32_t* palette, bmp_picture& p)
+static const char* read_uncompressed(const bmp_reader& r, const bmp_header& h, const uint32_t* palette, bmp_picture& p)
 {
     size_t stride = row_bytes(h);
     for (int32_t row = 0; row < h.height; row++) {
@@ -206,7 +209,7 @@ const char* read_uncompressed(const reader& r, const header& h, const uint32_t* 
 
 // Run-length pictures: 4-bit (two indices a byte, high nibble first) or 8-bit. Rows count from
 // the bottom; writes beyond the right edge are dropped.
-const char* read_run_length(const reader& r, const header& h, const uint32_t* palette, bmp_picture& p)
+static const char* read_run_length(const bmp_reader& r, const bmp_header& h, const uint32_t* palette, bmp_picture& p)
 {
     bool four = h.compression == bi_rle4;
     size_t at = h.pixel_offset;
@@ -252,13 +255,11 @@ const char* read_run_length(const reader& r, const header& h, const uint32_t* pa
     }
 }
 
-} // namespace
-
 const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
 {
     picture = bmp_picture{};
-    reader r{data, data ? size : 0};
-    header h;
+    bmp_reader r{data, data ? size : 0};
+    bmp_header h;
     if (const char* error = read_header(r, h))
         return error;
 
@@ -276,7 +277,11 @@ const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
     bmp_picture p;
     p.width = h.width;
     p.height = h.height;
-    p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
+    try {
+        p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory for the picture";
+    }
     const char* error = run_length ? read_run_length(r, h, palette, p) : read_uncompressed(r, h, palette, p);
     if (error)
         return error;

@@ -20,8 +20,9 @@ struct bmp_picture {
     std::vector<uint32_t> pixels;
 };
 
-// The largest picture accepted, in pixels per side.
-constexpr int32_t bmp_max_side = 16384;
+// The largest picture accepted, in pixels per side: the game's largest is 1,600 x 1,200, and
+// a header claiming more would have a file of a few bytes fill a gigabyte.
+constexpr int32_t bmp_max_side = 4096;
 
 // Decodes a whole file held in memory. Returns null on success, otherwise a short text saying
 // why the file was refused (the picture is then left empty). Reads nothing outside the data.

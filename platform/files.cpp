@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
 
 void (*before_replace_hook)(const char* temporary_path);
+bool durable_writes = true;
 
 static std::string user_folder_path;
 
@@ -156,9 +159,42 @@ bool create_parent_folders(const std::string& path)
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        if (!create_folder(folder.c_str()) && errno != EEXIST)
             return false;
     }
+    return true;
+}
+
+int64_t file_size(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool create_folder(const char* path)
+{
+    return mkdir(path, 0755) == 0;
+}
+
+bool remove_folder(const char* path)
+{
+    return rmdir(path) == 0;
+}
+
+bool current_folder(char* buffer, size_t length)
+{
+    return getcwd(buffer, length) != nullptr;
+}
+
+bool real_path(const char* path, std::string& resolved)
+{
+    char* absolute = realpath(path, nullptr);
+    if (!absolute)
+        return false;
+    resolved = absolute;
+    std::free(absolute);
     return true;
 }
 
@@ -226,9 +262,21 @@ bool read_small_file(const char* path, std::string& data, size_t limit, bool& to
 {
     data.clear();
     too_long = false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
+    // Only a regular file is read: opening a FIFO or a device could wait for ever. Opened
+    // without waiting, it is checked before the first read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return false;
+    }
     char block[4096];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, f)) > 0) {
@@ -270,13 +318,37 @@ static void sync_folder_of(const std::string& path)
     }
 }
 
+// The mode of a new file: 0644 less the process's umask, which the kernel reports; umask()
+// itself cannot be read without changing it for every thread.
+static mode_t new_file_mode()
+{
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[128];
+            unsigned value;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "Umask: %o", &value) == 1)
+                    mask = static_cast<mode_t>(value);
+            std::fclose(f);
+        }
+        return static_cast<mode_t>(0644 & ~mask);
+    }();
+    return mode;
+}
+
 bool write_file_atomically(const char* path, const void* data, size_t size)
 {
-    std::string temporary = std::string(path) + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary of this write's own beside the file: two writers of one file (two copies of
+    // the game saving their preferences) never write into the same one.
+    std::string temporary = std::string(path) + ".tmp-XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = write_all(fd, data, size) && fsync(fd) == 0;
+    // A file that is replaced keeps its mode; a new one gets the usual mode of a new file.
+    struct stat old;
+    mode_t mode = stat(path, &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : new_file_mode();
+    bool ok = fchmod(fd, mode) == 0 && write_all(fd, data, size) && (!durable_writes || fsync(fd) == 0);
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -293,7 +365,8 @@ bool write_file_atomically(const char* path, const void* data, size_t size)
         errno = error;
         return false;
     }
-    sync_folder_of(path);
+    if (durable_writes)
+        sync_folder_of(path);
     return true;
 }
 

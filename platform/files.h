@@ -20,11 +20,27 @@ const char* user_folder();
 // nothing. The root itself is used as it is (empty = the current directory).
 bool resolve_path(const char* root, const char* name, bool for_writing, std::string& path);
 
-// Creates each missing folder in front of the last component of the path.
+// Creates each missing folder in front of the last component of the path (all of them when
+// the path ends in '/'). On failure errno tells why.
 bool create_parent_folders(const std::string& path);
 
 bool is_regular_file(const char* path);
 bool is_folder(const char* path);
+
+// The size in bytes of what the path names; -1 when it cannot be examined.
+int64_t file_size(const char* path);
+
+// One folder; false (errno tells why) when it cannot be made or removed. An existing folder
+// is not made again (EEXIST); only an empty one is removed.
+bool create_folder(const char* path);
+bool remove_folder(const char* path);
+
+// The process's current folder; false when it cannot be read or does not fit in length bytes.
+bool current_folder(char* buffer, size_t length);
+
+// The absolute path with every link and "." or ".." resolved; false (errno tells why) when the
+// path does not exist.
+bool real_path(const char* path, std::string& resolved);
 
 // The names of the regular files in the folder (nothing for a missing folder), unsorted.
 std::vector<std::string> list_folder_files(const char* folder);
@@ -38,17 +54,25 @@ bool wildcard_match(const char* pattern, const char* name);
 int compare_names(const char* a, const char* b);
 int compare_names(const std::string& a, const std::string& b);
 
-// Reads at most limit bytes of the file; false when it cannot be opened. too_long is set when
-// the file holds more than that.
+// Reads at most limit bytes of the file; false when it cannot be opened or is not a regular
+// file (a FIFO of that name is not waited on). too_long is set when the file holds more.
 bool read_small_file(const char* path, std::string& data, size_t limit, bool& too_long);
 
-// Replaces the file in one step: the data goes to path + ".tmp", is flushed to the disk and
-// then renamed over the file, so that a crash or a full disk leaves the old file whole.
-// On failure the temporary file is removed and errno tells why.
+// Replaces the file in one step: the data goes to a temporary file of this write's own in the
+// same folder (path + ".tmp-" and six characters), is flushed to the disk and then renamed
+// over the file, so that a crash or a full disk leaves the old file whole and two writers of
+// one file each put a whole file in place. The file keeps its mode. On failure the temporary
+// file is removed and errno tells why. Every file the program replaces goes through here.
 bool write_file_atomically(const char* path, const void* data, size_t size);
+
+// ---- Test hooks ----------------------------------------------------------------------------------
 
 // Called, when set, after the temporary file is complete and before the rename. A crash
 // there must leave the previous file as it was.
 extern void (*before_replace_hook)(const char* temporary_path);
+
+// True by default: write_file_atomically waits until the file and its folder are on the disk.
+// Only the fuzzers turn it off, which save thousands of files a second and survive no crash.
+extern bool durable_writes;
 
 } // namespace platform

@@ -54,7 +54,7 @@ static void* start_os_thread(void* raw)
     thread_routine routine = block->routine;
     void* argument = block->argument;
     int32_t* published = &block->identifier;
-    std::atomic_ref<int32_t>(*published).store(static_cast<int32_t>(current_os_thread_id()));
+    store_word(published, static_cast<int32_t>(current_os_thread_id()));
     // The creator may return as soon as it sees the store; only the address is used after it.
     futex_wake(published, 1);
     routine(argument);
@@ -171,7 +171,7 @@ bool wait_semaphore_for(semaphore& s, int timeout_ms)
 
 void wait_on_word(int32_t* word, int32_t value, int timeout_ms)
 {
-    if (std::atomic_ref<int32_t>(*word).load() != value)
+    if (load_word(word) != value)
         return;
     futex_wait(word, value, timeout_ms);
 }

@@ -36,6 +36,16 @@ bool release_semaphore(semaphore& s);                   // false when the token 
 void wait_semaphore(semaphore& s);                      // takes the token, waiting for it
 bool wait_semaphore_for(semaphore& s, int timeout_ms);  // false when none came in time
 
+// A 32-bit word shared between threads without a lock: one writer, read by the others.
+inline int32_t load_word(const int32_t* word)
+{
+    return std::atomic_ref<int32_t>(*const_cast<int32_t*>(word)).load();
+}
+inline void store_word(int32_t* word, int32_t value)
+{
+    std::atomic_ref<int32_t>(*word).store(value);
+}
+
 // Waits while the 32-bit word still holds value, for at most timeout_ms (negative = no limit),
 // or until wake_word is called on it. May return early; callers test the word again.
 void wait_on_word(int32_t* word, int32_t value, int timeout_ms);

@@ -109,7 +109,7 @@ void advance_ticks(int n)
     if (!manual_ticks.load())
         return;
     for (int i = 0; i < n; i++) {
-        if (std::atomic_ref<int32_t>(running_timer).load() == 0)
+        if (load_word(&running_timer) == 0)
             return;
         active_routine.load()();
     }

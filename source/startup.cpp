@@ -1,8 +1,5 @@
 // source/startup.cpp
-#include "source/startup.h"
-
-#include <atomic>
-
+// The game's start-up: application_main, which the library's start2 runs.
 #include "library/direct3d/colour.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
@@ -49,8 +46,8 @@ void application_main()
     install_lib32();
 
     // The display devices are enumerated by the window thread, which owns the window.
-    std::atomic_ref<int32_t>(done).store(0);
-    platform::post_message(platform::WM_USER, 6, 0);
+    store_flag(done, 0);
+    post_window_request(request_enumerate_displays);
     sleep_on(&done);
     sleep_on(nullptr);
     DDSelectUserDevice();

@@ -28,7 +28,7 @@ texture_load_entry textures[game_texture_count] = {
 void DDLoadGameTextures()
 {
     load_cloud_textures();
-    void* stash = DDGetTexTextures();
+    TextureStash* stash = DDGetTexTextures();
     // The table has no end marker: the walk stops at its last entry or at a null name.
     for (int32_t i = 0; i < game_texture_count && textures[i].name; i++) {
         const texture_load_entry& t = textures[i];

@@ -282,6 +282,9 @@ static void refresh()
     contents_known = true;
     last_contents = contents;
     file_too_long = too_long;
+    // A file cut at the limit ends in the middle of a line: that part of a line is not a value.
+    if (too_long)
+        contents.erase(contents.rfind('\n') + 1);
     lines.clear();
     size_t start = 0;
     while (start < contents.size()) {

@@ -95,7 +95,7 @@ static void compose_report(const char* prefix, const char* format, va_list args,
 
 static bool exiting()
 {
-    return std::atomic_ref<int32_t>(already_exiting).load() != 0;
+    return read_flag(already_exiting) != 0;
 }
 
 void debug_log_fatal_long(const char* format, const char* path, int line, ...)
@@ -106,7 +106,7 @@ void debug_log_fatal_long(const char* format, const char* path, int line, ...)
     va_end(args);
     if (exiting())
         return;
-    std::atomic_ref<int32_t>(end_threading).store(1);
+    store_flag(end_threading, 1);
     platform::message_box("Fatal Error", debug_line);
     exit_program(debug_installed ? 10 : 255);
 }

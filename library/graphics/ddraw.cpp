@@ -8,6 +8,8 @@
 
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dentry.h"
+#include "library/direct3d/d3dinit.h"
+#include "library/direct3d/texture.h"
 #include "library/direct3d/dderror.h"
 #include "library/graphics/screen.h"
 #include "library/system/start2.h"
@@ -126,7 +128,7 @@ void EnumDirectDrawObjects()
         e.any_device = true;
         platform::enumerate_display_devices(record_device, &e);
     }
-    std::atomic_ref<int32_t>(m_installed).store(1);
+    store_flag(m_installed, 1);
 }
 
 void DDSet3DDevice(const char* description)
@@ -267,8 +269,8 @@ void CreateDDSurfaces()
     const display_mode& m = d->current_mode;
     bool want_z = (d->flags & dd_flag_want_zbuffer) != 0;
     if (want_z && d->zbuffer_formats[0].bit_count != 16)
-        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, DDErrorString(platform::display_error_invalid_params),
-                             "Unable to create Zbuffer");
+        debug_log_fatal_long("DD Error %s (%s) ", ddraw_source, 811, "Unable to create Zbuffer",
+                             DDErrorString(platform::display_error_invalid_params));
     int32_t result = platform::create_display_surfaces(m.width, m.height, m.is_555 ? 0x03E0 : 0x07E0, want_z);
     if (result != platform::display_ok) {
         DDError(result);
@@ -283,7 +285,7 @@ void CreateDDSurfaces()
         d->gamma_control = 1;
         platform::get_display_gamma_ramp(d->saved_gamma_ramp);
         d->flags |= dd_flag_gamma;
-        int32_t setting = std::atomic_ref<int32_t>(gamma_setting).load();
+        int32_t setting = read_flag(gamma_setting);
         float g = static_cast<float>(setting - 50) * 0.01f * 4.0f + 1.0f;
         gamma = std::max(g, smallest_gamma);
         SetGamma(gamma);
@@ -322,8 +324,9 @@ void DangleDDraw(ddraw_device* device)
     if (!device)
         return;
     if (device->is_3d) {
-        device->device3d = nullptr;
-        device->viewport = nullptr;
+        platform::release_device();
+        device->device3d = 0;
+        device->viewport = 0;
     }
     if (device->surfaces_made)
         FreeDDSurfaces(device);
@@ -476,8 +479,14 @@ int DDFlip()
     hold_record hold(record_lock);
     if (!m_ddraw || !m_ddraw->surfaces_made)
         return 0;
-    if (!(m_ddraw->flags & dd_flag_windowed))
-        return platform::flip_display() == platform::display_ok ? 1 : 0;
+    platform::flush_device();
+    if (!(m_ddraw->flags & dd_flag_windowed)) {
+        if (platform::flip_display() != platform::display_ok)
+            return 0;
+        // The buffers changed places: the 3D device draws into the new back buffer.
+        retarget_3d_device();
+        return 1;
+    }
     int32_t result = platform::blit_back_to_front();
     if (result != platform::display_ok) {
         DDError(result);
@@ -517,6 +526,8 @@ static int lock_buffer(const lock_target& t)
         debug_log_fatal_long("%s", ddraw_source, t.line, t.twice);
         return 0;
     }
+    // What the 3D device has queued lands in the buffer before software drawing starts.
+    platform::flush_device();
     void* memory = nullptr;
     int32_t pitch = 0;
     if (!m_ddraw->surfaces_made || platform::lock_surface(t.surface, &memory, &pitch) != platform::display_ok) {
@@ -560,6 +571,7 @@ int down_load_windows_screen()
         return 0;
     if (!active_screen || !screen_buffer)
         return 1;
+    platform::flush_device();
     void* memory = nullptr;
     int32_t pitch = 0;
     if (platform::lock_surface(platform::surface_id::back, &memory, &pitch) != platform::display_ok)
@@ -651,18 +663,21 @@ const char* DDGetDeviceName()
     return current(static_cast<const char*>(""), [](ddraw_device& d) { return static_cast<const char*>(d.description); });
 }
 int32_t DDGetDeviceNum() { return m_selected; }
-void* DDGet3DDevice() { return current(static_cast<void*>(nullptr), [](ddraw_device& d) { return d.device3d; }); }
-void* DDGetViewport() { return current(static_cast<void*>(nullptr), [](ddraw_device& d) { return d.viewport; }); }
-void** DDGetD3DPointer() { return current(static_cast<void**>(nullptr), [](ddraw_device& d) { return &d.device3d; }); }
-void** DDGetViewportPointer()
+int32_t DDGet3DDevice() { return current(0, [](ddraw_device& d) { return d.device3d; }); }
+int32_t DDGetViewport() { return current(0, [](ddraw_device& d) { return d.viewport; }); }
+int32_t* DDGetD3DPointer() { return current(static_cast<int32_t*>(nullptr), [](ddraw_device& d) { return &d.device3d; }); }
+int32_t* DDGetViewportPointer()
 {
-    return current(static_cast<void**>(nullptr), [](ddraw_device& d) { return &d.viewport; });
+    return current(static_cast<int32_t*>(nullptr), [](ddraw_device& d) { return &d.viewport; });
 }
-void** DDGetTexturesPointer()
+TextureStash** DDGetTexturesPointer()
 {
-    return current(static_cast<void**>(nullptr), [](ddraw_device& d) { return &d.texture_stash; });
+    return current(static_cast<TextureStash**>(nullptr), [](ddraw_device& d) { return &d.texture_stash; });
 }
-void* DDGetTextures() { return current(static_cast<void*>(nullptr), [](ddraw_device& d) { return d.texture_stash; }); }
+TextureStash* DDGetTextures()
+{
+    return current(static_cast<TextureStash*>(nullptr), [](ddraw_device& d) { return d.texture_stash; });
+}
 
 static dd_pixel_format* texture_format(int i)
 {
@@ -709,15 +724,15 @@ int32_t DDGetNumDevices()
     return m_num_ddraw_objects;
 }
 int32_t DDGet3DDeviceNum() { return m_tex_device; }
-void* DDGetTex3DDevice() { return textures(static_cast<void*>(nullptr), [](ddraw_device& d) { return d.device3d; }); }
+int32_t DDGetTex3DDevice() { return textures(0, [](ddraw_device& d) { return d.device3d; }); }
 int32_t DDGet_DDraw_Tex_Object_4() { return textures(0, [](ddraw_device& d) { return d.direct_draw4; }); }
-void* DDGetTexTextures()
+TextureStash* DDGetTexTextures()
 {
-    return textures(static_cast<void*>(nullptr), [](ddraw_device& d) { return d.texture_stash; });
+    return textures(static_cast<TextureStash*>(nullptr), [](ddraw_device& d) { return d.texture_stash; });
 }
 int32_t DDGetUserDevice() { return m_user_device; }
 int DDIsMinimised() { return current(0, [](ddraw_device& d) { return (d.flags & dd_flag_lost) ? 1 : 0; }); }
 int DDUseHardware() { return current(0, [](ddraw_device& d) { return (d.flags & dd_flag_hardware) ? 1 : 0; }); }
-int DDrawInstalled() { return std::atomic_ref<int32_t>(m_installed).load(); }
+int DDrawInstalled() { return read_flag(m_installed); }
 
 } // namespace skarn

@@ -4,6 +4,8 @@
 
 namespace skarn {
 
+struct TextureStash;    // the 3D layer's texture manager
+
 // A display mode; is_555 is 1 for a 16-bit mode whose green mask has five bits.
 struct display_mode {
     int32_t width;
@@ -69,11 +71,11 @@ struct ddraw_device {
     int32_t front_buffer;
     int32_t back_buffer;
     int32_t direct3d;
-    void* viewport;
-    void* device3d;
+    int32_t viewport;
+    int32_t device3d;
     int32_t clipper;
     int32_t gamma_control;
-    void* texture_stash;
+    TextureStash* texture_stash;
     dd_pixel_format zbuffer_formats[3];     // depths 16, 24, 32
     dd_pixel_format texture_formats[5];     // 8-bit palettised, 16 RGB, 16 alpha, 16 masked, 32 ARGB
     dd_caps caps;
@@ -167,12 +169,12 @@ int DDIs3D();
 int32_t DDGet3DInterface();
 const char* DDGetDeviceName();
 int32_t DDGetDeviceNum();
-void* DDGet3DDevice();
-void* DDGetViewport();
-void** DDGetD3DPointer();
-void** DDGetViewportPointer();
-void** DDGetTexturesPointer();
-void* DDGetTextures();
+int32_t DDGet3DDevice();
+int32_t DDGetViewport();
+int32_t* DDGetD3DPointer();             // where the 3D layer marks its device and viewport made
+int32_t* DDGetViewportPointer();
+TextureStash** DDGetTexturesPointer();
+TextureStash* DDGetTextures();
 dd_pixel_format* DDGetPF8Pal();
 dd_pixel_format* DDGetPF16();
 dd_pixel_format* DDGetPF16a();
@@ -194,9 +196,9 @@ uint16_t* DDGetFrontWinScreen();
 int32_t DDGetFrontWinPitch();
 int32_t DDGetNumDevices();
 int32_t DDGet3DDeviceNum();
-void* DDGetTex3DDevice();
+int32_t DDGetTex3DDevice();
 int32_t DDGet_DDraw_Tex_Object_4();
-void* DDGetTexTextures();
+TextureStash* DDGetTexTextures();
 int32_t DDGetUserDevice();
 int DDIsMinimised();
 int DDUseHardware();

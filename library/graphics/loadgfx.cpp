@@ -11,12 +11,14 @@
 #include "library/graphics/convtab.h"
 #include "library/graphics/screenbmp.h"
 #include "library/os/file.h"
+#include "platform/bmp.h"
 
 namespace skarn {
 
 static const char loadgfx_source[] = "\\library\\graphics\\loadgfx";
 
 fader_record* root;
+uint8_t modified_rgb_values[256 * 3];
 
 // ---- IFF pictures ------------------------------------------------------------------------------
 
@@ -82,6 +84,10 @@ static int read_pbm(const char* file, const iff_lines& lines, uint8_t* palette, 
                 return refuse("Corrupt IFF File %s", lines.corrupt);
             pic.width = static_cast<int32_t>(be16(chunk));
             pic.height = static_cast<int32_t>(be16(chunk + 2));
+            // Nothing the game loads comes near the limit of bitmap files; a header that claims
+            // more would have a few bytes fill gigabytes.
+            if (pic.width > platform::bmp_max_side || pic.height > platform::bmp_max_side)
+                return refuse("Corrupt IFF File %s", lines.corrupt);
             pic.compressed = chunk[10] != 0;
             have_header = true;
             if (width)
@@ -306,41 +312,28 @@ static void report_size(const pbitmap* b, int32_t* width, int32_t* height)
         *height = b->height;
 }
 
-// The size of the picture in the file, or 0 when there is none.
-static int bitmap_size(const char* file, int32_t& width, int32_t& height)
-{
-    pbitmap* b = LoadPBitmap(file);
-    if (!b)
-        return 0;
-    report_size(b, &width, &height);
-    DestroyPBitmap(b);
-    return 1;
-}
-
+// The 16-bit forms decode the file once, at its own size: a picture is at most 4,096 pixels a
+// side, so the block stays within 32 MiB.
 int load_and_allocate_16bit_graphics(const char* file, uint16_t** buffer, int32_t* width, int32_t* height)
 {
-    int32_t w, h;
-    if (!buffer || !bitmap_size(file, w, h))
+    if (!buffer)
         return 0;
-    uint16_t* p = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(w) * h * 2));
+    uint16_t* p = load_bitmap_into_new_memory(file, width, height);
     if (!p)
         return 0;
-    load_bitmap_into_memory(p, w, h, file);
     *buffer = p;
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
     return 1;
 }
 
 int load_16bit_graphics(const char* file, uint16_t* buffer, int32_t* width, int32_t* height)
 {
     int32_t w, h;
-    if (!bitmap_size(file, w, h))
+    uint16_t* p = load_bitmap_into_new_memory(file, &w, &h);
+    if (!p)
         return 0;
     if (buffer)
-        load_bitmap_into_memory(buffer, w, h, file);
+        std::memcpy(buffer, p, static_cast<size_t>(w) * h * 2);
+    std::free(p);
     if (width)
         *width = w;
     if (height)

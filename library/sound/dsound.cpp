@@ -1,8 +1,7 @@
 // library/sound/dsound.cpp
 #include "library/sound/dsound.h"
 
-#include <atomic>
-
+#include "library/system/thread.h"
 #include "platform/sound.h"
 
 namespace skarn {
@@ -13,7 +12,7 @@ int initialise_direct_sound()
 {
     if (!platform::open_sound_device(22050, 1))
         return 0;
-    std::atomic_ref<int32_t>(sound_installed).store(1);
+    store_flag(sound_installed, 1);
     return 1;
 }
 

@@ -1,10 +1,10 @@
 // library/system/dinput.cpp
 #include "library/system/dinput.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "library/debug/debug.h"
+#include "library/system/thread.h"
 #include "platform/joystick.h"
 #include "platform/mouse.h"
 
@@ -118,7 +118,7 @@ void initiate_dinput_mouse()
         return;
     if (!platform::open_mouse())
         debug_log_fatal_long("Couldn't create mouse device!", "\\library\\system\\dinput", 489);
-    std::atomic_ref<int32_t>(mouse_device).store(1);
+    store_flag(mouse_device, 1);
     register_exit(shutdown_dinput_mouse);
 }
 
@@ -155,7 +155,7 @@ int32_t dinput_getmousebutton4() { return dinput_mouse_state.buttons[3] ? 1 : 0;
 void shutdown_dinput_mouse()
 {
     platform::close_mouse();
-    std::atomic_ref<int32_t>(mouse_device).store(0);
+    store_flag(mouse_device, 0);
 }
 
 void reset_dinput_mouse()

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "library/debug/debug.h"
+#include "library/system/thread.h"
 #include "library/system/timer.h"
 
 namespace skarn {
@@ -62,7 +63,7 @@ void windows_key_int(int32_t c)
         code |= KEY_CTRL;
     if (key_is_down(56))
         code |= KEY_ALT;
-    event_record e{1, code, 0, 0, std::atomic_ref<int32_t>(db_16bit.tick_count).load()};
+    event_record e{1, code, 0, 0, read_flag(db_16bit.tick_count)};
     intr_post_event(&e);
 }
 
@@ -78,7 +79,7 @@ void windows_keydown(uint32_t, uint32_t lparam)
 void windows_keyup(uint32_t vk, uint32_t lparam)
 {
     if ((vk >= 0x60 && vk <= 0x6B) || vk == 0x6D || vk == 0x6F)
-        std::atomic_ref<int32_t>(keypad_fix_count).store(2);
+        store_flag(keypad_fix_count, 2);
     if (lparam & (1u << 24))
         windows_key_int(0xE0);
     windows_key_int(static_cast<int32_t>((lparam >> 16) & 0xFF) | 0x80);
@@ -88,12 +89,12 @@ int32_t check_key(int32_t scan_code) { return key_is_down(scan_code); }
 
 int32_t get_key_count(int32_t scan_code)
 {
-    return std::atomic_ref<int32_t>(db_16bit.key_held[scan_code & 0x7F]).load();
+    return read_flag(db_16bit.key_held[scan_code & 0x7F]);
 }
 
 void clear_key_count(int32_t scan_code)
 {
-    std::atomic_ref<int32_t>(db_16bit.key_held[scan_code & 0x7F]).store(0);
+    store_flag(db_16bit.key_held[scan_code & 0x7F], 0);
 }
 
 static void clear_held_counters()

@@ -14,11 +14,13 @@
 #include "library/system/dinput.h"
 #include "library/system/event.h"
 #include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "library/system/timer.h"
-#include "platform/window.h"
 
 namespace skarn {
 
+// The position and buttons are written by the window thread and by logical threads
+// (set_mouse_position) and read by both.
 int32_t emulated_mouse_x, emulated_mouse_y, emulated_mouse_button;
 int32_t windows_mouse_pos_x, windows_mouse_pos_y;
 int32_t mouse_clipped, mouse_clipped_posx, mouse_clipped_posy;
@@ -41,11 +43,6 @@ static int32_t load_word(int16_t& word)
     return std::atomic_ref<int16_t>(word).load();
 }
 
-// The position and buttons are written by the window thread and by logical threads
-// (set_mouse_position) and read by both.
-static int32_t load_int(int32_t& word) { return std::atomic_ref<int32_t>(word).load(); }
-static void store_int(int32_t& word, int32_t value) { std::atomic_ref<int32_t>(word).store(value); }
-
 void set_mouse_notify_function(mouse_notify notify)
 {
     std::atomic_ref<mouse_notify>(mouse_notify_function).store(notify);
@@ -53,23 +50,23 @@ void set_mouse_notify_function(mouse_notify notify)
 
 void windows_mouse_move(int32_t dx, int32_t dy)
 {
-    int64_t x = static_cast<int64_t>(load_int(emulated_mouse_x)) + dx;
-    int64_t y = static_cast<int64_t>(load_int(emulated_mouse_y)) + dy;
+    int64_t x = static_cast<int64_t>(read_flag(emulated_mouse_x)) + dx;
+    int64_t y = static_cast<int64_t>(read_flag(emulated_mouse_y)) + dy;
     int32_t x_min = load_word(db_16bit.mouse_x_min), x_max = load_word(db_16bit.mouse_x_max);
     int32_t y_min = load_word(db_16bit.mouse_y_min), y_max = load_word(db_16bit.mouse_y_max);
     int32_t new_x = static_cast<int32_t>(x < x_min ? x_min : x > x_max ? x_max : x);
     int32_t new_y = static_cast<int32_t>(y < y_min ? y_min : y > y_max ? y_max : y);
-    store_int(emulated_mouse_x, new_x);
-    store_int(emulated_mouse_y, new_y);
+    store_flag(emulated_mouse_x, new_x);
+    store_flag(emulated_mouse_y, new_y);
 
     int32_t buttons = dinput_getmousebutton1() | dinput_getmousebutton2() << 1;
-    store_int(emulated_mouse_button, buttons);
-    store_int(windows_mouse_pos_x, new_x);
-    store_int(windows_mouse_pos_y, new_y);
+    store_flag(emulated_mouse_button, buttons);
+    store_flag(windows_mouse_pos_x, new_x);
+    store_flag(windows_mouse_pos_y, new_y);
     store_word(db_16bit.mouse_x, new_x);
     store_word(db_16bit.mouse_y, new_y);
 
-    event_record e{2, buttons, new_x, new_y, std::atomic_ref<int32_t>(db_16bit.tick_count).load()};
+    event_record e{2, buttons, new_x, new_y, read_flag(db_16bit.tick_count)};
     if (buttons != previous_buttons) {
         e.type = 3;
         store_word(db_16bit.mouse_moved, 0);
@@ -85,8 +82,8 @@ void windows_mouse_move(int32_t dx, int32_t dy)
 
 void set_mouse_position(int32_t x, int32_t y)
 {
-    store_int(emulated_mouse_x, clamp(x, 0, DDGet_Width() - 1));
-    store_int(emulated_mouse_y, clamp(y, 0, DDGet_Height() - 1));
+    store_flag(emulated_mouse_x, clamp(x, 0, DDGet_Width() - 1));
+    store_flag(emulated_mouse_y, clamp(y, 0, DDGet_Height() - 1));
 }
 
 void set_mouse_area(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max)
@@ -100,8 +97,8 @@ void set_mouse_area(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max)
         mouse_clipped = 0;
     } else {
         mouse_clipped = 1;
-        mouse_clipped_posx = load_int(emulated_mouse_x);
-        mouse_clipped_posy = load_int(emulated_mouse_y);
+        mouse_clipped_posx = read_flag(emulated_mouse_x);
+        mouse_clipped_posy = read_flag(emulated_mouse_y);
     }
 }
 
@@ -112,7 +109,7 @@ void reset_mouse_area()
 
 void windows_mouse_off()
 {
-    platform::post_message(platform::WM_USER, 0, 0);
+    post_window_request(request_hide_cursor);
 }
 
 mouse_pointer *mp_arrow, *mp_move, *mp_close, *mp_resize, *mp_zoom, *mp_waypoint, *mp_rotate,
@@ -141,7 +138,7 @@ int32_t mouse_dont_change_palette;
 
 static bool uploading()
 {
-    return std::atomic_ref<int32_t>(display_screen_semaphore).load() != 0;
+    return read_flag(display_screen_semaphore) != 0;
 }
 
 // The row of the mice table drawn for the handle; 0 (the arrow) for any other handle.
@@ -184,8 +181,8 @@ void install_mouse()
     }
     mouse_num = 0;
     set_mouse_position(320, 240);
-    mouse_pointer_x = load_int(emulated_mouse_x);
-    mouse_pointer_y = load_int(emulated_mouse_y);
+    mouse_pointer_x = read_flag(emulated_mouse_x);
+    mouse_pointer_y = read_flag(emulated_mouse_y);
     store_word(db_16bit.mouse_x, mouse_pointer_x);
     store_word(db_16bit.mouse_y, mouse_pointer_y);
     fragment_hook = update_mouse_pointer;

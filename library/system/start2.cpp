@@ -1,12 +1,10 @@
 // library/system/start2.cpp
 #include "library/system/start2.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
@@ -22,7 +20,7 @@
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/thread.h"
-#include "source/startup.h"
+#include "platform/window.h"
 
 namespace skarn {
 
@@ -37,17 +35,9 @@ int32_t video_screen_x_min, video_screen_y_min, video_screen_x_max, video_screen
 
 static std::string config_program;
 
-// Logical threads sleep on these words: a change wakes the scheduler at once.
-static void store_flag(int32_t& flag, int32_t value)
+void post_window_request(window_request request, intptr_t lparam)
 {
-    std::atomic_ref<int32_t>(flag).store(value);
-    platform::wake_word(&flag);
-    nudge_scheduler();
-}
-
-int32_t read_flag(const int32_t& flag)
-{
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(flag)).load();
+    platform::post_message(platform::WM_USER, request, lparam);
 }
 
 void set_configuration_program(const char* path) { config_program = path; }
@@ -66,13 +56,21 @@ static void mouse_event_fired()
     windows_mouse_move(dinput_getmousedeltax(), dinput_getmousedeltay());
 }
 
+static void application_thread(void*)
+{
+    start_application();
+}
+
 int WinMain(void* instance, void*, const char*, int show_state)
 {
     std::memset(&app_globals, 0, sizeof app_globals);
     if (!WinInit(instance, show_state))
         return 0;
     platform::set_mouse_notification(mouse_event_fired);
-    std::thread(start_application).detach();
+    if (!platform::create_os_thread(application_thread, nullptr, 0)) {
+        platform::message_box(app_globals.title, "Cannot start the application thread");
+        exit_program(1);
+    }
     store_flag(app_running, 1);
     platform::message m;
     while (read_flag(app_running)) {
@@ -169,23 +167,23 @@ intptr_t WindowProc(void*, uint32_t message, uintptr_t wparam, intptr_t lparam)
         return 0;
     case platform::WM_USER:
         switch (wparam) {
-        case 0:
+        case request_hide_cursor:
             while (platform::show_cursor(false) >= 0) {}
             break;
-        case 5:
+        case request_display_mode:
             DisplayModeCallBack();
             if (lparam)
                 (*reinterpret_cast<int32_t*>(lparam))++;
             break;
-        case 6:
+        case request_enumerate_displays:
             EnumDirectDrawObjects();
             store_flag(done, 1);
             break;
-        case 7:
+        case request_release_displays:
             FreeDDObjects();
             store_flag(done, 1);
             break;
-        case 8:
+        case request_configuration_program:
             store_flag(app_active, 0);
             start_configuration_program();
             break;

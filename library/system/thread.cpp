@@ -28,8 +28,6 @@ static const char* const source_path = "\\library\\system\\thread";
 
 // A turn longer than this many clock units (or a clock that went backwards) counts as this long.
 static constexpr uint32_t longest_turn = 0x1234;
-static constexpr uint32_t start_priority = 100;
-static constexpr uint32_t idle_priority = 1000000;
 
 static int32_t idle_slot = -1;
 // 1 once the scheduler has started; 1 once the thread holding the run token has stopped for
@@ -71,7 +69,7 @@ static bool eligible(const thread_slot& s)
 {
     if (last_timer_count < s.wake_time)
         return false;
-    return !s.wake_flag || std::atomic_ref<int32_t>(*s.wake_flag).load() != 0;
+    return !s.wake_flag || read_flag(*s.wake_flag) != 0;
 }
 
 static void drift_priority(thread_slot& s)
@@ -159,11 +157,10 @@ static void hold_while_inactive()
 // the caller returns (true) and the hand-over is skipped.
 static bool scheduler_stopped()
 {
-    if (std::atomic_ref<int32_t>(end_threading).load() == 0)
+    if (read_flag(end_threading) == 0)
         return false;
-    if (std::atomic_ref<int32_t>(already_exiting).load() == 0) {
-        std::atomic_ref<int32_t>(token_parked).store(1);
-        platform::wake_word(&token_parked);
+    if (read_flag(already_exiting) == 0) {
+        store_flag(token_parked, 1);
         platform::park_forever();
     }
     return true;
@@ -173,10 +170,9 @@ void hold_all_threads()
 {
     if (std::atomic_ref<int32_t>(hold_asked).exchange(1) != 0)
         return;
-    std::atomic_ref<int32_t>(end_threading).store(1);
+    store_flag(end_threading, 1);
     platform::wake_word(&application_active);
-    nudge_scheduler();
-    if (std::atomic_ref<int32_t>(scheduler_started).load() == 0)
+    if (read_flag(scheduler_started) == 0)
         return;
     // A thread that never reaches a hand-over (one in a long loop, or a fatal report on its
     // way out) is waited for only so long.
@@ -213,8 +209,21 @@ static void idle_wait(int32_t seen)
 void nudge_scheduler()
 {
     std::atomic_ref<int32_t>(idle_nudge).fetch_add(1);
-    if (std::atomic_ref<int32_t>(idle_waiting).load())
+    if (read_flag(idle_waiting))
         platform::wake_word(&idle_nudge);
+}
+
+int32_t read_flag(const int32_t& flag)
+{
+    return platform::load_word(&flag);
+}
+
+// Logical threads sleep on these words: a change wakes the scheduler at once.
+void store_flag(int32_t& flag, int32_t value)
+{
+    platform::store_word(&flag, value);
+    platform::wake_word(&flag);
+    nudge_scheduler();
 }
 
 void yield()
@@ -224,7 +233,7 @@ void yield()
     if (scheduler_stopped())
         return;
     int32_t self = current_thread;
-    int32_t seen = std::atomic_ref<int32_t>(idle_nudge).load();
+    int32_t seen = read_flag(idle_nudge);
     int32_t to = pass_token(self);
     if (to != self) {
         platform::wait_semaphore(thread[self].semaphore);
@@ -363,7 +372,7 @@ static void idle_thread()
     set_thread_non_graphics();
     idle_slot = current_thread;
     for (;;) {
-        std::atomic_ref<int32_t>(has_been_idle).store(1);
+        store_flag(has_been_idle, 1);
         std::fflush(nullptr);
         yield();
     }
@@ -381,7 +390,7 @@ void create_system_thread()
     s.identifier = platform::current_os_thread_id();
     s.handle = platform::current_os_thread_handle();
     current_thread = 0;
-    std::atomic_ref<int32_t>(scheduler_started).store(1);
+    store_flag(scheduler_started, 1);
     if (number_of_threads < 1)
         number_of_threads = 1;
     create_thread("Idle", idle_thread, 0);
@@ -414,7 +423,7 @@ void set_priority(uint32_t priority)
 void set_low_priority()
 {
     if (thread_slot* s = current_slot())
-        s->priority = 10000;
+        s->priority = low_priority;
 }
 
 void set_normal_priority()
@@ -426,7 +435,7 @@ void set_normal_priority()
 void set_high_priority()
 {
     if (thread_slot* s = current_slot())
-        s->priority = 1;
+        s->priority = high_priority;
 }
 
 void set_thread_non_graphics()
@@ -452,19 +461,19 @@ void set_thread_priority(uint32_t identifier, uint32_t priority)
 void set_thread_low_priority(uint32_t identifier)
 {
     if (thread_slot* s = slot_of(identifier))
-        s->priority = 1000;
+        s->priority = thread_low_priority;
 }
 
 void set_thread_higher_priority(uint32_t identifier)
 {
     if (thread_slot* s = slot_of(identifier))
-        s->priority = 10;
+        s->priority = higher_priority;
 }
 
 void set_thread_high_priority(uint32_t identifier)
 {
     if (thread_slot* s = slot_of(identifier))
-        s->priority = 1;
+        s->priority = high_priority;
 }
 
 void kill_thread(uint32_t)

@@ -45,6 +45,21 @@ extern screen_record* last_saved_screen;
 
 using thread_entry = void (*)();
 
+// Priorities: 1 is the most urgent. A thread that sets none runs at start_priority; the
+// temporary raises and drops below wear off as the priority drifts back to its base.
+constexpr uint32_t high_priority = 1;             // set_high_priority, set_thread_high_priority
+constexpr uint32_t higher_priority = 10;          // set_thread_higher_priority
+constexpr uint32_t start_priority = 100;
+constexpr uint32_t thread_low_priority = 1000;    // set_thread_low_priority
+constexpr uint32_t low_priority = 10000;          // set_low_priority
+constexpr uint32_t idle_priority = 1000000;       // the Idle thread
+
+// Words shared between OS threads (the window thread's flags, wake flags, counters) have one
+// writer each and no lock; the other threads read them through read_flag. store_flag also
+// wakes whatever waits on the word: a logical thread sleeping on it runs again at once.
+int32_t read_flag(const int32_t& flag);
+void store_flag(int32_t& flag, int32_t value);
+
 void create_system_thread();
 uint32_t create_thread(const char* name, thread_entry entry, uint32_t stack_size);
 void yield();

@@ -45,11 +45,11 @@ void my_remove_timer() {}
 
 void windows_timer_interrupt()
 {
-    if (std::atomic_ref<int32_t>(already_exiting).load()) {
+    if (read_flag(already_exiting)) {
         deinitialise_windows_timer();
         return;
     }
-    if (std::atomic_ref<int32_t>(application_active).load() == 0)
+    if (read_flag(application_active) == 0)
         return;
     int32_t ticks = std::atomic_ref<int32_t>(db_16bit.tick_count).fetch_add(1) + 1;
     // The held counters are also cleared by the keyboard layer, hence the atomic add.
@@ -65,7 +65,7 @@ void windows_timer_interrupt()
 
 int32_t fast_clock()
 {
-    uint32_t ticks = static_cast<uint32_t>(std::atomic_ref<int32_t>(db_16bit.tick_count).load());
+    uint32_t ticks = static_cast<uint32_t>(read_flag(db_16bit.tick_count));
     return static_cast<int32_t>(ticks * 2);
 }
 

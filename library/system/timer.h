@@ -7,7 +7,8 @@
 namespace skarn {
 
 // The block of input and time state shared by the window thread, the timer thread and the
-// logical threads. Each word has one writer; readers on other threads go through atomic_ref.
+// logical threads. Each word has one writer; readers on other threads go through read_flag
+// (atomic_ref for the bytes and halfwords).
 struct db_16bit_block {
     uint8_t key_down[128];        // by scan code: 1 while down
     int32_t key_held[128];        // ticks each key has been down since its counter was cleared

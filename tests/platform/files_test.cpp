@@ -2,8 +2,14 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "tests/support/file_tree.h"
 
@@ -76,6 +82,42 @@ TEST(list_folder_files, lists_regular_files_only)
     EXPECT_TRUE(platform::list_folder_files(tree.path("none").c_str()).empty());
 }
 
+TEST(create_folder, makes_and_removes_folders_and_says_why_not)
+{
+    file_tree tree;
+    ASSERT_TRUE(platform::create_parent_folders(tree.path("a/b/")));
+    EXPECT_TRUE(platform::is_folder(tree.path("a/b").c_str()));
+    EXPECT_FALSE(platform::create_folder(tree.path("a/b").c_str()));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(platform::create_folder(tree.path("none/c").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(platform::remove_folder(tree.path("a").c_str()));   // not empty
+    EXPECT_TRUE(platform::remove_folder(tree.path("a/b").c_str()));
+    EXPECT_FALSE(tree.exists("a/b"));
+}
+
+TEST(file_queries, size_real_path_and_current_folder_describe_what_is_there)
+{
+    file_tree tree;
+    tree.write("five", "12345");
+    tree.folder("sub");
+    std::filesystem::create_directory_symlink(tree.path("sub"), tree.path("link"));
+    EXPECT_EQ(platform::file_size(tree.path("five").c_str()), 5);
+    EXPECT_EQ(platform::file_size(tree.path("none").c_str()), -1);
+
+    std::string resolved;
+    ASSERT_TRUE(platform::real_path(tree.path("link/../link/.").c_str(), resolved));
+    EXPECT_EQ(resolved, std::filesystem::canonical(tree.path("sub")).string());
+    EXPECT_FALSE(platform::real_path(tree.path("none").c_str(), resolved));
+    EXPECT_EQ(errno, ENOENT);
+
+    char folder[4096];
+    ASSERT_TRUE(platform::current_folder(folder, sizeof folder));
+    EXPECT_EQ(std::string(folder), std::filesystem::current_path().string());
+    char tiny[2];
+    EXPECT_FALSE(platform::current_folder(tiny, sizeof tiny));
+}
+
 TEST(write_file_atomically, replaces_the_file_and_leaves_no_temporary)
 {
     file_tree tree;
@@ -84,6 +126,77 @@ TEST(write_file_atomically, replaces_the_file_and_leaves_no_temporary)
     EXPECT_EQ(tree.read("f"), "new");
     EXPECT_FALSE(tree.exists("f.tmp"));
     EXPECT_FALSE(platform::write_file_atomically(tree.path("none/f").c_str(), "x", 1));
+}
+
+TEST(write_file_atomically, writers_of_one_file_each_put_a_whole_file_in_place)
+{
+    file_tree tree;
+    std::string path = tree.path("prefs.cfg");
+    // Lengths apart, so that a file made of two shows.
+    const std::string contents[] = {std::string(400000, 'a'), std::string(300000, 'b'),
+                                    std::string(200000, 'c'), std::string(100000, 'd')};
+    ASSERT_TRUE(platform::write_file_atomically(path.c_str(), contents[0].data(), contents[0].size()));
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    auto writer = [&](const std::string* mine) {
+        while (!stop.load())
+            if (!platform::write_file_atomically(path.c_str(), mine->data(), mine->size()))
+                failed++;
+    };
+    std::vector<std::thread> writers;
+    for (const std::string& c : contents)
+        writers.emplace_back(writer, &c);
+    int snapshots = 0, broken = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string seen = tree.read("prefs.cfg");
+        snapshots++;
+        if (std::find(std::begin(contents), std::end(contents), seen) == std::end(contents))
+            broken++;
+    }
+    stop.store(true);
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(broken, 0) << "of " << snapshots << " snapshots";
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(platform::list_folder_files(tree.root.c_str()), std::vector<std::string>{"prefs.cfg"});
+}
+
+// A second save of the file while the first is between its temporary and the rename.
+TEST(write_file_atomically, a_save_in_the_middle_of_another_leaves_both_whole)
+{
+    static file_tree tree;
+    static std::string path = tree.path("f");
+    platform::before_replace_hook = [](const char*) {
+        platform::before_replace_hook = nullptr;
+        EXPECT_TRUE(platform::write_file_atomically(path.c_str(), "second", 6));
+        EXPECT_EQ(tree.read("f"), "second");
+    };
+    EXPECT_TRUE(platform::write_file_atomically(path.c_str(), "first", 5));
+    platform::before_replace_hook = nullptr;
+    EXPECT_EQ(tree.read("f"), "first");
+    EXPECT_EQ(platform::list_folder_files(tree.root.c_str()), std::vector<std::string>{"f"});
+}
+
+static mode_t current_umask()
+{
+    mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+TEST(write_file_atomically, keeps_the_mode_of_the_file_it_replaces)
+{
+    file_tree tree;
+    std::string path = tree.path("f");
+    ASSERT_TRUE(platform::write_file_atomically(path.c_str(), "1", 1));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~current_umask());
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(platform::write_file_atomically(path.c_str(), "2", 1));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(read_small_file, stops_at_the_limit_and_says_so)
@@ -98,4 +211,9 @@ TEST(read_small_file, stops_at_the_limit_and_says_so)
     ASSERT_TRUE(platform::read_small_file(tree.path("f").c_str(), data, 10000, too_long));
     EXPECT_FALSE(too_long);
     EXPECT_FALSE(platform::read_small_file(tree.path("none").c_str(), data, 10, too_long));
+    // Neither a FIFO with no writer nor a folder is read.
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
+    EXPECT_FALSE(platform::read_small_file(tree.path("fifo").c_str(), data, 10, too_long));
+    tree.folder("folder");
+    EXPECT_FALSE(platform::read_small_file(tree.path("folder").c_str(), data, 10, too_long));
 }

@@ -55,7 +55,7 @@ TEST(platform_thread, a_thread_knows_its_identifier_and_gets_its_stack)
         ASSERT_NE(identifier, 0u);
         EXPECT_NE(handle, 0u);
         wait_semaphore(s.finished);
-        EXPECT_EQ(static_cast<uint32_t>(std::atomic_ref<int32_t>(s.identifier).load()), identifier);
+        EXPECT_EQ(static_cast<uint32_t>(load_word(&s.identifier)), identifier);
         EXPECT_NE(identifier, current_os_thread_id());
         EXPECT_GE(s.stack, c.at_least) << c.asked;
     }
@@ -89,10 +89,10 @@ TEST(platform_thread, a_word_waiter_wakes_when_the_word_changes)
     int32_t word = 0;
     EXPECT_EQ((wait_on_word(&word, 1, -1), 0), 0);    // not holding the value: returns at once
     std::thread writer([&] {
-        std::atomic_ref<int32_t>(word).store(1);
+        store_word(&word, 1);
         wake_word(&word);
     });
-    while (std::atomic_ref<int32_t>(word).load() == 0)
+    while (load_word(&word) == 0)
         wait_on_word(&word, 0, -1);
     writer.join();
     EXPECT_EQ(word, 1);

@@ -47,9 +47,9 @@ TEST(platform_timer, a_stopped_timer_calls_nothing_more)
     wait_for_calls(5);
     EXPECT_NE(std::atomic_ref<uint32_t>(caller).load(), current_os_thread_id());
     stop_periodic_timer();
-    int32_t stopped_at = std::atomic_ref<int32_t>(calls).load();
+    int32_t stopped_at = load_word(&calls);
     sleep_ms(20);
-    EXPECT_EQ(std::atomic_ref<int32_t>(calls).load(), stopped_at);
+    EXPECT_EQ(load_word(&calls), stopped_at);
 }
 
 static void stop_from_inside()

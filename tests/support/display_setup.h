@@ -1,9 +1,8 @@
 // tests/support/display_setup.h
 #pragma once
-#include <atomic>
-
 #include "library/graphics/ddraw.h"
 #include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "platform/display.h"
 
 namespace test_support {
@@ -12,7 +11,7 @@ namespace test_support {
 // device selected at 640 x 480 x 16.
 inline void set_up_display()
 {
-    std::atomic_ref<int32_t>(skarn::app_active).store(1);
+    skarn::store_flag(skarn::app_active, 1);
     skarn::EnumDirectDrawObjects();
     skarn::DDSelectUserDevice();
 }

@@ -2,6 +2,7 @@
 #include "library/config/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -150,13 +151,36 @@ TEST_F(prefs, a_huge_file_is_read_safely_and_not_cut_short)
     EXPECT_EQ(user.read("prefs.cfg"), huge);
 }
 
+TEST_F(prefs, a_line_cut_at_the_size_limit_is_not_read)
+{
+    // "Zoom = 123456" starts before the first MiB and ends after it.
+    std::string start = "First = 1\n";
+    std::string filler = "# " + std::string((1 << 20) - start.size() - 2 - 1 - 8, '-') + "\n";
+    user.write("prefs.cfg", start + filler + "Zoom = 123456\n");
+    set_preferences_filename("prefs.cfg");
+    int32_t value = 0;
+    ASSERT_EQ(get_preferences_int("First", &value), 1);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(get_preferences_int("Zoom", &value), 0);
+}
+
+TEST_F(prefs, a_fifo_in_place_of_the_file_is_not_waited_on)
+{
+    ASSERT_EQ(mkfifo(user.path("pipe.cfg").c_str(), 0644), 0);
+    set_preferences_filename("pipe.cfg");
+    int32_t value = 0;
+    EXPECT_EQ(get_preferences_int("Zoom", &value), 0);
+}
+
 TEST_F(prefs, a_value_that_cannot_be_written_is_reported_once_and_kept_for_the_session)
 {
     set_preferences_int("Kept", 1);
-    user.folder("prefs.cfg.tmp");           // the temporary file cannot be made
+    // The temporary file is gone before it can be put in place, as on a failing disk.
+    platform::before_replace_hook = [](const char* temporary) { unlink(temporary); };
     testing::internal::CaptureStderr();
     set_preferences_int("Kept", 2);
     set_preferences_int("Also", 3);
+    platform::before_replace_hook = nullptr;
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("cannot be written"), std::string::npos);
     EXPECT_EQ(report.find("cannot be written"), report.rfind("cannot be written"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "library/graphics/convtab.h"
+#include "library/graphics/ddraw.h"
 #include "platform/display.h"
 #include "tests/support/display_setup.h"
 
@@ -41,6 +42,8 @@ TEST(GetInitRGBColour, white_at_each_depth)
     EXPECT_EQ(r, 248);
     EXPECT_EQ(g, 252);
     EXPECT_EQ(GetFColour(31, 63, 31), 0xFFFFu);
+    EXPECT_EQ(GetInitRGBColourTex(255, 255, 255), 0xFFFF) << "the device's 16-bit texture format is 5-6-5";
+    *DDGetPF16() = dd_pixel_format{};
     EXPECT_EQ(GetInitRGBColourTex(255, 255, 255), 0x7FFF) << "no 6-bit texture format found: 5-5-5";
 }
 

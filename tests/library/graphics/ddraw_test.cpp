@@ -181,6 +181,17 @@ TEST(DDLockBackBuffer, locking_twice_is_fatal)
         testing::ExitedWithCode(255), "Locking front buffer, buffer already locked!");
 }
 
+TEST(CreateDDSurfaces, a_depth_buffer_without_a_16bit_format_is_fatal_naming_the_step_first)
+{
+    EXPECT_EXIT(
+        {
+            set_up_display();
+            m_ddraw->zbuffer_formats[0].bit_count = 24;
+            DDSetZBufferStatus(1);
+        },
+        testing::ExitedWithCode(255), "DD Error Unable to create Zbuffer \\(DDraw Error : DDERR_INVALIDPARAMS\\)");
+}
+
 static std::vector<uint16_t> back_buffer()
 {
     std::vector<uint16_t> pixels;
@@ -225,7 +236,7 @@ TEST(down_load_windows_screen, copies_a_band_cut_to_the_screen_and_the_display)
 
 TEST(down_load_windows_screen, needs_surfaces_and_a_free_back_buffer)
 {
-    std::atomic_ref<int32_t>(app_active).store(1);
+    store_flag(app_active, 1);
     EXPECT_EQ(down_load_windows_screen(), 0) << "no device yet";
     set_up_display();
     set_active_screen(create_screen(640, 480));

@@ -10,6 +10,7 @@
 
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
+#include "library/debug/debug.h"
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "tests/support/display_setup.h"
@@ -186,6 +187,26 @@ TEST_F(pictures, missing_malformed_and_cut_iff_files_are_fatal)
                 "Corrupt IFF File");
 }
 
+TEST_F(pictures, an_iff_picture_claiming_more_than_4096_pixels_a_side_is_fatal)
+{
+    user.write("wide.lbm", pbm(4097, 1, true, "\x81\x01"));
+    user.write("tall.lbm", pbm(2, 65535, true, "\x81\x01"));
+    user.write("edge.lbm", pbm(4096, 1, true, "\x81\x07"));
+    uint8_t* buffer = nullptr;
+    EXPECT_EXIT(load_and_allocate_graphics("wide.lbm", &buffer, nullptr, nullptr, 0, nullptr),
+                testing::ExitedWithCode(255), "Corrupt IFF File wide.lbm");
+    uint16_t table[256] = {};
+    uint16_t* buffer16 = nullptr;
+    EXPECT_EXIT(load_16bit_lbm_graphics("tall.lbm", &buffer16, 0, 0, 0, table, nullptr, nullptr),
+                testing::ExitedWithCode(255), "Corrupt IFF File tall.lbm");
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(load_and_allocate_graphics("edge.lbm", &buffer, &w, &h, 0, nullptr), 1);
+    EXPECT_EQ(w, 4096);
+    EXPECT_EQ(buffer[0], 7);
+    EXPECT_EQ(buffer[127], 7);
+    std::free(buffer);
+}
+
 // ---- JASC palettes -----------------------------------------------------------------------------
 
 TEST_F(pictures, a_jasc_palette_fills_the_rgb_and_pixel_tables)
@@ -292,6 +313,82 @@ TEST_F(pictures, a_missing_or_broken_bitmap_returns_0_and_writes_nothing)
         EXPECT_EQ(load_24bit_graphics(name, rgb, &w, nullptr), 0) << name;
         EXPECT_EQ(rgb[0], 9);
     }
+}
+
+static std::string data_file(const char* name)
+{
+    int32_t size = 0;
+    void* data = load_variable_length_file_verbose(name, &size, "test", 1);
+    std::string bytes(static_cast<const char*>(data), static_cast<size_t>(data ? size : 0));
+    std::free(data);
+    return bytes;
+}
+
+static void put32(std::string& f, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        f[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+TEST_F(pictures, a_bitmap_claiming_more_than_4096_pixels_a_side_is_refused_with_a_reason)
+{
+    test_support::set_up_display();
+    install_debug_log();
+    // A few hundred bytes of run-length data may claim any size.
+    std::string sample = data_file("samples\\bmp8rle.bmp");
+    ASSERT_GT(sample.size(), 26u);
+    struct { const char* name; size_t at; uint32_t value; } cases[] = {
+        {"wide.bmp", 18, 4097}, {"tall.bmp", 22, 5000}, {"huge.bmp", 18, 16384},
+    };
+    for (auto c : cases) {
+        std::string f = sample;
+        put32(f, c.at, c.value);
+        if (c.value == 16384)
+            put32(f, 22, 16384);
+        user.write(c.name, f);
+        uint16_t* pixels = reinterpret_cast<uint16_t*>(1);
+        uint16_t into[4] = {7, 7, 7, 7};
+        uint8_t* rgb = reinterpret_cast<uint8_t*>(1);
+        int32_t w = -1, h = -1;
+        debug_line[0] = 0;
+        EXPECT_EQ(load_and_allocate_16bit_graphics(c.name, &pixels, &w, &h), 0) << c.name;
+        EXPECT_NE(std::strstr(debug_line, "wider or taller than 4096"), nullptr) << debug_line;
+        EXPECT_EQ(load_16bit_graphics(c.name, into, &w, &h), 0) << c.name;
+        EXPECT_EQ(load_and_allocate_24bit_graphics(c.name, &rgb, &w, &h), 0) << c.name;
+        EXPECT_EQ(load_24bit_graphics(c.name, reinterpret_cast<uint8_t*>(into), &w, &h), 0) << c.name;
+        EXPECT_EQ(pixels, reinterpret_cast<uint16_t*>(1));
+        EXPECT_EQ(rgb, reinterpret_cast<uint8_t*>(1));
+        EXPECT_EQ(into[0], 7);
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(h, -1);
+    }
+}
+
+static int pieces_read;
+
+TEST_F(pictures, every_bitmap_loader_reads_the_file_once)
+{
+    test_support::set_up_display();
+    fragment_hook = [] { pieces_read++; };
+    pieces_read = 0;
+    uint8_t* rgb = nullptr;
+    ASSERT_EQ(load_and_allocate_24bit_graphics("samples\\bmp24.bmp", &rgb, nullptr, nullptr), 1);
+    std::free(rgb);
+    int once = pieces_read;
+    ASSERT_GT(once, 0);
+
+    pieces_read = 0;
+    uint16_t* pixels = nullptr;
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(load_and_allocate_16bit_graphics("samples\\bmp24.bmp", &pixels, &w, &h), 1);
+    EXPECT_EQ(pieces_read, once);
+    pieces_read = 0;
+    std::vector<uint16_t> into(static_cast<size_t>(w) * h);
+    ASSERT_EQ(load_16bit_graphics("samples\\bmp24.bmp", into.data(), nullptr, nullptr), 1);
+    EXPECT_EQ(pieces_read, once);
+    EXPECT_EQ(std::memcmp(into.data(), pixels, into.size() * 2), 0);
+    std::free(pixels);
+    fragment_hook = nullptr;
 }
 
 TEST(copy_graphics, copies_a_rectangle_of_a_wider_picture)

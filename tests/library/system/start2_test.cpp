@@ -17,6 +17,7 @@
 #include "library/system/thread.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 
 using namespace skarn;
 using platform::WM_ACTIVATE;
@@ -101,6 +102,20 @@ static bool pump_until(const int32_t& flag, int32_t value)
     return read_flag(flag) == value;
 }
 
+TEST(post_window_request, reaches_the_window_procedure_from_another_thread)
+{
+    ASSERT_EQ(platform::create_main_window("test"), 1);
+    int32_t count = 0;
+    std::thread([&] {
+        post_window_request(request_display_mode, reinterpret_cast<intptr_t>(&count));
+        store_flag(done, 0);
+        post_window_request(request_enumerate_displays);
+    }).join();
+    ASSERT_TRUE(pump_until(done, 1));
+    EXPECT_EQ(count, 1);
+    platform::destroy_main_window();
+}
+
 TEST(WindowProc, request_8_starts_the_configuration_program_and_reactivates_after_it)
 {
     ASSERT_EQ(platform::create_main_window("test"), 1);
@@ -135,8 +150,8 @@ static int32_t logical_thread_ran_while_exiting;
 static void busy_logical_thread()
 {
     for (;;) {
-        if (std::atomic_ref<int32_t>(already_exiting).load())
-            std::atomic_ref<int32_t>(logical_thread_ran_while_exiting).store(1);
+        if (read_flag(already_exiting))
+            store_flag(logical_thread_ran_while_exiting, 1);
         yield();
     }
 }

@@ -341,12 +341,12 @@ TEST(thread_real, nothing_runs_while_the_application_is_inactive)
     // again; the pause only gives the held hand-over time to show it.
     std::thread window([&] {
         platform::sleep_ms(150);
-        seen_while_inactive = std::atomic_ref<int32_t>(counts[2]).load();
+        seen_while_inactive = read_flag(counts[2]);
         active.store(1);
         platform::wake_word(&application_active);
     });
     yield();
-    while (std::atomic_ref<int32_t>(counts[2]).load() == 0)
+    while (read_flag(counts[2]) == 0)
         yield();
     window.join();
     EXPECT_EQ(seen_while_inactive, 0);
