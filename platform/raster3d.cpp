@@ -70,6 +70,17 @@ struct edge_walk {
     }
 };
 
+// A degenerate triangle, or one of the winding the state culls. On the screen, y down, a
+// positive area runs clockwise.
+static bool dropped(const raster_state& s, double area)
+{
+    if (area == 0)
+        return true;
+    if (s.cull == cull_counter_clockwise && area < 0)
+        return true;
+    return s.cull == cull_clockwise && area > 0;
+}
+
 static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
 {
     if (!s.texture || s.mag_linear == s.min_linear)
@@ -93,12 +104,8 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         Y[i] = static_cast<int64_t>(std::nearbyint(v[i].y * 16.0));
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0)
-        return;
-    // On the screen, y down, a positive area runs clockwise.
-    if (s.cull == cull_counter_clockwise && area < 0)
-        return;
-    if (s.cull == cull_clockwise && area > 0)
+    // The conversion keeps the sign and never makes a nonzero area 0.
+    if (dropped(s, static_cast<double>(area)))
         return;
 
     int top = 0, mid = 1, bottom = 2;
@@ -248,11 +255,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     if (s.fill != fill_solid) {
         double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
                       (static_cast<double>(c.sx) - a.sx) * (static_cast<double>(b.sy) - a.sy);
-        if (area == 0)
-            return;
-        if (s.cull == cull_counter_clockwise && area < 0)
-            return;
-        if (s.cull == cull_clockwise && area > 0)
+        if (dropped(s, area))
             return;
         if (s.fill == fill_point) {
             raster_point(s, band, a), raster_point(s, band, b), raster_point(s, band, c);
