@@ -8,7 +8,9 @@
 #include "library/system/mouse.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
+#include "library/ui/objman.h"
 #include "platform/process.h"
+#include "source/sound/sound.h"
 
 namespace skarn {
 
@@ -53,8 +55,10 @@ void application_main()
     DDSelectUserDevice();
     create_conv_table();
     install_mouse();
+    install_object_manager();
     windows_mouse_off();
     show_test_card();
+    initialise_sound();
     reset_mouse_area();
     mouse_on();
     create_thread("Pointer", pointer_thread, 0);

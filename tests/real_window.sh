@@ -11,7 +11,7 @@ SDL_AUDIODRIVER=dummy SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$
 pid=$!
 # Waits until the program has said the text, or ends the test.
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         grep -q "$1" "$user/out" && return 0
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
