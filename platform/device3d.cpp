@@ -2,13 +2,12 @@
 #include "platform/device3d.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <cmath>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/bands3d.h"
 #include "platform/raster3d.h"
 
 namespace platform {
@@ -376,143 +375,145 @@ static std::vector<raster_state> queued_states;
 static std::vector<tl_vertex> queued_vertices;
 constexpr size_t queue_vertex_limit = 1u << 20;
 
-static void run_primitive(const raster_state& s, const raster_band& band, uint32_t type,
-                          const tl_vertex* v, int32_t count)
+// The queue is sorted into bands of rows as it fills: each band keeps the items that may touch
+// it, in the order they were queued, and draws only those. An item is one point, line or
+// triangle of a primitive command, or a clear. Bands are the same whatever the thread count, and
+// small enough that eight threads stay busy on a frame of 600 rows.
+constexpr int32_t band_rows = 16;
+struct band_item {
+    uint32_t command;
+    int32_t primitive;          // which of the command's points, lines or triangles
+};
+static std::vector<std::vector<band_item>> band_items;
+static int32_t queued_rows;     // of the target the queue is sorted for
+
+static int32_t primitive_count(uint32_t type, int32_t count)
+{
+    switch (type) {
+    case primitive_point_list: return count;
+    case primitive_line_list: return count / 2;
+    case primitive_line_strip: return std::max(count - 1, 0);
+    case primitive_triangle_list: return count / 3;
+    case primitive_triangle_strip:
+    case primitive_triangle_fan: return std::max(count - 2, 0);
+    default: return 0;
+    }
+}
+
+// The vertices of point, line or triangle i of a primitive; returns how many it has.
+static int primitive_vertices(uint32_t type, const tl_vertex* v, int32_t i, const tl_vertex* out[3])
 {
     switch (type) {
     case primitive_point_list:
-        for (int32_t i = 0; i < count; ++i)
-            raster_point(s, band, v[i]);
-        break;
+        out[0] = &v[i];
+        return 1;
     case primitive_line_list:
-        for (int32_t i = 0; i + 1 < count; i += 2)
-            raster_line(s, band, v[i], v[i + 1], s.last_pixel);
-        break;
+        out[0] = &v[2 * i], out[1] = &v[2 * i + 1];
+        return 2;
     case primitive_line_strip:
-        for (int32_t i = 0; i + 1 < count; ++i)
-            raster_line(s, band, v[i], v[i + 1], s.last_pixel);
-        break;
+        out[0] = &v[i], out[1] = &v[i + 1];
+        return 2;
     case primitive_triangle_list:
-        for (int32_t i = 0; i + 2 < count; i += 3)
-            raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
-        break;
+        out[0] = &v[3 * i], out[1] = &v[3 * i + 1], out[2] = &v[3 * i + 2];
+        return 3;
     case primitive_triangle_strip:
         // Every second triangle is turned round so that all keep the winding of the first.
-        for (int32_t i = 0; i + 2 < count; ++i) {
-            if (i & 1)
-                raster_triangle(s, band, v[i], v[i + 2], v[i + 1]);
-            else
-                raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
-        }
-        break;
-    case primitive_triangle_fan:
-        for (int32_t i = 1; i + 1 < count; ++i)
-            raster_triangle(s, band, v[0], v[i], v[i + 1]);
-        break;
+        out[0] = &v[i];
+        out[1] = &v[(i & 1) ? i + 2 : i + 1];
+        out[2] = &v[(i & 1) ? i + 1 : i + 2];
+        return 3;
     default:
-        break;
+        out[0] = &v[0], out[1] = &v[i + 1], out[2] = &v[i + 2];
+        return 3;
     }
 }
 
-static void run_queue(const raster_band& band)
+static void run_item(const band_item& item, const raster_band& band)
 {
-    for (const command& c : queued_commands) {
-        const raster_state& s = queued_states[c.state];
-        if (c.kind == command_kind::clear)
-            raster_clear(s, band, c.x1, c.y1, c.x2, c.y2, c.clear_colour, c.pixel, c.clear_depth, c.z);
-        else
-            run_primitive(s, band, c.type, queued_vertices.data() + c.first, c.count);
+    const command& c = queued_commands[item.command];
+    const raster_state& s = queued_states[c.state];
+    if (c.kind == command_kind::clear) {
+        raster_clear(s, band, c.x1, c.y1, c.x2, c.y2, c.clear_colour, c.pixel, c.clear_depth, c.z);
+        return;
     }
+    const tl_vertex* v[3];
+    int n = primitive_vertices(c.type, queued_vertices.data() + c.first, item.primitive, v);
+    if (n == 1)
+        raster_point(s, band, *v[0]);
+    else if (n == 2)
+        raster_line(s, band, *v[0], *v[1], s.last_pixel);
+    else
+        raster_triangle(s, band, *v[0], *v[1], *v[2]);
 }
 
-// The target's rows are cut into bands, four for each thread; the threads, the caller among
-// them, take bands in turn until none is left. Which thread draws a band changes nothing.
-struct band_pool {
-    std::mutex mutex;
-    std::condition_variable wake, done;
-    std::vector<std::thread> threads;
-    int32_t count = 1;
-    uint32_t generation = 0;
-    int32_t finished = 0;
-    bool quit = false;
-    int32_t rows = 0, bands = 0;        // of the run in progress
-    std::atomic<int32_t> next_band{0};
+static void draw_band(int32_t b)
+{
+    raster_band band = {b * band_rows, std::min((b + 1) * band_rows, queued_rows)};
+    for (const band_item& item : band_items[static_cast<size_t>(b)])
+        run_item(item, band);
+}
 
-    void take_bands()
-    {
-        for (;;) {
-            int32_t b = next_band.fetch_add(1);
-            if (b >= bands)
-                return;
-            run_queue({static_cast<int32_t>(int64_t{rows} * b / bands),
-                       static_cast<int32_t>(int64_t{rows} * (b + 1) / bands)});
-        }
+static int32_t band_count(int32_t rows)
+{
+    return (rows + band_rows - 1) / band_rows;
+}
+
+// Puts the item into every band of the rows from first to last that are inside the target.
+static void sort_into_bands(const band_item& item, int64_t first, int64_t last)
+{
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, queued_rows - 1);
+    for (int64_t b = first / band_rows; first <= last && b <= last / band_rows; ++b)
+        band_items[static_cast<size_t>(b)].push_back(item);
+}
+
+// The rows a point, line or triangle may touch: those within two of its vertices' extent, which
+// holds every rounding of the rasteriser. One with a position not finite draws nothing.
+static bool primitive_rows(const tl_vertex* const v[3], int n, int64_t& first, int64_t& last)
+{
+    double lo = 0, hi = 0;
+    for (int k = 0; k < n; ++k) {
+        double y = v[k]->sy;
+        if (!std::isfinite(y))
+            return false;
+        lo = k == 0 || y < lo ? y : lo;
+        hi = k == 0 || y > hi ? y : hi;
     }
-    void worker(uint32_t seen)
-    {
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return quit || generation != seen; });
-                if (quit)
-                    return;
-                seen = generation;
-            }
-            take_bands();
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++finished;
-            }
-            done.notify_one();
-        }
+    // Far outside the target the extent is held, which keeps it inside int64.
+    lo = std::clamp(lo, -4.0, 32768.0), hi = std::clamp(hi, -4.0, 32768.0);
+    first = static_cast<int64_t>(std::floor(lo)) - 2;
+    last = static_cast<int64_t>(std::ceil(hi)) + 2;
+    return true;
+}
+
+static void sort_command(uint32_t index, const raster_state& s)
+{
+    const command& c = queued_commands[index];
+    if (c.kind == command_kind::clear) {
+        sort_into_bands({index, 0}, std::max(c.y1, s.clip_y1), int64_t{std::min(c.y2, s.clip_y2)} - 1);
+        return;
     }
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        for (std::thread& t : threads)
-            t.join();
-        threads.clear();
-        quit = false;
-        count = 1;
+    const tl_vertex* vertices = queued_vertices.data() + c.first;
+    int32_t count = primitive_count(c.type, c.count);
+    for (int32_t i = 0; i < count; ++i) {
+        const tl_vertex* v[3];
+        int n = primitive_vertices(c.type, vertices, i, v);
+        int64_t first, last;
+        if (!primitive_rows(v, n, first, last))
+            continue;
+        sort_into_bands({index, i}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
-    void start(int32_t n)
-    {
-        stop();
-        count = n;
-        uint32_t now = generation;      // no worker is running: stop() joined them all
-        for (int32_t i = 1; i < n; ++i)
-            threads.emplace_back([this, now] { worker(now); });
-    }
-    void run(int32_t target_rows)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            finished = 0;
-            rows = target_rows;
-            bands = std::max(1, std::min(std::max(count * 4, target_rows / 32), target_rows / 8));
-            next_band.store(0);
-            ++generation;
-        }
-        wake.notify_all();
-        take_bands();
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return finished == count - 1; });
-    }
-    ~band_pool() { stop(); }
-};
-static band_pool pool;
+}
 
 void flush_device()
 {
     if (!queued_commands.empty())
-        pool.run(device.colour.height);
+        run_bands(band_count(queued_rows), draw_band);
     queued_commands.clear();
     queued_states.clear();
     queued_vertices.clear();
+    for (std::vector<band_item>& items : band_items)
+        items.clear();
 }
 
 static bool threads_chosen;
@@ -523,14 +524,12 @@ void set_device_threads(int32_t threads)
         return;
     threads_chosen = true;
     flush_device();
-    threads = std::clamp<int32_t>(threads, 1, 64);
-    if (threads != pool.count)
-        pool.start(threads);
+    set_band_threads(threads);
 }
 
 int32_t device_threads()
 {
-    return pool.count;
+    return band_threads();
 }
 
 // ---- Raster state -------------------------------------------------------------------------------------
@@ -590,6 +589,10 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
 {
     if (queued_vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit)
         flush_device();
+    if (queued_commands.empty()) {
+        queued_rows = device.colour.height;
+        band_items.resize(static_cast<size_t>(band_count(queued_rows)));
+    }
     command q = c;
     queued_states.push_back(s);
     q.state = static_cast<uint32_t>(queued_states.size() - 1);
@@ -598,6 +601,7 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
         queued_vertices.insert(queued_vertices.end(), vertices, vertices + c.count);
     }
     queued_commands.push_back(q);
+    sort_command(static_cast<uint32_t>(queued_commands.size() - 1), s);
 }
 
 // ---- Interface ---------------------------------------------------------------------------------

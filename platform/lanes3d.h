@@ -175,14 +175,10 @@ struct avx2_lanes {
     {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
+    // The indices lie inside the texture in every lane, the dead ones past a span's end too.
     lane_op I gather(const uint32_t* base, const I& index)
     {
-        alignas(32) int32_t i[8];
-        store(i, index);
-        return _mm256_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
-                                 static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]),
-                                 static_cast<int>(base[i[4]]), static_cast<int>(base[i[5]]),
-                                 static_cast<int>(base[i[6]]), static_cast<int>(base[i[7]]));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
     lane_op I load_pixels(const uint16_t* p)
     {
@@ -298,7 +294,8 @@ __attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup&
             int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
             is[0][k] = r0 + x0, is[1][k] = r0 + x1, is[2][k] = r1 + x0, is[3][k] = r1 + x1;
         }
-        for (int c = 0; c < 4; ++c) index[c] = V::load(is[c]);
+        for (int c = 0; c < 4; ++c)
+            index[c] = V::load(is[c]);
     } else {
         const I one = V::set32(1);
         I x0, x1, y0, y1;
@@ -318,8 +315,10 @@ __attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup&
         index[2] = V::add32(r1, x0), index[3] = V::add32(r1, x1);
     }
     t[0] = V::gather(p.texels, index[0]);
-    if (!p.linear) return;
-    for (int c = 1; c < 4; ++c) t[c] = V::gather(p.texels, index[c]);
+    if (!p.linear)
+        return;
+    for (int c = 1; c < 4; ++c)
+        t[c] = V::gather(p.texels, index[c]);
 }
 
 // The texels at the u, v of the lanes, as sample makes them.
@@ -332,7 +331,8 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
     I t[4];
     fetch_lanes<V>(p, su, sv, t);
-    if (!p.linear) return split_argb<V>(t[0]);
+    if (!p.linear)
+        return split_argb<V>(t[0]);
     const I fraction = V::set32(255);
     I wx = both_halves<V>(V::and_(su, fraction)), wy = both_halves<V>(V::and_(sv, fraction));
     lane_colour<V> top = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
@@ -434,11 +434,13 @@ struct lane_channels {
     }
     __attribute__((always_inline)) void advance()
     {
-        for (int k = 0; k < 4; ++k) value[k] = V::add32(value[k], step[k]);
+        for (int k = 0; k < 4; ++k)
+            value[k] = V::add32(value[k], step[k]);
     }
     __attribute__((always_inline)) void back_one()
     {
-        for (int k = 0; k < 4; ++k) value[k] = V::sub32(value[k], delta[k]);
+        for (int k = 0; k < 4; ++k)
+            value[k] = V::sub32(value[k], delta[k]);
     }
 };
 
@@ -457,9 +459,12 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     }
     F stored = zp ? V::fload(zp) : V::fset(0.0f);
     F pass = live;
-    if (Z == z_greater_equal) pass = V::fand(pass, V::ge(zb, stored));
-    if (Z == z_any) pass = V::fand(pass, compare_lanes<V>(p.z_func, zb, stored));
-    if (Z != z_off && V::any(pass) == 0) return;
+    if (Z == z_greater_equal)
+        pass = V::fand(pass, V::ge(zb, stored));
+    if (Z == z_any)
+        pass = V::fand(pass, compare_lanes<V>(p.z_func, zb, stored));
+    if (Z != z_off && V::any(pass) == 0)
+        return;
 
     lane_colour<V> c = diffuse;
     I a;
@@ -488,7 +493,8 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     I outside = V::or_(V::gt16(V::set16(static_cast<uint16_t>(p.alpha_lo)), a),
                        V::gt16(a, V::set16(static_cast<uint16_t>(p.alpha_lo + p.alpha_span))));
     pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
-    if (V::any(pass) == 0) return;
+    if (V::any(pass) == 0)
+        return;
 
     if (p.specular) {
         const I top = V::set16(255);
@@ -510,7 +516,8 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         }
     }
     V::store_pixels(cp, select<V>(V::bits(pass), pack565<V>(c), old));
-    if (p.z_write) V::fstore(zp, select<V>(pass, zb, stored));
+    if (p.z_write)
+        V::fstore(zp, select<V>(pass, zb, stored));
 }
 
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
@@ -527,7 +534,8 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     float* zp = depth ? depth + x1 : nullptr;
     lane_channels<V> diffuse{}, extras{};
     diffuse.start(s.diffuse, s.diffuse_step);
-    if (extra) extras.start(s.extra, s.extra_step);
+    if (extra)
+        extras.start(s.extra, s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z) __attribute__((always_inline)) {
         shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(),
@@ -537,12 +545,14 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
         alignas(32) uint16_t c_copy[n] = {};
         alignas(32) float z_copy[n] = {};
-        for (int32_t k = 0; k < s.n; ++k) c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
+        for (int32_t k = 0; k < s.n; ++k)
+            c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
         shade(V::ramp(), V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp())), c_copy,
               zp ? z_copy : nullptr);
         for (int32_t k = 0; k < s.n; ++k) {
             cp[k] = c_copy[k];
-            if (zp) zp[k] = z_copy[k];
+            if (zp)
+                zp[k] = z_copy[k];
         }
         return;
     }
@@ -552,15 +562,18 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     for (; i + n <= s.n; i += n) {
         shade(fi, all, cp + i, zp ? zp + i : nullptr);
         diffuse.advance();
-        if (extra) extras.advance();
+        if (extra)
+            extras.advance();
         fi = V::fadd(fi, V::fset(static_cast<float>(n)));
     }
-    if (i == s.n) return;
+    if (i == s.n)
+        return;
     // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
     int32_t back = i + n - s.n;
     for (int32_t k = 0; k < back; ++k) {
         diffuse.back_one();
-        if (extra) extras.back_one();
+        if (extra)
+            extras.back_one();
     }
     fi = V::fsub(fi, V::fset(static_cast<float>(back)));
     int32_t j = s.n - n;

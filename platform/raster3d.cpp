@@ -65,17 +65,31 @@ struct edge_walk {
     {
         q += q_step;
         r += r_step;
-        if (r >= den) ++q, r -= den;
+        if (r >= den)
+            ++q, r -= den;
     }
 };
 
+// A degenerate triangle, or one of the winding the state culls. On the screen, y down, a
+// positive area runs clockwise.
+static bool dropped(const raster_state& s, double area)
+{
+    if (area == 0)
+        return true;
+    if (s.cull == cull_counter_clockwise && area < 0)
+        return true;
+    return s.cull == cull_clockwise && area > 0;
+}
+
 static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
 {
-    if (!s.texture || s.mag_linear == s.min_linear) return;
+    if (!s.texture || s.mag_linear == s.min_linear)
+        return;
     // Minified when the triangle covers more texels than pixels (measured without perspective).
     double uv_area = (v[1].a[a_u] - v[0].a[a_u]) * (v[2].a[a_v] - v[0].a[a_v]) -
                      (v[2].a[a_u] - v[0].a[a_u]) * (v[1].a[a_v] - v[0].a[a_v]);
-    if (v[0].a[a_q] != 1.0) uv_area /= v[0].a[a_q] * v[0].a[a_q];
+    if (v[0].a[a_q] != 1.0)
+        uv_area /= v[0].a[a_q] * v[0].a[a_q];
     bool minified = std::fabs(uv_area) * p.width * p.height > std::fabs(area);
     p.linear = minified ? s.min_linear : s.mag_linear;
     p.offset = p.linear ? -128.0f : 0.0f;
@@ -90,24 +104,28 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         Y[i] = static_cast<int64_t>(std::nearbyint(v[i].y * 16.0));
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0) return;
-    // On the screen, y down, a positive area runs clockwise.
-    if (s.cull == cull_counter_clockwise && area < 0) return;
-    if (s.cull == cull_clockwise && area > 0) return;
+    // The conversion keeps the sign and never makes a nonzero area 0.
+    if (dropped(s, static_cast<double>(area)))
+        return;
 
     int top = 0, mid = 1, bottom = 2;
-    if (Y[top] > Y[mid]) std::swap(top, mid);
-    if (Y[mid] > Y[bottom]) std::swap(mid, bottom);
-    if (Y[top] > Y[mid]) std::swap(top, mid);
+    if (Y[top] > Y[mid])
+        std::swap(top, mid);
+    if (Y[mid] > Y[bottom])
+        std::swap(mid, bottom);
+    if (Y[top] > Y[mid])
+        std::swap(top, mid);
 
     int64_t row_top = floor_div(Y[top] + 15, 16), row_mid = floor_div(Y[mid] + 15, 16);
     int64_t row_bottom = floor_div(Y[bottom] + 15, 16);
     int64_t first = std::max<int64_t>({row_top, s.clip_y1, band.first});
     int64_t end = std::min<int64_t>({row_bottom, s.clip_y2, band.end});
-    if (first >= end) return;
+    if (first >= end)
+        return;
     triangle_setup t;
     double x[3], y[3];
-    for (int i = 0; i < 3; ++i) x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
+    for (int i = 0; i < 3; ++i)
+        x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
     double fa = area / 256.0;
     t.x0 = x[0], t.y0 = y[0];
     t.perspective = perspective;
@@ -129,8 +147,10 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
     edge_walk long_edge, short_edge;
     long_edge.start(X[top], Y[top], X[bottom], Y[bottom], row);
     bool upper = row < row_mid;
-    if (upper) short_edge.start(X[top], Y[top], X[mid], Y[mid], row);
-    else short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+    if (upper)
+        short_edge.start(X[top], Y[top], X[mid], Y[mid], row);
+    else
+        short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
     for (; row < end; ++row) {
         if (upper && row >= row_mid) {
             upper = false;
@@ -139,8 +159,10 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         {
             int64_t xl = long_left ? long_edge.q : short_edge.q;
             int64_t xr = long_left ? short_edge.q : long_edge.q;
-            if (xl < s.clip_x1) xl = s.clip_x1;
-            if (xr > s.clip_x2) xr = s.clip_x2;
+            if (xl < s.clip_x1)
+                xl = s.clip_x1;
+            if (xr > s.clip_x2)
+                xr = s.clip_x2;
             if (xl < xr)
                 span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
                      static_cast<int32_t>(xl), static_cast<int32_t>(xr));
@@ -164,8 +186,10 @@ static bool valid_rhw(float rhw)
 static bool triangle_perspective(const raster_state& s, const tl_vertex& a, const tl_vertex& b,
                                  const tl_vertex& c)
 {
-    if (!s.texture || !s.perspective) return false;
-    if (!valid_rhw(a.rhw) || !valid_rhw(b.rhw) || !valid_rhw(c.rhw)) return false;
+    if (!s.texture || !s.perspective)
+        return false;
+    if (!valid_rhw(a.rhw) || !valid_rhw(b.rhw) || !valid_rhw(c.rhw))
+        return false;
     return !(a.rhw == b.rhw && b.rhw == c.rhw);
 }
 
@@ -192,7 +216,8 @@ static setup_vertex lerp_vertex(const setup_vertex& a, const setup_vertex& b, do
     setup_vertex o;
     o.x = a.x + (b.x - a.x) * t;
     o.y = a.y + (b.y - a.y) * t;
-    for (int i = 0; i < a_count; ++i) o.a[i] = a.a[i] + (b.a[i] - a.a[i]) * t;
+    for (int i = 0; i < a_count; ++i)
+        o.a[i] = a.a[i] + (b.a[i] - a.a[i]) * t;
     return o;
 }
 
@@ -204,11 +229,14 @@ static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool u
         const setup_vertex& a = in[i];
         const setup_vertex& b = in[(i + 1) % n];
         double da = sign * ((use_y ? a.y : a.x) - limit), db = sign * ((use_y ? b.y : b.x) - limit);
-        if (da <= 0) out[m++] = a;
+        if (da <= 0)
+            out[m++] = a;
         if ((da <= 0) != (db <= 0)) {
             setup_vertex c = lerp_vertex(a, b, da / (da - db));
-            if (use_y) c.y = limit;
-            else c.x = limit;
+            if (use_y)
+                c.y = limit;
+            else
+                c.x = limit;
             out[m++] = c;
         }
     }
@@ -218,16 +246,17 @@ static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool u
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
                      const tl_vertex& b, const tl_vertex& c)
 {
-    if (!finite_position(a) || !finite_position(b) || !finite_position(c)) return;
+    if (!finite_position(a) || !finite_position(b) || !finite_position(c))
+        return;
     // Wholly above or below the band: a quick way out for the other bands' triangles.
     float top = std::min({a.sy, b.sy, c.sy}), bottom = std::max({a.sy, b.sy, c.sy});
-    if (bottom < static_cast<float>(band.first) - 1.0f || top > static_cast<float>(band.end) + 1.0f) return;
+    if (bottom < static_cast<float>(band.first) - 1.0f || top > static_cast<float>(band.end) + 1.0f)
+        return;
     if (s.fill != fill_solid) {
         double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
                       (static_cast<double>(c.sx) - a.sx) * (static_cast<double>(b.sy) - a.sy);
-        if (area == 0) return;
-        if (s.cull == cull_counter_clockwise && area < 0) return;
-        if (s.cull == cull_clockwise && area > 0) return;
+        if (dropped(s, area))
+            return;
         if (s.fill == fill_point) {
             raster_point(s, band, a), raster_point(s, band, b), raster_point(s, band, c);
         } else {
@@ -250,7 +279,8 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     }
     setup_vertex p1[9], p2[9];
     int n = 3;
-    for (int i = 0; i < 3; ++i) p1[i] = v[i];
+    for (int i = 0; i < 3; ++i)
+        p1[i] = v[i];
     n = clip_polygon(p1, n, p2, false, guard_band, 1.0);
     n = clip_polygon(p2, n, p1, false, -guard_band, -1.0);
     n = clip_polygon(p1, n, p2, true, guard_band, 1.0);
@@ -282,19 +312,27 @@ static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int
     bool z_test = s.z_test && s.depth;
     if (s.texture) {
         if (s.blend) {
-            if (z_test) shade<true, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
-            else shade<true, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+            if (z_test)
+                shade<true, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else
+                shade<true, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         } else {
-            if (z_test) shade<true, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
-            else shade<true, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+            if (z_test)
+                shade<true, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else
+                shade<true, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         }
     } else {
         if (s.blend) {
-            if (z_test) shade<false, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
-            else shade<false, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+            if (z_test)
+                shade<false, blend_any, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else
+                shade<false, blend_any, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         } else {
-            if (z_test) shade<false, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
-            else shade<false, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
+            if (z_test)
+                shade<false, blend_off, true, z_any>(p, z, u, w, diffuse, extra, cp, zp);
+            else
+                shade<false, blend_off, true, z_off>(p, z, u, w, diffuse, extra, cp, zp);
         }
     }
 }
@@ -302,7 +340,8 @@ static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int
 static pixel_setup make_point_setup(const raster_state& s)
 {
     pixel_setup p = make_pixel_setup(s);
-    if (!s.fog) p.fog = _mm_setzero_si128();
+    if (!s.fog)
+        p.fog = _mm_setzero_si128();
     return p;
 }
 
@@ -323,14 +362,17 @@ static void point_vertex(const raster_state& s, const tl_vertex& v, const tl_ver
                          bool perspective, setup_vertex& o)
 {
     to_setup(v, colours, perspective, o);
-    if (!s.fog) o.a[a_f] = 255;
+    if (!s.fog)
+        o.a[a_f] = 255;
 }
 
 void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a)
 {
-    if (!finite_position(a) || std::fabs(a.sx) > guard_band || std::fabs(a.sy) > guard_band) return;
+    if (!finite_position(a) || std::fabs(a.sx) > guard_band || std::fabs(a.sy) > guard_band)
+        return;
     int64_t x = round_pixel(a.sx), y = round_pixel(a.sy);
-    if (!inside_clip(s, band, x, y)) return;
+    if (!inside_clip(s, band, x, y))
+        return;
     setup_vertex v;
     point_vertex(s, a, a, false, v);
     shade_at(s, make_point_setup(s), static_cast<int32_t>(x), static_cast<int32_t>(y), v);
@@ -339,7 +381,8 @@ void raster_point(const raster_state& s, const raster_band& band, const tl_verte
 void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
                  const tl_vertex& b, bool last_pixel)
 {
-    if (!finite_position(a) || !finite_position(b)) return;
+    if (!finite_position(a) || !finite_position(b))
+        return;
     bool perspective = s.texture && s.perspective && valid_rhw(a.rhw) && valid_rhw(b.rhw);
     setup_vertex va, vb;
     point_vertex(s, a, a, perspective, va);
@@ -348,10 +391,13 @@ void raster_line(const raster_state& s, const raster_band& band, const tl_vertex
     double t0 = 0, t1 = 1;
     double dx = vb.x - va.x, dy = vb.y - va.y;
     auto cut = [&](double p, double q) {     // keep where t * p <= q
-        if (p == 0) return q >= 0;
+        if (p == 0)
+            return q >= 0;
         double r = q / p;
-        if (p < 0) t0 = r > t0 ? r : t0;
-        else t1 = r < t1 ? r : t1;
+        if (p < 0)
+            t0 = r > t0 ? r : t0;
+        else
+            t1 = r < t1 ? r : t1;
         return t0 <= t1;
     };
     if (!cut(dx, guard_band - va.x) || !cut(-dx, guard_band + va.x) ||
@@ -369,10 +415,12 @@ void raster_line(const raster_state& s, const raster_band& band, const tl_vertex
     double minor0 = x_major ? va.y : va.x, dminor = x_major ? dy : dx, dmajor = x_major ? dx : dy;
     int64_t m0 = round_pixel(major0), m1 = round_pixel(major1);
     if (m0 == m1) {
-        if (!last_pixel || cut_end) return;
+        if (!last_pixel || cut_end)
+            return;
         int64_t n = round_pixel(minor0);
         int64_t x = x_major ? m0 : n, y = x_major ? n : m0;
-        if (inside_clip(s, band, x, y)) shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), va);
+        if (inside_clip(s, band, x, y))
+            shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), va);
         return;
     }
     int64_t step = m1 > m0 ? 1 : -1;
@@ -381,11 +429,15 @@ void raster_line(const raster_state& s, const raster_band& band, const tl_vertex
     int64_t lo = x_major ? s.clip_x1 : s.clip_y1, hi = (x_major ? s.clip_x2 : s.clip_y2) - 1;
     int64_t k0 = 0, k1 = count - 1;
     if (step > 0) {
-        if (m0 < lo) k0 = lo - m0;
-        if (m0 + k1 > hi) k1 = hi - m0;
+        if (m0 < lo)
+            k0 = lo - m0;
+        if (m0 + k1 > hi)
+            k1 = hi - m0;
     } else {
-        if (m0 > hi) k0 = m0 - hi;
-        if (m0 - k1 < lo) k1 = m0 - lo;
+        if (m0 > hi)
+            k0 = m0 - hi;
+        if (m0 - k1 < lo)
+            k1 = m0 - lo;
     }
     for (int64_t k = k0; k <= k1; ++k) {
         int64_t m = m0 + k * step;
@@ -393,7 +445,8 @@ void raster_line(const raster_state& s, const raster_band& band, const tl_vertex
         t = t < 0 ? 0 : t > 1 ? 1 : t;
         int64_t n = round_pixel(minor0 + t * dminor);
         int64_t x = x_major ? m : n, y = x_major ? n : m;
-        if (!inside_clip(s, band, x, y)) continue;
+        if (!inside_clip(s, band, x, y))
+            continue;
         shade_at(s, p, static_cast<int32_t>(x), static_cast<int32_t>(y), lerp_vertex(va, vb, t));
     }
 }
@@ -401,20 +454,28 @@ void raster_line(const raster_state& s, const raster_band& band, const tl_vertex
 void raster_clear(const raster_state& s, const raster_band& band, int32_t x1, int32_t y1,
                   int32_t x2, int32_t y2, bool colour, uint16_t pixel, bool depth, float z)
 {
-    if (x1 < s.clip_x1) x1 = s.clip_x1;
-    if (y1 < s.clip_y1) y1 = s.clip_y1;
-    if (x2 > s.clip_x2) x2 = s.clip_x2;
-    if (y2 > s.clip_y2) y2 = s.clip_y2;
-    if (x1 >= x2 || y1 >= y2) return;
+    if (x1 < s.clip_x1)
+        x1 = s.clip_x1;
+    if (y1 < s.clip_y1)
+        y1 = s.clip_y1;
+    if (x2 > s.clip_x2)
+        x2 = s.clip_x2;
+    if (y2 > s.clip_y2)
+        y2 = s.clip_y2;
+    if (x1 >= x2 || y1 >= y2)
+        return;
     for (int32_t y = y1; y < y2; ++y) {
-        if (!row_in_band(band, y)) continue;
+        if (!row_in_band(band, y))
+            continue;
         if (colour) {
             uint16_t* row = colour_row(s, y);
-            for (int32_t x = x1; x < x2; ++x) row[x] = pixel;
+            for (int32_t x = x1; x < x2; ++x)
+                row[x] = pixel;
         }
         if (depth && s.depth) {
             float* row = depth_row(s, y);
-            for (int32_t x = x1; x < x2; ++x) row[x] = z;
+            for (int32_t x = x1; x < x2; ++x)
+                row[x] = z;
         }
     }
 }

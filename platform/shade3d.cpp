@@ -28,13 +28,15 @@ pixel_setup make_pixel_setup(const raster_state& s)
     case compare_greater_equal: lo = ref; break;
     default: break;
     }
-    if (never) lo = 0, hi = 255, p.alpha_invert = true;
+    if (never)
+        lo = 0, hi = 255, p.alpha_invert = true;
     p.alpha_lo = lo;
     p.alpha_span = hi - lo;
     p.texture_blend = s.texture_blend;
     p.source_blend = s.source_blend;
     p.dest_blend = s.dest_blend;
-    if (!s.texture) return p;
+    if (!s.texture)
+        return p;
     p.texels = s.texture->texels;
     p.width = s.texture->width;
     p.height = s.texture->height;

@@ -94,8 +94,10 @@ static inline __m128i mix(__m128i a, __m128i b, __m128i w)
 // Floor in 1/256 texel, kept inside int32 (NaN lands on the low end).
 static inline int32_t floor_fixed(float f)
 {
-    if (!(f > -1073741824.0f)) f = -1073741824.0f;
-    if (f > 1073741824.0f) f = 1073741824.0f;
+    if (!(f > -1073741824.0f))
+        f = -1073741824.0f;
+    if (f > 1073741824.0f)
+        f = 1073741824.0f;
     int32_t i = static_cast<int32_t>(f);
     return i - (f < static_cast<float>(i) ? 1 : 0);
 }
@@ -107,7 +109,8 @@ static inline void address(const pixel_setup& p, int32_t i, int32_t size, int32_
         i1 = (i + 1) & (size - 1);
     } else if (p.address == 1) {
         i0 = i % size;
-        if (i0 < 0) i0 += size;
+        if (i0 < 0)
+            i0 += size;
         i1 = i0 + 1 == size ? 0 : i0 + 1;
     } else {
         i0 = i < 0 ? 0 : i >= size ? size - 1 : i;
@@ -125,7 +128,8 @@ __attribute__((always_inline)) static inline __m128i sample(const pixel_setup& p
     address(p, su >> 8, p.width, x0, x1);
     address(p, sv >> 8, p.height, y0, y1);
     const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.width;
-    if (!p.linear) return widen_argb(r0[x0]);
+    if (!p.linear)
+        return widen_argb(r0[x0]);
     const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.width;
     uint32_t fx = static_cast<uint32_t>(su) & 255, fy = static_cast<uint32_t>(sv) & 255;
     const __m128i zero = _mm_setzero_si128();
@@ -162,9 +166,12 @@ __attribute__((always_inline)) static inline void shade(const pixel_setup& p, fl
                                                         __m128i diffuse, __m128i extra, uint16_t* cp, float* zp)
 {
     float zb = z + p.z_bias;
-    if (p.clamp_z) zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
-    if (Z == z_greater_equal && !(zb >= *zp)) return;
-    if (Z == z_any && !compare<float>(p.z_func, zb, *zp)) return;
+    if (p.clamp_z)
+        zb = zb > 1.0f ? 1.0f : zb >= 0.0f ? zb : 0.0f;
+    if (Z == z_greater_equal && !(zb >= *zp))
+        return;
+    if (Z == z_any && !compare<float>(p.z_func, zb, *zp))
+        return;
 
     __m128i c = diffuse;
     uint32_t a;
@@ -177,15 +184,19 @@ __attribute__((always_inline)) static inline void shade(const pixel_setup& p, fl
             c = mul8(t, c);
             a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
             uint32_t ta = static_cast<uint32_t>(_mm_extract_epi16(t, 3));
-            if (p.texture_blend == texture_blend_modulate && ta != 255) a = ta;
+            if (p.texture_blend == texture_blend_modulate && ta != 255)
+                a = ta;
         }
     } else {
         a = static_cast<uint32_t>(_mm_extract_epi16(c, 3));
     }
     // One unsigned compare tests the alpha range [lo, lo + span]; not-equal inverts it.
-    if ((a - p.alpha_lo <= p.alpha_span) == p.alpha_invert) return;
-    if (p.specular) c = _mm_min_epi16(_mm_add_epi16(c, extra), _mm_set1_epi16(255));
-    if (Fog) c = mix(c, p.fog, broadcast16(weight256(static_cast<uint32_t>(_mm_extract_epi16(extra, 3)))));
+    if ((a - p.alpha_lo <= p.alpha_span) == p.alpha_invert)
+        return;
+    if (p.specular)
+        c = _mm_min_epi16(_mm_add_epi16(c, extra), _mm_set1_epi16(255));
+    if (Fog)
+        c = mix(c, p.fog, broadcast16(weight256(static_cast<uint32_t>(_mm_extract_epi16(extra, 3)))));
     if (Blend != blend_off) {
         uint32_t d = *cp;
         uint32_t dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
@@ -204,7 +215,8 @@ __attribute__((always_inline)) static inline void shade(const pixel_setup& p, fl
     }
     uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
     *cp = static_cast<uint16_t>(((x >> 8) & 0xF800) | ((x >> 5) & 0x07E0) | ((x >> 3) & 0x001F));
-    if (p.z_write) *zp = zb;
+    if (p.z_write)
+        *zp = zb;
 }
 
 } // namespace platform

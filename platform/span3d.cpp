@@ -65,14 +65,16 @@ static const bool has_avx2 = processor_has_avx2();
 
 static int blend_kind(const raster_state& s)
 {
-    if (!s.blend) return blend_off;
+    if (!s.blend)
+        return blend_off;
     return s.source_blend == blend_source_alpha && s.dest_blend == blend_inverse_source_alpha ? blend_alpha
                                                                                               : blend_any;
 }
 
 static int z_kind(const raster_state& s)
 {
-    if (!s.z_test || !s.depth) return z_off;
+    if (!s.z_test || !s.depth)
+        return z_off;
     return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
 }
 
@@ -80,7 +82,8 @@ span_routine pick_span(const raster_state& s, bool perspective)
 {
     int part = s.texture == nullptr ? 0 : perspective ? 2 : 1;
     uint32_t way = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
-    if (way == raster_pixels_widest && !has_avx2) way = raster_pixels_four;
+    if (way == raster_pixels_widest && !has_avx2)
+        way = raster_pixels_four;
     return span_ways[way][part]->routine[span_part_index(blend_kind(s), s.fog, z_kind(s))];
 }
 

@@ -126,7 +126,8 @@ static inline bool quick_span_lanes(const triangle_setup& t, int first, double o
         ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(end, zero), _mm_cmple_pd(end, top)));
         d[h] = _mm_cvttpd_epi32(step);
     }
-    if (_mm_movemask_pd(ok) != 3) return false;
+    if (_mm_movemask_pd(ok) != 3)
+        return false;
     value = _mm_unpacklo_epi64(v[0], v[1]);
     delta = _mm_unpacklo_epi64(d[0], d[1]);
     return true;
@@ -158,7 +159,8 @@ static inline span_start start_span(const pixel_setup& p, const triangle_setup& 
     if (Textured) {
         s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
         s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
-        if (Perspective) s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+        if (Perspective)
+            s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
     }
     if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
         span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "platform/raster3d.h"
 
 using namespace platform;
 
@@ -767,6 +768,88 @@ TEST(device3d_threads, bands_on_several_threads_draw_exactly_what_one_thread_dra
 {
     std::vector<uint16_t> one = busy_scene(1);
     for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads) == one) << threads << " threads";
+}
+
+// Draws points, lines and triangles of every kind, many of them ending near the edge of a band,
+// through the device and straight through the rasteriser: the bands the device sorts each one
+// into must hold every row it draws.
+TEST(device3d_threads, sorting_into_bands_leaves_out_no_row_a_primitive_draws)
+{
+    const int bw = 70, bh = 100;
+    uint32_t seed = 777;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
+    // Rows near the multiples of 16, where bands meet, and anywhere else.
+    auto row = [&] {
+        float near_edge = static_cast<float>(next() % 8 * 16) + static_cast<float>(next() % 600) / 100.0f - 3.0f;
+        return next() % 2 ? near_edge : static_cast<float>(next() % 1200) / 10.0f - 10.0f;
+    };
+    std::vector<tl_vertex> vertices(600);
+    for (tl_vertex& v : vertices)
+        v = vtx(static_cast<float>(next() % 900) / 10.0f - 10.0f, row(), 0xFF000000u | next() << 8 | next());
+    const uint32_t types[] = {primitive_point_list, primitive_line_list, primitive_line_strip,
+                              primitive_triangle_list, primitive_triangle_strip, primitive_triangle_fan};
+    const uint32_t fills[] = {fill_point, fill_wireframe, fill_solid};
+
+    std::vector<uint16_t> banded(bw * bh, 0), direct(bw * bh, 0);
+    colour_target c = {banded.data(), bw * 2, bw, bh};
+    set_device_threads(3);
+    ASSERT_EQ(create_device(hal_device_guid, c, nullptr), device_ok);
+    set_render_state(render_state_cull_mode, cull_none);
+    raster_state s{};
+    s.colour = direct.data();
+    s.colour_pitch = bw * 2;
+    s.clip_x2 = bw, s.clip_y2 = bh;
+    s.gouraud = true;
+    s.perspective = true;
+    s.wrap = true;
+    s.texture_blend = texture_blend_modulate;
+    s.cull = cull_none;
+    s.last_pixel = true;
+    begin_scene();
+    for (int k = 0; k < 60; ++k) {
+        uint32_t type = types[k % 6], fill = fills[k / 6 % 3];
+        const tl_vertex* v = vertices.data() + k * 10;
+        set_render_state(render_state_fill_mode, fill);
+        s.fill = static_cast<uint8_t>(fill);
+        draw_primitive(type, tl_vertex_format, v, 10, draw_do_not_clip);
+        switch (type) {
+        case primitive_point_list:
+            for (int i = 0; i < 10; ++i)
+                raster_point(s, whole_target_band, v[i]);
+            break;
+        case primitive_line_list:
+            for (int i = 0; i < 10; i += 2)
+                raster_line(s, whole_target_band, v[i], v[i + 1], true);
+            break;
+        case primitive_line_strip:
+            for (int i = 0; i + 1 < 10; ++i)
+                raster_line(s, whole_target_band, v[i], v[i + 1], true);
+            break;
+        case primitive_triangle_list:
+            for (int i = 0; i + 2 < 10; i += 3)
+                raster_triangle(s, whole_target_band, v[i], v[i + 1], v[i + 2]);
+            break;
+        case primitive_triangle_strip:
+            for (int i = 0; i + 2 < 10; ++i) {
+                if (i & 1)
+                    raster_triangle(s, whole_target_band, v[i], v[i + 2], v[i + 1]);
+                else
+                    raster_triangle(s, whole_target_band, v[i], v[i + 1], v[i + 2]);
+            }
+            break;
+        default:
+            for (int i = 1; i + 1 < 10; ++i)
+                raster_triangle(s, whole_target_band, v[0], v[i], v[i + 1]);
+            break;
+        }
+    }
+    end_scene();
+    release_device();
+    set_device_threads(1);
+    int differences = 0;
+    for (size_t i = 0; i < banded.size(); ++i)
+        differences += banded[i] != direct[i];
+    EXPECT_EQ(differences, 0);
 }
 
 // ---- A picture ---------------------------------------------------------------------------------------

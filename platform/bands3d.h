@@ -1,0 +1,20 @@
+// platform/bands3d.h
+#pragma once
+#include <cstdint>
+
+// The band thread pool of the 3D device: runs a routine once for every band of rows of a frame,
+// on the pool's threads and the caller's, which take bands in turn until none is left. Which
+// thread runs a band changes nothing; the bands of one run may run at the same time.
+
+namespace platform {
+
+using band_routine = void (*)(int32_t band);
+
+// Stops the pool's threads and starts threads - 1 of them (1 to 64), unless it has so many.
+void set_band_threads(int32_t threads);
+int32_t band_threads();
+
+// Returns once routine has run for every band from 0 to one before bands.
+void run_bands(int32_t bands, band_routine routine);
+
+} // namespace platform
