@@ -17,7 +17,7 @@ int open_sound_device(int rate, int channels)
         return 1;
     if (backend() == backend_kind::headless)
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && !start_sdl_subsystem(SDL_INIT_AUDIO)) {
         std::fprintf(stderr, "skarn: no sound system: %s\n", SDL_GetError());
         return 0;
     }

@@ -295,6 +295,36 @@ bool run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done
     return true;
 }
 
+void (*subsystem_start_hook)(uint32_t flags);
+
+struct subsystem_request {
+    uint32_t flags;
+    int started;
+    char error[256];
+};
+
+static void start_subsystem_here(void* argument)
+{
+    auto* request = static_cast<subsystem_request*>(argument);
+    if (subsystem_start_hook)
+        subsystem_start_hook(request->flags);
+    request->started = SDL_InitSubSystem(request->flags) == 0 ? 1 : 0;
+    if (!request->started)
+        std::snprintf(request->error, sizeof request->error, "%s", SDL_GetError());
+}
+
+int start_sdl_subsystem(uint32_t flags)
+{
+    subsystem_request request{flags, 0, "the window thread could not be asked"};
+    if (!window_exists.load())
+        start_subsystem_here(&request);
+    else
+        run_on_window_thread(start_subsystem_here, &request, true);
+    if (!request.started)
+        SDL_SetError("%s", request.error);
+    return request.started;
+}
+
 int show_cursor(bool show)
 {
     cursor_count += show ? 1 : -1;
