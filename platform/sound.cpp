@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/process.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ int open_sound_device(int rate, int channels)
         std::fprintf(stderr, "skarn: no sound system: %s\n", SDL_GetError());
         return 0;
     }
+    trace("audio driver %s", SDL_GetCurrentAudioDriver());
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;

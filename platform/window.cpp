@@ -78,19 +78,46 @@ bool is_window_thread()
     return window_thread_known.load() && std::this_thread::get_id() == window_thread_id;
 }
 
+// SDL's drivers that draw into memory only.
+static bool shows_a_window(const char* video_driver)
+{
+    if (!video_driver)
+        return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(video_driver, invisible) == 0)
+            return false;
+    return true;
+}
+
 int create_main_window(const char* title)
 {
+    // Headless means no window whatever the environment asks of SDL.
     if (chosen_backend == backend_kind::headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "skarn: cannot start the video system: %s\n", SDL_GetError());
+        if (chosen_backend == backend_kind::sdl)
+            std::fprintf(stderr, "skarn: no display found (%s); --headless runs without one\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "skarn: cannot start the video system: %s\n", SDL_GetError());
         return 0;
     }
-    post_event_type = SDL_RegisterEvents(2);
-    if (post_event_type == static_cast<uint32_t>(-1))
+    // Where no display answers, SDL may fall back to a driver that draws into memory only: the
+    // game would run with nothing to see.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (chosen_backend == backend_kind::sdl && !shows_a_window(driver)) {
+        std::fprintf(stderr, "skarn: no display found (SDL's %s video driver shows no window); --headless "
+                             "runs without one\n", driver ? driver : "unknown");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
+    }
+    trace("video driver %s", driver);
+    post_event_type = SDL_RegisterEvents(2);
+    if (post_event_type == static_cast<uint32_t>(-1)) {
+        std::fprintf(stderr, "skarn: no room for the window's own events\n");
+        return 0;
+    }
     run_event_type = post_event_type + 1;
 
     SDL_DisplayMode desktop{};
