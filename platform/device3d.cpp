@@ -121,27 +121,38 @@ struct pending_failure {
 };
 static std::vector<pending_failure> pending_failures;
 
-static int32_t log_call(device_log_entry e)
+static int32_t log_call(const device_log_entry& e)
 {
-    if (call_log.size() < static_cast<size_t>(log_capacity)) call_log.push_back(e);
+    if (call_log.size() < static_cast<size_t>(log_capacity))
+        call_log.push_back(e);
     return e.result;
 }
 
-static int32_t log_simple(device_call call, int32_t result)
+// A call's log entry, its fields still 0.
+static device_log_entry log_entry(device_call call)
 {
     device_log_entry e{};
     e.call = call;
+    return e;
+}
+
+// Ends a call with this result.
+static int32_t log_result(device_log_entry& e, int32_t result)
+{
     e.result = result;
     return log_call(e);
 }
 
-// True when a failure was asked for this call; result gets its code.
-static bool injected(device_call call, uint32_t state, int32_t* result)
+// The opening of every entry point, once the entry names the call and holds its fields: true
+// when a failure was asked for this call (of this state, for the state calls), which then
+// takes the call; the entry gets its result.
+static bool injected(device_log_entry& e, uint32_t state = any_state)
 {
     for (size_t i = 0; i < pending_failures.size(); ++i) {
         const pending_failure& f = pending_failures[i];
-        if (f.call != call || (f.state != any_state && f.state != state)) continue;
-        *result = f.result;
+        if (f.call != e.call || (f.state != any_state && f.state != state))
+            continue;
+        e.result = f.result;
         pending_failures.erase(pending_failures.begin() + static_cast<ptrdiff_t>(i));
         return true;
     }
@@ -195,7 +206,8 @@ static int32_t next_texture_slot;
 static texture_slot* find_texture(texture_id id)
 {
     uint32_t index = (id & 0xFFF) - 1;
-    if (id == 0 || index >= static_cast<uint32_t>(texture_slots)) return nullptr;
+    if (id == 0 || index >= static_cast<uint32_t>(texture_slots))
+        return nullptr;
     texture_slot& t = textures[index];
     return t.used && t.generation == id >> 12 ? &t : nullptr;
 }
@@ -299,7 +311,8 @@ static bool valid_value(uint32_t state, uint32_t value)
 
 static void default_states()
 {
-    for (uint32_t& s : device.states) s = unset_state;
+    for (uint32_t& s : device.states)
+        s = unset_state;
     uint32_t* s = device.states;
     s[render_state_texture_address] = texture_address_wrap;
     s[render_state_texture_perspective] = 1;
@@ -368,26 +381,33 @@ static void run_primitive(const raster_state& s, const raster_band& band, uint32
 {
     switch (type) {
     case primitive_point_list:
-        for (int32_t i = 0; i < count; ++i) raster_point(s, band, v[i]);
+        for (int32_t i = 0; i < count; ++i)
+            raster_point(s, band, v[i]);
         break;
     case primitive_line_list:
-        for (int32_t i = 0; i + 1 < count; i += 2) raster_line(s, band, v[i], v[i + 1], s.last_pixel);
+        for (int32_t i = 0; i + 1 < count; i += 2)
+            raster_line(s, band, v[i], v[i + 1], s.last_pixel);
         break;
     case primitive_line_strip:
-        for (int32_t i = 0; i + 1 < count; ++i) raster_line(s, band, v[i], v[i + 1], s.last_pixel);
+        for (int32_t i = 0; i + 1 < count; ++i)
+            raster_line(s, band, v[i], v[i + 1], s.last_pixel);
         break;
     case primitive_triangle_list:
-        for (int32_t i = 0; i + 2 < count; i += 3) raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
+        for (int32_t i = 0; i + 2 < count; i += 3)
+            raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
         break;
     case primitive_triangle_strip:
         // Every second triangle is turned round so that all keep the winding of the first.
         for (int32_t i = 0; i + 2 < count; ++i) {
-            if (i & 1) raster_triangle(s, band, v[i], v[i + 2], v[i + 1]);
-            else raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
+            if (i & 1)
+                raster_triangle(s, band, v[i], v[i + 2], v[i + 1]);
+            else
+                raster_triangle(s, band, v[i], v[i + 1], v[i + 2]);
         }
         break;
     case primitive_triangle_fan:
-        for (int32_t i = 1; i + 1 < count; ++i) raster_triangle(s, band, v[0], v[i], v[i + 1]);
+        for (int32_t i = 1; i + 1 < count; ++i)
+            raster_triangle(s, band, v[0], v[i], v[i + 1]);
         break;
     default:
         break;
@@ -422,7 +442,8 @@ struct band_pool {
     {
         for (;;) {
             int32_t b = next_band.fetch_add(1);
-            if (b >= bands) return;
+            if (b >= bands)
+                return;
             run_queue({static_cast<int32_t>(int64_t{rows} * b / bands),
                        static_cast<int32_t>(int64_t{rows} * (b + 1) / bands)});
         }
@@ -433,7 +454,8 @@ struct band_pool {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return quit || generation != seen; });
-                if (quit) return;
+                if (quit)
+                    return;
                 seen = generation;
             }
             take_bands();
@@ -451,7 +473,8 @@ struct band_pool {
             quit = true;
         }
         wake.notify_all();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
         threads.clear();
         quit = false;
         count = 1;
@@ -461,7 +484,8 @@ struct band_pool {
         stop();
         count = n;
         uint32_t now = generation;      // no worker is running: stop() joined them all
-        for (int32_t i = 1; i < n; ++i) threads.emplace_back([this, now] { worker(now); });
+        for (int32_t i = 1; i < n; ++i)
+            threads.emplace_back([this, now] { worker(now); });
     }
     void run(int32_t target_rows)
     {
@@ -484,7 +508,8 @@ static band_pool pool;
 
 void flush_device()
 {
-    if (!queued_commands.empty()) pool.run(device.colour.height);
+    if (!queued_commands.empty())
+        pool.run(device.colour.height);
     queued_commands.clear();
     queued_states.clear();
     queued_vertices.clear();
@@ -494,11 +519,13 @@ static bool threads_chosen;
 
 void set_device_threads(int32_t threads)
 {
-    if (device.scene) return;
+    if (device.scene)
+        return;
     threads_chosen = true;
     flush_device();
     threads = std::clamp<int32_t>(threads, 1, 64);
-    if (threads != pool.count) pool.start(threads);
+    if (threads != pool.count)
+        pool.start(threads);
 }
 
 int32_t device_threads()
@@ -549,7 +576,8 @@ static raster_state current_raster(bool do_not_clip)
     s.texture = nullptr;
     if (device.colour_op[0] != colour_op_disable) {
         if (texture_slot* t = find_texture(device.texture)) {
-            if (t->dirty) widen_texels(*t);
+            if (t->dirty)
+                widen_texels(*t);
             s.texture = &t->raster;
         }
     }
@@ -560,7 +588,8 @@ static raster_state current_raster(bool do_not_clip)
 // which keeps the rows in the cache through all the layers of a frame.
 static void submit(const command& c, const raster_state& s, const tl_vertex* vertices)
 {
-    if (queued_vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit) flush_device();
+    if (queued_vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit)
+        flush_device();
     command q = c;
     queued_states.push_back(s);
     q.state = static_cast<uint32_t>(queued_states.size() - 1);
@@ -575,10 +604,11 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
 
 int32_t enumerate_devices(device_callback callback, void* context)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::enumerate_devices, any_state, &result))
-        return log_simple(device_call::enumerate_devices, result);
-    if (!callback) return log_simple(device_call::enumerate_devices, device_error_invalid_params);
+    device_log_entry e = log_entry(device_call::enumerate_devices);
+    if (injected(e))
+        return log_call(e);
+    if (!callback)
+        return log_result(e, device_error_invalid_params);
     std::vector<enumerated_device> list = devices_substituted ? substitute_devices
                                                               : std::vector<enumerated_device>{machine_device()};
     for (const enumerated_device& d : list) {
@@ -586,52 +616,57 @@ int32_t enumerate_devices(device_callback callback, void* context)
                       &d.hardware, &d.software, context))
             break;
     }
-    return log_simple(device_call::enumerate_devices, device_ok);
+    return log_call(e);
 }
 
 int32_t enumerate_texture_formats(pixel_format_callback callback, void* context)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::enumerate_texture_formats, any_state, &result))
-        return log_simple(device_call::enumerate_texture_formats, result);
-    if (!device.exists) return log_simple(device_call::enumerate_texture_formats, device_error_invalid_call);
-    if (!callback) return log_simple(device_call::enumerate_texture_formats, device_error_invalid_params);
+    device_log_entry e = log_entry(device_call::enumerate_texture_formats);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists)
+        return log_result(e, device_error_invalid_call);
+    if (!callback)
+        return log_result(e, device_error_invalid_params);
     for (texture_format t : {texture_format::r5g6b5, texture_format::a1r5g5b5,
                              texture_format::a4r4g4b4, texture_format::a8r8g8b8}) {
         pixel_format f = texture_pixel_format(t);
-        if (!callback(&f, context)) break;
+        if (!callback(&f, context))
+            break;
     }
-    return log_simple(device_call::enumerate_texture_formats, device_ok);
+    return log_call(e);
 }
 
 static bool device_listed(const device_guid& guid)
 {
-    if (!devices_substituted) return guid == hal_device_guid;
+    if (!devices_substituted)
+        return guid == hal_device_guid;
     for (const enumerated_device& d : substitute_devices)
-        if (d.guid == guid) return true;
+        if (d.guid == guid)
+            return true;
     return false;
 }
 
 int32_t enumerate_z_buffer_formats(const device_guid& guid, pixel_format_callback callback, void* context)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::enumerate_z_buffer_formats, any_state, &result))
-        return log_simple(device_call::enumerate_z_buffer_formats, result);
+    device_log_entry e = log_entry(device_call::enumerate_z_buffer_formats);
+    if (injected(e))
+        return log_call(e);
     if (!callback || !device_listed(guid))
-        return log_simple(device_call::enumerate_z_buffer_formats, device_error_invalid_params);
+        return log_result(e, device_error_invalid_params);
     pixel_format f = {pixel_format_z_buffer, 16, 0xFFFF, 0, 0, 0};
     callback(&f, context);
-    return log_simple(device_call::enumerate_z_buffer_formats, device_ok);
+    return log_call(e);
 }
 
 int32_t create_device(const device_guid& guid, const colour_target& colour, const depth_target* depth)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::create_device, any_state, &result))
-        return log_simple(device_call::create_device, result);
+    device_log_entry e = log_entry(device_call::create_device);
+    if (injected(e))
+        return log_call(e);
     if (!device_listed(guid) || !valid_colour_target(colour) ||
         (depth && !valid_depth_target(*depth, colour)))
-        return log_simple(device_call::create_device, device_error_invalid_params);
+        return log_result(e, device_error_invalid_params);
     flush_device();
     if (!threads_chosen) {
         set_device_threads(std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, 8));
@@ -640,10 +675,11 @@ int32_t create_device(const device_guid& guid, const colour_target& colour, cons
     device.exists = true;
     device.colour = colour;
     device.has_depth = depth != nullptr;
-    if (depth) device.depth = *depth;
+    if (depth)
+        device.depth = *depth;
     device.viewport = {0, 0, colour.width, colour.height};
     default_states();
-    return log_simple(device_call::create_device, device_ok);
+    return log_call(e);
 }
 
 void release_device()
@@ -651,7 +687,8 @@ void release_device()
     flush_device();
     device.exists = false;
     device.scene = false;
-    log_simple(device_call::release_device, device_ok);
+    device_log_entry e = log_entry(device_call::release_device);
+    log_call(e);
 }
 
 bool device_exists()
@@ -661,12 +698,13 @@ bool device_exists()
 
 int32_t set_render_target(const colour_target& colour, const depth_target* depth)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::set_render_target, any_state, &result))
-        return log_simple(device_call::set_render_target, result);
-    if (!device.exists || device.scene) return log_simple(device_call::set_render_target, device_error_invalid_call);
+    device_log_entry e = log_entry(device_call::set_render_target);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists || device.scene)
+        return log_result(e, device_error_invalid_call);
     if (!valid_colour_target(colour) || (depth && !valid_depth_target(*depth, colour)))
-        return log_simple(device_call::set_render_target, device_error_invalid_params);
+        return log_result(e, device_error_invalid_params);
     flush_device();
     device.colour = colour;
     device.has_depth = depth != nullptr;
@@ -674,21 +712,22 @@ int32_t set_render_target(const colour_target& colour, const depth_target* depth
     const viewport_rect& v = device.viewport;
     if (v.x + v.width > colour.width || v.y + v.height > colour.height)
         device.viewport = {0, 0, colour.width, colour.height};
-    return log_simple(device_call::set_render_target, device_ok);
+    return log_call(e);
 }
 
 int32_t set_viewport(const viewport_rect& viewport)
 {
-    int32_t result = device_ok;
-    if (injected(device_call::set_viewport, any_state, &result))
-        return log_simple(device_call::set_viewport, result);
-    if (!device.exists) return log_simple(device_call::set_viewport, device_error_invalid_call);
+    device_log_entry e = log_entry(device_call::set_viewport);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists)
+        return log_result(e, device_error_invalid_call);
     const viewport_rect& v = viewport;
     if (v.x < 0 || v.y < 0 || v.width <= 0 || v.height <= 0 || v.width > device.colour.width - v.x ||
         v.height > device.colour.height - v.y)
-        return log_simple(device_call::set_viewport, device_error_invalid_params);
+        return log_result(e, device_error_invalid_params);
     device.viewport = v;
-    return log_simple(device_call::set_viewport, device_ok);
+    return log_call(e);
 }
 
 static uint16_t pixel_of(uint32_t argb)
@@ -698,15 +737,16 @@ static uint16_t pixel_of(uint32_t argb)
 
 int32_t clear(int32_t count, const clear_rect* rects, uint32_t flags, uint32_t colour, float z)
 {
-    device_log_entry e{};
-    e.call = device_call::clear;
+    device_log_entry e = log_entry(device_call::clear);
     e.state = flags;
     e.value = colour;
     e.vertex_count = count;
-    if (injected(device_call::clear, any_state, &e.result)) return log_call(e);
-    if (!device.exists) return e.result = device_error_invalid_call, log_call(e);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists)
+        return log_result(e, device_error_invalid_call);
     if (count < 0 || (count > 0 && !rects) || (flags & ~(clear_target | clear_z_buffer)))
-        return e.result = device_error_invalid_params, log_call(e);
+        return log_result(e, device_error_invalid_params);
     raster_state s = current_raster(false);
     const viewport_rect& v = device.viewport;
     clear_rect whole = {v.x, v.y, v.x + v.width, v.y + v.height};
@@ -727,23 +767,25 @@ int32_t clear(int32_t count, const clear_rect* rects, uint32_t flags, uint32_t c
 
 int32_t begin_scene()
 {
-    int32_t result = device_ok;
-    if (injected(device_call::begin_scene, any_state, &result))
-        return log_simple(device_call::begin_scene, result);
-    if (!device.exists || device.scene) return log_simple(device_call::begin_scene, device_error_invalid_call);
+    device_log_entry e = log_entry(device_call::begin_scene);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists || device.scene)
+        return log_result(e, device_error_invalid_call);
     device.scene = true;
-    return log_simple(device_call::begin_scene, device_ok);
+    return log_call(e);
 }
 
 int32_t end_scene()
 {
-    int32_t result = device_ok;
-    if (injected(device_call::end_scene, any_state, &result))
-        return log_simple(device_call::end_scene, result);
-    if (!device.exists || !device.scene) return log_simple(device_call::end_scene, device_error_invalid_call);
+    device_log_entry e = log_entry(device_call::end_scene);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists || !device.scene)
+        return log_result(e, device_error_invalid_call);
     flush_device();
     device.scene = false;
-    return log_simple(device_call::end_scene, device_ok);
+    return log_call(e);
 }
 
 bool in_scene()
@@ -753,69 +795,81 @@ bool in_scene()
 
 int32_t set_render_state(uint32_t state, uint32_t value)
 {
-    device_log_entry e{};
-    e.call = device_call::set_render_state;
+    device_log_entry e = log_entry(device_call::set_render_state);
     e.state = state;
     e.value = value;
-    if (injected(device_call::set_render_state, state, &e.result)) return log_call(e);
-    if (!device.exists) e.result = device_error_invalid_call;
-    else if (!known_state(state) || !valid_value(state, value)) e.result = device_error_unsupported;
-    else device.states[state] = value;
+    if (injected(e, state))
+        return log_call(e);
+    if (!device.exists)
+        e.result = device_error_invalid_call;
+    else if (!known_state(state) || !valid_value(state, value))
+        e.result = device_error_unsupported;
+    else
+        device.states[state] = value;
     return log_call(e);
 }
 
 int32_t get_render_state(uint32_t state, uint32_t* value)
 {
-    if (!device.exists || !value) return device_error_invalid_call;
-    if (!known_state(state)) return device_error_unsupported;
+    if (!device.exists || !value)
+        return device_error_invalid_call;
+    if (!known_state(state))
+        return device_error_unsupported;
     *value = device.states[state];
     return device_ok;
 }
 
 int32_t set_texture_stage_state(uint32_t stage, uint32_t state, uint32_t value)
 {
-    device_log_entry e{};
-    e.call = device_call::set_texture_stage_state;
-    e.stage = stage;
+    device_log_entry e = log_entry(device_call::set_texture_stage_state);
     e.state = state;
     e.value = value;
-    if (injected(device_call::set_texture_stage_state, state, &e.result)) return log_call(e);
-    e.result = device_error_unsupported;
-    if (!device.exists) {
-        e.result = device_error_invalid_call;
-    } else if (stage == 0) {
-        bool filter = value == filter_nearest || value == filter_linear;
-        if (state == stage_state_colour_op && (value == colour_op_disable || value == colour_op_modulate))
-            device.colour_op[0] = value, e.result = device_ok;
-        else if (state == stage_state_mag_filter && filter)
-            device.mag_filter = value, e.result = device_ok;
-        else if (state == stage_state_min_filter && filter)
-            device.min_filter = value, e.result = device_ok;
-        else if (state == stage_state_mip_filter && value == mip_filter_none)
-            device.mip_filter = value, e.result = device_ok;
-    } else if (stage == 1) {
-        if (state == stage_state_colour_op && value == colour_op_disable) e.result = device_ok;
-    } else {
-        e.result = device_error_invalid_params;
+    e.stage = stage;
+    if (injected(e, state))
+        return log_call(e);
+    if (!device.exists)
+        return log_result(e, device_error_invalid_call);
+    if (stage > 1)
+        return log_result(e, device_error_invalid_params);
+    bool filter = value == filter_nearest || value == filter_linear;
+    uint32_t* setting = nullptr;
+    if (stage == 1) {
+        // Stage 1 is offered only disabled: accepted, and nothing to keep.
+        if (state == stage_state_colour_op && value == colour_op_disable)
+            return log_call(e);
+    } else if (state == stage_state_colour_op && (value == colour_op_disable || value == colour_op_modulate)) {
+        setting = &device.colour_op[0];
+    } else if (state == stage_state_mag_filter && filter) {
+        setting = &device.mag_filter;
+    } else if (state == stage_state_min_filter && filter) {
+        setting = &device.min_filter;
+    } else if (state == stage_state_mip_filter && value == mip_filter_none) {
+        setting = &device.mip_filter;
     }
+    if (!setting)
+        return log_result(e, device_error_unsupported);
+    *setting = value;
     return log_call(e);
 }
 
 int32_t create_texture(int32_t width, int32_t height, const pixel_format& format, texture_id* texture)
 {
-    device_log_entry e{};
-    e.call = device_call::create_texture;
-    if (injected(device_call::create_texture, any_state, &e.result)) return log_call(e);
+    device_log_entry e = log_entry(device_call::create_texture);
+    if (injected(e))
+        return log_call(e);
     texture_format f;
     if (!texture || width < 1 || height < 1 || width > max_texture_size || height > max_texture_size)
-        return e.result = device_error_invalid_params, log_call(e);
-    if (!match_format(format, &f)) return e.result = device_error_unsupported, log_call(e);
+        return log_result(e, device_error_invalid_params);
+    if (!match_format(format, &f))
+        return log_result(e, device_error_unsupported);
     int32_t index = -1;
     for (int32_t i = 0; i < texture_slots && index < 0; ++i) {
         int32_t k = (next_texture_slot + i) % texture_slots;
-        if (!textures[k].used) index = k;
+        if (!textures[k].used)
+            index = k;
     }
-    if (index < 0) return e.result = device_error_out_of_memory, log_call(e);
+    if (index < 0)
+        return log_result(e, device_error_out_of_memory);
     next_texture_slot = (index + 1) % texture_slots;
     texture_slot& t = textures[index];
     t.used = true;
@@ -827,7 +881,8 @@ int32_t create_texture(int32_t width, int32_t height, const pixel_format& format
     t.pitch = width * (f == texture_format::a8r8g8b8 ? 4 : 2);
     t.memory.assign((static_cast<size_t>(t.pitch) * height + 3) / 4, 0);
     t.generation = (t.generation + 1) & 0xFFFFF;
-    if (t.generation == 0) t.generation = 1;
+    if (t.generation == 0)
+        t.generation = 1;
     *texture = t.generation << 12 | static_cast<uint32_t>(index + 1);
     e.texture = *texture;
     return log_call(e);
@@ -837,12 +892,13 @@ int32_t create_texture(int32_t width, int32_t height, const pixel_format& format
 // or the handle is not a live texture, with the result set.
 static texture_slot* begin_texture_call(device_log_entry& e, device_call call, texture_id texture)
 {
-    e = device_log_entry{};
-    e.call = call;
+    e = log_entry(call);
     e.texture = texture;
-    if (injected(call, any_state, &e.result)) return nullptr;
+    if (injected(e))
+        return nullptr;
     texture_slot* t = find_texture(texture);
-    if (!t) e.result = device_error_invalid_params;
+    if (!t)
+        e.result = device_error_invalid_params;
     return t;
 }
 
@@ -850,9 +906,11 @@ int32_t release_texture(texture_id texture)
 {
     device_log_entry e;
     texture_slot* t = begin_texture_call(e, device_call::release_texture, texture);
-    if (!t) return log_call(e);
+    if (!t)
+        return log_call(e);
     flush_device();
-    if (device.texture == texture) device.texture = 0;
+    if (device.texture == texture)
+        device.texture = 0;
     t->used = false;
     t->memory = {};
     t->widened = {};
@@ -863,9 +921,12 @@ int32_t lock_texture(texture_id texture, texture_lock* lock)
 {
     device_log_entry e;
     texture_slot* t = begin_texture_call(e, device_call::lock_texture, texture);
-    if (!t) return log_call(e);
-    if (!lock) return e.result = device_error_invalid_params, log_call(e);
-    if (t->locked) return e.result = device_error_invalid_call, log_call(e);
+    if (!t)
+        return log_call(e);
+    if (!lock)
+        return log_result(e, device_error_invalid_params);
+    if (t->locked)
+        return log_result(e, device_error_invalid_call);
     flush_device();             // queued draws still sample the texels as they were
     t->locked = true;
     *lock = {t->memory.data(), t->pitch, t->width, t->height, t->format};
@@ -876,8 +937,10 @@ int32_t unlock_texture(texture_id texture)
 {
     device_log_entry e;
     texture_slot* t = begin_texture_call(e, device_call::unlock_texture, texture);
-    if (!t) return log_call(e);
-    if (!t->locked) return e.result = device_error_invalid_call, log_call(e);
+    if (!t)
+        return log_call(e);
+    if (!t->locked)
+        return log_result(e, device_error_invalid_call);
     t->locked = false;
     t->dirty = true;
     return log_call(e);
@@ -885,33 +948,38 @@ int32_t unlock_texture(texture_id texture)
 
 int32_t set_texture(uint32_t stage, texture_id texture)
 {
-    device_log_entry e{};
-    e.call = device_call::set_texture;
+    device_log_entry e = log_entry(device_call::set_texture);
     e.stage = stage;
     e.texture = texture;
-    if (injected(device_call::set_texture, any_state, &e.result)) return log_call(e);
-    if (!device.exists) e.result = device_error_invalid_call;
-    else if (stage > 7 || (texture != 0 && !find_texture(texture))) e.result = device_error_invalid_params;
-    else if (stage == 0) device.texture = texture;
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists)
+        e.result = device_error_invalid_call;
+    else if (stage > 7 || (texture != 0 && !find_texture(texture)))
+        e.result = device_error_invalid_params;
+    else if (stage == 0)
+        device.texture = texture;
     return log_call(e);
 }
 
 int32_t draw_primitive(uint32_t type, uint32_t vertex_format, const void* vertices, int32_t count,
                        uint32_t flags)
 {
-    device_log_entry e{};
-    e.call = device_call::draw_primitive;
+    device_log_entry e = log_entry(device_call::draw_primitive);
+    e.texture = device.texture;
     e.primitive = type;
     e.vertex_count = count;
     e.flags = flags;
-    e.texture = device.texture;
-    if (injected(device_call::draw_primitive, any_state, &e.result)) return log_call(e);
-    if (!device.exists || !device.scene) return e.result = device_error_invalid_call, log_call(e);
+    if (injected(e))
+        return log_call(e);
+    if (!device.exists || !device.scene)
+        return log_result(e, device_error_invalid_call);
     if (vertex_format != tl_vertex_format || type < primitive_point_list ||
         type > primitive_triangle_fan || count < 0 || count > max_primitive_vertices ||
         (count > 0 && !vertices) || (flags & ~draw_do_not_clip))
-        return e.result = device_error_invalid_params, log_call(e);
-    if (count == 0) return log_call(e);
+        return log_result(e, device_error_invalid_params);
+    if (count == 0)
+        return log_call(e);
     command c{};
     c.kind = command_kind::primitive;
     c.type = type;
@@ -924,7 +992,8 @@ uint16_t read_target_pixel(int32_t x, int32_t y)
 {
     flush_device();
     const colour_target& c = device.colour;
-    if (!device.exists || x < 0 || y < 0 || x >= c.width || y >= c.height) return 0;
+    if (!device.exists || x < 0 || y < 0 || x >= c.width || y >= c.height)
+        return 0;
     return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(c.memory) +
                                              static_cast<intptr_t>(y) * c.pitch)[x];
 }

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -38,6 +39,14 @@ struct buffer {
     int32_t width;
     int32_t height;
     bool locked;
+    bool keyed;
+    uint16_t key;
+};
+
+struct offscreen {
+    buffer memory;
+    bool used;
+    bool is_565;
 };
 
 struct kept_picture {
@@ -59,6 +68,7 @@ static bool layout_565 = true;
 static int32_t minimum_pitch;
 static int32_t creations;
 static std::vector<std::unique_ptr<uint8_t[]>> retired;     // reallocated while locked
+static offscreen offscreens[max_offscreen_surfaces];
 static uint16_t gamma_ramp[3][256];
 static bool gamma_ramp_set;
 static uint16_t gamma_table[65536];     // pixel to pixel through the ramp
@@ -192,6 +202,7 @@ static buffer* find(surface_id surface)
     case surface_id::front: return &front();
     case surface_id::back: return &back();
     case surface_id::z: return depth_exists ? &depth : nullptr;
+    case surface_id::none: break;
     }
     return nullptr;
 }
@@ -266,16 +277,39 @@ bool display_surfaces_lost()
     return surfaces_lost;
 }
 
-int32_t lock_surface(surface_id surface, void** memory, int32_t* pitch)
+static offscreen* find_offscreen(surface_id surface)
 {
-    std::lock_guard<std::mutex> hold(surface_lock);
+    int32_t i = static_cast<int32_t>(surface) - offscreen_surface_base;
+    if (i < 0 || i >= max_offscreen_surfaces || !offscreens[i].used)
+        return nullptr;
+    return &offscreens[i];
+}
+
+// The buffer of a surface that can be used now, or why there is none. Needs surface_lock held.
+static int32_t usable(surface_id surface, buffer** b)
+{
+    if (offscreen* o = find_offscreen(surface)) {
+        *b = &o->memory;
+        return display_ok;
+    }
+    if (static_cast<int32_t>(surface) >= offscreen_surface_base || surface == surface_id::none)
+        return display_error_invalid_params;
     if (!surfaces_exist)
         return display_error_no_surfaces;
-    buffer* b = find(surface);
-    if (!b)
+    *b = find(surface);
+    if (!*b)
         return display_error_no_surfaces;
     if (surfaces_lost)
         return display_error_surface_lost;
+    return display_ok;
+}
+
+int32_t lock_surface(surface_id surface, void** memory, int32_t* pitch)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    buffer* b = nullptr;
+    if (int32_t result = usable(surface, &b); result != display_ok)
+        return result;
     if (b->locked)
         return display_error_surface_busy;
     b->locked = true;
@@ -288,12 +322,162 @@ int32_t unlock_surface(surface_id surface)
 {
     {
         std::lock_guard<std::mutex> hold(surface_lock);
-        buffer* b = find(surface);
+        offscreen* o = find_offscreen(surface);
+        buffer* b = o ? &o->memory : find(surface);
         if (!b || !b->locked)
             return display_error_not_locked;
         b->locked = false;
     }
     if (surface == surface_id::front)
+        request_present();
+    return display_ok;
+}
+
+// ---- Off-screen surfaces, fills and copies ----------------------------------------------------------
+
+int32_t create_offscreen_surface(int32_t width, int32_t height, uint32_t green_mask, surface_id* surface)
+{
+    if (!surface || width < 1 || height < 1 || width > largest_side || height > largest_side)
+        return display_error_invalid_params;
+    std::lock_guard<std::mutex> hold(surface_lock);
+    for (int32_t i = 0; i < max_offscreen_surfaces; i++) {
+        offscreen& o = offscreens[i];
+        if (o.used)
+            continue;
+        o.memory = buffer{};
+        if (!shape(o.memory, width, height, width * 2))
+            return display_error_out_of_memory;
+        o.used = true;
+        o.is_565 = green_mask != 0x03E0;
+        *surface = static_cast<surface_id>(offscreen_surface_base + i);
+        return display_ok;
+    }
+    return display_error_out_of_memory;
+}
+
+int32_t release_offscreen_surface(surface_id surface)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    offscreen* o = find_offscreen(surface);
+    if (!o)
+        return display_error_invalid_params;
+    if (o->memory.locked)
+        retired.push_back(std::move(o->memory.bytes));     // its holder still writes there
+    o->memory = buffer{};
+    o->used = false;
+    return display_ok;
+}
+
+int32_t describe_surface(surface_id surface, surface_desc* desc)
+{
+    if (!desc || surface == surface_id::z)
+        return display_error_invalid_params;
+    std::lock_guard<std::mutex> hold(surface_lock);
+    buffer* b = nullptr;
+    int32_t result = usable(surface, &b);
+    if (!b)
+        return result;      // a lost surface still has its size
+    offscreen* o = find_offscreen(surface);
+    bool is_565 = o ? o->is_565 : layout_565;
+    *desc = surface_desc{b->width, b->height, is_565 ? 0xF800u : 0x7C00u, is_565 ? 0x07E0u : 0x03E0u, 0x001Fu};
+    return display_ok;
+}
+
+// A colour surface free to be written now, or why not. Needs surface_lock held.
+static int32_t writable(surface_id surface, buffer** b)
+{
+    if (surface == surface_id::z)
+        return display_error_invalid_params;
+    if (int32_t result = usable(surface, b); result != display_ok)
+        return result;
+    return (*b)->locked ? display_error_surface_busy : display_ok;
+}
+
+static bool inside(const buffer& b, const surface_rect& r)
+{
+    return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= b.width && r.y2 <= b.height;
+}
+
+static uint16_t* row_of(const buffer& b, int32_t x, int32_t y)
+{
+    return reinterpret_cast<uint16_t*>(b.bytes.get() + static_cast<size_t>(y) * b.pitch) + x;
+}
+
+int32_t fill_surface(surface_id surface, const surface_rect* rect, uint16_t pixel)
+{
+    bool front_changed = false;
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        buffer* b = nullptr;
+        if (int32_t result = writable(surface, &b); result != display_ok)
+            return result;
+        surface_rect r = rect ? *rect : surface_rect{0, 0, b->width, b->height};
+        if (!inside(*b, r))
+            return display_error_invalid_params;
+        for (int32_t y = r.y1; y < r.y2; y++) {
+            uint16_t* line = row_of(*b, r.x1, y);
+            std::fill(line, line + (r.x2 - r.x1), pixel);
+        }
+        front_changed = surface == surface_id::front;
+    }
+    if (front_changed)
+        request_present();
+    return display_ok;
+}
+
+int32_t set_surface_colour_key(surface_id surface, uint16_t key)
+{
+    std::lock_guard<std::mutex> hold(surface_lock);
+    buffer* b = nullptr;
+    if (surface == surface_id::z)
+        return display_error_invalid_params;
+    if (int32_t result = usable(surface, &b); result != display_ok)
+        return result;
+    b->keyed = true;
+    b->key = key;
+    return display_ok;
+}
+
+int32_t copy_surface_block(surface_id destination, int32_t x, int32_t y, surface_id source,
+                           const surface_rect& rect, bool keyed)
+{
+    bool front_changed = false;
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        buffer* d = nullptr;
+        buffer* s = nullptr;
+        if (int32_t result = writable(destination, &d); result != display_ok)
+            return result;
+        if (int32_t result = writable(source, &s); result != display_ok)
+            return result;
+        int32_t w = rect.x2 - rect.x1, h = rect.y2 - rect.y1;
+        if (!inside(*s, rect) || x < 0 || y < 0 || w > d->width - x || h > d->height - y || (keyed && !s->keyed))
+            return display_error_invalid_params;
+        // A copy within one surface goes through a copy of the source, so that overlaps read
+        // the pixels as they were.
+        std::unique_ptr<uint16_t[]> staged;
+        if (d == s) {
+            staged.reset(new (std::nothrow) uint16_t[static_cast<size_t>(w) * h]);
+            if (!staged && w > 0 && h > 0)
+                return display_error_out_of_memory;
+            for (int32_t r = 0; r < h; r++)
+                std::memcpy(staged.get() + static_cast<size_t>(r) * w, row_of(*s, rect.x1, rect.y1 + r),
+                            static_cast<size_t>(w) * 2);
+        }
+        for (int32_t r = 0; r < h; r++) {
+            const uint16_t* from = staged ? staged.get() + static_cast<size_t>(r) * w : row_of(*s, rect.x1, rect.y1 + r);
+            uint16_t* to = row_of(*d, x, y + r);
+            if (!keyed) {
+                std::memmove(to, from, static_cast<size_t>(w) * 2);
+                continue;
+            }
+            for (int32_t i = 0; i < w; i++)
+                if (from[i] != s->key)
+                    to[i] = from[i];
+        }
+        front_changed = destination == surface_id::front;
+    }
+    if (front_changed)
         request_present();
     return display_ok;
 }
@@ -604,9 +788,10 @@ bool copy_surface(surface_id surface, std::vector<uint16_t>& pixels, int32_t& wi
     if (surface == surface_id::z)
         return false;
     std::lock_guard<std::mutex> hold(surface_lock);
-    if (!surfaces_exist)
+    offscreen* o = find_offscreen(surface);
+    if (!o && (!surfaces_exist || !find(surface)))
         return false;
-    const buffer& b = *find(surface);
+    const buffer& b = o ? o->memory : *find(surface);
     pixels.resize(static_cast<size_t>(b.width) * b.height);
     pack_rows(b, pixels.data());
     width = b.width;

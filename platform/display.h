@@ -50,7 +50,10 @@ int32_t set_display_mode(int32_t width, int32_t height, int32_t bit_count);
 
 // ---- Surfaces -----------------------------------------------------------------------------------
 
-enum class surface_id : int32_t { front, back, z };
+// The display's own surfaces, and off-screen surfaces from offscreen_surface_base on.
+enum class surface_id : int32_t { none = -1, front, back, z };
+constexpr int32_t offscreen_surface_base = 16;
+constexpr int32_t max_offscreen_surfaces = 256;
 
 // Makes the front and back buffers (and the z-buffer) of the size in the layout of the 16-bit
 // mode whose green mask is given. Buffers of an unchanged size are kept with their contents and
@@ -77,6 +80,40 @@ struct surface_memory {
 // The surface's memory without a lock (the 3D device draws into the back buffer and z-buffer);
 // memory null when there are no surfaces.
 surface_memory display_surface_memory(surface_id surface);
+
+// ---- Off-screen surfaces --------------------------------------------------------------------------
+
+// Surfaces in system memory beside the display's own, in the layout of the 16-bit mode whose
+// green mask is given. They live until released, whatever becomes of the front and back
+// buffers, and are never lost. Locks, fills and copies take them by their id as they take the
+// front and back buffers; a released id may be handed out again.
+int32_t create_offscreen_surface(int32_t width, int32_t height, uint32_t green_mask, surface_id* surface);
+int32_t release_offscreen_surface(surface_id surface);
+
+struct surface_desc {
+    int32_t width;
+    int32_t height;
+    uint32_t red_mask;
+    uint32_t green_mask;
+    uint32_t blue_mask;
+};
+int32_t describe_surface(surface_id surface, surface_desc* desc);
+
+// A rectangle of a colour surface: columns x1 to x2 - 1, rows y1 to y2 - 1.
+struct surface_rect {
+    int32_t x1, y1, x2, y2;
+};
+
+// Colour surfaces only (not the z-buffer). Rectangles must lie inside their surfaces
+// (display_error_invalid_params otherwise); a locked surface gives display_error_surface_busy.
+// Fills the rectangle, or the whole surface when rect is null, with the pixel.
+int32_t fill_surface(surface_id surface, const surface_rect* rect, uint16_t pixel);
+// The source colour key of a surface: a keyed copy from it leaves out pixels equal to the key.
+int32_t set_surface_colour_key(surface_id surface, uint16_t key);
+// Copies the source rectangle to x, y of the destination (the two may be one surface and
+// overlap). Keyed, the source must have a key.
+int32_t copy_surface_block(surface_id destination, int32_t x, int32_t y, surface_id source,
+                           const surface_rect& rect, bool keyed);
 
 // Gamma ramp of 3 x 256 values (red, green, blue), applied in software when presenting.
 void get_display_gamma_ramp(uint16_t ramp[3][256]);

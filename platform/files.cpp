@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -158,9 +159,42 @@ bool create_parent_folders(const std::string& path)
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        if (!create_folder(folder.c_str()) && errno != EEXIST)
             return false;
     }
+    return true;
+}
+
+int64_t file_size(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool create_folder(const char* path)
+{
+    return mkdir(path, 0755) == 0;
+}
+
+bool remove_folder(const char* path)
+{
+    return rmdir(path) == 0;
+}
+
+bool current_folder(char* buffer, size_t length)
+{
+    return getcwd(buffer, length) != nullptr;
+}
+
+bool real_path(const char* path, std::string& resolved)
+{
+    char* absolute = realpath(path, nullptr);
+    if (!absolute)
+        return false;
+    resolved = absolute;
+    std::free(absolute);
     return true;
 }
 

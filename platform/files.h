@@ -20,11 +20,27 @@ const char* user_folder();
 // nothing. The root itself is used as it is (empty = the current directory).
 bool resolve_path(const char* root, const char* name, bool for_writing, std::string& path);
 
-// Creates each missing folder in front of the last component of the path.
+// Creates each missing folder in front of the last component of the path (all of them when
+// the path ends in '/'). On failure errno tells why.
 bool create_parent_folders(const std::string& path);
 
 bool is_regular_file(const char* path);
 bool is_folder(const char* path);
+
+// The size in bytes of what the path names; -1 when it cannot be examined.
+int64_t file_size(const char* path);
+
+// One folder; false (errno tells why) when it cannot be made or removed. An existing folder
+// is not made again (EEXIST); only an empty one is removed.
+bool create_folder(const char* path);
+bool remove_folder(const char* path);
+
+// The process's current folder; false when it cannot be read or does not fit in length bytes.
+bool current_folder(char* buffer, size_t length);
+
+// The absolute path with every link and "." or ".." resolved; false (errno tells why) when the
+// path does not exist.
+bool real_path(const char* path, std::string& resolved);
 
 // The names of the regular files in the folder (nothing for a missing folder), unsorted.
 std::vector<std::string> list_folder_files(const char* folder);

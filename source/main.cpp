@@ -1,7 +1,5 @@
 // source/main.cpp
 // The process entry: reads the options, then the first thread becomes the window thread.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,19 +48,6 @@ static std::string default_user_folder()
     return base + "/skarn";
 }
 
-// Creates the folder and its parents; false when it cannot be made.
-static bool make_folder(const std::string& path)
-{
-    for (size_t i = 1; i <= path.size(); i++) {
-        if (i < path.size() && path[i] != '/')
-            continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 int main(int argc, char** argv)
 {
     std::string data = env_text("SKARN_DATA", SKARN_DEFAULT_DATA);
@@ -95,19 +80,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!make_folder(user)) {
+    if (!platform::create_parent_folders(user + "/")) {
         std::fprintf(stderr, "skarn: cannot create the user folder %s: %s\n", user.c_str(),
                      std::strerror(errno));
         return 1;
     }
 
-    char absolute[4096];
-    if (!realpath(data.c_str(), absolute)) {
+    std::string absolute;
+    if (!platform::real_path(data.c_str(), absolute)) {
         std::fprintf(stderr, "skarn: no data folder %s: %s\n", data.c_str(), std::strerror(errno));
         return 1;
     }
     platform::set_user_folder(user.c_str());
-    skarn::register_read_only_path(absolute);
+    skarn::register_read_only_path(absolute.c_str());
 
     platform::select_backend(headless ? platform::backend_kind::headless : platform::backend_kind::sdl);
     platform::set_windowed(windowed);

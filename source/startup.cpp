@@ -8,6 +8,7 @@
 #include "library/system/mouse.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
+#include "library/ui/objman.h"
 #include "platform/process.h"
 
 namespace skarn {
@@ -53,6 +54,7 @@ void application_main()
     DDSelectUserDevice();
     create_conv_table();
     install_mouse();
+    install_object_manager();
     windows_mouse_off();
     show_test_card();
     reset_mouse_area();

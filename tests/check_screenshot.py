@@ -53,4 +53,5 @@ def main():
     print('the window shows the test card')
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -15,8 +15,6 @@ int32_t polygons_per_frame;
 int32_t heat_haze_offsets[4] = {204, 102, 51, 153};
 int32_t heat_haze_index;
 
-namespace {
-
 // A clipping unit: its own cursor into vertex_buffer and its own recover point. The gouraud
 // unit also carries z and colour through its crossings.
 struct clip_unit {
@@ -25,10 +23,10 @@ struct clip_unit {
     bool gouraud;
 };
 
-clip_unit flat_unit = {{}, 0, false};
-clip_unit gouraud_unit = {{}, 0, true};
+static clip_unit flat_unit = {{}, 0, false};
+static clip_unit gouraud_unit = {{}, 0, true};
 
-vertex_record* take_vertex(clip_unit& unit)
+static vertex_record* take_vertex(clip_unit& unit)
 {
     if (unit.next_available_vertex >= vertex_buffer_size)
         recover(unit.clip_recover, 1);      // the pool is full: nothing is drawn
@@ -39,7 +37,8 @@ vertex_record* take_vertex(clip_unit& unit)
 
 // The vertex where the edge from previous to current meets a window edge: a top or bottom edge
 // (horizontal) at y = edge, a right or left edge at x = edge.
-vertex_record* cross(clip_unit& unit, vertex_record* cur, vertex_record* prev, bool horizontal, int32_t edge)
+static vertex_record* cross(clip_unit& unit, vertex_record* cur, vertex_record* prev, bool horizontal,
+                            int32_t edge)
 {
     int32_t c = horizontal ? cur->y : cur->x;
     int32_t d = horizontal ? prev->y : prev->x;
@@ -62,9 +61,9 @@ vertex_record* cross(clip_unit& unit, vertex_record* cur, vertex_record* prev, b
     return v;
 }
 
-clip_unit* edge_unit = &flat_unit;     // the unit whose clip is running
+static clip_unit* edge_unit = &flat_unit;     // the unit whose clip is running
 
-vertex_record* edge_of(int32_t bit, vertex_record* cur, vertex_record* prev)
+static vertex_record* edge_of(int32_t bit, vertex_record* cur, vertex_record* prev)
 {
     switch (bit) {
     case 8: return cross(*edge_unit, cur, prev, true, window_y_max_2d);
@@ -74,42 +73,19 @@ vertex_record* edge_of(int32_t bit, vertex_record* cur, vertex_record* prev)
     }
 }
 
-int32_t clip_against(clip_unit& unit, clip_edge_function edge, int32_t bit, vertex_record** head, vertex_record** tail)
+static int32_t clip_against(clip_unit& unit, clip_edge_function edge, int32_t bit, vertex_record** head,
+                            vertex_record** tail)
 {
-    vertex_record* out_head = nullptr;
-    vertex_record* out_tail = nullptr;
-    int32_t any = 0, all = ~0;
-    auto append = [&](vertex_record* v) {
-        if (out_tail)
-            out_tail->next = v;
-        else
-            out_head = v;
-        out_tail = v;
-        any |= v->outcode;
-        all &= v->outcode;
-    };
-    vertex_record* prev = *tail;
-    for (vertex_record* cur = *head; cur;) {
-        vertex_record* next = cur->next;    // read before the output relinks it
-        bool cur_out = cur->outcode & bit, prev_out = prev->outcode & bit;
-        if (cur_out != prev_out)
-            append(edge(cur, prev));
-        if (!cur_out)
-            append(cur);
-        prev = cur;
-        cur = next;
-    }
-    if (!out_head || (any & bit) || all)
+    int32_t any = 0;
+    if (!clip_pass(bit, head, tail, &any, edge))
         recover(unit.clip_recover, 1);
-    out_tail->next = nullptr;
-    *head = out_head;
-    *tail = out_tail;
     return any;
 }
 
 // Edges in the order top, bottom, right, left, each while the running OR has its bit; then the
 // survivor is scaled to screen.
-vertex_record* clip_and_scale(clip_unit& unit, int32_t outcodes, vertex_record* head, vertex_record* tail)
+static vertex_record* clip_and_scale(clip_unit& unit, int32_t outcodes, vertex_record* head,
+                                     vertex_record* tail)
 {
     static const clip_edge_function edges[] = {clip_above, clip_below, clip_right, clip_left};
     static const int32_t bits[] = {8, 4, 2, 1};
@@ -125,7 +101,7 @@ vertex_record* clip_and_scale(clip_unit& unit, int32_t outcodes, vertex_record* 
 
 // Runs body inside the unit's recover point; null when the clip was abandoned.
 template <typename Body>
-vertex_record* run_clip(clip_unit& unit, Body&& body)
+static vertex_record* run_clip(clip_unit& unit, Body&& body)
 {
     clip_unit* outer = edge_unit;
     edge_unit = &unit;
@@ -136,7 +112,7 @@ vertex_record* run_clip(clip_unit& unit, Body&& body)
     return result;
 }
 
-vertex_record* clip_copy(clip_unit& unit, vertex_record* first)
+static vertex_record* clip_copy(clip_unit& unit, vertex_record* first)
 {
     return run_clip(unit, [&]() -> vertex_record* {
         unit.next_available_vertex = 0;
@@ -163,7 +139,7 @@ vertex_record* clip_copy(clip_unit& unit, vertex_record* first)
     });
 }
 
-vertex_record* clip_raw(clip_unit& unit, int32_t outcodes, vertex_record* first, vertex_record* last,
+static vertex_record* clip_raw(clip_unit& unit, int32_t outcodes, vertex_record* first, vertex_record* last,
                         vertex_record* free_vertex)
 {
     auto at = reinterpret_cast<uintptr_t>(free_vertex);
@@ -179,7 +155,7 @@ vertex_record* clip_raw(clip_unit& unit, int32_t outcodes, vertex_record* first,
 
 // A list of edge functions outside any clip arms the flat unit itself.
 template <typename Body>
-auto on_flat_unit(Body&& body, decltype(body()) failed)
+static auto on_flat_unit(Body&& body, decltype(body()) failed)
 {
     if (flat_unit.clip_recover.armed || gouraud_unit.clip_recover.armed)
         return body();
@@ -188,8 +164,6 @@ auto on_flat_unit(Body&& body, decltype(body()) failed)
         return failed;
     return result;
 }
-
-} // namespace
 
 vertex_record* clip_above(vertex_record* cur, vertex_record* prev)
 {

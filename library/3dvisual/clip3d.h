@@ -40,4 +40,45 @@ extern vertex_record vertex_buffer[vertex_buffer_size];
 extern vertex_record quad[4];
 extern vertex_record triangle[3];
 
+// One Sutherland-Hodgman pass over the closed polygon head..tail against the plane or edge of
+// outcode bit `bit`, relinking the vertices in place; cross(current, previous) makes the vertex
+// where an edge meets it. False when nothing is left, something is still outside, or everything
+// is outside one other plane; otherwise head and tail are the new list's and *any its OR of
+// outcodes.
+template <typename Cross>
+bool clip_pass(int32_t bit, vertex_record** head, vertex_record** tail, int32_t* any, Cross&& cross)
+{
+    vertex_record* out_head = nullptr;
+    vertex_record* out_tail = nullptr;
+    int32_t or_codes = 0, and_codes = ~0;
+    auto append = [&](vertex_record* v) {
+        if (out_tail)
+            out_tail->next = v;
+        else
+            out_head = v;
+        out_tail = v;
+        or_codes |= v->outcode;
+        and_codes &= v->outcode;
+    };
+    vertex_record* previous = *tail;
+    for (vertex_record* current = *head; current;) {
+        vertex_record* next = current->next;    // read before the output relinks it
+        bool current_out = current->outcode & bit;
+        bool previous_out = previous->outcode & bit;
+        if (current_out != previous_out)
+            append(cross(current, previous));
+        if (!current_out)
+            append(current);
+        previous = current;
+        current = next;
+    }
+    if (!out_head || (or_codes & bit) || and_codes)
+        return false;
+    out_tail->next = nullptr;
+    *head = out_head;
+    *tail = out_tail;
+    *any = or_codes;
+    return true;
+}
+
 } // namespace skarn

@@ -1,8 +1,10 @@
 // library/direct3d/bitmap.h
 #pragma once
 #include <cstdint>
+#include <vector>
 
-#include "library/graphics/ddraw.h"
+#include "platform/device3d.h"
+#include "platform/display.h"
 
 namespace skarn {
 
@@ -10,33 +12,43 @@ namespace skarn {
 struct pbitmap {
     int32_t width;
     int32_t height;
-    uint32_t* pixels;
+    std::vector<uint32_t> pixels;
 };
 
-// An off-screen surface in system memory, in the pixel format of the display's front buffer.
-struct dd_surface {
-    int32_t width;
-    int32_t height;
-    int32_t pitch;              // bytes from one line to the next
-    dd_pixel_format format;
-    uint16_t* memory;
-    int32_t locked;
-};
-
-// None when the file is missing or is not a bitmap this program reads (the reason is logged).
+// None when the file is missing, is not a bitmap this program reads, or does not fit in memory
+// (the reason is logged).
 pbitmap* LoadPBitmap(const char* file);
 void DestroyPBitmap(pbitmap* bitmap);
 
-// The picture of the file on a new surface; none when the file gives no picture.
-dd_surface* DDCreateSurfaceFromBitmap(const char* file);
-// Copies the whole picture to the surface's top-left corner, clipped to the surface, each
-// component cut to the width of its field. Returns 1.
-int CopyBitmapToSurface(const pbitmap* bitmap, dd_surface* surface);
+// Surfaces are the display's (platform/display.h): its front and back buffers, or off-screen
+// surfaces in the front buffer's pixel format made here and released with
+// platform::release_offscreen_surface.
 
-// Lock results are those of the display device: display_ok, or display_error_surface_busy
-// when the surface is locked already.
-int32_t DDLockSurface(dd_surface* surface, void** memory, int32_t* pitch);
-int32_t DDUnlockSurface(dd_surface* surface);
-void DDReleaseSurface(dd_surface* surface);
+// The picture of the file on a new off-screen surface; none when the file gives no picture.
+platform::surface_id DDCreateSurfaceFromBitmap(const char* file);
+// An empty off-screen surface; no caller.
+platform::surface_id DDCreateSurface(int32_t width, int32_t height);
+
+// Copy the whole picture to the top-left corner (or to x, y), clipped to the surface, each
+// component cut to the width of its field. The first does nothing when the surface cannot be
+// locked; the second is fatal then. Both return 1.
+int CopyBitmapToSurface(const pbitmap* bitmap, platform::surface_id surface);
+int CopyBitmapToSurface(const pbitmap* bitmap, platform::texture_id texture);
+int CopyBitmapToSurfaceAt(const pbitmap* bitmap, platform::surface_id surface, int32_t x, int32_t y);
+
+// Colour-fill the back buffer's columns left to right - 1 of rows top to bottom - 1 with the
+// palette colour of the index's low byte, or with an RGB colour; nothing while a scene is open.
+// Both return 1.
+int DDFillBlock(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t index);
+int DDFillRGBBlock(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t r, int32_t g, int32_t b);
+
+// Copies a width x height block from (source_x, source_y) to (destination_x, destination_y),
+// its right and bottom edges cut back to each surface's limits (a cut on one side is made on
+// the other too); keyed, the source's colour key is left out. A refused copy is fatal with a
+// digit for the reason. Returns 1.
+int CopyArbSurfaceToSurface(platform::surface_id destination, platform::surface_id source, int32_t destination_x,
+                            int32_t destination_y, int32_t source_x, int32_t source_y, int32_t destination_right,
+                            int32_t destination_bottom, int32_t source_right, int32_t source_bottom, int32_t width,
+                            int32_t height, int32_t keyed);
 
 } // namespace skarn

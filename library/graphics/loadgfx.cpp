@@ -18,6 +18,7 @@ namespace skarn {
 static const char loadgfx_source[] = "\\library\\graphics\\loadgfx";
 
 fader_record* root;
+uint8_t modified_rgb_values[256 * 3];
 
 // ---- IFF pictures ------------------------------------------------------------------------------
 

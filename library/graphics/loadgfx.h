@@ -52,6 +52,9 @@ void load_colour_intensity(const char* file, int32_t first_row, int32_t row_coun
 // ---- The palette and faders of 8-bit display modes: kept as an interface, they do nothing --------
 struct fader_record;
 extern fader_record* root;      // none
+// The palette colours that 8-bit colour indexes stand for, as red, green, blue triples: all 0,
+// as no 8-bit palette is ever loaded.
+extern uint8_t modified_rgb_values[256 * 3];
 
 void initialise_palette();
 void update_palette_registers();

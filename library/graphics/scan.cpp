@@ -22,8 +22,6 @@ int32_t rhs_scan_zcoord[scan_table_lines];
 int32_t scan_y_min, scan_y_max;
 vertex_record* first_vertex;
 
-namespace {
-
 enum value_kind { shade, depth, texture_u, texture_v };
 
 // A value a converter carries along the edges, with its two table arrays.
@@ -33,7 +31,7 @@ struct carried {
     value_kind kind;
 };
 
-int32_t value_of(const vertex_record* v, value_kind kind)
+static int32_t value_of(const vertex_record* v, value_kind kind)
 {
     switch (kind) {
     case shade: return static_cast<int32_t>(v->colour);
@@ -43,21 +41,21 @@ int32_t value_of(const vertex_record* v, value_kind kind)
     }
 }
 
-const carried gouraud[] = {{lhs_scan_intensity, rhs_scan_intensity, shade}, {lhs_scan_zcoord, rhs_scan_zcoord, depth}};
-const carried textured[] = {{lhs_scan_x_texture, rhs_scan_x_texture, texture_u},
+static const carried gouraud[] = {{lhs_scan_intensity, rhs_scan_intensity, shade}, {lhs_scan_zcoord, rhs_scan_zcoord, depth}};
+static const carried textured[] = {{lhs_scan_x_texture, rhs_scan_x_texture, texture_u},
                             {lhs_scan_y_texture, rhs_scan_y_texture, texture_v}};
-const carried gouraud_textured[] = {{lhs_scan_intensity, rhs_scan_intensity, shade},
+static const carried gouraud_textured[] = {{lhs_scan_intensity, rhs_scan_intensity, shade},
                                     {lhs_scan_x_texture, rhs_scan_x_texture, texture_u},
                                     {lhs_scan_y_texture, rhs_scan_y_texture, texture_v}};
 
-inline int32_t wrap_add(int32_t a, int32_t b)
+static inline int32_t wrap_add(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 // The vertex's values onto line y of one side.
 template <int N>
-void set_side_values(const carried* c, bool right, int32_t y, const vertex_record* v)
+static void set_side_values(const carried* c, bool right, int32_t y, const vertex_record* v)
 {
     for (int i = 0; i < N; i++)
         (right ? c[i].rhs : c[i].lhs)[y] = value_of(v, c[i].kind);
@@ -88,7 +86,7 @@ struct edge_walk {
 // ends, edges going up the left ends. The column stored per line follows the walker of the
 // edge's octant; the values advance one step per step along the major axis.
 template <int N>
-void walk_edge(const carried* c, const vertex_record* p, const vertex_record* v)
+static void walk_edge(const carried* c, const vertex_record* p, const vertex_record* v)
 {
     int32_t dx = v->screen_x - p->screen_x;
     int32_t dy = v->screen_y - p->screen_y;
@@ -164,7 +162,7 @@ void walk_edge(const carried* c, const vertex_record* p, const vertex_record* v)
 }
 
 // True when every vertex lies on the active screen and within the table.
-bool on_screen(const vertex_record* first)
+static bool on_screen(const vertex_record* first)
 {
     uint32_t lines = static_cast<uint32_t>(std::min(screen_height, scan_table_lines));
     for (const vertex_record* v = first; v; v = v->next)
@@ -175,7 +173,7 @@ bool on_screen(const vertex_record* first)
 
 // A horizontal edge only widens its line.
 template <int N>
-void horizontal_edge(const carried* c, const vertex_record* p, const vertex_record* v)
+static void horizontal_edge(const carried* c, const vertex_record* p, const vertex_record* v)
 {
     int32_t y = p->screen_y;
     if (v->screen_x > p->screen_x && v->screen_x > rhs_scan_x_crt[y]) {
@@ -188,7 +186,7 @@ void horizontal_edge(const carried* c, const vertex_record* p, const vertex_reco
 }
 
 template <int N>
-void convert(const carried* c, vertex_record* first)
+static void convert(const carried* c, vertex_record* first)
 {
     if (!first || !on_screen(first)) {
         scan_y_min = 1;     // no lines
@@ -219,8 +217,6 @@ void convert(const carried* c, vertex_record* first)
             walk_edge<N>(c, p, v);
     }
 }
-
-} // namespace
 
 void scan_convert_polygon(vertex_record* first) { convert<0>(nullptr, first); }
 void scan_convert_gouraud_shaded_polygon(vertex_record* first) { convert<2>(gouraud, first); }

@@ -7,24 +7,26 @@
 #include <cstring>
 
 #include "library/direct3d/bitmap.h"
+#include "platform/display.h"
 
 namespace skarn {
 
 // The top-left width x height pixels of the surface (at most) into rows width + modulo apart;
 // false when the surface could not be locked.
-static bool copy_from_surface(dd_surface* surface, uint16_t* pixels, int32_t width, int32_t height, int32_t modulo)
+static bool copy_from_surface(platform::surface_id surface, const platform::surface_desc& desc, uint16_t* pixels,
+                              int32_t width, int32_t height, int32_t modulo)
 {
     void* memory;
     int32_t pitch;
-    if (DDLockSurface(surface, &memory, &pitch) != 0)
+    if (platform::lock_surface(surface, &memory, &pitch) != platform::display_ok)
         return false;
-    int32_t w = std::min(width, surface->width);
-    int32_t h = std::min(height, surface->height);
+    int32_t w = std::min(width, desc.width);
+    int32_t h = std::min(height, desc.height);
     const uint8_t* src = static_cast<const uint8_t*>(memory);
     for (int32_t y = 0; y < h; y++)
         std::memcpy(pixels + static_cast<ptrdiff_t>(y) * (width + modulo), src + static_cast<size_t>(y) * pitch,
                     static_cast<size_t>(w) * 2);
-    DDUnlockSurface(surface);
+    platform::unlock_surface(surface);
     return true;
 }
 
@@ -33,31 +35,36 @@ void load_bitmap_into_non_contiguous_memory(uint16_t* pixels, int32_t width, int
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    dd_surface* surface = DDCreateSurfaceFromBitmap(file);
-    if (!surface)
+    platform::surface_id surface = DDCreateSurfaceFromBitmap(file);
+    if (surface == platform::surface_id::none)
         return;
-    copy_from_surface(surface, pixels, width, height, modulo);
-    DDReleaseSurface(surface);
+    platform::surface_desc desc{};
+    if (platform::describe_surface(surface, &desc) == platform::display_ok)
+        copy_from_surface(surface, desc, pixels, width, height, modulo);
+    platform::release_offscreen_surface(surface);
 }
 
 uint16_t* load_bitmap_into_new_memory(const char* file, int32_t* width, int32_t* height)
 {
-    dd_surface* surface = DDCreateSurfaceFromBitmap(file);
-    if (!surface)
+    platform::surface_id surface = DDCreateSurfaceFromBitmap(file);
+    if (surface == platform::surface_id::none)
         return nullptr;
-    int32_t w = surface->width, h = surface->height;
-    auto* pixels = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(w) * h * 2));
-    if (pixels && !copy_from_surface(surface, pixels, w, h, 0)) {
-        std::free(pixels);
-        pixels = nullptr;
+    platform::surface_desc desc{};
+    uint16_t* pixels = nullptr;
+    if (platform::describe_surface(surface, &desc) == platform::display_ok) {
+        pixels = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(desc.width) * desc.height * 2));
+        if (pixels && !copy_from_surface(surface, desc, pixels, desc.width, desc.height, 0)) {
+            std::free(pixels);
+            pixels = nullptr;
+        }
     }
-    DDReleaseSurface(surface);
+    platform::release_offscreen_surface(surface);
     if (!pixels)
         return nullptr;
     if (width)
-        *width = w;
+        *width = desc.width;
     if (height)
-        *height = h;
+        *height = desc.height;
     return pixels;
 }
 

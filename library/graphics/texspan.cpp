@@ -10,9 +10,7 @@
 
 namespace skarn {
 
-namespace {
-
-inline int32_t span_step(int32_t a, int32_t b, int32_t n)
+static inline int32_t span_step(int32_t a, int32_t b, int32_t n)
 {
     return static_cast<int32_t>((int64_t{b} - a) / n);
 }
@@ -20,7 +18,7 @@ inline int32_t span_step(int32_t a, int32_t b, int32_t n)
 // The span loop for one texture width (1 << Shift): put(pixel, texel, intensity) for every
 // pixel of every line, u, v and the intensity stepping once per pixel.
 template <int Shift, bool Gouraud, typename Put>
-void textured_spans(const uint8_t* texels, Put& put)
+static void textured_spans(const uint8_t* texels, Put& put)
 {
     constexpr uint32_t mask = (1u << Shift) - 1;
     for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
@@ -50,7 +48,7 @@ void textured_spans(const uint8_t* texels, Put& put)
 
 // Chooses the loop of the texture's width once per call.
 template <bool Gouraud, typename Put>
-void fill_textured(const software_texture* texture, Put put)
+static void fill_textured(const software_texture* texture, Put put)
 {
     const uint8_t* t = texture->texels;
     switch (texture->size_code) {
@@ -64,12 +62,10 @@ void fill_textured(const software_texture* texture, Put put)
     }
 }
 
-inline const uint8_t* shade_column(int32_t intensity)
+static inline const uint8_t* shade_column(int32_t intensity)
 {
     return &colour_intensity[0][0] + ((static_cast<uint32_t>(intensity) >> 23) & 0xFF);
 }
-
-} // namespace
 
 void draw_textured_scan_lines(const software_texture* texture)
 {

@@ -1,9 +1,6 @@
 // library/os/file.cpp
 #include "library/os/file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -297,10 +294,10 @@ int32_t get_file_position(file_handle* handle)
 
 static int32_t size_of_path(const char* path)
 {
-    struct stat st;
-    if (stat(path, &st) != 0)
+    int64_t size = platform::file_size(path);
+    if (size < 0)
         return 0;
-    return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 int32_t get_file_size(file_handle* handle)
@@ -434,7 +431,7 @@ void create_directory(const char* name)
 {
     std::string path;
     if (name_fits(name, nullptr, 0) && locate_for_writing(name, path))
-        mkdir(path.c_str(), 0755);
+        platform::create_folder(path.c_str());
 }
 
 void delete_directory(const char* name)
@@ -442,7 +439,7 @@ void delete_directory(const char* name)
     std::string path;
     if (name_fits(name, nullptr, 0) &&
         platform::resolve_path(platform::user_folder(), name, false, path))
-        rmdir(path.c_str());
+        platform::remove_folder(path.c_str());
 }
 
 static void add_matching_files(const char* root, const char* directory, const char* pattern,
@@ -511,7 +508,7 @@ void get_current_directory(char* buffer, int32_t length)
 {
     if (!buffer || length <= 0)
         return;
-    if (!getcwd(buffer, static_cast<size_t>(length)))
+    if (!platform::current_folder(buffer, static_cast<size_t>(length)))
         debug_log_fatal_long("Cannot Get Current Directory", source, 1166);
     buffer[length - 1] = 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
@@ -57,13 +56,21 @@ static void mouse_event_fired()
     windows_mouse_move(dinput_getmousedeltax(), dinput_getmousedeltay());
 }
 
+static void application_thread(void*)
+{
+    start_application();
+}
+
 int WinMain(void* instance, void*, const char*, int show_state)
 {
     std::memset(&app_globals, 0, sizeof app_globals);
     if (!WinInit(instance, show_state))
         return 0;
     platform::set_mouse_notification(mouse_event_fired);
-    std::thread(start_application).detach();
+    if (!platform::create_os_thread(application_thread, nullptr, 0)) {
+        platform::message_box(app_globals.title, "Cannot start the application thread");
+        exit_program(1);
+    }
     store_flag(app_running, 1);
     platform::message m;
     while (read_flag(app_running)) {

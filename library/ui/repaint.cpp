@@ -6,7 +6,8 @@ namespace skarn {
 int32_t video_screen_width = 640;
 int32_t video_screen_height = 480;
 
-// No UI objects exist yet, so there is nothing to redraw.
+// Nothing draws the UI objects yet, so there is nothing to queue.
 void repaint_area(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void repaint_object(ui_object*, int32_t) {}
 
 } // namespace skarn

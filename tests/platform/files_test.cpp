@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/file_tree.h"
@@ -78,6 +80,42 @@ TEST(list_folder_files, lists_regular_files_only)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "b.txt"}));
     EXPECT_TRUE(platform::list_folder_files(tree.path("none").c_str()).empty());
+}
+
+TEST(create_folder, makes_and_removes_folders_and_says_why_not)
+{
+    file_tree tree;
+    ASSERT_TRUE(platform::create_parent_folders(tree.path("a/b/")));
+    EXPECT_TRUE(platform::is_folder(tree.path("a/b").c_str()));
+    EXPECT_FALSE(platform::create_folder(tree.path("a/b").c_str()));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(platform::create_folder(tree.path("none/c").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(platform::remove_folder(tree.path("a").c_str()));   // not empty
+    EXPECT_TRUE(platform::remove_folder(tree.path("a/b").c_str()));
+    EXPECT_FALSE(tree.exists("a/b"));
+}
+
+TEST(file_queries, size_real_path_and_current_folder_describe_what_is_there)
+{
+    file_tree tree;
+    tree.write("five", "12345");
+    tree.folder("sub");
+    std::filesystem::create_directory_symlink(tree.path("sub"), tree.path("link"));
+    EXPECT_EQ(platform::file_size(tree.path("five").c_str()), 5);
+    EXPECT_EQ(platform::file_size(tree.path("none").c_str()), -1);
+
+    std::string resolved;
+    ASSERT_TRUE(platform::real_path(tree.path("link/../link/.").c_str(), resolved));
+    EXPECT_EQ(resolved, std::filesystem::canonical(tree.path("sub")).string());
+    EXPECT_FALSE(platform::real_path(tree.path("none").c_str(), resolved));
+    EXPECT_EQ(errno, ENOENT);
+
+    char folder[4096];
+    ASSERT_TRUE(platform::current_folder(folder, sizeof folder));
+    EXPECT_EQ(std::string(folder), std::filesystem::current_path().string());
+    char tiny[2];
+    EXPECT_FALSE(platform::current_folder(tiny, sizeof tiny));
 }
 
 TEST(write_file_atomically, replaces_the_file_and_leaves_no_temporary)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
 
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     }
     bool ok = datagen::write_pointer_bitmaps(argv[1]);
     ok = datagen::write_sample_pictures(argv[1]) && ok;
+    ok = datagen::write_launcher_pictures(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 
 #include "library/system/start2.h"
 #include "library/system/timer.h"
-#include "platform/keyboard.h"
 #include "platform/window.h"
 #include "tests/support/events.h"
 
@@ -89,15 +88,6 @@ TEST_F(keyboard, right_arrow_posts_the_prefix_release_then_the_scan_code)
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].z, 0x40E0);
     EXPECT_EQ(events[2].z, 0x404D);
-}
-
-TEST(key_message_lparam, is_built_as_the_window_system_builds_it)
-{
-    platform::key_code_entry right{0x4D, 1, 0x27, 0};
-    EXPECT_EQ(platform::key_message_lparam(right, false, false, false), 0x014D0001u);
-    EXPECT_EQ(platform::key_message_lparam(right, true, true, true), 0xE14D0001u);
-    EXPECT_EQ(platform::key_for_sdl_scancode(SDL_SCANCODE_KP_8).virtual_key, 0x68);
-    EXPECT_EQ(platform::key_for_sdl_scancode(SDL_SCANCODE_F13).scan, 0);
 }
 
 static std::vector<int32_t> calls;

@@ -1,6 +1,7 @@
-// tests/platform/device3d_spans_test.cpp
+// tests/platform/span3d_test.cpp
 // The span routines that shade several pixels at once against the plain pixel-by-pixel pipeline,
-// on scenes of random triangles in random states: the two must agree on every pixel and depth.
+// on scenes of random triangles in random states, large ones and many small ones: the two must
+// agree on every pixel and depth.
 #include "platform/raster3d.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,25 @@
 
 using namespace platform;
 
-namespace {
-
 // An odd width, so that spans end in every position of a group of pixels, and rows exactly a
 // pitch long, so that a read or write past the last pixel of the target lands outside it.
 constexpr int width = 61, height = 37;
 
-struct scene_random {
+struct span_scene_random {
     std::mt19937 engine;
-    explicit scene_random(uint32_t seed) : engine(seed) {}
+    explicit span_scene_random(uint32_t seed) : engine(seed) {}
     uint32_t below(uint32_t n) { return static_cast<uint32_t>(engine() % n); }
     bool chance(uint32_t in) { return below(in) == 0; }
     float between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f; }
     uint32_t word() { return static_cast<uint32_t>(engine()); }
 };
 
-struct target {
+struct span_target {
     std::vector<uint16_t> colour;
     std::vector<float> depth;
 };
 
-raster_state random_state(scene_random& r, target& t, const raster_texture* textures, int texture_count)
+static raster_state random_state(span_scene_random& r, span_target& t, const raster_texture* textures, int texture_count)
 {
     const uint8_t blends[] = {blend_zero, blend_one, blend_source_alpha, blend_inverse_source_alpha};
     const uint8_t texture_blends[] = {texture_blend_decal, texture_blend_modulate, texture_blend_modulate_alpha};
@@ -70,7 +69,7 @@ raster_state random_state(scene_random& r, target& t, const raster_texture* text
     return s;
 }
 
-tl_vertex random_vertex(scene_random& r)
+static tl_vertex random_vertex(span_scene_random& r)
 {
     // Colours and fog near the ends of their range are common, as are whole alphas.
     auto channel = [&] { return r.chance(4) ? (r.chance(2) ? 0u : 255u) : r.below(256); };
@@ -79,11 +78,21 @@ tl_vertex random_vertex(scene_random& r)
             r.between(0.05f, 3.0f), argb(), argb(), r.between(-2.0f, 3.0f), r.between(-2.0f, 3.0f)};
 }
 
-// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
-// pixels and depths start random.
-target draw_scene(uint32_t seed, uint8_t pixels)
+// A triangle of about 1 to 50 pixels anywhere on the target, as most faces of a distant object are.
+static void make_small(span_scene_random& r, tl_vertex& a, tl_vertex& b, tl_vertex& c)
 {
-    scene_random r(seed);
+    float x = r.between(-3.0f, width + 3.0f), y = r.between(-3.0f, height + 3.0f);
+    float size = r.chance(3) ? r.between(0.5f, 2.0f) : r.between(2.0f, 10.0f);
+    a.sx = x, a.sy = y;
+    b.sx = x + r.between(-size, size), b.sy = y + r.between(-size, size);
+    c.sx = x + r.between(-size, size), c.sy = y + r.between(-size, size);
+}
+
+// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
+// pixels and depths start random: 250 triangles across the target, or 2,000 small ones.
+static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
+{
+    span_scene_random r(seed);
     // Wrapped by a mask, by a remainder, a single texel, one too wide for 16-bit texel arithmetic.
     const int sizes[][2] = {{16, 8}, {12, 10}, {1, 1}, {33000, 2}};
     constexpr int count = 4;
@@ -91,18 +100,23 @@ target draw_scene(uint32_t seed, uint8_t pixels)
     raster_texture textures[count];
     for (int i = 0; i < count; ++i) {
         texels[i].resize(static_cast<size_t>(sizes[i][0] * sizes[i][1]));
-        for (uint32_t& texel : texels[i]) texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
+        for (uint32_t& texel : texels[i])
+            texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
         textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1]};
     }
-    target t;
+    span_target t;
     t.colour.resize(width * height);
     t.depth.resize(width * height);
-    for (uint16_t& c : t.colour) c = static_cast<uint16_t>(r.word());
-    for (float& z : t.depth) z = r.between(-0.1f, 1.1f);
-    for (int i = 0; i < 250; ++i) {
+    for (uint16_t& c : t.colour)
+        c = static_cast<uint16_t>(r.word());
+    for (float& z : t.depth)
+        z = r.between(-0.1f, 1.1f);
+    for (int i = 0; i < (small ? 2000 : 250); ++i) {
         raster_state s = random_state(r, t, textures, count);
         s.pixels = pixels;
         tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
+        if (small)
+            make_small(r, a, b, c);
         if (r.chance(5)) b.rhw = c.rhw = a.rhw;                 // affine
         if (r.chance(5)) b.sy = a.sy;                           // a flat top or bottom
         raster_triangle(s, whole_target_band, a, b, c);
@@ -110,13 +124,13 @@ target draw_scene(uint32_t seed, uint8_t pixels)
     return t;
 }
 
-TEST(device3d_spans, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
+static void expect_same_as_pixel_by_pixel(bool small)
 {
     // The widest way is four at a time on a processor without AVX2, and then tested twice.
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        target reference = draw_scene(seed, raster_pixels_one);
+        span_target reference = draw_scene(seed, raster_pixels_one, small);
         for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four}) {
-            target fast = draw_scene(seed, pixels);
+            span_target fast = draw_scene(seed, pixels, small);
             int colour_differences = 0, depth_differences = 0;
             for (size_t i = 0; i < fast.colour.size(); ++i) {
                 colour_differences += fast.colour[i] != reference.colour[i];
@@ -128,4 +142,12 @@ TEST(device3d_spans, shading_several_pixels_at_once_matches_the_pixel_by_pixel_p
     }
 }
 
-} // namespace
+TEST(span3d, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
+{
+    expect_same_as_pixel_by_pixel(false);
+}
+
+TEST(span3d, many_small_triangles_match_the_pixel_by_pixel_pipeline)
+{
+    expect_same_as_pixel_by_pixel(true);
+}

@@ -1,0 +1,142 @@
+// library/3dvisual/3dstubs.cpp
+#include "library/3dvisual/3dstubs.h"
+
+namespace skarn {
+
+int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
+float left_ab_radius, right_ab_radius;
+int32_t flare_index;
+viewpoint old_vp;
+int32_t vp_diff[3];
+double norm_dir_x, norm_dir_y, norm_dir_z;
+
+int32_t get_terrain_elevation(int32_t, int32_t) { return 0; }
+
+void initialise_terrain() {}
+
+void get_terrain_coords() {}
+
+void scan_terrain() {}
+
+void initialise_features() {}
+
+void draw_features() {}
+
+void initialise_ground_objects() {}
+
+void scan_ground_objects() {}
+
+void initialise_mobile_object_map() {}
+
+void deinitialise_mobile_object_map() {}
+
+void scan_mobile_objects() {}
+
+void initialise_craters() {}
+
+void update_craters() {}
+
+void scan_craters() {}
+
+void initialise_fragments() {}
+
+void deinitialise_fragments() {}
+
+void update_fragments() {}
+
+void scan_fragments() {}
+
+void scan_wrecks() {}
+
+void initialise_smoke() {}
+
+void deinitialise_smoke() {}
+
+void update_smoke() {}
+
+void scan_smoke() {}
+
+void scan_flames() {}
+
+void initialise_explosions() {}
+
+void deinitialise_explosions() {}
+
+void update_explosions() {}
+
+void scan_explosions() {}
+
+void init_splashes() {}
+
+void ProcessWateryStuff() {}
+
+void ScanWateryStuff() {}
+
+void init_wakes() {}
+
+void ProcessWakes() {}
+
+void ScanWakes() {}
+
+void InitTrails() {}
+
+void ProcessTrails() {}
+
+void update_lighting() {}
+
+void deinitialise_metfx() {}
+
+void initialise_star_map() {}
+
+void draw_sky_and_stars_and_stuff() {}
+
+void do_pre_terrain_cloud_check(const viewpoint*) {}
+
+void do_post_terrain_cloud_check(const viewpoint*) {}
+
+void reset_light_buffer() {}
+
+void flush_light_buffer() {}
+
+void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float, float, float,
+                    float) {}
+
+void init_lights() {}
+
+void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
+
+void draw_hud_glass() {}
+
+void reset_blinded() {}
+
+void update_night_vision() {}
+
+void update_blinded() {}
+
+void lens_flare(const int32_t[3]) {}
+
+void reset_visual_stats() {}
+
+void initialise_object_buffer() {}
+
+void flush_object_buffer() {}
+
+Material* CreateMaterialBuffer(int32_t, Gtex*) { return nullptr; }
+
+void SetMaterialZBias(Material*, int32_t) {}
+
+void DestroyMaterial(Material*) {}
+
+void FlushMaterials() {}
+
+void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawCoarseMeshedPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawTranslucentPoly(vertex_record*, uint32_t) {}
+
+void D3DDrawGouraudShadedPoly(vertex_record*) {}
+
+} // namespace skarn

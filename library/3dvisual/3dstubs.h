@@ -1,0 +1,113 @@
+// library/3dvisual/3dstubs.h
+#pragma once
+#include <cstdint>
+
+#include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/clip3d.h"
+
+namespace skarn {
+
+// Entry points of the engine's and the world's units that are not built yet. Each does nothing
+// or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
+// unit when that unit is written.
+
+// Terrain: heights and drawing. Without terrain the ground is at sea level.
+int32_t get_terrain_elevation(int32_t x, int32_t y);
+void initialise_terrain();
+void get_terrain_coords();
+void scan_terrain();
+
+// Features, ground objects and the mobile-object map (of the current scan sector).
+void initialise_features();
+void draw_features();
+void initialise_ground_objects();
+void scan_ground_objects();
+void initialise_mobile_object_map();
+void deinitialise_mobile_object_map();
+void scan_mobile_objects();
+
+// Craters, wrecks and fragments.
+void initialise_craters();
+void update_craters();
+void scan_craters();
+void initialise_fragments();
+void deinitialise_fragments();
+void update_fragments();
+void scan_fragments();
+void scan_wrecks();
+
+// Smoke, flames and explosions.
+void initialise_smoke();
+void deinitialise_smoke();
+void update_smoke();
+void scan_smoke();
+void scan_flames();
+void initialise_explosions();
+void deinitialise_explosions();
+void update_explosions();
+void scan_explosions();
+
+// Water, wakes and trails.
+void init_splashes();
+void ProcessWateryStuff();
+void ScanWateryStuff();
+void init_wakes();
+void ProcessWakes();
+void ScanWakes();
+void InitTrails();
+void ProcessTrails();
+
+// Lighting, sky, stars and clouds.
+void update_lighting();
+void deinitialise_metfx();
+void initialise_star_map();
+void draw_sky_and_stars_and_stuff();
+void do_pre_terrain_cloud_check(const viewpoint* eye);
+void do_post_terrain_cloud_check(const viewpoint* eye);
+
+// Light points.
+void reset_light_buffer();
+void flush_light_buffer();
+void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_1, uint32_t glow_colour_0,
+                    uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
+                    float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
+void init_lights();
+
+// The player's afterburner flames and the screen effects.
+extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
+extern float left_ab_radius, right_ab_radius;
+void AfterBurner(float radius, int32_t start[3], int32_t end[3], uint32_t core_colour, uint32_t inner_colour,
+                 uint32_t outer_colour);
+void draw_hud_glass();
+void reset_blinded();
+void update_night_vision();
+void update_blinded();
+extern int32_t flare_index;         // first of the seven lens-flare textures in the stash
+void lens_flare(const int32_t light_source[3]);
+
+// The rain and snow particles' view of the eye's movement.
+extern viewpoint old_vp;            // the eye of the last frame drawn
+extern int32_t vp_diff[3];          // its movement in the last frame's eye space
+extern double norm_dir_x, norm_dir_y, norm_dir_z;
+
+// Object rendering statistics and the distance-sorted object buffer.
+void reset_visual_stats();
+void initialise_object_buffer();
+void flush_object_buffer();
+
+// Material buffers of texture stash slots.
+struct Gtex;
+struct Material;
+Material* CreateMaterialBuffer(int32_t capacity, Gtex* slot);
+void SetMaterialZBias(Material* buffer, int32_t bias);
+void DestroyMaterial(Material* buffer);
+void FlushMaterials();
+
+// The 3D primitives of the fixed-point fills: projected vertex lists.
+void D3DDrawFlatShadedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawFineMeshedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawCoarseMeshedPoly(vertex_record* first, uint32_t colour);
+void D3DDrawTranslucentPoly(vertex_record* first, uint32_t colour);
+void D3DDrawGouraudShadedPoly(vertex_record* first);
+
+} // namespace skarn

@@ -1,0 +1,587 @@
+// platform/lanes3d.h
+#pragma once
+#include <cstdint>
+#include <immintrin.h>
+
+#include "platform/span3d.h"
+
+// The span routines that shade several pixels at a time: the SIMD lane types and the lane
+// pipeline over them, instantiated by lanes3d_sse2.cpp and by lanes3d_avx2.cpp, the one unit built
+// for AVX2 (a processor without it never calls into that unit). Everything here is inline and
+// internal to the unit that includes it.
+
+namespace platform {
+
+// The pipeline of shade on neighbouring pixels of a span, four to an SSE2 register or, where the
+// processor has AVX2, eight to an AVX2 one, each pixel in its own 32-bit lane: depth, texture
+// coordinates and masks as floats, colours in two registers of 16-bit halves, blue and red in one,
+// green and alpha in the other. Each step is shade's own operation on the same values in the same
+// order, so every pixel comes out exactly as shade makes it, whichever the width. Colour values
+// stay inside 0..255 at every step (products are taken back to 8 bits at once), which is why the
+// pack to 5-6-5 needs no saturation.
+
+#define lane_op __attribute__((always_inline)) static inline
+
+struct sse2_lanes {
+    static constexpr int count = 4;
+    using F = __m128;
+    using I = __m128i;
+    lane_op F fset(float v) { return _mm_set1_ps(v); }
+    lane_op F ramp() { return _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f); }
+    lane_op F fload(const float* p) { return _mm_loadu_ps(p); }
+    lane_op void fstore(float* p, const F& v) { _mm_storeu_ps(p, v); }
+    lane_op F fadd(const F& a, const F& b) { return _mm_add_ps(a, b); }
+    lane_op F fsub(const F& a, const F& b) { return _mm_sub_ps(a, b); }
+    lane_op F fmul(const F& a, const F& b) { return _mm_mul_ps(a, b); }
+    lane_op F fdiv(const F& a, const F& b) { return _mm_div_ps(a, b); }
+    lane_op F fmin(const F& a, const F& b) { return _mm_min_ps(a, b); }
+    lane_op F fmax(const F& a, const F& b) { return _mm_max_ps(a, b); }
+    lane_op F fand(const F& a, const F& b) { return _mm_and_ps(a, b); }
+    lane_op F fandnot(const F& a, const F& b) { return _mm_andnot_ps(a, b); }
+    lane_op F f_or(const F& a, const F& b) { return _mm_or_ps(a, b); }
+    lane_op F lt(const F& a, const F& b) { return _mm_cmplt_ps(a, b); }
+    lane_op F le(const F& a, const F& b) { return _mm_cmple_ps(a, b); }
+    lane_op F eq(const F& a, const F& b) { return _mm_cmpeq_ps(a, b); }
+    lane_op F ne(const F& a, const F& b) { return _mm_cmpneq_ps(a, b); }
+    lane_op F gt(const F& a, const F& b) { return _mm_cmpgt_ps(a, b); }
+    lane_op F ge(const F& a, const F& b) { return _mm_cmpge_ps(a, b); }
+    lane_op int any(const F& m) { return _mm_movemask_ps(m); }
+    lane_op I truncate(const F& a) { return _mm_cvttps_epi32(a); }
+    lane_op F to_float(const I& a) { return _mm_cvtepi32_ps(a); }
+    lane_op I bits(const F& a) { return _mm_castps_si128(a); }
+    lane_op F mask(const I& a) { return _mm_castsi128_ps(a); }
+
+    lane_op I set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    lane_op I set16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    lane_op I zero() { return _mm_setzero_si128(); }
+    lane_op I index_ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
+    lane_op I load(const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    lane_op void store(int32_t* p, const I& v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+    lane_op I and_(const I& a, const I& b) { return _mm_and_si128(a, b); }
+    lane_op I andnot(const I& a, const I& b) { return _mm_andnot_si128(a, b); }
+    lane_op I or_(const I& a, const I& b) { return _mm_or_si128(a, b); }
+    lane_op I add32(const I& a, const I& b) { return _mm_add_epi32(a, b); }
+    lane_op I sub32(const I& a, const I& b) { return _mm_sub_epi32(a, b); }
+    lane_op I add16(const I& a, const I& b) { return _mm_add_epi16(a, b); }
+    lane_op I sub16(const I& a, const I& b) { return _mm_sub_epi16(a, b); }
+    lane_op I mullo16(const I& a, const I& b) { return _mm_mullo_epi16(a, b); }
+    lane_op I mulhi16(const I& a, const I& b) { return _mm_mulhi_epu16(a, b); }
+    lane_op I madd16(const I& a, const I& b) { return _mm_madd_epi16(a, b); }
+    lane_op I min16(const I& a, const I& b) { return _mm_min_epi16(a, b); }
+    lane_op I gt16(const I& a, const I& b) { return _mm_cmpgt_epi16(a, b); }
+    lane_op I eq16(const I& a, const I& b) { return _mm_cmpeq_epi16(a, b); }
+    lane_op I gt32(const I& a, const I& b) { return _mm_cmpgt_epi32(a, b); }
+    // The low 32 bits of the products, from the 64-bit products of the even and the odd lanes.
+    lane_op I mullo32(const I& a, const I& b)
+    {
+        __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+    template <int K> lane_op I broadcast(const __m128i& v) { return _mm_shuffle_epi32(v, K * 0x55); }
+    template <int N> lane_op I srli16(const I& a) { return _mm_srli_epi16(a, N); }
+    template <int N> lane_op I srli32(const I& a) { return _mm_srli_epi32(a, N); }
+    template <int N> lane_op I slli32(const I& a) { return _mm_slli_epi32(a, N); }
+    template <int N> lane_op I srai32(const I& a) { return _mm_srai_epi32(a, N); }
+    lane_op I unpacklo16(const I& a, const I& b) { return _mm_unpacklo_epi16(a, b); }
+    lane_op I unpackhi16(const I& a, const I& b) { return _mm_unpackhi_epi16(a, b); }
+    lane_op I packs32(const I& a, const I& b) { return _mm_packs_epi32(a, b); }
+    // The high half of each lane copied over the low one.
+    lane_op I high_halves(const I& a)
+    {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    }
+    lane_op I gather(const uint32_t* base, const I& index)
+    {
+        alignas(16) int32_t i[4];
+        store(i, index);
+        return _mm_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
+                              static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]));
+    }
+    lane_op I load_pixels(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    // The lanes hold 0..65535, which the signed pack would hold at 32767: they are biased first.
+    lane_op void store_pixels(uint16_t* p, const I& v)
+    {
+        __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, _mm_set1_epi32(32768)), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_xor_si128(packed, _mm_set1_epi16(-32768)));
+    }
+};
+
+#ifdef __AVX2__
+struct avx2_lanes {
+    static constexpr int count = 8;
+    using F = __m256;
+    using I = __m256i;
+    lane_op F fset(float v) { return _mm256_set1_ps(v); }
+    lane_op F ramp() { return _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f); }
+    lane_op F fload(const float* p) { return _mm256_loadu_ps(p); }
+    lane_op void fstore(float* p, const F& v) { _mm256_storeu_ps(p, v); }
+    lane_op F fadd(const F& a, const F& b) { return _mm256_add_ps(a, b); }
+    lane_op F fsub(const F& a, const F& b) { return _mm256_sub_ps(a, b); }
+    lane_op F fmul(const F& a, const F& b) { return _mm256_mul_ps(a, b); }
+    lane_op F fdiv(const F& a, const F& b) { return _mm256_div_ps(a, b); }
+    lane_op F fmin(const F& a, const F& b) { return _mm256_min_ps(a, b); }
+    lane_op F fmax(const F& a, const F& b) { return _mm256_max_ps(a, b); }
+    lane_op F fand(const F& a, const F& b) { return _mm256_and_ps(a, b); }
+    lane_op F fandnot(const F& a, const F& b) { return _mm256_andnot_ps(a, b); }
+    lane_op F f_or(const F& a, const F& b) { return _mm256_or_ps(a, b); }
+    // The predicates of the SSE compares: ordered, but not equal true for NaN.
+    lane_op F lt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    lane_op F le(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
+    lane_op F eq(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+    lane_op F ne(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+    lane_op F gt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+    lane_op F ge(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
+    lane_op int any(const F& m) { return _mm256_movemask_ps(m); }
+    lane_op I truncate(const F& a) { return _mm256_cvttps_epi32(a); }
+    lane_op F to_float(const I& a) { return _mm256_cvtepi32_ps(a); }
+    lane_op I bits(const F& a) { return _mm256_castps_si256(a); }
+    lane_op F mask(const I& a) { return _mm256_castsi256_ps(a); }
+
+    lane_op I set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    lane_op I set16(uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    lane_op I zero() { return _mm256_setzero_si256(); }
+    lane_op I index_ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    lane_op I load(const int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+    lane_op void store(int32_t* p, const I& v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+    lane_op I and_(const I& a, const I& b) { return _mm256_and_si256(a, b); }
+    lane_op I andnot(const I& a, const I& b) { return _mm256_andnot_si256(a, b); }
+    lane_op I or_(const I& a, const I& b) { return _mm256_or_si256(a, b); }
+    lane_op I add32(const I& a, const I& b) { return _mm256_add_epi32(a, b); }
+    lane_op I sub32(const I& a, const I& b) { return _mm256_sub_epi32(a, b); }
+    lane_op I add16(const I& a, const I& b) { return _mm256_add_epi16(a, b); }
+    lane_op I sub16(const I& a, const I& b) { return _mm256_sub_epi16(a, b); }
+    lane_op I mullo16(const I& a, const I& b) { return _mm256_mullo_epi16(a, b); }
+    lane_op I mulhi16(const I& a, const I& b) { return _mm256_mulhi_epu16(a, b); }
+    lane_op I madd16(const I& a, const I& b) { return _mm256_madd_epi16(a, b); }
+    lane_op I min16(const I& a, const I& b) { return _mm256_min_epi16(a, b); }
+    lane_op I gt16(const I& a, const I& b) { return _mm256_cmpgt_epi16(a, b); }
+    lane_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
+    lane_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
+    lane_op I mullo32(const I& a, const I& b) { return _mm256_mullo_epi32(a, b); }
+    template <int K> lane_op I broadcast(const __m128i& v) { return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, K * 0x55)); }
+    template <int N> lane_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
+    template <int N> lane_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
+    template <int N> lane_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
+    template <int N> lane_op I srai32(const I& a) { return _mm256_srai_epi32(a, N); }
+    // Unpacks and packs work within each 128-bit half, which keeps every pixel's lane in place.
+    lane_op I unpacklo16(const I& a, const I& b) { return _mm256_unpacklo_epi16(a, b); }
+    lane_op I unpackhi16(const I& a, const I& b) { return _mm256_unpackhi_epi16(a, b); }
+    lane_op I packs32(const I& a, const I& b) { return _mm256_packs_epi32(a, b); }
+    lane_op I high_halves(const I& a)
+    {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    }
+    lane_op I gather(const uint32_t* base, const I& index)
+    {
+        alignas(32) int32_t i[8];
+        store(i, index);
+        return _mm256_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
+                                 static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]),
+                                 static_cast<int>(base[i[4]]), static_cast<int>(base[i[5]]),
+                                 static_cast<int>(base[i[6]]), static_cast<int>(base[i[7]]));
+    }
+    lane_op I load_pixels(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    lane_op void store_pixels(uint16_t* p, const I& v)
+    {
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+    }
+};
+
+#endif
+
+#undef lane_op
+
+template <class V>
+struct lane_colour {
+    typename V::I br;               // blue in the low half of each pixel's lane, red in the high
+    typename V::I ga;               // green low, alpha high
+};
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I select(const typename V::I& mask, const typename V::I& a,
+                                                                  const typename V::I& b)
+{
+    return V::or_(V::and_(mask, a), V::andnot(mask, b));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::F select(const typename V::F& mask, const typename V::F& a,
+                                                                  const typename V::F& b)
+{
+    return V::f_or(V::fand(mask, a), V::fandnot(mask, b));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I halves(uint32_t low, uint32_t high)
+{
+    return V::set32(high << 16 | low);
+}
+
+// A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I both_halves(const typename V::I& w)
+{
+    return V::or_(w, V::template slli32<16>(w));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> split_argb(const typename V::I& argb)
+{
+    return {V::and_(argb, V::set32(0x00FF00FF)), V::template srli16<8>(argb)};
+}
+
+// As mul8 and mix, lane by lane.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I mul8_lanes(const typename V::I& a, const typename V::I& b)
+{
+    return V::template srli16<8>(V::add16(V::mullo16(a, b), V::set16(255)));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I mix_lanes(const typename V::I& a, const typename V::I& b,
+                                                                     const typename V::I& w)
+{
+    typename V::I iw = V::sub16(V::set16(256), w);
+    return V::template srli16<8>(V::add16(V::mullo16(a, w), V::mullo16(b, iw)));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane_colour<V>& a, const lane_colour<V>& b,
+                                                                      const typename V::I& w)
+{
+    return {mix_lanes<V>(a.br, b.br, w), mix_lanes<V>(a.ga, b.ga, w)};
+}
+
+// As floor_fixed, lane by lane: max keeps its second operand for NaN, as the scalar test does.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
+{
+    typename V::F f = V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f));
+    typename V::I i = V::truncate(f);
+    return V::add32(i, V::bits(V::lt(f, V::to_float(i))));
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I clamp_lanes(const typename V::I& value, const typename V::I& top)
+{
+    typename V::I i = V::andnot(V::gt32(V::zero(), value), value);
+    return select<V>(V::gt32(i, top), top, i);
+}
+
+// The texels of the four corners around the texture positions (only the first when nearest),
+// as sample fetches them.
+template <class V>
+__attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup& p, const typename V::I& su,
+                                                              const typename V::I& sv, typename V::I t[4])
+{
+    using I = typename V::I;
+    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
+    I index[4];
+    if (p.address == 1 || !p.narrow) {
+        alignas(32) int32_t xs[V::count], ys[V::count], is[4][V::count];
+        V::store(xs, x);
+        V::store(ys, y);
+        for (int k = 0; k < V::count; ++k) {
+            int32_t x0, x1, y0, y1;
+            address(p, xs[k], p.width, x0, x1);
+            address(p, ys[k], p.height, y0, y1);
+            // Both rows lie inside the texture, so their offsets fit in 32 bits.
+            int32_t r0 = static_cast<int32_t>(static_cast<int64_t>(y0) * p.width);
+            int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
+            is[0][k] = r0 + x0, is[1][k] = r0 + x1, is[2][k] = r1 + x0, is[3][k] = r1 + x1;
+        }
+        for (int c = 0; c < 4; ++c) index[c] = V::load(is[c]);
+    } else {
+        const I one = V::set32(1);
+        I x0, x1, y0, y1;
+        if (p.address == 0) {
+            I mx = V::set32(static_cast<uint32_t>(p.width - 1)), my = V::set32(static_cast<uint32_t>(p.height - 1));
+            x0 = V::and_(x, mx), x1 = V::and_(V::add32(x, one), mx);
+            y0 = V::and_(y, my), y1 = V::and_(V::add32(y, one), my);
+        } else {
+            I tx = V::set32(static_cast<uint32_t>(p.width - 1)), ty = V::set32(static_cast<uint32_t>(p.height - 1));
+            x0 = clamp_lanes<V>(x, tx), x1 = clamp_lanes<V>(V::add32(x, one), tx);
+            y0 = clamp_lanes<V>(y, ty), y1 = clamp_lanes<V>(V::add32(y, one), ty);
+        }
+        // Row times width in one multiply-add of 16-bit halves: both fit, the texture being narrow.
+        const I width = V::set32(static_cast<uint32_t>(p.width));
+        I r0 = V::madd16(y0, width), r1 = V::madd16(y1, width);
+        index[0] = V::add32(r0, x0), index[1] = V::add32(r0, x1);
+        index[2] = V::add32(r1, x0), index[3] = V::add32(r1, x1);
+    }
+    t[0] = V::gather(p.texels, index[0]);
+    if (!p.linear) return;
+    for (int c = 1; c < 4; ++c) t[c] = V::gather(p.texels, index[c]);
+}
+
+// The texels at the u, v of the lanes, as sample makes them.
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const pixel_setup& p, const typename V::F& u,
+                                                                         const typename V::F& v)
+{
+    using I = typename V::I;
+    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
+    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
+    I t[4];
+    fetch_lanes<V>(p, su, sv, t);
+    if (!p.linear) return split_argb<V>(t[0]);
+    const I fraction = V::set32(255);
+    I wx = both_halves<V>(V::and_(su, fraction)), wy = both_halves<V>(V::and_(sv, fraction));
+    lane_colour<V> top = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
+    lane_colour<V> bottom = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
+    return mix_lanes<V>(bottom, top, wy);
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::F compare_lanes(uint32_t func, const typename V::F& a,
+                                                                         const typename V::F& b)
+{
+    switch (func) {
+    case compare_never: return V::mask(V::zero());
+    case compare_less: return V::lt(a, b);
+    case compare_equal: return V::eq(a, b);
+    case compare_less_equal: return V::le(a, b);
+    case compare_greater: return V::gt(a, b);
+    case compare_not_equal: return V::ne(a, b);
+    case compare_greater_equal: return V::ge(a, b);
+    default: return V::mask(V::set32(0xFFFFFFFF));
+    }
+}
+
+template <class V>
+__attribute__((always_inline)) static inline typename V::I blend_weight_lanes(uint32_t factor, const typename V::I& w)
+{
+    switch (factor) {
+    case blend_zero: return V::zero();
+    case blend_source_alpha: return w;
+    case blend_inverse_source_alpha: return V::sub16(V::set16(256), w);
+    default: return V::set16(256);
+    }
+}
+
+// (a * wa + b * wb) >> 8, made in 32 bits and held at 255, as shade's general blend.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I blend_sum(const typename V::I& a, const typename V::I& wa,
+                                                                     const typename V::I& b, const typename V::I& wb)
+{
+    using I = typename V::I;
+    const I zero = V::zero();
+    I as = V::mullo16(a, wa), bs = V::mullo16(b, wb);
+    I lo = V::add32(V::unpacklo16(as, zero), V::unpacklo16(bs, zero));
+    I hi = V::add32(V::unpackhi16(as, zero), V::unpackhi16(bs, zero));
+    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), V::set16(255));
+}
+
+// 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens one:
+// each field is moved to the top of its half, then the high half of a multiply repeats its top
+// bits below it.
+template <class V>
+__attribute__((always_inline)) static inline lane_colour<V> widen565(const typename V::I& pixels)
+{
+    typename V::I d = both_halves<V>(pixels);
+    typename V::I br = V::mullo16(V::and_(d, halves<V>(0x001F, 0xF800)), halves<V>(2048, 1));
+    typename V::I ga = V::mullo16(V::and_(d, halves<V>(0x07E0, 0)), halves<V>(32, 0));
+    return {V::mulhi16(br, halves<V>(264, 264)), V::mulhi16(ga, halves<V>(260, 0))};
+}
+
+// Pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed into
+// place, eight times over so that blue's weight stays whole, and summed.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I pack565(const lane_colour<V>& c)
+{
+    typename V::I s = V::add32(V::madd16(V::and_(c.br, halves<V>(0xF8, 0xF8)), halves<V>(1, 2048)),
+                               V::madd16(V::and_(c.ga, halves<V>(0xFC, 0)), halves<V>(64, 0)));
+    return V::template srli32<3>(s);
+}
+
+// The colour channels of the lanes' pixels in 16 fraction bits, one pixel to a lane, and their
+// step over one and over all the lanes; the order of the lanes of span_start.
+template <class V>
+struct lane_channels {
+    typename V::I value[4];
+    typename V::I step[4];
+    typename V::I delta[4];
+
+    // Lane j starts at value + j * delta, wrapping as the scalar adds do in the dead lanes past a
+    // span's end.
+    template <int K>
+    __attribute__((always_inline)) void start_channel(const __m128i& values, const __m128i& deltas)
+    {
+        typename V::I d = V::template broadcast<K>(deltas);
+        value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
+        step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
+        delta[K] = d;
+    }
+    __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
+    {
+        static_assert(V::count == 4 || V::count == 8);
+        start_channel<0>(values, deltas), start_channel<1>(values, deltas);
+        start_channel<2>(values, deltas), start_channel<3>(values, deltas);
+    }
+    __attribute__((always_inline)) lane_colour<V> colour() const
+    {
+        const typename V::I high = V::set32(0xFFFF0000u);
+        return {V::or_(V::template srli32<16>(value[0]), V::and_(value[2], high)),
+                V::or_(V::template srli32<16>(value[1]), V::and_(value[3], high))};
+    }
+    __attribute__((always_inline)) void advance()
+    {
+        for (int k = 0; k < 4; ++k) value[k] = V::add32(value[k], step[k]);
+    }
+    __attribute__((always_inline)) void back_one()
+    {
+        for (int k = 0; k < 4; ++k) value[k] = V::sub32(value[k], delta[k]);
+    }
+};
+
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
+                                                              const typename V::F& fi, const lane_colour<V>& diffuse,
+                                                              const lane_colour<V>& extra, const typename V::F& live,
+                                                              uint16_t* cp, float* zp)
+{
+    using F = typename V::F;
+    using I = typename V::I;
+    F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
+    if (p.clamp_z) {
+        const F one = V::fset(1.0f);
+        zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
+    }
+    F stored = zp ? V::fload(zp) : V::fset(0.0f);
+    F pass = live;
+    if (Z == z_greater_equal) pass = V::fand(pass, V::ge(zb, stored));
+    if (Z == z_any) pass = V::fand(pass, compare_lanes<V>(p.z_func, zb, stored));
+    if (Z != z_off && V::any(pass) == 0) return;
+
+    lane_colour<V> c = diffuse;
+    I a;
+    if (Textured) {
+        F u = V::fadd(V::fset(s.u), V::fmul(V::fset(s.du), fi));
+        F v = V::fadd(V::fset(s.v), V::fmul(V::fset(s.dv), fi));
+        if (Perspective) {
+            F r = V::fdiv(V::fset(1.0f), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
+            u = V::fmul(u, r), v = V::fmul(v, r);
+        }
+        lane_colour<V> t = sample_lanes<V>(p, u, v);
+        if (p.texture_blend == texture_blend_decal) {
+            c = t;
+            a = V::high_halves(t.ga);
+        } else {
+            c = {mul8_lanes<V>(t.br, c.br), mul8_lanes<V>(t.ga, c.ga)};
+            a = V::high_halves(c.ga);
+            if (p.texture_blend == texture_blend_modulate) {
+                I ta = V::high_halves(t.ga);
+                a = select<V>(V::eq16(ta, V::set16(255)), a, ta);
+            }
+        }
+    } else {
+        a = V::high_halves(c.ga);
+    }
+    I outside = V::or_(V::gt16(V::set16(static_cast<uint16_t>(p.alpha_lo)), a),
+                       V::gt16(a, V::set16(static_cast<uint16_t>(p.alpha_lo + p.alpha_span))));
+    pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
+    if (V::any(pass) == 0) return;
+
+    if (p.specular) {
+        const I top = V::set16(255);
+        c = {V::min16(V::add16(c.br, extra.br), top), V::min16(V::add16(c.ga, extra.ga), top)};
+    }
+    if (Fog) {
+        I f = V::high_halves(extra.ga);
+        c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
+    }
+    I old = V::load_pixels(cp);
+    if (Blend != blend_off) {
+        lane_colour<V> dest = widen565<V>(old);
+        I w = V::add16(a, V::template srli16<7>(a));
+        if (Blend == blend_alpha) {
+            c = mix_lanes<V>(c, dest, w);
+        } else {
+            I ws = blend_weight_lanes<V>(p.source_blend, w), wd = blend_weight_lanes<V>(p.dest_blend, w);
+            c = {blend_sum<V>(c.br, ws, dest.br, wd), blend_sum<V>(c.ga, ws, dest.ga, wd)};
+        }
+    }
+    V::store_pixels(cp, select<V>(V::bits(pass), pack565<V>(c), old));
+    if (p.z_write) V::fstore(zp, select<V>(pass, zb, stored));
+}
+
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+__attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
+                                                                  uint16_t* colour, float* depth, int32_t y, int32_t x1,
+                                                                  int32_t x2)
+{
+    using F = typename V::F;
+    constexpr int n = V::count;
+    const pixel_setup p = setup;
+    const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
+    const bool extra = Fog || p.specular;
+    uint16_t* cp = colour + x1;
+    float* zp = depth ? depth + x1 : nullptr;
+    lane_channels<V> diffuse{}, extras{};
+    diffuse.start(s.diffuse, s.diffuse_step);
+    if (extra) extras.start(s.extra, s.extra_step);
+    const lane_colour<V> no_extra = {V::zero(), V::zero()};
+    auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z) __attribute__((always_inline)) {
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(),
+                                                             extra ? extras.colour() : no_extra, live, c, z);
+    };
+    if (s.n < n) {
+        // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
+        alignas(32) uint16_t c_copy[n] = {};
+        alignas(32) float z_copy[n] = {};
+        for (int32_t k = 0; k < s.n; ++k) c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
+        shade(V::ramp(), V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp())), c_copy,
+              zp ? z_copy : nullptr);
+        for (int32_t k = 0; k < s.n; ++k) {
+            cp[k] = c_copy[k];
+            if (zp) zp[k] = z_copy[k];
+        }
+        return;
+    }
+    F fi = V::ramp();
+    const F all = V::mask(V::set32(0xFFFFFFFF));
+    int32_t i = 0;
+    for (; i + n <= s.n; i += n) {
+        shade(fi, all, cp + i, zp ? zp + i : nullptr);
+        diffuse.advance();
+        if (extra) extras.advance();
+        fi = V::fadd(fi, V::fset(static_cast<float>(n)));
+    }
+    if (i == s.n) return;
+    // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
+    int32_t back = i + n - s.n;
+    for (int32_t k = 0; k < back; ++k) {
+        diffuse.back_one();
+        if (extra) extras.back_one();
+    }
+    fi = V::fsub(fi, V::fset(static_cast<float>(back)));
+    int32_t j = s.n - n;
+    shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp + j,
+          zp ? zp + j : nullptr);
+}
+
+// The span routines of one lane type, for make_span_part.
+template <class V>
+struct lane_spans {
+    template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+    struct kind {
+        // Flattened, so that everything it calls is code of this unit, built for its lanes.
+        __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
+                                                  float* depth, int32_t y, int32_t x1, int32_t x2)
+        {
+            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, t, colour, depth, y, x1, x2);
+        }
+    };
+};
+
+constexpr auto lane_part_kinds = std::make_index_sequence<span_part_kinds>();
+
+} // namespace platform

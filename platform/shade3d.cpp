@@ -1,0 +1,51 @@
+// platform/shade3d.cpp
+#include "platform/shade3d.h"
+
+namespace platform {
+
+pixel_setup make_pixel_setup(const raster_state& s)
+{
+    pixel_setup p{};
+    p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
+    uint32_t fog = s.fog_colour & 0xFFFFFF;
+    p.fog_br = fog & 0xFF00FF;
+    p.fog_ga = (fog >> 8) & 0xFF;
+    p.z_bias = s.z_bias;
+    p.clamp_z = s.clamp_z;
+    p.z_write = s.z_write && s.depth;
+    p.specular = s.specular;
+    p.z_func = s.z_func;
+    // The alpha functions as ranges of passing alpha.
+    uint32_t ref = s.alpha_ref, lo = 0, hi = 255;
+    bool never = false;
+    switch (s.alpha_test ? uint32_t{s.alpha_func} : uint32_t{compare_always}) {
+    case compare_never: never = true; break;
+    case compare_less: never = ref == 0, hi = ref - 1; break;
+    case compare_equal: lo = hi = ref; break;
+    case compare_less_equal: hi = ref; break;
+    case compare_greater: never = ref == 255, lo = ref + 1; break;
+    case compare_not_equal: lo = hi = ref, p.alpha_invert = true; break;
+    case compare_greater_equal: lo = ref; break;
+    default: break;
+    }
+    if (never) lo = 0, hi = 255, p.alpha_invert = true;
+    p.alpha_lo = lo;
+    p.alpha_span = hi - lo;
+    p.texture_blend = s.texture_blend;
+    p.source_blend = s.source_blend;
+    p.dest_blend = s.dest_blend;
+    if (!s.texture) return p;
+    p.texels = s.texture->texels;
+    p.width = s.texture->width;
+    p.height = s.texture->height;
+    bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
+    p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
+    p.narrow = p.width < 32768 && p.height < 32768;
+    p.linear = s.mag_linear;
+    p.scale_u = static_cast<float>(p.width) * 256.0f;
+    p.scale_v = static_cast<float>(p.height) * 256.0f;
+    p.offset = p.linear ? -128.0f : 0.0f;
+    return p;
+}
+
+} // namespace platform

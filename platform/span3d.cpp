@@ -1,0 +1,87 @@
+// platform/span3d.cpp
+#include "platform/span3d.h"
+
+namespace platform {
+
+void order_lanes(triangle_setup& t)
+{
+    for (int k = 0; k < 8; ++k) {
+        int i = k < 4 ? diffuse_lanes[k] : extra_lanes[k - 4];
+        t.lane_a0[k] = t.a0[i], t.lane_dx[k] = t.dx[i], t.lane_dy[k] = t.dy[i];
+        t.lane_step[k] = floor_limited(t.dx[i] * 65536.0 + 0.5);
+    }
+}
+
+// The reference: every pixel through shade on its own.
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+struct reference_span {
+    static void draw(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
+                     int32_t x1, int32_t x2)
+    {
+        const pixel_setup p = setup;
+        const span_start s = start_span<Textured, Fog, Perspective, true>(p, t, y, x1, x2);
+        __m128i diffuse = s.diffuse, extra = s.extra;
+        uint16_t* cp = colour + x1;
+        float* zp = depth ? depth + x1 : nullptr;
+        for (int32_t i = 0; i < s.n; ++i) {
+            float fi = static_cast<float>(i);
+            float u = 0, v = 0;
+            if (Textured) {
+                u = s.u + s.du * fi, v = s.v + s.dv * fi;
+                if (Perspective) {
+                    float r = 1.0f / (s.q + s.dq * fi);
+                    u *= r, v *= r;
+                }
+            }
+            // The fog factor sits in the specular alpha lane, where the add of specular lands it
+            // on the colour's alpha; alpha is read before that add.
+            __m128i e = lanes16(extra);
+            shade<Textured, Blend, Fog, Z>(p, s.z + s.dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+            diffuse = _mm_add_epi32(diffuse, s.diffuse_step);
+            extra = _mm_add_epi32(extra, s.extra_step);
+        }
+    }
+};
+
+constexpr auto part_kinds = std::make_index_sequence<span_part_kinds>();
+static const span_part one_pixel_untextured_spans = make_span_part<reference_span, false, false>(part_kinds);
+static const span_part one_pixel_affine_spans = make_span_part<reference_span, true, false>(part_kinds);
+static const span_part one_pixel_perspective_spans = make_span_part<reference_span, true, true>(part_kinds);
+
+// The parts of each way, in the order of the raster_pixels_ values.
+static const span_part* const span_ways[3][3] = {
+    {&eight_pixel_untextured_spans, &eight_pixel_affine_spans, &eight_pixel_perspective_spans},
+    {&four_pixel_untextured_spans, &four_pixel_affine_spans, &four_pixel_perspective_spans},
+    {&one_pixel_untextured_spans, &one_pixel_affine_spans, &one_pixel_perspective_spans},
+};
+
+static bool processor_has_avx2()
+{
+    __builtin_cpu_init();           // this may run before the constructors that would have
+    return __builtin_cpu_supports("avx2");
+}
+
+static const bool has_avx2 = processor_has_avx2();
+
+static int blend_kind(const raster_state& s)
+{
+    if (!s.blend) return blend_off;
+    return s.source_blend == blend_source_alpha && s.dest_blend == blend_inverse_source_alpha ? blend_alpha
+                                                                                              : blend_any;
+}
+
+static int z_kind(const raster_state& s)
+{
+    if (!s.z_test || !s.depth) return z_off;
+    return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
+}
+
+span_routine pick_span(const raster_state& s, bool perspective)
+{
+    int part = s.texture == nullptr ? 0 : perspective ? 2 : 1;
+    uint32_t way = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
+    if (way == raster_pixels_widest && !has_avx2) way = raster_pixels_four;
+    return span_ways[way][part]->routine[span_part_index(blend_kind(s), s.fog, z_kind(s))];
+}
+
+} // namespace platform

@@ -1,0 +1,178 @@
+// platform/span3d.h
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <immintrin.h>
+
+#include "platform/shade3d.h"
+
+// The spans of a triangle: the planes of its attributes, where a span starts and how its values
+// step, and the routines that shade one span, one for every way of texturing, blending, fog,
+// depth test and perspective, in three ways that give the same pixels (one pixel at a time, four
+// to an SSE2 register, eight to an AVX2 one). The set-up here is inline and internal to each
+// unit that includes it, as in shade3d.h.
+
+namespace platform {
+
+struct triangle_setup {
+    double x0, y0;                  // the reference point of the planes
+    double a0[a_count];
+    double dx[a_count], dy[a_count];
+    bool perspective;
+    // The colour planes again in lane order (diffuse_lanes, then extra_lanes), with each
+    // channel's step over a span in 16 fraction bits as span_channel makes it.
+    alignas(16) double lane_a0[8];
+    alignas(16) double lane_dx[8];
+    alignas(16) double lane_dy[8];
+    alignas(16) double lane_step[8];
+};
+
+using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
+                              float* depth, int32_t y, int32_t x1, int32_t x2);
+
+
+// Makes the lane-ordered copies of the colour planes once the planes are set.
+void order_lanes(triangle_setup& t);
+
+// The span routine of the state, in the way its pixels field asks for (the widest the processor
+// has for raster_pixels_widest).
+span_routine pick_span(const raster_state& s, bool perspective);
+
+// The routines of one way come in three parts, so that no one unit takes long to build:
+// untextured, textured without perspective, textured with it. A part holds a routine for every
+// way of blending, fog and depth test, in the order of span_part_index.
+constexpr int span_part_kinds = 3 * 2 * 3;
+struct span_part {
+    span_routine routine[span_part_kinds];
+};
+constexpr int span_part_index(int blend, bool fog, int z)
+{
+    return (blend * 2 + (fog ? 1 : 0)) * 3 + z;
+}
+
+// A part of Span<Textured, blend, fog, z, Perspective>::draw for every blend, fog and z.
+template <template <bool, int, bool, int, bool> class Span, bool Textured, bool Perspective, size_t... K>
+constexpr span_part make_span_part(std::index_sequence<K...>)
+{
+    return {{Span<Textured, static_cast<int>(K / 6), (K / 3) % 2 != 0, static_cast<int>(K % 3), Perspective>::draw...}};
+}
+
+extern const span_part four_pixel_untextured_spans, four_pixel_affine_spans, four_pixel_perspective_spans;
+// Only for a processor with AVX2.
+extern const span_part eight_pixel_untextured_spans, eight_pixel_affine_spans, eight_pixel_perspective_spans;
+
+static inline double floor_limited(double x)
+{
+    x = x > 1e15 ? 1e15 : x >= -1e15 ? x : -1e15;     // NaN too lands on the low end
+    double i = static_cast<double>(static_cast<int64_t>(x));
+    return i > x ? i - 1 : i;
+}
+
+// A colour channel over a span in 16 fraction bits. Where rounding or a sliver's extrapolation
+// would leave 0..255 at either end, the ends are pulled in and the step made to join them.
+static inline void span_channel(double start, double step, int32_t n, int32_t& value, int32_t& delta)
+{
+    constexpr double top = 0xFFFFFF;
+    double v = floor_limited(start * 65536.0 + 32768.0);
+    double d = floor_limited(step * 65536.0 + 0.5);
+    double end = v + d * (n - 1);
+    if (v >= 0 && v <= top && end >= 0 && end <= top) {
+        value = static_cast<int32_t>(v), delta = static_cast<int32_t>(d);
+        return;
+    }
+    v = v < 0 ? 0 : v > top ? top : v;
+    end = end < 0 ? 0 : end > top ? top : end;
+    value = static_cast<int32_t>(v);
+    delta = n > 1 ? static_cast<int32_t>((static_cast<int64_t>(end) - value) / (n - 1)) : 0;
+}
+
+// Lane order of the interpolated colours: diffuse blue, green, red, alpha; specular blue,
+// green, red and the fog factor.
+static const int diffuse_lanes[4] = {a_b, a_g, a_r, a_a};
+static const int extra_lanes[4] = {a_sb, a_sg, a_sr, a_f};
+
+static inline void span_lanes(const triangle_setup& t, const int lanes[4], double ox, double oy,
+                              int32_t n, __m128i& value, __m128i& delta)
+{
+    alignas(16) int32_t v[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = lanes[k];
+        span_channel(t.a0[i] + t.dx[i] * ox + t.dy[i] * oy, t.dx[i], n, v[k], d[k]);
+    }
+    value = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
+}
+
+// span_lanes for the four lanes from first, two channels to a register and without a branch per
+// channel, in the common case where neither end of the span leaves 0..255; false otherwise.
+static inline bool quick_span_lanes(const triangle_setup& t, int first, double ox, double oy, int32_t n,
+                                    __m128i& value, __m128i& delta)
+{
+    const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(0xFFFFFF), above = _mm_set1_pd(16777216.0);
+    const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy), last = _mm_set1_pd(n - 1);
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    __m128i v[2], d[2];
+    for (int h = 0; h < 2; ++h) {
+        int k = first + 2 * h;
+        __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), dox)),
+                                   _mm_mul_pd(_mm_load_pd(t.lane_dy + k), doy));
+        __m128d x = _mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0));
+        // Inside 0 .. 2^24 the truncation is the floor, and NaN fails the test as it should.
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(x, zero), _mm_cmplt_pd(x, above)));
+        v[h] = _mm_cvttpd_epi32(x);
+        __m128d step = _mm_load_pd(t.lane_step + k);
+        __m128d end = _mm_add_pd(_mm_cvtepi32_pd(v[h]), _mm_mul_pd(step, last));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(end, zero), _mm_cmple_pd(end, top)));
+        d[h] = _mm_cvttpd_epi32(step);
+    }
+    if (_mm_movemask_pd(ok) != 3) return false;
+    value = _mm_unpacklo_epi64(v[0], v[1]);
+    delta = _mm_unpacklo_epi64(d[0], d[1]);
+    return true;
+}
+
+static inline __m128i lanes16(__m128i fixed)
+{
+    __m128i c = _mm_srli_epi32(fixed, 16);
+    return _mm_packs_epi32(c, c);
+}
+
+// Where a span starts and how its values step from one pixel to the next.
+struct span_start {
+    int32_t n;                      // pixels
+    float z, dz, u, du, v, dv, q, dq;
+    __m128i diffuse, diffuse_step;  // 16 fraction bits, in diffuse_lanes order
+    __m128i extra, extra_step;      // in extra_lanes order
+};
+
+template <bool Textured, bool Fog, bool Perspective, bool Reference>
+static inline span_start start_span(const pixel_setup& p, const triangle_setup& t, int32_t y, int32_t x1,
+                                    int32_t x2)
+{
+    span_start s{};
+    double ox = x1 - t.x0, oy = y - t.y0;
+    auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
+    s.n = x2 - x1;
+    s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
+    if (Textured) {
+        s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
+        s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
+        if (Perspective) s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+    }
+    if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
+        span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);
+    s.extra = s.extra_step = _mm_setzero_si128();
+    if ((Fog || p.specular) && (Reference || !quick_span_lanes(t, 4, ox, oy, s.n, s.extra, s.extra_step)))
+        span_lanes(t, extra_lanes, ox, oy, s.n, s.extra, s.extra_step);
+    if (!p.specular) {
+        // Only the fog factor is wanted of the extra lanes.
+        const __m128i fog_only = _mm_set_epi32(-1, 0, 0, 0);
+        s.extra = _mm_and_si128(s.extra, fog_only), s.extra_step = _mm_and_si128(s.extra_step, fog_only);
+    }
+    return s;
+}
+
+// The reference: every pixel through shade on its own.
+
+} // namespace platform
