@@ -132,8 +132,8 @@ static void own_colour_glyph(int32_t, int32_t, int32_t, int32_t colour) { colour
 TEST_F(text, a_font_with_its_own_colours_gets_none_and_the_colour_is_kept)
 {
     static uint8_t widths[256];
-    widths['i'] = 1;
-    widths['m'] = 6;
+    widths[uint8_t{'i'}] = 1;
+    widths[uint8_t{'m'}] = 6;
     text_font own{own_colour_glyph, 9, 11, font_own_colours | font_proportional | 0x100, widths};
     set_text_colour(77);
     set_text_font(&own);
