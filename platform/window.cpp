@@ -91,10 +91,11 @@ static bool shows_a_window(const char* video_driver)
 
 int create_main_window(const char* title)
 {
-    // Headless means no window whatever the environment asks of SDL.
+    // Headless means no window whatever the environment asks of SDL; the sound unit lets
+    // SDL_AUDIODRIVER choose another sound driver (the tests record through "disk").
     if (chosen_backend == backend_kind::headless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (chosen_backend == backend_kind::sdl)

@@ -10,6 +10,7 @@
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
 #include "platform/process.h"
+#include "source/sound/sound.h"
 
 namespace skarn {
 
@@ -57,6 +58,7 @@ void application_main()
     install_object_manager();
     windows_mouse_off();
     show_test_card();
+    initialise_sound();
     reset_mouse_area();
     mouse_on();
     create_thread("Pointer", pointer_thread, 0);

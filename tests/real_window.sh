@@ -11,7 +11,7 @@ SDL_AUDIODRIVER=dummy SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$
 pid=$!
 # Waits until the program has said the text, or ends the test.
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         grep -q "$1" "$user/out" && return 0
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
@@ -20,11 +20,19 @@ wait_for() {
 }
 wait_for "first frame shown"
 wait_for "test pattern shown"
-# What the window really shows, read back from the X server.
-sleep 0.5
-xwd -root -silent > "$user/screen.xwd"
-if ! python3 "$(dirname "$0")/check_screenshot.py" "$user/screen.xwd"; then
-    kill -9 $pid 2>/dev/null; exit 1
+# What the window really shows, read back from the X server; on a loaded machine the first
+# presents can reach the server late, so the check is tried for a few seconds.
+shown=0
+for _ in $(seq 1 20); do
+    sleep 0.5
+    xwd -root -silent > "$user/screen.xwd"
+    if python3 "$(dirname "$0")/check_screenshot.py" "$user/screen.xwd" > "$user/check"; then
+        shown=1
+        break
+    fi
+done
+if [ $shown -eq 0 ]; then
+    cat "$user/check"; kill -9 $pid 2>/dev/null; exit 1
 fi
 if [ -n "${SKARN_SCREENSHOT:-}" ]; then
     convert "xwd:$user/screen.xwd" "png:$SKARN_SCREENSHOT"

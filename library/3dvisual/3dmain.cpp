@@ -11,6 +11,7 @@
 #include "library/3dvisual/sectscan.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"
+#include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
 #include "library/maths/matrix.h"
@@ -85,6 +86,19 @@ static Gtex* flare_slot(int32_t i)
     return &stash->slots[index];
 }
 
+static void destroy_flare_buffers()
+{
+    for (int32_t i = 0; i < flare_textures; i++) {
+        if (!flare_material[i])
+            continue;
+        Gtex* slot = flare_slot(i);
+        if (slot && slot->material == flare_material[i])
+            slot->material = nullptr;
+        DestroyMaterial(flare_material[i]);
+        flare_material[i] = nullptr;
+    }
+}
+
 void initialise_3d_visual(visual_initialisation_record* record)
 {
     visual_initialisation = record;
@@ -142,6 +156,8 @@ void initialise_3d_visual(visual_initialisation_record* record)
     trace("init_wakes");
     init_wakes();
 
+    // A second start-up makes them afresh rather than leaving the old ones in the list.
+    destroy_flare_buffers();
     for (int32_t i = 0; i < flare_textures; i++) {
         Gtex* slot = flare_slot(i);
         if (!slot)
@@ -173,15 +189,7 @@ void deinitialise_3d_visual()
     user_routine = nullptr;
     user_object_routine = nullptr;
     deinitialise_metfx();
-    for (int32_t i = 0; i < flare_textures; i++) {
-        if (!flare_material[i])
-            continue;
-        Gtex* slot = flare_slot(i);
-        if (slot && slot->material == flare_material[i])
-            slot->material = nullptr;
-        DestroyMaterial(flare_material[i]);
-        flare_material[i] = nullptr;
-    }
+    destroy_flare_buffers();
 }
 
 void update_3d_visual(int32_t delta)

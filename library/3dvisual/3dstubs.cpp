@@ -5,7 +5,6 @@ namespace skarn {
 
 int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
 float left_ab_radius, right_ab_radius;
-int32_t flare_index;
 viewpoint old_vp;
 int32_t vp_diff[3];
 double norm_dir_x, norm_dir_y, norm_dir_z;
@@ -120,23 +119,5 @@ void reset_visual_stats() {}
 void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
-
-Material* CreateMaterialBuffer(int32_t, Gtex*) { return nullptr; }
-
-void SetMaterialZBias(Material*, int32_t) {}
-
-void DestroyMaterial(Material*) {}
-
-void FlushMaterials() {}
-
-void D3DDrawFlatShadedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawFineMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawCoarseMeshedPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawTranslucentPoly(vertex_record*, uint32_t) {}
-
-void D3DDrawGouraudShadedPoly(vertex_record*) {}
 
 } // namespace skarn

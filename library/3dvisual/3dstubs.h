@@ -4,6 +4,7 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/clip3d.h"
+#include "library/fx/lensflare.h"    // flare_index
 
 namespace skarn {
 
@@ -82,7 +83,6 @@ void draw_hud_glass();
 void reset_blinded();
 void update_night_vision();
 void update_blinded();
-extern int32_t flare_index;         // first of the seven lens-flare textures in the stash
 void lens_flare(const int32_t light_source[3]);
 
 // The rain and snow particles' view of the eye's movement.
@@ -94,20 +94,5 @@ extern double norm_dir_x, norm_dir_y, norm_dir_z;
 void reset_visual_stats();
 void initialise_object_buffer();
 void flush_object_buffer();
-
-// Material buffers of texture stash slots.
-struct Gtex;
-struct Material;
-Material* CreateMaterialBuffer(int32_t capacity, Gtex* slot);
-void SetMaterialZBias(Material* buffer, int32_t bias);
-void DestroyMaterial(Material* buffer);
-void FlushMaterials();
-
-// The 3D primitives of the fixed-point fills: projected vertex lists.
-void D3DDrawFlatShadedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawFineMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawCoarseMeshedPoly(vertex_record* first, uint32_t colour);
-void D3DDrawTranslucentPoly(vertex_record* first, uint32_t colour);
-void D3DDrawGouraudShadedPoly(vertex_record* first);
 
 } // namespace skarn

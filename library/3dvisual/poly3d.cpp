@@ -8,6 +8,7 @@
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/fog.h"
 #include "library/debug/debug.h"
+#include "library/direct3d/d3dpoly.h"
 #include "library/maths/matrix.h"
 
 namespace skarn {

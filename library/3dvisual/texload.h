@@ -4,8 +4,9 @@
 
 namespace skarn {
 
-// One game texture: the picture, where its stash slot goes (or none), and its kind:
-// 0 plain, 1 alpha, 2 masked.
+// One game texture: the picture, the slot word its stash slot goes to (or none; the words name
+// the first of a run of pictures loaded one after another), and its kind: 0 plain, 1 alpha,
+// 2 masked.
 struct texture_load_entry {
     const char* name;
     int32_t* handle;
@@ -15,7 +16,8 @@ struct texture_load_entry {
 constexpr int32_t game_texture_count = 45;
 extern texture_load_entry textures[game_texture_count];
 
-// The cloud pictures, then the effect textures of the table, into the texture device's stash.
+// The cloud pictures, then the effect textures of the table, into the texture device's stash;
+// without a stash (no 3D device) nothing is loaded and every slot word gets -1.
 void DDLoadGameTextures();
 
 } // namespace skarn

@@ -49,6 +49,24 @@ TextureStash* CreateTextureStash(int32_t capacity);
 // Releases every filled slot's texture, then the stash. A null stash does nothing.
 void DestroyTextureStash(TextureStash* stash);
 
+// ---- Adders: the slot index; a stash that does not exist (no 3D device) gives -1 ----------------
+// A missing or malformed file is fatal, naming it.
+
+// flag 0 means the texture is drawn wrapped.
+int32_t AddTextureToStash(TextureStash* stash, const char* name, int32_t flag);         // bitmap file
+int32_t AddMultiTextureToStash(TextureStash* stash, const char* name, int32_t flag);
+int32_t AddAlphaTextureToStash(TextureStash* stash, const char* name, int32_t flag);    // raw, 4-4-4-4
+int32_t AddMaskedTextureToStash(TextureStash* stash, const char* name, int32_t flag);   // raw, 1-5-5-5
+int32_t AddNewTextureToStash(TextureStash* stash, const char* name, int32_t unused, int32_t flag, int32_t type);
+
+// A shared texture of size x size 24-bit pixels (red, green, blue bytes, rows top to bottom) in
+// the texture device's stash; the caller's slot word gets the index. Types 2 and 4.
+int32_t D3DNewShareTexture(int32_t type, int32_t size, const uint8_t* pixels, int32_t& slot_word);
+// Frees the slot the word names and sets the word to -1; nothing when it is -1.
+void D3DUnshareTexture(int32_t& slot_word);
+// An empty square texture; no caller.
+int32_t D3DCreateTexture(int32_t size, int32_t type);
+
 // ---- Formats --------------------------------------------------------------------------------------
 
 extern dd_pixel_format cloud_format;

@@ -274,11 +274,10 @@ int32_t is_aircraft_control_key(int32_t key_code)
 
 void check_for_weird_win95_keyboard_problem()
 {
-    std::atomic_ref<int32_t> count(keypad_fix_count);
-    int32_t c = count.load();
+    int32_t c = read_flag(keypad_fix_count);
     if (c <= 0)
         return;
-    count.store(c - 1);
+    store_flag(keypad_fix_count, c - 1);
     if (c - 1 == 0)
         windows_keyup(0x10, 0xC0360001u);
 }

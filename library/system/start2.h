@@ -48,14 +48,14 @@ int WinMain(void* instance, void* previous_instance, const char* command_line, i
 int WinInit(void* instance, int show_state);
 intptr_t WindowProc(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 void start_application();
-
-// The game's start-up, defined by the game: run on the application thread once the sound
-// device is up; it hands its logical thread over for good at the end and never returns.
-[[noreturn]] void application_main();
 [[noreturn]] void end_application();
 void install_lib32();
 void setup_legacy_globals();
 void UpdateSystemParams();
 void return_to_text_mode();
+
+// The game's start-up, defined by the game: run on the application thread once the sound
+// device is up; it hands its logical thread over for good at the end and never returns.
+[[noreturn]] void application_main();
 
 } // namespace skarn

@@ -146,9 +146,7 @@ void do_reschedule()
 // the word when it changes; otherwise it is looked at ten times a second.
 static void hold_while_inactive()
 {
-    std::atomic_ref<int32_t> active(application_active);
-    std::atomic_ref<int32_t> stopping(end_threading);
-    while (active.load() == 0 && stopping.load() == 0)
+    while (read_flag(application_active) == 0 && read_flag(end_threading) == 0)
         platform::wait_on_word(&application_active, 0, 100);
 }
 
@@ -176,8 +174,7 @@ void hold_all_threads()
         return;
     // A thread that never reaches a hand-over (one in a long loop, or a fatal report on its
     // way out) is waited for only so long.
-    std::atomic_ref<int32_t> parked(token_parked);
-    for (int i = 0; i < 20 && parked.load() == 0; i++)
+    for (int i = 0; i < 20 && read_flag(token_parked) == 0; i++)
         platform::wait_on_word(&token_parked, 0, 50);
 }
 
@@ -200,10 +197,10 @@ static int32_t pass_token(int32_t from)
 // safety net for a word written without one.
 static void idle_wait(int32_t seen)
 {
-    std::atomic_ref<int32_t> waiting(idle_waiting);
-    waiting.store(1);
+    // A plain store: a nudge here would end the wait before it began.
+    platform::store_word(&idle_waiting, 1);
     platform::wait_on_word(&idle_nudge, seen, 10);
-    waiting.store(0);
+    platform::store_word(&idle_waiting, 0);
 }
 
 void nudge_scheduler()

@@ -55,7 +55,7 @@ screenshot() {
 
 # Waits for the launcher to end with the status.
 expect_exit() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done

@@ -21,8 +21,7 @@ static void count_call()
 
 static void wait_for_calls(int32_t n)
 {
-    std::atomic_ref<int32_t> c(calls);
-    for (int32_t seen = c.load(); seen < n; seen = c.load())
+    for (int32_t seen = load_word(&calls); seen < n; seen = load_word(&calls))
         wait_on_word(&calls, seen, -1);
 }
 

@@ -9,6 +9,8 @@
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
+#include "tools/datagen/sound_bank.h"
+#include "tools/datagen/textures.h"
 
 int main(int argc, char** argv)
 {
@@ -25,5 +27,7 @@ int main(int argc, char** argv)
     bool ok = datagen::write_pointer_bitmaps(argv[1]);
     ok = datagen::write_sample_pictures(argv[1]) && ok;
     ok = datagen::write_launcher_pictures(argv[1]) && ok;
+    ok = datagen::write_sound_bank(argv[1]) && ok;
+    ok = datagen::write_game_textures(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -159,10 +159,9 @@ static void busy_logical_thread()
 static void exit_handler_watching_the_logical_threads()
 {
     // A logical thread left running reaches its next yield within a few milliseconds.
-    std::atomic_ref<int32_t> ran(logical_thread_ran_while_exiting);
-    for (int i = 0; i < 20 && !ran.load(); i++)
+    for (int i = 0; i < 20 && !read_flag(logical_thread_ran_while_exiting); i++)
         platform::sleep_ms(10);
-    if (ran.load())
+    if (read_flag(logical_thread_ran_while_exiting))
         platform::exit_process(3);
 }
 

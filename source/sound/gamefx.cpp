@@ -1,0 +1,68 @@
+// source/sound/gamefx.cpp
+#include "source/sound/gamefx.h"
+
+namespace skarn {
+
+int32_t play_sound_effect(int32_t) { return -1; }
+int32_t play_hacked_sound_effect(int32_t) { return -1; }
+int32_t play_explosion1_sound(int32_t value) { return value; }
+int32_t play_cockpit_effect(int32_t value) { return value; }
+int32_t play_radio_effect(int32_t value) { return value; }
+int32_t stop_afterburner_sound(int32_t value) { return value; }
+int32_t stop_stall_warning_sound(int32_t value) { return value; }
+int32_t start_freefall_sound(int32_t value) { return value; }
+int32_t start_powered_weapon_sound(int32_t value) { return value; }
+int32_t set_missile_locked_onto_me_rate(int32_t value) { return value; }
+void set_afterburner_sound_volume(int32_t) {}
+void set_rotor_rate(int32_t) {}
+void set_engine_sound_rate(int32_t) {}
+void set_engine_sound_volume(int32_t) {}
+void set_engine_sound_pan(int32_t) {}
+void play_explosion2_sound() {}
+void play_explosion3_sound() {}
+void play_crash_sound() {}
+void play_damage_sound() {}
+void play_hit_metal_sound() {}
+void play_failure_sound() {}
+void start_afterburner_sound() {}
+void start_gattling_gun_sound() {}
+void start_cannon_gun_sound() {}
+void stop_cannon_gun_sound() {}
+void play_missile1_sound() {}
+void play_missile2_sound() {}
+void play_missile3_sound() {}
+void play_missile4_sound() {}
+void play_missile_warning_sound() {}
+void play_vmax_speed_sound() {}
+void play_incoming_sound() {}
+void play_lockon_sound() {}
+void play_threat_sound() {}
+void play_radio1_sound() {}
+void play_radio2_sound() {}
+void play_radio3_sound() {}
+void play_radio4_sound() {}
+void play_wso_active_sound() {}
+void play_wso_off_sound() {}
+void play_threat_warning_effect() {}
+void play_bandits_effect() {}
+void start_rotor1_sound() {}
+void start_rotor2_sound() {}
+void start_heli_sound() {}
+void start_jet_sound() {}
+void start_train_sound() {}
+void start_truck_sound() {}
+void start_tank_sound() {}
+void start_unpowered_weapon_sound() {}
+void stop_rotor_sound() {}
+void stop_engine_sound() {}
+void allocate_sound_memory() {}
+void play_ping_clik_sound() {}
+void start_stall_warning_sound() {}
+void start_sidewinder_lock_on_sound() {}
+void stop_sidewinder_lock_on_sound() {}
+void play_engine_start_up_sound() {}
+void play_engine_wind_down_sound() {}
+void start_missile_locked_onto_me_sound() {}
+void stop_missile_locked_onto_me_sound() {}
+
+} // namespace skarn
