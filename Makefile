@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS = -G Ninja -Wno-dev
 
-.PHONY: run build test tsan bench deps clean
+.PHONY: run build test tsan bench fuzz deps clean
 
 deps:
 	@scripts/install-deps
@@ -27,10 +27,18 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target skarn_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -R '$(or $(TSAN_TESTS),.)'
 
+# The fuzzers of the file loaders, built with clang and run for a bounded number of inputs each
+# (FUZZ_SCALE=10 runs ten times as many).
+FUZZ_SCALE ?= 1
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARN_FUZZ=ON -DSKARN_SANITIZE=ON -DSKARN_TESTS=OFF -DSKARN_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target skarn_fuzzers skarn_data
+	scripts/run-fuzzers build-fuzz $(FUZZ_SCALE)
+
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DSKARN_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target skarn_bench
 	build-bench/bench/skarn_bench $(ARGS)
 
 clean:
-	rm -rf build build-test build-tsan build-bench
+	rm -rf build build-test build-tsan build-bench build-fuzz

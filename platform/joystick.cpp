@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+
+#include "platform/window.h"
 
 namespace platform {
 
@@ -33,9 +36,14 @@ static int open_first()
     return joystick ? 1 : 0;
 }
 
+// 0 until the subsystem was asked for, then 1 when it runs and -1 when it could not start.
+static std::atomic<int> subsystem;
+
 int open_joystick()
 {
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+    if (subsystem.load() == 0)
+        subsystem.store(start_sdl_subsystem(SDL_INIT_JOYSTICK) ? 1 : -1);
+    if (subsystem.load() < 0)
         return 0;
     std::lock_guard<std::mutex> hold(joystick_lock);
     return open_first();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.h"
 #include "platform/soundmix.h"
 #include "platform/window.h"
 
@@ -34,10 +35,11 @@ int open_sound_device(int rate, int channels)
         return 1;
     if (backend() == backend_kind::headless)
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");    // SDL_AUDIODRIVER, when set, wins
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && !start_sdl_subsystem(SDL_INIT_AUDIO)) {
         std::fprintf(stderr, "skarn: no sound system: %s\n", SDL_GetError());
         return 0;
     }
+    trace("audio driver %s", SDL_GetCurrentAudioDriver());
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;

@@ -78,19 +78,47 @@ bool is_window_thread()
     return window_thread_known.load() && std::this_thread::get_id() == window_thread_id;
 }
 
+// SDL's drivers that draw into memory only.
+static bool shows_a_window(const char* video_driver)
+{
+    if (!video_driver)
+        return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(video_driver, invisible) == 0)
+            return false;
+    return true;
+}
+
 int create_main_window(const char* title)
 {
+    // Headless means no window whatever the environment asks of SDL; the sound unit lets
+    // SDL_AUDIODRIVER choose another sound driver (the tests record through "disk").
     if (chosen_backend == backend_kind::headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "skarn: cannot start the video system: %s\n", SDL_GetError());
+        if (chosen_backend == backend_kind::sdl)
+            std::fprintf(stderr, "skarn: no display found (%s); --headless runs without one\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "skarn: cannot start the video system: %s\n", SDL_GetError());
         return 0;
     }
-    post_event_type = SDL_RegisterEvents(2);
-    if (post_event_type == static_cast<uint32_t>(-1))
+    // Where no display answers, SDL may fall back to a driver that draws into memory only: the
+    // game would run with nothing to see.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (chosen_backend == backend_kind::sdl && !shows_a_window(driver)) {
+        std::fprintf(stderr, "skarn: no display found (SDL's %s video driver shows no window); --headless "
+                             "runs without one\n", driver ? driver : "unknown");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
+    }
+    trace("video driver %s", driver);
+    post_event_type = SDL_RegisterEvents(2);
+    if (post_event_type == static_cast<uint32_t>(-1)) {
+        std::fprintf(stderr, "skarn: no room for the window's own events\n");
+        return 0;
+    }
     run_event_type = post_event_type + 1;
 
     SDL_DisplayMode desktop{};
@@ -293,6 +321,36 @@ bool run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done
     }
     delete request;
     return true;
+}
+
+void (*subsystem_start_hook)(uint32_t flags);
+
+struct subsystem_request {
+    uint32_t flags;
+    int started;
+    char error[256];
+};
+
+static void start_subsystem_here(void* argument)
+{
+    auto* request = static_cast<subsystem_request*>(argument);
+    if (subsystem_start_hook)
+        subsystem_start_hook(request->flags);
+    request->started = SDL_InitSubSystem(request->flags) == 0 ? 1 : 0;
+    if (!request->started)
+        std::snprintf(request->error, sizeof request->error, "%s", SDL_GetError());
+}
+
+int start_sdl_subsystem(uint32_t flags)
+{
+    subsystem_request request{flags, 0, "the window thread could not be asked"};
+    if (!window_exists.load())
+        start_subsystem_here(&request);
+    else
+        run_on_window_thread(start_subsystem_here, &request, true);
+    if (!request.started)
+        SDL_SetError("%s", request.error);
+    return request.started;
 }
 
 int show_cursor(bool show)

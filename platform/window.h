@@ -69,4 +69,14 @@ void queue_message(uint32_t msg, uintptr_t wparam, intptr_t lparam);
 // False when the request could not be queued (the routine will not run).
 bool run_on_window_thread(void (*routine)(void*), void* argument, bool wait_done);
 
+// Starts SDL subsystems (SDL_INIT_ flags) on the window thread, which pumps their events, and
+// waits for them; with no window (before it is made, after it has gone) on the caller's thread,
+// the only one using SDL then. 1 on success; otherwise 0 with SDL's error text on this thread.
+int start_sdl_subsystem(uint32_t flags);
+
+// ---- Test hooks ----------------------------------------------------------------------------------
+
+// Called, when set, on the thread that starts SDL subsystems, with their flags.
+extern void (*subsystem_start_hook)(uint32_t flags);
+
 } // namespace platform

@@ -100,9 +100,8 @@ int main(int argc, char** argv)
     if (!config.empty())
         skarn::set_configuration_program(config.c_str());
 
-    if (!skarn::WinMain(nullptr, nullptr, "", 1)) {
-        std::fprintf(stderr, "skarn: the window could not be created\n");
+    // The window layer has said in a line why there is no window.
+    if (!skarn::WinMain(nullptr, nullptr, "", 1))
         return 1;
-    }
     return 0;
 }

@@ -319,28 +319,57 @@ int32_t get_text_character_width(int32_t code)
 
 int32_t get_text_character_height() { return current_font.height + 1; }
 
-int32_t print_text_character(int32_t code)
+// Moves the pen by the advance, in 64 bits: false, with the pen where it was, when the new
+// position is past the range of a screen coordinate (nothing could be drawn there anyway).
+static bool advance_pen(int32_t& pen, int64_t advance)
 {
-    code &= 0xFF;
+    int64_t next = static_cast<int64_t>(pen) + advance;
+    if (next < INT32_MIN || next > INT32_MAX)
+        return false;
+    pen = static_cast<int32_t>(next);
+    return true;
+}
+
+static int64_t character_advance(int32_t code)
+{
+    if (current_font.flags & font_proportional)
+        return static_cast<int64_t>(current_font.width_table[code & 0xFF]) + 1;
+    return static_cast<int64_t>(current_font.width) + 1;
+}
+
+static void draw_at_pen(int32_t code)
+{
     int32_t colour = current_font.flags & font_own_colours ? 0 : text_colour;
     current_font.draw(code, text_x_position, text_y_position, colour);
-    int32_t advance = get_text_character_width(code);
-    text_x_position += advance;
-    return advance;
+}
+
+// Draws one character and moves the pen on; false when the pen cannot move on.
+static bool print_one(int32_t code)
+{
+    code &= 0xFF;
+    draw_at_pen(code);
+    return advance_pen(text_x_position, character_advance(code));
+}
+
+int32_t print_text_character(int32_t code)
+{
+    print_one(code);
+    return get_text_character_width(code & 0xFF);
 }
 
 void print_text_string(const char* text)
 {
     for (const char* c = text; *c; c++)
-        print_text_character(static_cast<uint8_t>(*c));
+        if (!print_one(static_cast<uint8_t>(*c)))
+            return;
 }
 
 void print_text_string_vertically(const char* text)
 {
     for (const char* c = text; *c; c++) {
-        int32_t colour = current_font.flags & font_own_colours ? 0 : text_colour;
-        current_font.draw(static_cast<uint8_t>(*c), text_x_position, text_y_position, colour);
-        text_y_position += current_font.height + 1;
+        draw_at_pen(static_cast<uint8_t>(*c));
+        if (!advance_pen(text_y_position, static_cast<int64_t>(current_font.height) + 1))
+            return;
     }
 }
 

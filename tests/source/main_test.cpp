@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -19,8 +20,10 @@ struct run_result {
 };
 
 // Runs the program with the arguments; when wait_for is given, sends SIGTERM once that text
-// appears in its output.
-static run_result run_program(std::vector<std::string> args, const std::string& wait_for = "")
+// appears in its output. Each of environment_changes ("NAME=value", or "NAME" to remove it)
+// replaces the variable of that name.
+static run_result run_program(std::vector<std::string> args, const std::string& wait_for = "",
+                              const std::vector<std::string>& environment_changes = {})
 {
     int pipe_fd[2];
     if (pipe(pipe_fd) != 0)
@@ -35,11 +38,20 @@ static run_result run_program(std::vector<std::string> args, const std::string& 
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> changes = {"SKARN_TRACE=1", "SKARN_USER=" + testing::TempDir() + "skarn-user"};
+    changes.insert(changes.end(), environment_changes.begin(), environment_changes.end());
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env_text;
-    for (char** e = environ; *e; e++)
-        env_text.push_back(*e);
-    env_text.push_back("SKARN_TRACE=1");
-    env_text.push_back("SKARN_USER=" + testing::TempDir() + "skarn-user");
+    for (char** e = environ; *e; e++) {
+        bool changed = false;
+        for (const std::string& c : changes)
+            changed = changed || name_of(c) == name_of(*e);
+        if (!changed)
+            env_text.push_back(*e);
+    }
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos)
+            env_text.push_back(c);
     std::vector<char*> env;
     for (auto& e : env_text)
         env.push_back(e.data());
@@ -91,4 +103,28 @@ TEST(skarn_program, sigterm_closes_the_window_and_runs_the_exit_handlers_once)
     EXPECT_LT(destroyed, handlers);
     EXPECT_EQ(r.output.find("exit handlers done", handlers + 1), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+}
+
+TEST(skarn_program, without_a_display_says_so_in_one_line_and_exits_1)
+{
+    // A driver that draws into memory only, and a display driver with no display to reach.
+    for (std::vector<std::string> environment : {std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"},
+                                                 std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY",
+                                                                          "WAYLAND_DISPLAY"}}) {
+        run_result r = run_program({"--window"}, "", environment);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+        EXPECT_NE(r.output.find("no display found"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless runs without one"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+}
+
+TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
+{
+    run_result r = run_program({"--headless"}, "start-up done", {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    EXPECT_NE(r.output.find("skarn: video driver dummy\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: audio driver dummy\n"), std::string::npos) << r.output;
 }

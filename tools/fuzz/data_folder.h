@@ -1,6 +1,7 @@
 // tools/fuzz/data_folder.h
 // A data folder of the fuzzer's own, registered as the read-only path, with fatal reports
-// turned into returns so that a refused file is an ordinary outcome.
+// turned into returns so that a refused file is an ordinary outcome, and saves that do not
+// wait for the disk.
 #pragma once
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ inline const std::string& fuzz_data_folder()
         skarn::register_read_only_path(root.c_str());
         std::filesystem::create_directory(root + "user");
         platform::set_user_folder((root + "user").c_str());
+        // Thousands of saves a second need not each wait for the disk.
+        platform::durable_writes = false;
         return root;
     }();
     static bool removed_at_exit = [] {

@@ -132,8 +132,8 @@ static void own_colour_glyph(int32_t, int32_t, int32_t, int32_t colour) { colour
 TEST_F(text, a_font_with_its_own_colours_gets_none_and_the_colour_is_kept)
 {
     static uint8_t widths[256];
-    widths['i'] = 1;
-    widths['m'] = 6;
+    widths[uint8_t{'i'}] = 1;
+    widths[uint8_t{'m'}] = 6;
     text_font own{own_colour_glyph, 9, 11, font_own_colours | font_proportional | 0x100, widths};
     set_text_colour(77);
     set_text_font(&own);
@@ -150,4 +150,34 @@ TEST_F(text, a_font_with_its_own_colours_gets_none_and_the_colour_is_kept)
     set_text_font(&rgb_3x5);
     print_text_character('.');
     EXPECT_EQ(memory[4 * 40 + text_x_position - 4 + 1], 77);
+}
+
+TEST_F(text, the_pen_stops_where_the_next_position_would_leave_32_bits)
+{
+    static const text_font backwards{print_rgb_3x5_character, -6, -8, 0, nullptr};   // advances -5, -7
+    struct { const text_font* font; bool vertical; int32_t start; int32_t end; } cases[] = {
+        {&rgb_3x5, false, INT32_MAX - 5, INT32_MAX - 1},    // "A" fits, "B" would not
+        {&rgb_3x5, false, INT32_MAX - 3, INT32_MAX - 3},
+        {&rgb_5x9, true, INT32_MAX - 10, INT32_MAX},
+        {&rgb_5x9, true, INT32_MAX - 9, INT32_MAX - 9},
+        {&backwards, false, INT32_MIN + 7, INT32_MIN + 2},
+        {&backwards, true, INT32_MIN + 6, INT32_MIN + 6},
+    };
+    for (auto c : cases) {
+        set_text_font(c.font);
+        text_x_position = c.vertical ? 3 : c.start;
+        text_y_position = c.vertical ? c.start : 3;
+        if (c.vertical)
+            print_text_string_vertically("AB");
+        else
+            print_text_string("AB");
+        EXPECT_EQ(c.vertical ? text_y_position : text_x_position, c.end) << c.start;
+        EXPECT_EQ(c.vertical ? text_x_position : text_y_position, 3);
+    }
+    set_text_font(&rgb_3x5);
+    text_x_position = INT32_MAX - 1;
+    text_y_position = 0;
+    EXPECT_EQ(print_text_character('A'), 4);
+    EXPECT_EQ(text_x_position, INT32_MAX - 1);
+    EXPECT_EQ(std::count(memory.begin(), memory.end(), 0x1234), 0);    // nothing drawn off the screen
 }

@@ -321,7 +321,7 @@ TEST_F(files, failures_report_the_systems_fatal_texts)
          "CD Rom Path has no drive specified (\\library\\os\\file:1510)"},
         {[] { register_read_only_path("D:data"); },
          "CD Rom Path has no directory separator after drive component (\\library\\os\\file:1515)"},
-        {[this] { open_cd_file_verbose("cd.dat", "f", 9); },
+        {[] { open_cd_file_verbose("cd.dat", "f", 9); },
          "Cannot Open file " + data.root + "cd.dat (f:9) (\\library\\os\\file:1773)"},
         {[] { read_cd_file_verbose(open_file_verbose("w.dat", 1, 2, "f", 1), nullptr, 1, "g", 1); },
          "Read CD File from file that is not on CD !!! (\\library\\os\\file:1829)"},
