@@ -966,6 +966,35 @@ int32_t set_texture(uint32_t stage, texture_id texture)
     return log_call(e);
 }
 
+static int32_t invisible_primitives;     // skipped by draw_primitive since the last reset
+
+// Under modulate-alpha every pixel's alpha is the texel's times the vertices' diffuse alpha, so
+// with an alpha test of "greater than 0" a primitive whose vertices all have alpha 0 writes no
+// pixel and no depth. The engine sends such draws every frame (a micro-texture pass at no detail,
+// a glare overlay with no glare): they are not queued.
+static bool draws_nothing(const tl_vertex* vertices, int32_t count)
+{
+    const uint32_t* st = device.states;
+    if (!st[render_state_alpha_test_enable] || st[render_state_alpha_func] != compare_greater ||
+        st[render_state_alpha_ref] != 0 || st[render_state_texture_map_blend] != texture_blend_modulate_alpha)
+        return false;
+    for (int32_t i = 0; i < count; i++) {
+        if (vertices[i].diffuse >> 24)
+            return false;
+    }
+    return true;
+}
+
+int32_t invisible_primitive_count()
+{
+    return invisible_primitives;
+}
+
+void reset_invisible_primitive_count()
+{
+    invisible_primitives = 0;
+}
+
 int32_t draw_primitive(uint32_t type, uint32_t vertex_format, const void* vertices, int32_t count,
                        uint32_t flags)
 {
@@ -984,6 +1013,10 @@ int32_t draw_primitive(uint32_t type, uint32_t vertex_format, const void* vertic
         return log_result(e, device_error_invalid_params);
     if (count == 0)
         return log_call(e);
+    if (draws_nothing(static_cast<const tl_vertex*>(vertices), count)) {
+        invisible_primitives++;
+        return log_call(e);
+    }
     command c{};
     c.kind = command_kind::primitive;
     c.type = type;

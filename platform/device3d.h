@@ -352,6 +352,11 @@ int32_t device_log_count();
 const device_log_entry* device_log();
 void clear_device_log();
 
+// Primitives draw_primitive logged but did not queue because they could change no pixel: every
+// vertex with diffuse alpha 0 under modulate-alpha and an alpha test of "greater than 0".
+int32_t invisible_primitive_count();
+void reset_invisible_primitive_count();
+
 // The next call of this kind (for render and stage states: of this state, or of any state when
 // state is any_state) fails with the result and has no effect.
 constexpr uint32_t any_state = 0xFFFFFFFFu;

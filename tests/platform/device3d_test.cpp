@@ -423,6 +423,35 @@ TEST_F(device3d, the_alpha_test_drops_alpha_zero_before_depth_is_written)
     EXPECT_EQ(zb(10, 10), 0.5f);
 }
 
+TEST_F(device3d, a_primitive_of_alpha_zero_vertices_under_the_alpha_test_is_logged_but_not_queued)
+{
+    set_render_state(render_state_z_write_enable, 1);
+    reset_invisible_primitive_count();
+    cover(10, 10, 0x00FFFFFF, 0.5f);
+    EXPECT_EQ(invisible_primitive_count(), 1);
+    EXPECT_EQ(device_log()[device_log_count() - 2].call, device_call::draw_primitive);
+    EXPECT_EQ(device_log()[device_log_count() - 2].result, device_ok);
+    EXPECT_EQ(px(10, 10), 0);
+    EXPECT_EQ(zb(10, 10), 0.0f);
+    // One vertex with alpha is drawn; so is everything once the test no longer drops alpha 0.
+    draw(primitive_triangle_list, {vtx(8, 8, 0x00FFFFFF), vtx(13, 8, 0x00FFFFFF), vtx(8, 13, 0x01FFFFFF)});
+    EXPECT_EQ(invisible_primitive_count(), 1);
+    struct { uint32_t state, value; } keep_drawing[] = {
+        {render_state_alpha_test_enable, 0}, {render_state_alpha_func, compare_greater_equal},
+        {render_state_alpha_ref, 1}, {render_state_texture_map_blend, texture_blend_modulate},
+    };
+    for (auto k : keep_drawing) {
+        uint32_t old = 0;
+        get_render_state(k.state, &old);
+        set_render_state(k.state, k.value);
+        cover(10, 10, 0x00FFFFFF, 0.5f);
+        EXPECT_EQ(invisible_primitive_count(), 1) << "state " << k.state;
+        set_render_state(k.state, old);
+    }
+    // With the test off the alpha-0 triangle still writes its depth.
+    EXPECT_EQ(zb(10, 10), 0.5f);
+}
+
 TEST_F(device3d, blending_mixes_with_the_widened_destination)
 {
     set_render_state(render_state_alpha_blend_enable, 1);
