@@ -158,10 +158,9 @@ void initialise_3d_visual(visual_initialisation_record* record)
 
     // A second start-up makes them afresh rather than leaving the old ones in the list.
     destroy_flare_buffers();
+    // The game textures are loaded first: a missing flare slot is fatal in CreateMaterialBuffer.
     for (int32_t i = 0; i < flare_textures; i++) {
         Gtex* slot = flare_slot(i);
-        if (!slot)
-            continue;
         flare_material[i] = CreateMaterialBuffer(flare_buffer_size, slot);
         slot->material = flare_material[i];
     }

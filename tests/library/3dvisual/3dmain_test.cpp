@@ -10,8 +10,13 @@
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/sectscan.h"
+#include "library/direct3d/material.h"
+#include "library/direct3d/texture.h"
+#include "library/fx/lensflare.h"
+#include "library/graphics/ddraw.h"
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
+#include "tests/support/display_setup.h"
 
 using namespace skarn;
 
@@ -71,6 +76,7 @@ struct frame_driver : testing::Test {
     void SetUp() override
     {
         initialise_maths_library();
+        test_support::load_game_textures();
         platform::colour_target c = {colour.data(), 64 * 2, 64, 48};
         platform::depth_target d = {depth.data(), 64 * 4, 64, 48};
         ASSERT_EQ(platform::create_device(platform::hal_device_guid, c, &d), platform::device_ok);
@@ -169,9 +175,29 @@ TEST_F(frame_driver, leaves_out_what_a_reduced_configuration_and_the_flags_leave
     EXPECT_EQ(count("draw_hud_glass"), 0);
 }
 
+TEST(initialise_3d_visual, needs_the_lens_flare_textures_loaded)
+{
+    initialise_maths_library();
+    test_support::set_up_display();
+    EXPECT_EXIT(initialise_3d_visual(nullptr), testing::ExitedWithCode(255), "No valid GTEX sent to CreateMaterialBuffer");
+}
+
+TEST_F(frame_driver, makes_a_material_buffer_for_each_of_the_seven_flare_textures)
+{
+    TextureStash* stash = DDGetTexTextures();
+    ASSERT_NE(stash, nullptr);
+    ASSERT_GE(flare_index, 0);
+    for (int32_t i = 0; i < 7; i++) {
+        Material* m = stash->slots[flare_index + i].material;
+        ASSERT_NE(m, nullptr) << "flare texture " << i;
+        EXPECT_EQ(m->z_bias, 4) << "flare texture " << i;
+    }
+}
+
 TEST(update_3d_visual, advances_the_visual_clock_200_ticks_a_second)
 {
     initialise_maths_library();
+    test_support::load_game_textures();
     initialise_3d_visual(nullptr);
     struct { int32_t delta, ticks; } cases[] = {{0x7FFFFFFF, 200}, {0, 0}, {0x40000000, 100}, {10737418, 1}};
     int32_t total = 0;

@@ -110,7 +110,7 @@ struct software_frame : testing::Test {
     void SetUp() override
     {
         initialise_maths_library();
-        test_support::set_up_display();
+        test_support::load_game_textures();
         set_3d_viewport(0, 0, view_w, view_h);
         initialise_3d_visual(nullptr);
     }
