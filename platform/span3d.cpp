@@ -46,13 +46,13 @@ struct reference_span {
 constexpr auto part_kinds = std::make_index_sequence<span_part_kinds>();
 static const span_part one_pixel_untextured_spans = make_span_part<reference_span, false, false>(part_kinds);
 static const span_part one_pixel_affine_spans = make_span_part<reference_span, true, false>(part_kinds);
-static const span_part one_pixel_perspective_spans = make_span_part<reference_span, true, true>(part_kinds);
+static const span_part one_pixel_projective_spans = make_span_part<reference_span, true, true>(part_kinds);
 
 // The parts of each way, in the order of the raster_pixels_ values.
 static const span_part* const span_ways[3][3] = {
-    {&eight_pixel_untextured_spans, &eight_pixel_affine_spans, &eight_pixel_perspective_spans},
-    {&four_pixel_untextured_spans, &four_pixel_affine_spans, &four_pixel_perspective_spans},
-    {&one_pixel_untextured_spans, &one_pixel_affine_spans, &one_pixel_perspective_spans},
+    {&eight_pixel_untextured_spans, &eight_pixel_affine_spans, &eight_pixel_projective_spans},
+    {&four_pixel_untextured_spans, &four_pixel_affine_spans, &four_pixel_projective_spans},
+    {&one_pixel_untextured_spans, &one_pixel_affine_spans, &one_pixel_projective_spans},
 };
 
 static bool processor_has_avx2()

@@ -58,9 +58,9 @@ constexpr span_part make_span_part(std::index_sequence<K...>)
     return {{Span<Textured, static_cast<int>(K / 6), (K / 3) % 2 != 0, static_cast<int>(K % 3), Perspective>::draw...}};
 }
 
-extern const span_part four_pixel_untextured_spans, four_pixel_affine_spans, four_pixel_perspective_spans;
+extern const span_part four_pixel_untextured_spans, four_pixel_affine_spans, four_pixel_projective_spans;
 // Only for a processor with AVX2.
-extern const span_part eight_pixel_untextured_spans, eight_pixel_affine_spans, eight_pixel_perspective_spans;
+extern const span_part eight_pixel_untextured_spans, eight_pixel_affine_spans, eight_pixel_projective_spans;
 
 static inline double floor_limited(double x)
 {
