@@ -116,26 +116,18 @@ static vertex_record* clip_copy(clip_unit& unit, vertex_record* first)
 {
     return run_clip(unit, [&]() -> vertex_record* {
         unit.next_available_vertex = 0;
-        vertex_record* head = nullptr;
-        vertex_record* tail = nullptr;
-        int32_t any = 0, all = ~0;
+        vertex_chain copy;
         for (const vertex_record* in = first; in; in = in->next) {
             vertex_record* v = take_vertex(unit);
             transform_2d_to_window(in->x, in->y, &v->x, &v->y);
             v->outcode = get_2d_outcode(v->x, v->y);
             if (unit.gouraud)
                 v->colour = in->colour;
-            if (tail)
-                tail->next = v;
-            else
-                head = v;
-            tail = v;
-            any |= v->outcode;
-            all &= v->outcode;
+            append_vertex(&copy, v);
         }
-        if (!head || all)
+        if (!copy.head || copy.all)
             return nullptr;
-        return clip_and_scale(unit, any, head, tail);
+        return clip_and_scale(unit, copy.any, copy.head, copy.tail);
     });
 }
 

@@ -40,6 +40,25 @@ extern vertex_record vertex_buffer[vertex_buffer_size];
 extern vertex_record quad[4];
 extern vertex_record triangle[3];
 
+// A list being linked in order, with the OR and the AND of its vertices' outcodes.
+struct vertex_chain {
+    vertex_record* head = nullptr;
+    vertex_record* tail = nullptr;
+    int32_t any = 0;        // OR of the outcodes
+    int32_t all = ~0;       // AND of the outcodes
+};
+
+inline void append_vertex(vertex_chain* chain, vertex_record* v)
+{
+    if (chain->tail)
+        chain->tail->next = v;
+    else
+        chain->head = v;
+    chain->tail = v;
+    chain->any |= v->outcode;
+    chain->all &= v->outcode;
+}
+
 // One Sutherland-Hodgman pass over the closed polygon head..tail against the plane or edge of
 // outcode bit `bit`, relinking the vertices in place; cross(current, previous) makes the vertex
 // where an edge meets it. False when nothing is left, something is still outside, or everything
@@ -48,36 +67,25 @@ extern vertex_record triangle[3];
 template <typename Cross>
 bool clip_pass(int32_t bit, vertex_record** head, vertex_record** tail, int32_t* any, Cross&& cross)
 {
-    vertex_record* out_head = nullptr;
-    vertex_record* out_tail = nullptr;
-    int32_t or_codes = 0, and_codes = ~0;
-    auto append = [&](vertex_record* v) {
-        if (out_tail)
-            out_tail->next = v;
-        else
-            out_head = v;
-        out_tail = v;
-        or_codes |= v->outcode;
-        and_codes &= v->outcode;
-    };
+    vertex_chain out;
     vertex_record* previous = *tail;
     for (vertex_record* current = *head; current;) {
         vertex_record* next = current->next;    // read before the output relinks it
         bool current_out = current->outcode & bit;
         bool previous_out = previous->outcode & bit;
         if (current_out != previous_out)
-            append(cross(current, previous));
+            append_vertex(&out, cross(current, previous));
         if (!current_out)
-            append(current);
+            append_vertex(&out, current);
         previous = current;
         current = next;
     }
-    if (!out_head || (or_codes & bit) || and_codes)
+    if (!out.head || (out.any & bit) || out.all)
         return false;
-    out_tail->next = nullptr;
-    *head = out_head;
-    *tail = out_tail;
-    *any = or_codes;
+    out.tail->next = nullptr;
+    *head = out.head;
+    *tail = out.tail;
+    *any = out.any;
     return true;
 }
 

@@ -188,9 +188,7 @@ static vertex_record* clip_copy(clip_unit& unit, vertex_record* first, finish ho
     vertex_record* result = nullptr;
     auto body = [&] {
         unit.next_available_vertex = 0;
-        vertex_record* head = nullptr;
-        vertex_record* tail = nullptr;
-        int32_t any = 0, all = ~0;
+        vertex_chain copy;
         for (const vertex_record* in = first; in; in = in->next) {
             vertex_record* v = take_vertex(unit);
             v->x = in->x;
@@ -199,18 +197,13 @@ static vertex_record* clip_copy(clip_unit& unit, vertex_record* first, finish ho
             if (unit.attributes == carried::colour)
                 v->colour = in->colour;
             v->outcode = get_3d_outcode(v->x, v->y, v->z);
-            if (tail)
-                tail->next = v;
-            else
-                head = v;
-            tail = v;
-            any |= v->outcode;
-            all &= v->outcode;
+            append_vertex(&copy, v);
         }
-        if (!head || all)
+        if (!copy.head || copy.all)
             return;
-        if (any)
-            head = clip_planes(unit, any, head, tail);
+        vertex_record* head = copy.head;
+        if (copy.any)
+            head = clip_planes(unit, copy.any, copy.head, copy.tail);
         if (how == finish::projected)
             project(head, true);
         result = head;
