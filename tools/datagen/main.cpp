@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tools/datagen/launcher_pictures.h"
+#include "tools/datagen/menu_screens.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
 #include "tools/datagen/sound_bank.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
     ok = datagen::write_launcher_pictures(argv[1]) && ok;
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
+    ok = datagen::write_menu_screens(argv[1]) && ok;
     return ok ? 0 : 1;
 }

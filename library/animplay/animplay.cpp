@@ -1,0 +1,8 @@
+// library/animplay/animplay.cpp
+#include "library/animplay/animplay.h"
+
+namespace skarn {
+
+int32_t fullScreen;
+
+} // namespace skarn

@@ -1,0 +1,36 @@
+// source/menus/gameflow.cpp
+#include "source/menus/gameflow.h"
+
+#include "library/config/prefs.h"
+
+namespace skarn {
+
+int32_t game_flow;
+int32_t quickstart_game_type = 1;
+int32_t quick_start_flags_required;
+int32_t no_crashes;
+int32_t infinite_fuel;
+
+static int32_t quick_start_game_runs;
+
+void set_game_flow(int32_t flow) { game_flow = flow; }
+
+int32_t get_game_flow() { return game_flow; }
+
+void set_quickstart_game_type(int32_t type)
+{
+    if (type == 1 || type == 2)
+        quickstart_game_type = type;
+}
+
+void set_quick_start_game_runs(int32_t runs) { quick_start_game_runs = runs; }
+
+int32_t get_quick_start_game_runs() { return quick_start_game_runs; }
+
+void update_quick_start_game_runs()
+{
+    quick_start_game_runs++;
+    set_preferences_int("Quick Start Game Runs", quick_start_game_runs);
+}
+
+} // namespace skarn

@@ -1,0 +1,13 @@
+// source/menus/multi.h
+#pragma once
+#include "library/system/event.h"
+
+namespace skarn {
+
+struct ui_object;
+
+// The multiplayer screens come with the network layer.
+void initialise_multiplayer_screens();
+void notify_mp_button(ui_object* object, event_record* event);
+
+} // namespace skarn

@@ -1,0 +1,35 @@
+// source/menus/qstart.h
+#pragma once
+#include "library/system/event.h"
+
+namespace skarn {
+
+struct ui_object;
+
+// Quick start: the Quick Start Screen, its air, ground and setup screens, and their buttons.
+extern ui_object* quick_start_button;           // the main screen's
+extern ui_object* quick_start_screen;
+extern ui_object* quick_start_air_screen;
+extern ui_object* quick_start_gnd_screen;
+extern ui_object* quickstart_setup_screen;
+extern ui_object* quickstart_weather_display;
+extern ui_object* quickstart_time_display;
+
+// Built by the main screen's initialiser, after the main screen.
+void initialise_quick_start_screens();
+
+void notify_quick_start_button(ui_object* object, event_record* event);
+void notify_quick_start_air_button(ui_object* object, event_record* event);
+void notify_quick_start_gnd_button(ui_object* object, event_record* event);
+void notify_quick_start_setup_button(ui_object* object, event_record* event);
+void notify_quick_start_air_barents_button(ui_object* object, event_record* event);
+void notify_quick_start_air_indian_button(ui_object* object, event_record* event);
+void notify_quick_start_air_albania_button(ui_object* object, event_record* event);
+void notify_quick_start_gnd_barents_button(ui_object* object, event_record* event);
+void notify_quick_start_gnd_indian_button(ui_object* object, event_record* event);
+void notify_quick_start_gnd_albania_button(ui_object* object, event_record* event);
+void notify_quickstart_setup_weather_button(ui_object* object, event_record* event);
+void notify_quickstart_setup_time_button(ui_object* object, event_record* event);
+void notify_quickstart_setup_screen(ui_object* object, event_record* event);
+
+} // namespace skarn

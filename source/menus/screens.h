@@ -1,0 +1,35 @@
+// source/menus/screens.h
+#pragma once
+#include "library/system/event.h"
+
+namespace skarn {
+
+struct ui_object;
+
+// The screens of the catalogue that no control opens yet: the campaign and command situation
+// screens, the development screen, the tutorial screen and the award screens.
+extern ui_object* situation_screen;
+extern ui_object* situation_goto_prev_button;
+extern ui_object* command_situation_screen;
+extern ui_object* development_screen;
+extern ui_object* tutorial_screen;
+extern ui_object* promo_screen;
+extern ui_object* medal_screens[6];
+
+void initialise_situation_screen();
+void initialise_command_situation_screen();
+void initialise_development_screen();
+void initialise_tutorial_screen();
+void initialise_promo_screens();
+
+void notify_tutorial_menu_button(ui_object* object, event_record* event);
+void notify_tutorial_exit_button(ui_object* object, event_record* event);
+void notify_promotion_exit_button(ui_object* object, event_record* event);
+void notify_new_command_button(ui_object* object, event_record* event);
+void notify_continue_command_button(ui_object* object, event_record* event);
+void notify_command_difficulty_button(ui_object* object, event_record* event);
+void notify_command_situation_ok_button(ui_object* object, event_record* event);
+void notify_command_situation_scroll_up_button(ui_object* object, event_record* event);
+void notify_command_situation_scroll_down_button(ui_object* object, event_record* event);
+
+} // namespace skarn

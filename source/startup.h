@@ -1,0 +1,15 @@
+// source/startup.h
+#pragma once
+
+namespace skarn {
+
+// Builds the front end once at start-up: the menu objects, the logs, the debriefing and the
+// control type, with the arrow pointer and the menu font.
+void setup_menus();
+// The quit sequence: the wait pointer, then no pointer.
+void goodbye_sequence();
+// The one orderly exit: the window thread closes the window, runs the exit handlers and ends
+// the program with code 0. Does not return.
+[[noreturn]] void morv_exit();
+
+} // namespace skarn

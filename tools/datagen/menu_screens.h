@@ -1,0 +1,120 @@
+// tools/datagen/menu_screens.h
+// The front end's pictures: a flat 640 x 480 picture per screen with its file name and, beside
+// each menu button, the caption its hotspot covers; the button pictures (dark normal, light
+// highlighted) at the size of the largest object that shows them plus 1; and the menu font's
+// glyph picture. The tests check the screens against these tables.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace datagen {
+
+// A caption painted on a screen, left edge at (x, y) of its hotspot's row.
+struct menu_caption {
+    const char* text;
+    int32_t x, y;
+};
+
+constexpr int32_t menu_picture_width = 640;
+constexpr int32_t menu_picture_height = 480;
+constexpr int32_t max_menu_captions = 6;
+
+// Names as the front end spells them under menuscrn; ".bmp" pictures are 8-bit run-length
+// bitmaps, ".lbm" ones IFF pictures.
+struct menu_screen_picture {
+    const char* name;
+    uint32_t colour;                        // 0x00RRGGBB of the field
+    menu_caption captions[max_menu_captions];
+};
+
+constexpr uint32_t menu_caption_colour = 0xF0E8C0;     // the captions and the file name
+constexpr uint32_t main_screen_colour = 0x1E3C5A;
+
+// Captions start 10 pixels into the hotspot and 16 below its top.
+constexpr int32_t caption_x = 60;
+constexpr int32_t caption_dy = 16;
+
+inline constexpr menu_screen_picture menu_screen_pictures[] = {
+    {"main.bmp", main_screen_colour,
+     {{"Quickstart", caption_x, 100}, {"Training", caption_x, 150}, {"Combat", caption_x, 200},
+      {"Log", caption_x, 250}, {"Prefs", caption_x, 300}}},
+    {"exit.bmp", 0x3A1E1E, {{"Quit Skarn?", caption_x, 200}}},
+    {"qstart2.bmp", 0x1E4A2E,
+     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Setup", caption_x, 350}}},
+    {"qs2_air.bmp", 0x24462E,
+     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}},
+    {"qs2_gnd.bmp", 0x3A442A,
+     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}},
+    {"qssetup.bmp", 0x2A3A4A, {{"Type of weather", caption_x, 100}, {"Time of day", caption_x, 300}}},
+    {"warzone2.bmp", 0x283850,
+     {{"Barents Sea", caption_x, 50}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 350}}},
+    {"combat.bmp", 0x4A2A1E, {{"Single Missions", caption_x, 100}, {"Multi Player", caption_x, 250}}},
+    {"mission.bmp", 0x40301E,
+     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Anti shipping", caption_x, 150},
+      {"Recon", caption_x, 200}, {"Strategic", caption_x, 250}, {"Air defence", caption_x, 300}}},
+    {"training.bmp", 0x2A2A4A,
+     {{"Handling", caption_x, 100}, {"Air to air", caption_x, 150}, {"Air to ground", caption_x, 200},
+      {"Special", caption_x, 250}}},
+    {"TRatoa.bmp", 0x30304E, {{"Load Mission", caption_x, 350}}},
+    {"TRatog.bmp", 0x32403A, {{"Load Mission", caption_x, 350}}},
+    {"TRhand.bmp", 0x403A30, {{"Load Mission", caption_x, 350}}},
+    {"TRspec.bmp", 0x3A3040, {{"Load Mission", caption_x, 350}}},
+    {"CAMPbar.bmp", 0x2E3E2E,
+     {{"New Mission", caption_x, 50}, {"Resume Mission", caption_x, 100}, {"Mission Level", caption_x, 250},
+      {"Commit", caption_x, 350}}},
+    {"command.bmp", 0x3E2E2E,
+     {{"New Mission", caption_x, 50}, {"Resume Mission", caption_x, 100}, {"Mission Level", caption_x, 250},
+      {"Commit", caption_x, 350}}},
+    {"tutorial.bmp", 0x2E2E3E, {}},
+    {"promo001.bmp", 0x403820, {}},
+    {"medal_1.bmp", 0x382840, {}},
+    {"medal_2.bmp", 0x384028, {}},
+    {"medal_3.bmp", 0x283840, {}},
+    {"medal_4.bmp", 0x402838, {}},
+    {"medal_5.bmp", 0x404028, {}},
+    {"medal_6.bmp", 0x284040, {}},
+    {"MISatoa.bmp", 0x1E3A3A, {}},
+    {"topten.lbm", 0x2A1E40, {}},
+    {"dev.lbm", 0x303030, {}},
+    {"cyprus.lbm", 0x1E402A, {}},
+};
+
+struct menu_button_picture {
+    const char* name;
+    int32_t width, height;
+    uint32_t colour;
+};
+
+constexpr uint32_t menu_button_in_colour = 0x6A2A20;    // Butt_IN: the menu buttons at rest
+constexpr uint32_t menu_button_over_colour = 0xF0A070;  // Butt_OVR
+
+inline constexpr menu_button_picture menu_button_pictures[] = {
+    {"Butt_IN.bmp", 50, 50, menu_button_in_colour},
+    {"Butt_OVR.bmp", 50, 50, menu_button_over_colour},
+    {"ButL_IN.bmp", 50, 44, 0x20406A}, {"ButL_OVR.bmp", 50, 44, 0x80B0F0},
+    {"ButH_IN.bmp", 50, 44, 0x206A40}, {"ButH_OVR.bmp", 50, 44, 0x80F0B0},
+    {"Tick_IN.bmp", 50, 44, 0x306A20}, {"Tick_OVR.bmp", 50, 44, 0xA0F080},
+    {"Exit_IN.bmp", 50, 44, 0x6A2050}, {"Exit_OVR.bmp", 50, 44, 0xF080C8},
+    {"Cross_IN.bmp", 50, 44, 0x6A4020}, {"Cross_OV.bmp", 50, 44, 0xF0B880},
+    {"SbutU.bmp", 20, 21, 0x505A20}, {"SbutUlit.bmp", 20, 21, 0xE0F070},
+    {"SbutD.bmp", 20, 21, 0x505A20}, {"SbutDlit.bmp", 20, 21, 0xE0F070},
+    {"TRataInv.bmp", 250, 38, 0x2A3460}, {"TRataInf.bmp", 250, 38, 0x2A3460},
+    {"TRatgInv.bmp", 250, 38, 0x2A4A3A}, {"TRatgInf.bmp", 250, 38, 0x2A4A3A},
+    {"TRhanInv.bmp", 250, 38, 0x4A3A2A}, {"TRhanInf.bmp", 250, 38, 0x4A3A2A},
+    {"TRspeInv.bmp", 250, 38, 0x3A2A4A}, {"TRspeInf.bmp", 250, 38, 0x3A2A4A},
+    {"Clear.bmp", 229, 44, 0x4080A0},
+    {"Day.bmp", 108, 44, 0xA09040},
+    {"backbaca.bmp", 55, 34, 0x20406A},
+    {"retemp.bmp", 133, 75, 0x404060},
+    {"devback.bbm", 47, 26, 0x20406A},
+};
+
+// The glyph picture of the menu fonts: glyph c in the 16 x 16 square at column 17 x (c mod 32),
+// row 17 x (c div 32). Ink is value 2, its shadow one pixel down and right value 1.
+constexpr const char* menu_font_file = "fonts/11x15.lbm";
+constexpr uint8_t font_ink_value = 2;
+constexpr uint8_t font_shadow_value = 1;
+
+bool write_menu_screens(const std::string& folder);
+
+} // namespace datagen
