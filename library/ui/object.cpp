@@ -23,9 +23,70 @@ ui_object object_data[max_objects];
 uint8_t object_used[max_objects];
 ui_object* root_object;
 
-notify_function object_notify[ui_object_types];
-draw_function draw_object_function[ui_object_types];
-auto_size_function object_auto_size[ui_object_types];
+// One row per type, in the order of ui_object_type; an empty entry does nothing.
+notify_function object_notify[ui_object_types] = {
+    /* area */ notify_area,
+    /* block */ notify_block,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ notify_graphic,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ notify_picture,
+    /* sprite */ notify_sprite,
+};
+
+draw_function draw_object_function[ui_object_types] = {
+    /* area */ draw_ui_area,
+    /* block */ draw_ui_block,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ draw_ui_graphic,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ draw_ui_picture,
+    /* sprite */ draw_ui_sprite,
+};
+
+// Only texts and the parts of menus size themselves; every other type keeps its size.
+auto_size_function object_auto_size[ui_object_types] = {
+    /* area */ nullptr,
+    /* block */ nullptr,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ nullptr,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ nullptr,
+    /* sprite */ nullptr,
+};
 
 static const char* const source_path = "\\library\\ui\\object";
 

@@ -3,6 +3,7 @@
 
 #include "library/debug/debug.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/uoaccess.h"
 
 namespace skarn {

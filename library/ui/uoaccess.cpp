@@ -10,6 +10,7 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/repaint.h"
 
 namespace skarn {
@@ -182,8 +183,12 @@ void set_object_slider(ui_object* object, int32_t position, int32_t size)
     repaint_object(object, 0);
 }
 
-// Texts and pictures follow a scroll bar once their types exist.
-void scroll_object(ui_object*, ui_object*) {}
+// Texts and pictures follow a scroll bar; other types ignore it.
+void scroll_object(ui_object* object, ui_object* scroll_bar)
+{
+    if (object->type == ui_type_picture)
+        scroll_picture_object(object, scroll_bar);
+}
 
 void set_object_units(ui_object* object, int32_t units) { object->units = units; }
 
@@ -457,12 +462,6 @@ void add_menu_line_to(ui_object*) {}
 void add_menu_text_to(ui_object*, int32_t, const char*) {}
 void add_close_box_to(ui_object*) {}
 void add_resize_box_to(ui_object*) {}
-
-void set_object_picture_file(ui_object* object, const char* path)
-{
-    std::free(object->picture_file_name);
-    object->picture_file_name = copy_text(path);
-}
 
 void set_object_sprite(ui_object* object, const sprite_record* sprite)
 {
