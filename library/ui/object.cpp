@@ -23,9 +23,70 @@ ui_object object_data[max_objects];
 uint8_t object_used[max_objects];
 ui_object* root_object;
 
-notify_function object_notify[ui_object_types];
-draw_function draw_object_function[ui_object_types];
-auto_size_function object_auto_size[ui_object_types];
+// One row per type, in the order of ui_object_type; null does nothing.
+notify_function object_notify[ui_object_types] = {
+    /* area */ nullptr,
+    /* block */ nullptr,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ nullptr,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ nullptr,
+    /* sprite */ nullptr,
+};
+
+draw_function draw_object_function[ui_object_types] = {
+    /* area */ nullptr,
+    /* block */ nullptr,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ nullptr,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ nullptr,
+    /* sprite */ nullptr,
+};
+
+// Only texts and the parts of menus change their size; the other types keep theirs.
+auto_size_function object_auto_size[ui_object_types] = {
+    /* area */ nullptr,
+    /* block */ nullptr,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ nullptr,
+    /* menu */ nullptr,
+    /* menu line */ nullptr,
+    /* menu text */ nullptr,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ nullptr,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ nullptr,
+    /* sprite */ nullptr,
+};
 
 static const char* const source_path = "\\library\\ui\\object";
 
