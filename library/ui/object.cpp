@@ -16,6 +16,7 @@
 #include "library/ui/picture.h"
 #include "library/ui/repaint.h"
 #include "library/ui/uoaccess.h"
+#include "library/ui/utext.h"
 
 namespace skarn {
 
@@ -37,7 +38,7 @@ notify_function object_notify[ui_object_types] = {
     /* push button */ nullptr,
     /* radio button */ nullptr,
     /* resize box */ nullptr,
-    /* text */ nullptr,
+    /* text */ notify_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
     /* number */ nullptr,
@@ -58,7 +59,7 @@ draw_function draw_object_function[ui_object_types] = {
     /* push button */ nullptr,
     /* radio button */ nullptr,
     /* resize box */ nullptr,
-    /* text */ nullptr,
+    /* text */ draw_ui_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
     /* number */ nullptr,
@@ -80,7 +81,7 @@ auto_size_function object_auto_size[ui_object_types] = {
     /* push button */ nullptr,
     /* radio button */ nullptr,
     /* resize box */ nullptr,
-    /* text */ nullptr,
+    /* text */ auto_size_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
     /* number */ nullptr,

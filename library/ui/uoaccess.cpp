@@ -11,6 +11,7 @@
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
 #include "library/ui/repaint.h"
+#include "library/ui/utext.h"
 
 namespace skarn {
 
@@ -49,8 +50,7 @@ static void store_and_repaint(ui_object* o, T& word, T value)
     repaint_object(o, 0);
 }
 
-// A heap copy of the text, or null.
-static char* copy_text(const char* text)
+char* copy_text(const char* text)
 {
     if (!text)
         return nullptr;
@@ -182,8 +182,12 @@ void set_object_slider(ui_object* object, int32_t position, int32_t size)
     repaint_object(object, 0);
 }
 
-// Texts and pictures follow a scroll bar once their types exist.
-void scroll_object(ui_object*, ui_object*) {}
+// Texts and pictures follow a scroll bar; other types ignore it.
+void scroll_object(ui_object* object, ui_object* scroll_bar)
+{
+    if (object->type == ui_type_text)
+        scroll_text_object(object, scroll_bar);
+}
 
 void set_object_units(ui_object* object, int32_t units) { object->units = units; }
 
@@ -353,42 +357,6 @@ void set_object_font(ui_object* object, const text_font* font)
 }
 
 // ---- Texts ----
-
-void set_object_text(ui_object* object, const char* text)
-{
-    std::free(object->text);
-    object->text = copy_text(text);
-    object->flags &= ~ui_lines_valid;
-    repaint_object(object, 0);
-}
-
-void add_object_text(ui_object* object, const char* text)
-{
-    if (!text)
-        return;
-    if (!object->text) {
-        set_object_text(object, text);
-        return;
-    }
-    size_t old = std::strlen(object->text);
-    size_t more = std::strlen(text);
-    char* joined = static_cast<char*>(std::realloc(object->text, old + more + 1));
-    if (!joined)
-        return;
-    std::memcpy(joined + old, text, more + 1);
-    object->text = joined;
-    object->flags &= ~ui_lines_valid;
-    repaint_object(object, 0);
-}
-
-// Text files are read once text objects exist.
-void set_text_from_file(ui_object*, const char*) {}
-void set_text_from_file_with_index(ui_object*, const char*, int32_t) {}
-
-void set_object_text_start_line(ui_object* object, int32_t line)
-{
-    store_and_repaint(object, object->start_line, line);
-}
 
 void set_object_text_selected_line(ui_object* object, int32_t line)
 {
