@@ -419,10 +419,8 @@ void set_object_text_shadowed(ui_object* object, int32_t on)
     store_and_repaint(object, object->shadowed, on);
 }
 
-// ---- Menus, boxes and pictures (their types give these their effect) ----
+// ---- Boxes and pictures (their types give these their effect) ----
 
-void add_menu_line_to(ui_object*) {}
-void add_menu_text_to(ui_object*, int32_t, const char*) {}
 void add_close_box_to(ui_object*) {}
 void add_resize_box_to(ui_object*) {}
 

@@ -34,6 +34,14 @@ static int32_t advance(const text_font* font, char c)
     return font->width + 1;
 }
 
+int32_t get_font_string_width(const text_font* font, const char* text)
+{
+    int32_t width = 0;
+    for (const char* c = text ? text : ""; *c; c++)
+        width += advance(font, *c);
+    return width;
+}
+
 static int32_t line_height(const text_font* font)
 {
     return font->height + 1;

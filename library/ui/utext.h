@@ -33,6 +33,8 @@ void scroll_text_object(ui_object* object, ui_object* scroll_bar);
 // The start line becomes the first line starting at or after the offset, or the last line.
 void set_object_text_start_character(ui_object* object, int32_t offset);
 const char* get_object_text_for_line(ui_object* object, int32_t line);   // null past the end
+// The sum of the advances of the text's characters in the font.
+int32_t get_font_string_width(const text_font* font, const char* text);
 // The font a text is measured and drawn in: its own, or the 5 x 9 font when it has none.
 const text_font* text_font_of(const ui_object* object);
 
