@@ -11,6 +11,7 @@
 #include "library/graphics/screen.h"
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
+#include "library/ui/box.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
@@ -28,16 +29,16 @@ ui_object* root_object;
 notify_function object_notify[ui_object_types] = {
     /* area */ nullptr,
     /* block */ nullptr,
-    /* box */ nullptr,
+    /* box */ notify_box,
     /* button */ nullptr,
-    /* close box */ nullptr,
+    /* close box */ notify_close_box,
     /* graphic */ nullptr,
     /* menu */ notify_menu,
     /* menu line */ notify_menu_line,
     /* menu text */ notify_menu_text,
     /* push button */ nullptr,
     /* radio button */ nullptr,
-    /* resize box */ nullptr,
+    /* resize box */ notify_resize_box,
     /* text */ notify_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
@@ -49,16 +50,16 @@ notify_function object_notify[ui_object_types] = {
 draw_function draw_object_function[ui_object_types] = {
     /* area */ nullptr,
     /* block */ nullptr,
-    /* box */ nullptr,
+    /* box */ draw_ui_box,
     /* button */ nullptr,
-    /* close box */ nullptr,
+    /* close box */ draw_ui_close_box,
     /* graphic */ nullptr,
     /* menu */ draw_ui_menu,
     /* menu line */ draw_ui_menu_line,
     /* menu text */ draw_ui_menu_text,
     /* push button */ nullptr,
     /* radio button */ nullptr,
-    /* resize box */ nullptr,
+    /* resize box */ draw_ui_resize_box,
     /* text */ draw_ui_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,

@@ -2,6 +2,7 @@
 #include "library/ui/setattr.h"
 
 #include "library/debug/debug.h"
+#include "library/ui/box.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
 #include "library/ui/uoaccess.h"

@@ -419,10 +419,8 @@ void set_object_text_shadowed(ui_object* object, int32_t on)
     store_and_repaint(object, object->shadowed, on);
 }
 
-// ---- Boxes and pictures (their types give these their effect) ----
+// ---- Pictures (their types give these their effect) ----
 
-void add_close_box_to(ui_object*) {}
-void add_resize_box_to(ui_object*) {}
 
 void set_object_picture_file(ui_object* object, const char* path)
 {

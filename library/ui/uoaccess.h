@@ -56,8 +56,6 @@ void set_object_text_justify(ui_object* object, int32_t on);
 void set_object_text_colour(ui_object* object, uint32_t colour);
 void set_object_text_set_line_selected(ui_object* object, int32_t line, int32_t on);
 void set_object_text_shadowed(ui_object* object, int32_t on);
-void add_close_box_to(ui_object* box);
-void add_resize_box_to(ui_object* box);
 void set_object_units(ui_object* object, int32_t units);
 void set_object_value(ui_object* object, int32_t* value);
 void set_object_min_value(ui_object* object, int32_t min);

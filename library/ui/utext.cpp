@@ -9,6 +9,7 @@
 #include "library/direct3d/colour.h"
 #include "library/graphics/font.h"
 #include "library/os/file.h"
+#include "library/ui/box.h"
 #include "library/ui/clip.h"
 #include "library/ui/objman.h"
 #include "library/ui/repaint.h"
@@ -339,6 +340,10 @@ static void draw_text_pass(const ui_object* o, int32_t offset, uint16_t colour, 
 
 void draw_ui_text(ui_object* object)
 {
+    if (parent_moves_translucently(object)) {
+        draw_translucent_move(object);
+        return;
+    }
     const text_font* font = text_font_of(object);
     if (!object->text) {
         if (object->font && line_selected(object, 0))
