@@ -13,6 +13,7 @@
 #include "library/system/thread.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/repaint.h"
 #include "library/ui/screen_stack.h"
 #include "platform/process.h"
@@ -97,6 +98,7 @@ void application_main()
     create_conv_table();
     install_mouse();
     install_object_manager();
+    install_ui_textures();
     windows_mouse_off();
     show_test_card();
     register_key(ctrl_q, exit_on_ctrl_q);

@@ -4,6 +4,7 @@
 #include "library/debug/debug.h"
 #include "library/system/start2.h"
 #include "library/ui/object.h"
+#include "library/ui/picture.h"
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
 #include "platform/process.h"

@@ -6,6 +6,7 @@
 #include "library/ui/object.h"
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
+#include "library/ui/utext.h"
 #include "source/menus/combat.h"
 #include "source/menus/frontend.h"
 #include "source/menus/help/tutorial.h"
