@@ -12,6 +12,7 @@
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/box.h"
+#include "library/ui/button.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
@@ -30,14 +31,14 @@ notify_function object_notify[ui_object_types] = {
     /* area */ notify_area,
     /* block */ notify_block,
     /* box */ notify_box,
-    /* button */ nullptr,
+    /* button */ notify_button,
     /* close box */ notify_close_box,
     /* graphic */ notify_graphic,
     /* menu */ notify_menu,
     /* menu line */ notify_menu_line,
     /* menu text */ notify_menu_text,
-    /* push button */ nullptr,
-    /* radio button */ nullptr,
+    /* push button */ notify_push_button,
+    /* radio button */ notify_radio_button,
     /* resize box */ notify_resize_box,
     /* text */ notify_text,
     /* vertical scroll bar */ nullptr,
@@ -51,14 +52,14 @@ draw_function draw_object_function[ui_object_types] = {
     /* area */ draw_ui_area,
     /* block */ draw_ui_block,
     /* box */ draw_ui_box,
-    /* button */ nullptr,
+    /* button */ draw_ui_button,
     /* close box */ draw_ui_close_box,
     /* graphic */ draw_ui_graphic,
     /* menu */ draw_ui_menu,
     /* menu line */ draw_ui_menu_line,
     /* menu text */ draw_ui_menu_text,
-    /* push button */ nullptr,
-    /* radio button */ nullptr,
+    /* push button */ draw_ui_push_button,
+    /* radio button */ draw_ui_radio_button,
     /* resize box */ draw_ui_resize_box,
     /* text */ draw_ui_text,
     /* vertical scroll bar */ nullptr,
