@@ -2,10 +2,7 @@
 // The game's start-up, application_main, which the library's start2 runs, and its way out.
 #include "source/startup.h"
 
-#include "library/direct3d/colour.h"
-#include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
-#include "library/graphics/screen.h"
 #include "library/graphics/ddraw.h"
 #include "library/system/keyboard.h"
 #include "library/system/mouse.h"
@@ -59,29 +56,9 @@ void morv_exit()
         sleep(1);
 }
 
-static int32_t exit_on_ctrl_q(int32_t)
+int32_t morv_exit_key(int32_t)
 {
     morv_exit();
-}
-
-// Until the menus are painted by their widgets the display shows a test card: a white frame, a
-// grey field and eight colour bars.
-static void show_test_card()
-{
-    static const int bars[8][3] = {
-        {255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 0, 255}, {0, 0, 0},
-    };
-    int32_t w = DDGet_Width(), h = DDGet_Height();
-    screen_record* card = create_screen(w, h);
-    set_active_screen(card);
-    clear_screen(GetRGBColour(255, 255, 255));
-    fill_rgb_block(GetRGBColour(128, 128, 128), h - 16, 8, w - 16, 8);
-    int32_t bar_width = (w - 16) / 8;
-    for (int i = 0; i < 8; i++)
-        fill_rgb_block(GetRGBColour(bars[i][0], bars[i][1], bars[i][2]), h * 2 / 3, 40, bar_width, 8 + i * bar_width);
-    display_screen();
-    if (DDFlip())
-        platform::trace("test pattern shown");
 }
 
 void application_main()
@@ -100,9 +77,15 @@ void application_main()
     install_object_manager();
     install_ui_textures();
     windows_mouse_off();
-    show_test_card();
-    register_key(ctrl_q, exit_on_ctrl_q);
+
+    register_key(ctrl_q, morv_exit_key);
     initialise_sound();
+    initialise_top_ten();
+    setup_menus();
+
+    set_display_screen_active();
+    push_screen(main_screen);
+    platform::trace("main menu shown");
     reset_mouse_area();
     mouse_on();
     platform::trace("start-up done");

@@ -1,5 +1,6 @@
 // source/startup.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
@@ -11,5 +12,7 @@ void goodbye_sequence();
 // The one orderly exit: the window thread closes the window, runs the exit handlers and ends
 // the program with code 0. Does not return.
 [[noreturn]] void morv_exit();
+// The Ctrl+Q handler the start-up binds: the exit.
+int32_t morv_exit_key(int32_t key_code);
 
 } // namespace skarn

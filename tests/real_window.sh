@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs under xvfb-run: starts the program in a real window, waits for its window to be shown
-# and the test pattern to be presented, then closes it with SIGTERM and expects a clean exit.
+# and the main menu to be painted, then closes it with SIGTERM and expects a clean exit.
 # With SKARN_SCREENSHOT set to a file name, the screen is saved there as a PNG first.
 set -u
 program=$1
@@ -19,7 +19,7 @@ wait_for() {
     echo "never seen: $1"; cat "$user/out"; kill -9 $pid 2>/dev/null; exit 1
 }
 wait_for "first frame shown"
-wait_for "test pattern shown"
+wait_for "main menu shown"
 # What the window really shows, read back from the X server; on a loaded machine the first
 # presents can reach the server late, so the check is tried for a few seconds.
 shown=0

@@ -127,4 +127,7 @@ TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
     EXPECT_NE(r.output.find("skarn: video driver dummy\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("skarn: audio driver dummy\n"), std::string::npos) << r.output;
+    size_t menu = r.output.find("skarn: main menu shown\n");
+    ASSERT_NE(menu, std::string::npos) << r.output;
+    EXPECT_LT(menu, r.output.find("skarn: start-up done\n")) << r.output;
 }

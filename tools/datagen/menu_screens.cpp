@@ -119,13 +119,41 @@ static bool save_picture(const std::string& folder, const std::string& name, con
     return save_file(folder, name, write_bmp(p, palette_layout(p, true)));
 }
 
+static picture button_picture(const menu_button_picture& b);
+
+static const menu_button_picture* button_named(const char* name)
+{
+    for (const menu_button_picture& b : menu_button_pictures)
+        if (std::strcmp(b.name, name) == 0)
+            return &b;
+    return nullptr;
+}
+
+static void paint_button(picture& p, const char* name, int32_t x, int32_t y)
+{
+    const menu_button_picture* b = button_named(name);
+    if (!b)
+        return;
+    picture button = button_picture(*b);
+    for (int32_t row = 0; row < button.height; row++)
+        for (int32_t column = 0; column < button.width; column++)
+            set_inside(p, x + column, y + row, button.at(column, row));
+}
+
 static bool write_screen(const std::string& folder, const menu_screen_picture& s)
 {
     picture p(menu_picture_width, menu_picture_height, s.colour);
     draw_text(p, s.name, 8, 8, 2, menu_caption_colour);
-    for (const menu_caption& c : s.captions)
-        if (c.text)
-            draw_text(p, c.text, c.x, c.y + caption_dy, 2, menu_caption_colour);
+    for (const menu_caption& c : s.captions) {
+        if (!c.text)
+            continue;
+        draw_text(p, c.text, c.x, c.y + caption_dy, 2, menu_caption_colour);
+        if (c.x == caption_x)
+            paint_button(p, "Butt_IN.bmp", 0, c.y);
+    }
+    for (int32_t i = 0; i < max_painted_buttons; i++)
+        if (s.buttons[i].picture)
+            paint_button(p, s.buttons[i].picture, s.buttons[i].x, s.buttons[i].y);
     return save_picture(folder, std::string("menuscrn/") + s.name, p);
 }
 
@@ -136,7 +164,7 @@ static uint32_t lighter(uint32_t c)
 }
 
 // A bevelled field; the arrows get their arrow, the others their name where it fits.
-static bool write_button(const std::string& folder, const menu_button_picture& b)
+static picture button_picture(const menu_button_picture& b)
 {
     picture p(b.width, b.height, b.colour);
     uint32_t edge = lighter(b.colour);
@@ -157,7 +185,12 @@ static bool write_button(const std::string& folder, const menu_button_picture& b
     } else if (text_width(label.c_str(), 1) <= b.width - 4) {
         draw_text(p, label.c_str(), (b.width - text_width(label.c_str(), 1)) / 2, (b.height - 9) / 2, 1, ink);
     }
-    return save_picture(folder, "menuscrn/" + name, p);
+    return p;
+}
+
+static bool write_button(const std::string& folder, const menu_button_picture& b)
+{
+    return save_picture(folder, std::string("menuscrn/") + b.name, button_picture(b));
 }
 
 // Each glyph's five columns doubled into columns 1 to 10 of its square, rows as they are.

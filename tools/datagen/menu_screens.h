@@ -19,12 +19,43 @@ constexpr int32_t menu_picture_width = 640;
 constexpr int32_t menu_picture_height = 480;
 constexpr int32_t max_menu_captions = 6;
 
+// A button picture painted into a screen where its button lies: the menus show a push button's
+// own picture only while the pointer is on it.
+struct menu_painted_button {
+    const char* picture;
+    int32_t x, y;
+};
+constexpr menu_painted_button back_and_main[] = {{"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {}, {}, {}, {}};
+constexpr menu_painted_button main_quit[] = {{"Exit_IN.bmp", 585, 436}, {}, {}, {}, {}, {}};
+constexpr menu_painted_button exit_buttons[] = {{"Tick_IN.bmp", 535, 436}, {"Cross_IN.bmp", 585, 436}, {}, {}, {}, {}};
+constexpr menu_painted_button situation_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"backbaca.bmp", 438, 441}, {}, {}, {}};
+constexpr menu_painted_button award_back[] = {{"ButL_IN.bmp", 535, 436}, {}, {}, {}, {}, {}};
+constexpr menu_painted_button development_back[] = {{"devback.bbm", 471, 445}, {}, {}, {}, {}, {}};
+constexpr menu_painted_button no_buttons[] = {{}, {}, {}, {}, {}, {}};
+constexpr int32_t max_painted_buttons = 6;
+// The training screens: Back, Main, and the two toggles with their words.
+constexpr menu_painted_button training_air_to_air_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 100}, {"TRataInv.bmp", 66, 104},
+    {"Butt_IN.bmp", 0, 150}, {"TRataInf.bmp", 66, 154}};
+constexpr menu_painted_button training_air_to_ground_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 100}, {"TRatgInv.bmp", 66, 104},
+    {"Butt_IN.bmp", 0, 150}, {"TRatgInf.bmp", 66, 154}};
+constexpr menu_painted_button training_handling_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 100}, {"TRhanInv.bmp", 66, 104},
+    {"Butt_IN.bmp", 0, 150}, {"TRhanInf.bmp", 66, 154}};
+constexpr menu_painted_button training_special_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 100}, {"TRspeInv.bmp", 66, 104},
+    {"Butt_IN.bmp", 0, 150}, {"TRspeInf.bmp", 66, 154}};
+
 // Names as the front end spells them under menuscrn; ".bmp" pictures are 8-bit run-length
-// bitmaps, ".lbm" ones IFF pictures.
+// bitmaps, ".lbm" ones IFF pictures. The menu button (Butt_IN) of each caption that starts at
+// caption_x is painted at (0, y).
 struct menu_screen_picture {
     const char* name;
     uint32_t colour;                        // 0x00RRGGBB of the field
     menu_caption captions[max_menu_captions];
+    const menu_painted_button* buttons = no_buttons;
 };
 
 constexpr uint32_t menu_caption_colour = 0xF0E8C0;     // the captions and the file name
@@ -37,45 +68,45 @@ constexpr int32_t caption_dy = 16;
 inline constexpr menu_screen_picture menu_screen_pictures[] = {
     {"main.bmp", main_screen_colour,
      {{"Quickstart", caption_x, 100}, {"Training", caption_x, 150}, {"Combat", caption_x, 200},
-      {"Log", caption_x, 250}, {"Prefs", caption_x, 300}}},
-    {"exit.bmp", 0x3A1E1E, {{"Quit Skarn?", caption_x, 200}}},
+      {"Log", caption_x, 250}, {"Prefs", caption_x, 300}}, main_quit},
+    {"exit.bmp", 0x3A1E1E, {{"Quit Skarn?", 10, 200}}, exit_buttons},
     {"qstart2.bmp", 0x1E4A2E,
-     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Setup", caption_x, 350}}},
+     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Setup", caption_x, 350}}, back_and_main},
     {"qs2_air.bmp", 0x24462E,
-     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}},
+     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}, back_and_main},
     {"qs2_gnd.bmp", 0x3A442A,
-     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}},
-    {"qssetup.bmp", 0x2A3A4A, {{"Type of weather", caption_x, 100}, {"Time of day", caption_x, 300}}},
+     {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}, back_and_main},
+    {"qssetup.bmp", 0x2A3A4A, {{"Type of weather", caption_x, 100}, {"Time of day", caption_x, 300}}, back_and_main},
     {"warzone2.bmp", 0x283850,
-     {{"Barents Sea", caption_x, 50}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 350}}},
-    {"combat.bmp", 0x4A2A1E, {{"Single Missions", caption_x, 100}, {"Multi Player", caption_x, 250}}},
+     {{"Barents Sea", caption_x, 50}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 350}}, back_and_main},
+    {"combat.bmp", 0x4A2A1E, {{"Single Missions", caption_x, 100}, {"Multi Player", caption_x, 250}}, back_and_main},
     {"mission.bmp", 0x40301E,
      {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Anti shipping", caption_x, 150},
-      {"Recon", caption_x, 200}, {"Strategic", caption_x, 250}, {"Air defence", caption_x, 300}}},
+      {"Recon", caption_x, 200}, {"Strategic", caption_x, 250}, {"Air defence", caption_x, 300}}, back_and_main},
     {"training.bmp", 0x2A2A4A,
      {{"Handling", caption_x, 100}, {"Air to air", caption_x, 150}, {"Air to ground", caption_x, 200},
-      {"Special", caption_x, 250}}},
-    {"TRatoa.bmp", 0x30304E, {{"Load Mission", caption_x, 350}}},
-    {"TRatog.bmp", 0x32403A, {{"Load Mission", caption_x, 350}}},
-    {"TRhand.bmp", 0x403A30, {{"Load Mission", caption_x, 350}}},
-    {"TRspec.bmp", 0x3A3040, {{"Load Mission", caption_x, 350}}},
+      {"Special", caption_x, 250}}, back_and_main},
+    {"TRatoa.bmp", 0x30304E, {{"Load Mission", caption_x, 350}}, training_air_to_air_buttons},
+    {"TRatog.bmp", 0x32403A, {{"Load Mission", caption_x, 350}}, training_air_to_ground_buttons},
+    {"TRhand.bmp", 0x403A30, {{"Load Mission", caption_x, 350}}, training_handling_buttons},
+    {"TRspec.bmp", 0x3A3040, {{"Load Mission", caption_x, 350}}, training_special_buttons},
     {"CAMPbar.bmp", 0x2E3E2E,
      {{"New Mission", caption_x, 50}, {"Resume Mission", caption_x, 100}, {"Mission Level", caption_x, 250},
-      {"Commit", caption_x, 350}}},
+      {"Commit", caption_x, 350}}, situation_buttons},
     {"command.bmp", 0x3E2E2E,
      {{"New Mission", caption_x, 50}, {"Resume Mission", caption_x, 100}, {"Mission Level", caption_x, 250},
-      {"Commit", caption_x, 350}}},
+      {"Commit", caption_x, 350}}, back_and_main},
     {"tutorial.bmp", 0x2E2E3E, {}},
-    {"promo001.bmp", 0x403820, {}},
-    {"medal_1.bmp", 0x382840, {}},
-    {"medal_2.bmp", 0x384028, {}},
-    {"medal_3.bmp", 0x283840, {}},
-    {"medal_4.bmp", 0x402838, {}},
-    {"medal_5.bmp", 0x404028, {}},
-    {"medal_6.bmp", 0x284040, {}},
+    {"promo001.bmp", 0x403820, {}, award_back},
+    {"medal_1.bmp", 0x382840, {}, award_back},
+    {"medal_2.bmp", 0x384028, {}, award_back},
+    {"medal_3.bmp", 0x283840, {}, award_back},
+    {"medal_4.bmp", 0x402838, {}, award_back},
+    {"medal_5.bmp", 0x404028, {}, award_back},
+    {"medal_6.bmp", 0x284040, {}, award_back},
     {"MISatoa.bmp", 0x1E3A3A, {}},
     {"topten.lbm", 0x2A1E40, {}},
-    {"dev.lbm", 0x303030, {}},
+    {"dev.lbm", 0x303030, {}, development_back},
     {"cyprus.lbm", 0x1E402A, {}},
 };
 
