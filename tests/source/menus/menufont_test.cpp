@@ -38,6 +38,8 @@ struct font_picture {
     }
 };
 
+static int32_t width_of(const text_font& font, int32_t code) { return font.width_table[code]; }
+
 static const uint8_t* cell(int32_t c) { return menu_11x15_cells + c * 256; }
 
 TEST(create_menu_fonts, widths_come_from_the_last_inked_column_and_digits_share_the_widest)
@@ -99,7 +101,7 @@ TEST(create_menu_fonts, the_tall_font_draws_one_row_lower_in_the_colour_given)
     p.set(' ', 7, 3, 2);                // the first square of the second row
     user.write("fonts/11x15.lbm", p.file());
     create_menu_fonts();
-    EXPECT_EQ(menu_11x15.width_table[' '], 7);
+    EXPECT_EQ(width_of(menu_11x15, ' '), 7);
     EXPECT_EQ(menu_11x15_cells[32 * 256 + 3 * 16 + 7], 1);
 
     test_support::raster_screen screen(40, 40);
@@ -133,8 +135,8 @@ TEST(create_menu_fonts, the_generated_font_prints_every_glyph)
     print_text_string("Quickstart 0123456789 \x01\x02\x03 Top Ten");
     EXPECT_FALSE(screen.save_png("menu_font").empty());
     // Letters and digits have ink; the space has none; digits line up.
-    EXPECT_GT(menu_11x15.width_table['W'], 4);
-    EXPECT_EQ(menu_11x15.width_table[' '], 4);
-    EXPECT_EQ(menu_11x15.width_table['1'], menu_11x15.width_table['8']);
-    EXPECT_EQ(menu_11x15.width_table['8'], 10);
+    EXPECT_GT(width_of(menu_11x15, 'W'), 4);
+    EXPECT_EQ(width_of(menu_11x15, ' '), 4);
+    EXPECT_EQ(width_of(menu_11x15, '1'), width_of(menu_11x15, '8'));
+    EXPECT_EQ(width_of(menu_11x15, '8'), 10);
 }
