@@ -143,16 +143,7 @@ TEST_F(numbers, a_digit_chosen_from_the_menu_replaces_that_place)
         ui_object* o = std::string(c.digit) == "Tens" ? tens : units;
         move_to(middle_x(o), 106);
         press(2);
-        ui_object* menu = captured_object;
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->type, ui_type_menu);
-        ui_object* choice = nullptr;
-        for (ui_object* t = menu->first_child; t; t = t->next_sibling)
-            if (t->item == c.choice)
-                choice = t;
-        ASSERT_NE(choice, nullptr);
-        move_to((choice->x1 + choice->x2) / 2, (choice->y1 + choice->y2) / 2);
-        release();
+        ASSERT_TRUE(ui_test::choose_from_menu(c.choice));
         EXPECT_EQ(value, c.expected) << c.digit;
         EXPECT_EQ(zs_of(c.digit, ui_event_activated), (std::vector<int32_t>{c.expected}));
         EXPECT_EQ(zs_of(c.digit, ui_event_value_committed), (std::vector<int32_t>{c.expected}));
