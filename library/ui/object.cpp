@@ -25,14 +25,14 @@ ui_object object_data[max_objects];
 uint8_t object_used[max_objects];
 ui_object* root_object;
 
-// One row per type, in the order of ui_object_type; null does nothing.
+// One row per type, in the order of ui_object_type; an empty entry does nothing.
 notify_function object_notify[ui_object_types] = {
-    /* area */ nullptr,
-    /* block */ nullptr,
+    /* area */ notify_area,
+    /* block */ notify_block,
     /* box */ notify_box,
     /* button */ nullptr,
     /* close box */ notify_close_box,
-    /* graphic */ nullptr,
+    /* graphic */ notify_graphic,
     /* menu */ notify_menu,
     /* menu line */ notify_menu_line,
     /* menu text */ notify_menu_text,
@@ -43,17 +43,17 @@ notify_function object_notify[ui_object_types] = {
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
     /* number */ nullptr,
-    /* picture */ nullptr,
-    /* sprite */ nullptr,
+    /* picture */ notify_picture,
+    /* sprite */ notify_sprite,
 };
 
 draw_function draw_object_function[ui_object_types] = {
-    /* area */ nullptr,
-    /* block */ nullptr,
+    /* area */ draw_ui_area,
+    /* block */ draw_ui_block,
     /* box */ draw_ui_box,
     /* button */ nullptr,
     /* close box */ draw_ui_close_box,
-    /* graphic */ nullptr,
+    /* graphic */ draw_ui_graphic,
     /* menu */ draw_ui_menu,
     /* menu line */ draw_ui_menu_line,
     /* menu text */ draw_ui_menu_text,
@@ -64,11 +64,11 @@ draw_function draw_object_function[ui_object_types] = {
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
     /* number */ nullptr,
-    /* picture */ nullptr,
-    /* sprite */ nullptr,
+    /* picture */ draw_ui_picture,
+    /* sprite */ draw_ui_sprite,
 };
 
-// Only texts and the parts of menus change their size; the other types keep theirs.
+// Only texts and the parts of menus size themselves; every other type keeps its size.
 auto_size_function object_auto_size[ui_object_types] = {
     /* area */ nullptr,
     /* block */ nullptr,

@@ -5,6 +5,7 @@
 #include "library/ui/box.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
 

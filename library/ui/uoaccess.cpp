@@ -10,6 +10,7 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/repaint.h"
 #include "library/ui/utext.h"
 
@@ -187,6 +188,8 @@ void scroll_object(ui_object* object, ui_object* scroll_bar)
 {
     if (object->type == ui_type_text)
         scroll_text_object(object, scroll_bar);
+    else if (object->type == ui_type_picture)
+        scroll_picture_object(object, scroll_bar);
 }
 
 void set_object_units(ui_object* object, int32_t units) { object->units = units; }
@@ -417,15 +420,6 @@ void set_object_text_set_line_selected(ui_object* object, int32_t line, int32_t 
 void set_object_text_shadowed(ui_object* object, int32_t on)
 {
     store_and_repaint(object, object->shadowed, on);
-}
-
-// ---- Pictures (their types give these their effect) ----
-
-
-void set_object_picture_file(ui_object* object, const char* path)
-{
-    std::free(object->picture_file_name);
-    object->picture_file_name = copy_text(path);
 }
 
 void set_object_sprite(ui_object* object, const sprite_record* sprite)

@@ -60,7 +60,6 @@ void set_object_units(ui_object* object, int32_t units);
 void set_object_value(ui_object* object, int32_t* value);
 void set_object_min_value(ui_object* object, int32_t min);
 void set_object_max_value(ui_object* object, int32_t max);
-void set_object_picture_file(ui_object* object, const char* path);
 void set_object_sprite(ui_object* object, const sprite_record* sprite);
 void set_object_picture_text(ui_object* object, int32_t on);
 void set_object_picture_start_line(ui_object* object, int32_t line);
