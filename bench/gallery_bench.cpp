@@ -13,6 +13,7 @@
 #include "library/os/file.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
+#include "library/ui/objman.h"
 #include "library/ui/picture.h"
 #include "library/ui/repaint.h"
 #include "platform/window.h"

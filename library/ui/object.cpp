@@ -12,6 +12,7 @@
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/box.h"
+#include "library/ui/button.h"
 #include "library/ui/menu.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
@@ -25,19 +26,19 @@ ui_object object_data[max_objects];
 uint8_t object_used[max_objects];
 ui_object* root_object;
 
-// One row per type, in the order of ui_object_type; an empty entry does nothing.
+// One row per type, in the order of ui_object_type; null does nothing.
 notify_function object_notify[ui_object_types] = {
     /* area */ notify_area,
     /* block */ notify_block,
     /* box */ notify_box,
-    /* button */ nullptr,
+    /* button */ notify_button,
     /* close box */ notify_close_box,
     /* graphic */ notify_graphic,
     /* menu */ notify_menu,
     /* menu line */ notify_menu_line,
     /* menu text */ notify_menu_text,
-    /* push button */ nullptr,
-    /* radio button */ nullptr,
+    /* push button */ notify_push_button,
+    /* radio button */ notify_radio_button,
     /* resize box */ notify_resize_box,
     /* text */ notify_text,
     /* vertical scroll bar */ nullptr,
@@ -51,14 +52,14 @@ draw_function draw_object_function[ui_object_types] = {
     /* area */ draw_ui_area,
     /* block */ draw_ui_block,
     /* box */ draw_ui_box,
-    /* button */ nullptr,
+    /* button */ draw_ui_button,
     /* close box */ draw_ui_close_box,
     /* graphic */ draw_ui_graphic,
     /* menu */ draw_ui_menu,
     /* menu line */ draw_ui_menu_line,
     /* menu text */ draw_ui_menu_text,
-    /* push button */ nullptr,
-    /* radio button */ nullptr,
+    /* push button */ draw_ui_push_button,
+    /* radio button */ draw_ui_radio_button,
     /* resize box */ draw_ui_resize_box,
     /* text */ draw_ui_text,
     /* vertical scroll bar */ nullptr,
@@ -68,7 +69,7 @@ draw_function draw_object_function[ui_object_types] = {
     /* sprite */ draw_ui_sprite,
 };
 
-// Only texts and the parts of menus size themselves; every other type keeps its size.
+// Only texts and the parts of menus change their size; the other types keep theirs.
 auto_size_function object_auto_size[ui_object_types] = {
     /* area */ nullptr,
     /* block */ nullptr,

@@ -422,6 +422,8 @@ void set_object_text_shadowed(ui_object* object, int32_t on)
     store_and_repaint(object, object->shadowed, on);
 }
 
+// ---- Pictures (their types give these their effect) ----
+
 void set_object_sprite(ui_object* object, const sprite_record* sprite)
 {
     object->sprite = sprite;
