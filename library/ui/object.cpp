@@ -14,6 +14,7 @@
 #include "library/ui/box.h"
 #include "library/ui/button.h"
 #include "library/ui/menu.h"
+#include "library/ui/number.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
 #include "library/ui/repaint.h"
@@ -43,7 +44,7 @@ notify_function object_notify[ui_object_types] = {
     /* text */ notify_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
-    /* number */ nullptr,
+    /* number */ notify_number,
     /* picture */ notify_picture,
     /* sprite */ notify_sprite,
 };
@@ -64,7 +65,7 @@ draw_function draw_object_function[ui_object_types] = {
     /* text */ draw_ui_text,
     /* vertical scroll bar */ nullptr,
     /* horizontal scroll bar */ nullptr,
-    /* number */ nullptr,
+    /* number */ draw_ui_number,
     /* picture */ draw_ui_picture,
     /* sprite */ draw_ui_sprite,
 };
