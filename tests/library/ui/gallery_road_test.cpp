@@ -32,69 +32,25 @@
 #include "tests/library/ui/ui_log.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/sdl_road.h"
 #include "tests/support/widget_gallery.h"
 
 using namespace skarn;
 using ui_test::logged;
 using ui_test::notify_log;
 
-static void pump()
-{
-    platform::message m;
-    while (platform::peek_message(&m))
-        WindowProc(nullptr, m.message, m.wparam, m.lparam);
-}
-
-// Until the Object Manager has handled everything queued and the threads have painted it.
-static void settle()
-{
-    pump();
-    has_been_idle = 0;
-    sleep_on_idle();
-}
-
-static void inject(const SDL_Event& e)
-{
-    platform::inject_event(e);
-    settle();
-}
-
-static int32_t pointer_x, pointer_y;
-
-static void move_to(int32_t x, int32_t y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = x - pointer_x;
-    e.motion.yrel = y - pointer_y;
-    pointer_x = x;
-    pointer_y = y;
-    inject(e);
-}
-
-static void button(uint8_t which, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = which;
-    inject(e);
-}
+using sdl_road::button;
+using sdl_road::key;
+using sdl_road::move_to;
+using sdl_road::pointer_x;
+using sdl_road::pointer_y;
+using sdl_road::settle;
 
 static void click_at(int32_t x, int32_t y)
 {
     move_to(x, y);
     button(SDL_BUTTON_LEFT, true);
     button(SDL_BUTTON_LEFT, false);
-}
-
-static void key(SDL_Scancode scan_code, bool down, uint16_t mod)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scan_code;
-    e.key.keysym.mod = mod;
-    inject(e);
 }
 
 static void ticks(int32_t n)
