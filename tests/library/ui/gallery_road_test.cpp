@@ -168,6 +168,29 @@ TEST(widget_gallery_road, every_widget_answers_clicks_holds_and_drags_and_is_sho
     ASSERT_EQ(committed.size(), 1u);
     EXPECT_EQ(committed[0].z, 99);
 
+    // Paging a scroll bar below its thumb, then dragging the thumb: the mouse moves in range
+    // units meanwhile and comes back over the thumb where it took hold.
+    notify_log.clear();
+    click_at(middle_x(g.vertical), g.vertical->y1 + 80);
+    EXPECT_EQ(get_object_slider_position(g.vertical), 10);
+    EXPECT_EQ(log_of("Vertical"), (std::vector<logged>{{"Vertical", 13, 1, 10, g.vertical->y1 + 80}}));
+    move_to(middle_x(g.vertical), g.vertical->y1 + 16);     // on the thumb at 10
+    button(SDL_BUTTON_LEFT, true);
+    move_to(pointer_x, pointer_y + 30);
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_EQ(get_object_slider_position(g.vertical), 40);
+    std::vector<int32_t> dragged;
+    for (const logged& l : log_of("Vertical"))
+        if (l.type == ui_event_slider_dragged)
+            dragged.push_back(l.x);
+    EXPECT_EQ(dragged, (std::vector<int32_t>{40, 40}));
+    EXPECT_EQ(read_flag(emulated_mouse_x), middle_x(g.vertical));
+    EXPECT_EQ(read_flag(emulated_mouse_y), g.vertical->y1 + 2 + 40 + 4);
+    pointer_x = read_flag(emulated_mouse_x);
+    pointer_y = read_flag(emulated_mouse_y);
+    click_at(g.horizontal->x1 + 80, middle_y(g.horizontal));
+    EXPECT_EQ(get_object_slider_position(g.horizontal), 10);
+
     // The window dragged by a bare spot, then made larger at its corner.
     ui_continuous_move = 1;
     move_to(430, 390);
