@@ -182,8 +182,8 @@ inline widget_gallery build_widget_gallery(skarn::notify_function log)
                               {tag_sprite, diamond, tag_trans_sprite, 0});
     static skarn::sprite_record* red = make_gallery_sprite(GetRGBColour(230, 40, 40));
     static skarn::sprite_record* green = make_gallery_sprite(GetRGBColour(40, 230, 80));
-    LogUISprites(red, 300, 350);
-    LogUISprites(green, 320, 350);
+    LogUISprites(red, 100, 400);
+    LogUISprites(green, 120, 400);
     UISpriteDrawMe(0, 1);
     UISpriteDrawMe(1, 1);
     return g;
