@@ -137,7 +137,9 @@ void notify_menu(ui_object* menu, event_record* event)
     change_object(event->x, event->y);
     if (chosen)
         notify_with(menu, ui_event_activated, static_cast<int32_t>(chosen->item), event);
-    destroy_object_soon(menu);
+    // The callback may have destroyed the screen the menu lies on, and the menu with it.
+    if (object_alive(menu))
+        destroy_object_soon(menu);
 }
 
 void notify_menu_line(ui_object*, event_record*) {}

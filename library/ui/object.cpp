@@ -14,9 +14,11 @@
 #include "library/ui/box.h"
 #include "library/ui/button.h"
 #include "library/ui/menu.h"
+#include "library/ui/number.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
 #include "library/ui/repaint.h"
+#include "library/ui/scroll_bar.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
 
@@ -41,9 +43,9 @@ notify_function object_notify[ui_object_types] = {
     /* radio button */ notify_radio_button,
     /* resize box */ notify_resize_box,
     /* text */ notify_text,
-    /* vertical scroll bar */ nullptr,
-    /* horizontal scroll bar */ nullptr,
-    /* number */ nullptr,
+    /* vertical scroll bar */ notify_vertical_scroll_bar,
+    /* horizontal scroll bar */ notify_horizontal_scroll_bar,
+    /* number */ notify_number,
     /* picture */ notify_picture,
     /* sprite */ notify_sprite,
 };
@@ -62,9 +64,9 @@ draw_function draw_object_function[ui_object_types] = {
     /* radio button */ draw_ui_radio_button,
     /* resize box */ draw_ui_resize_box,
     /* text */ draw_ui_text,
-    /* vertical scroll bar */ nullptr,
-    /* horizontal scroll bar */ nullptr,
-    /* number */ nullptr,
+    /* vertical scroll bar */ draw_ui_vertical_scroll_bar,
+    /* horizontal scroll bar */ draw_ui_horizontal_scroll_bar,
+    /* number */ draw_ui_number,
     /* picture */ draw_ui_picture,
     /* sprite */ draw_ui_sprite,
 };

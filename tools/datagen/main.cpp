@@ -13,6 +13,7 @@
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/textures.h"
 #include "tools/datagen/ui_pictures.h"
+#include "tools/datagen/ui_texts.h"
 
 int main(int argc, char** argv)
 {
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
     ok = datagen::write_menu_screens(argv[1]) && ok;
+    ok = datagen::write_ui_texts(argv[1]) && ok;
     ok = datagen::write_ui_pictures(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -61,17 +61,18 @@ static void arrow(picture& p, int32_t top, int32_t rows, bool up, uint32_t c)
     }
 }
 
-// The number field: a 13-row zone with an up arrow, the 12-row digit field, and a 13-row zone
-// with a down arrow. The digit's own white is printed over the dark field.
+// The number field. A collapsed digit shows the first 14 rows, an expanded one the first 13
+// rows again above and below its digit: so those rows are the dark field the white digit is
+// printed on. Below them, the up and down arrows of a field drawn whole.
 static picture number_picture(const ui_picture& u)
 {
     picture p(u.width, u.height);
-    uint32_t zone = scale(u.hue, 120), field = scale(u.hue, 35);
-    bevelled(p, zone, false, 0, 0, u.width - 1, 12);
-    arrow(p, 0, 13, true, 0xF0F0F0);
-    bevelled(p, field, true, 0, 13, u.width - 1, 24);
-    bevelled(p, zone, false, 0, 25, u.width - 1, u.height - 1);
-    arrow(p, 25, 13, false, 0xF0F0F0);
+    uint32_t zone = scale(u.hue, 120), field = scale(u.hue, 45);
+    bevelled(p, field, true, 0, 0, u.width - 1, 13);
+    bevelled(p, zone, false, 0, 14, u.width - 1, 25);
+    arrow(p, 14, 12, true, 0xF0F0F0);
+    bevelled(p, zone, false, 0, 26, u.width - 1, u.height - 1);
+    arrow(p, 26, 12, false, 0xF0F0F0);
     return p;
 }
 

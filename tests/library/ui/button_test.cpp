@@ -208,15 +208,7 @@ TEST_F(buttons, the_right_button_menu_sets_the_state)
         move_to(210, 210);
         press(2);
         ui_object* menu = captured_object;
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->type, ui_type_menu);
-        ui_object* choice = nullptr;
-        for (ui_object* t = menu->first_child; t; t = t->next_sibling)
-            if (t->type == ui_type_menu_text && t->item == c.choice)
-                choice = t;
-        ASSERT_NE(choice, nullptr);
-        move_to((choice->x1 + choice->x2) / 2, (choice->y1 + choice->y2) / 2);
-        release();
+        ASSERT_TRUE(ui_test::choose_from_menu(c.choice));
         EXPECT_EQ(o->on, c.on_after) << c.type << " " << c.choice;
         EXPECT_EQ(zs_of("O", ui_event_activated), c.activated) << c.type << " " << c.choice;
         EXPECT_FALSE(object_alive(menu)) << "the menu is gone";

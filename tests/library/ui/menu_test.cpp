@@ -115,3 +115,24 @@ TEST(menu, a_menu_near_the_right_edge_moves_left_to_fit)
     EXPECT_EQ(left->x1, 0);
     EXPECT_EQ(left->y1, 0);
 }
+
+static void destroy_the_screen(ui_object* menu, event_record*)
+{
+    destroy_object(get_object_parent(menu));
+}
+
+TEST(menu, a_callback_may_destroy_the_screen_under_the_menu)
+{
+    menu_screen_fixture f;
+    ui_object* menu = create_menu(f.owner, 400, 300, {tag_menu_text, 1, "Only", tag_notify, destroy_the_screen, 0});
+    ui_object* only = menu->first_child;
+    send(ui_event_mouse_move, 0, only->x1 + 2, only->y1 + 2);
+    send(ui_event_mouse_button, 0, only->x1 + 2, only->y1 + 2);
+    EXPECT_EQ(f.root->first_child, nullptr);
+    EXPECT_EQ(captured_object, nullptr);
+    for (int32_t i = 0; i < max_objects; i++) {
+        if (object_used[i] == 0) {
+            EXPECT_EQ(object_data[i].flags, 0u) << "nothing marks a freed record: " << i;
+        }
+    }
+}

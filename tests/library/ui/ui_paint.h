@@ -8,20 +8,14 @@
 #include "library/system/start2.h"
 #include "library/ui/object.h"
 #include "library/ui/repaint.h"
+#include "tests/library/ui/ui_log.h"
 
 namespace ui_test {
 
 // An 800 x 600 display, an empty repaint queue and a root area over it.
 inline skarn::ui_object* make_800x600_root()
 {
-    skarn::create_conv_table();
-    skarn::destroy_update_screen();
-    skarn::video_screen_x_min = 0;
-    skarn::video_screen_y_min = 0;
-    skarn::video_screen_x_max = 799;
-    skarn::video_screen_y_max = 599;
-    skarn::video_screen_width = 800;
-    skarn::video_screen_height = 600;
+    display_800x600();
     skarn::initialise_update_screen();
     return skarn::create_object(skarn::ui_type_area, nullptr, "Root",
                                 {skarn::tag_position, 0, 0, 799, 599, skarn::tag_clear, 1, 0});

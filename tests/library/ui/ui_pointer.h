@@ -46,6 +46,23 @@ inline void click_at(int32_t x, int32_t y)
     release();
 }
 
+// With a pop-up menu holding the pointer: the release over the choice of that value. False
+// when no menu is open or it has no such choice.
+inline bool choose_from_menu(int32_t value)
+{
+    skarn::ui_object* menu = skarn::captured_object;
+    if (!menu || menu->type != skarn::ui_type_menu)
+        return false;
+    for (skarn::ui_object* t = menu->first_child; t; t = t->next_sibling) {
+        if (t->type == skarn::ui_type_menu_text && t->item == value) {
+            move_to((t->x1 + t->x2) / 2, (t->y1 + t->y2) / 2);
+            release();
+            return true;
+        }
+    }
+    return false;
+}
+
 // The z words of the logged events of one type for one object, in order.
 inline std::vector<int32_t> zs_of(const std::string& name, int32_t type)
 {

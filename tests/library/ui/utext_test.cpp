@@ -9,6 +9,7 @@
 #include "library/debug/debug.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/font.h"
+#include "library/os/file.h"
 #include "library/ui/clip.h"
 #include "library/ui/objman.h"
 #include "library/ui/uoaccess.h"
@@ -214,4 +215,20 @@ TEST(text_draw, wrapped_lines_show_as_the_line_table_has_them_with_the_selection
                            GetRGBColour(255, 255, 255), 0);
     std::vector<uint16_t> expected(menu_screen->pixels, menu_screen->pixels + 800 * 600);
     EXPECT_TRUE(drawn == expected);
+}
+
+TEST(text_file, the_generated_indexed_file_gives_its_sections)
+{
+    register_read_only_path(SKARN_TEST_DATA);
+    ui_object* text = make_text(make_800x600_root(), nullptr, 300, true);
+    set_attr(text, {tag_text_from_file_with_index, "UIDATA\\UITEXTS.TXT", "#2", 0});
+    EXPECT_STREQ(get_object_text(text), "Barents Sea\nIndian Ocean\nAlbania\nHome training zone\n");
+    set_attr(text, {tag_text_from_file_with_index, "uidata\\uitexts.txt", "#1", 0});
+    reline_text(text);
+    EXPECT_GT(get_object_text_number_of_lines(text), 3);
+    for (int32_t k = 0; k + 2 < get_object_text_number_of_lines(text); k++) {     // the wrapped ones
+        std::string line(get_object_text_for_line(text, k), get_object_text_for_line(text, k + 1));
+        EXPECT_LE(get_font_string_width(&rgb_5x9, line.c_str()) - 6, 300) << line;   // a space may hang over
+        EXPECT_EQ(line.back(), ' ') << line;
+    }
 }
