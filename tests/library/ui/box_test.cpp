@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/direct3d/colour.h"
+#include "library/graphics/font.h"
 #include "library/system/event.h"
 #include "library/system/mouse.h"
 #include "library/system/timer.h"
@@ -180,4 +181,32 @@ TEST(box, a_box_is_grey_without_the_background_texture_and_sunken_while_off)
     set_object_on(f.box, 1);
     ui_test::paint();
     EXPECT_GT(ui_test::pixel(200, 100) >> 11, ui_test::pixel(200, 250) >> 11);
+}
+
+TEST(box, a_translucent_box_darkens_itself_and_its_children_while_dragged)
+{
+    box_fixture f;
+    ui_object* box = create_object(ui_type_box, f.screen, "Glass",
+                                   {tag_position, 400, 300, 600, 450, tag_translucent_move, 0});
+    ui_object* text = create_object(ui_type_text, box, "Words",
+                                    {tag_position, 10, 10, 150, 30, tag_font, &rgb_5x9, tag_text, "WWWWWWWW", 0});
+    ASSERT_NE(text->flags & ui_translucent_move, 0u);
+    uint16_t white = GetRGBColour(255, 255, 255);
+    auto whites = [&] {
+        int32_t n = 0;
+        for (int32_t y = text->y1; y <= text->y2; y++)
+            for (int32_t x = text->x1; x <= text->x2; x++)
+                n += ui_test::pixel(x, y) == white;
+        return n;
+    };
+    ui_test::paint();
+    EXPECT_GT(whites(), 0);
+    ui_continuous_move = 1;
+    press_at(580, 430);
+    ui_test::paint();
+    EXPECT_EQ(whites(), 0) << "the text shows as a darkened block";
+    EXPECT_EQ(ui_test::pixel(text->x1, text->y1), GetRGBColour(40, 40, 40)) << "with the sunken bevel";
+    send(ui_event_mouse_button, 0, 580, 430);
+    ui_test::paint();
+    EXPECT_GT(whites(), 0);
 }
