@@ -14,6 +14,7 @@
 #include "library/ui/uoaccess.h"
 #include "tests/library/ui/ui_log.h"
 #include "tests/library/ui/ui_paint.h"
+#include "tests/library/ui/ui_pointer.h"
 
 using namespace skarn;
 using ui_test::logged;
@@ -39,11 +40,7 @@ struct box_fixture {
     ui_object* resize = close == box->first_child ? box->first_child->next_sibling : box->first_child;
 };
 
-static void send(int32_t type, int32_t z, int32_t x, int32_t y)
-{
-    event_record e = {type, z, x, y, 0};
-    dispatch_event(&e);
-}
+using ui_test::send;
 
 static void press_at(int32_t x, int32_t y, int32_t z = 1)
 {
