@@ -1,7 +1,9 @@
 // library/ui/button.cpp
 #include "library/ui/button.h"
 
-#include <strings.h>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
 
 #include "library/direct3d/colour.h"
 #include "library/graphics/font.h"
@@ -51,6 +53,19 @@ static constexpr picture_family picture_families[] = {
     {"uidata\\butto141.bmp", "uidata\\butto142.bmp", for_push},
 };
 
+// File names match whatever the letter case, as the file system finds them. At most n
+// characters are compared.
+static bool same_name(const char* a, const char* b, size_t n = SIZE_MAX)
+{
+    for (size_t i = 0; i < n; i++) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+        if (!a[i])
+            return true;
+    }
+    return true;
+}
+
 static void swap_family_picture(ui_object* o)
 {
     const char* name = o->picture_file_name;
@@ -59,10 +74,10 @@ static void swap_family_picture(ui_object* o)
     for (const picture_family& f : picture_families) {
         if (!(f.types & (1u << o->type)))
             continue;
-        if (strcasecmp(name, f.off) != 0 && strcasecmp(name, f.on) != 0)
+        if (!same_name(name, f.off) && !same_name(name, f.on))
             continue;
         const char* wanted = o->on ? f.on : f.off;
-        if (strcasecmp(name, wanted) != 0)
+        if (!same_name(name, wanted))
             set_object_picture_file(o, wanted);
         return;
     }
@@ -252,7 +267,7 @@ static void draw_caption(const ui_object* o, int32_t y_offset, int32_t shift)
 
 static bool menu_screen_picture(const ui_object* o)
 {
-    return strncasecmp(o->picture_file_name, "menuscrn", 8) == 0;
+    return same_name(o->picture_file_name, "menuscrn", 8);
 }
 
 // The picture, loaded when needed; shown always or, when always is 0, only while on.

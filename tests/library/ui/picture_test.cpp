@@ -19,6 +19,7 @@
 #include "library/ui/uoaccess.h"
 #include "platform/files.h"
 #include "tests/library/ui/ui_log.h"
+#include "tests/library/ui/ui_pointer.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
 #include "tools/datagen/samples.h"
@@ -143,6 +144,19 @@ TEST_F(ui_pictures, a_new_file_on_a_displayed_picture_repaints_it_with_that_file
     EXPECT_EQ(at(30, 19), pixel_of(datagen::ui_picture_face(ui_picture_named("uidata\\button12.bmp"))));
 }
 
+TEST_F(ui_pictures, the_transparent_path_draws_nothing_without_a_picture_height)
+{
+    // No operation sets the in-memory picture's height, so nothing is left below the start line.
+    create_object(ui_type_picture, root, "Clear", {tag_position, 10, 10, 52, 28, tag_picture_file, "uidata\\button11.bmp",
+                                                   tag_picture_text, 1, tag_picture_start_line, 2, 0});
+    set_active_screen(menu_screen);
+    fill_clipped_rgb_block(0, 0, 799, 599, 0x1234);
+    root->flags |= ui_clear;
+    repaint_area(0, 0, 99, 99, 0);
+    draw_all();
+    EXPECT_EQ(at(30, 19), 0x1234);
+}
+
 TEST_F(ui_pictures, tag_12_ties_a_scroll_bar_to_the_start_line)
 {
     ui_object* bar = create_object(ui_type_vertical_scroll_bar, root, "Bar",
@@ -248,6 +262,9 @@ TEST_F(ui_pictures, the_texture_tiles_a_box_and_its_absence_fills_grey)
     EXPECT_EQ(at(250, 150), 0) << "nothing past the box";
     EXPECT_EQ(at(150, 200), 0);
     EXPECT_EQ(at(249, 199), ui_texture_data[(99 - 64) * 64 + (149 - 128)]);
+
+    draw_ui_textured_block(300, 100, 699, 399);
+    EXPECT_TRUE(ui_test::save_menu_screen_png("ui_background"));
 
     release_ui_textures();
     EXPECT_EQ(ui_texture_data, nullptr);
