@@ -207,3 +207,33 @@ TEST(box, a_translucent_box_darkens_itself_and_its_children_while_dragged)
     ui_test::paint();
     EXPECT_GT(whites(), 0);
 }
+
+TEST(box, the_close_entries_of_the_box_and_close_box_menus_hide_the_box)
+{
+    box_fixture f;
+    set_object_default_menu(f.box, 1);
+    press_at(200, 200, 2);
+    ASSERT_NE(captured_object, nullptr);
+    int32_t entries = 0;
+    for (ui_object* c = captured_object->first_child; c; c = c->next_sibling)
+        entries++;
+    EXPECT_EQ(entries, 4) << "To Top, To Back, a line and Close";
+    ASSERT_TRUE(ui_test::choose_from_menu(3));
+    EXPECT_EQ(get_object_displayable(f.box), 0);
+
+    set_attr(f.box, {tag_displayable, 1, 0});
+    set_object_default_menu(f.close, 1);
+    press_at(105, 105, 2);
+    ASSERT_TRUE(ui_test::choose_from_menu(1));
+    EXPECT_EQ(get_object_displayable(f.box), 0);
+    EXPECT_EQ(get_object_on(f.close), 0);
+
+    // The resize box's menu does nothing.
+    set_attr(f.box, {tag_displayable, 1, 0});
+    set_object_default_menu(f.resize, 1);
+    press_at(295, 245, 2);
+    ASSERT_TRUE(ui_test::choose_from_menu(1));
+    EXPECT_EQ(get_object_width(f.box), 200);
+    EXPECT_EQ(get_object_displayable(f.box), -1);
+    EXPECT_EQ(captured_object, nullptr);
+}
