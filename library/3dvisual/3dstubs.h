@@ -95,4 +95,13 @@ void reset_visual_stats();
 void initialise_object_buffer();
 void flush_object_buffer();
 
+// Trails attached to an instance: released with it. Replaced by the trails unit.
+struct object_3d_instance;
+void DestroyLazyTrail(object_3d_instance* instance);
+
+// The tracer streak drawn instead of the faces of shapes 7 and 345; 0 suppresses the faces.
+// Replaced by the tracers unit.
+int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
+                       int32_t level_of_detail);
+
 } // namespace skarn
