@@ -16,6 +16,7 @@
 #include "library/graphics/ddraw.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "tests/library/3dvisual/shape_fixture.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
 #include "tools/datagen/object_textures.h"
@@ -26,36 +27,17 @@ using namespace skarn;
 
 namespace {
 
-std::string bytes_text(const std::vector<uint8_t>& b)
-{
-    return std::string(b.begin(), b.end());
-}
-
 void patch32(std::vector<uint8_t>& b, size_t at, int32_t v)
 {
     write_le32(b.data() + at, v);
 }
 
-// The engine pointed at the generated tree (shapes in 3ddata, textures of the fixture war
-// zone), the display set up for the texture stash, and a user folder of the test's own that
-// holds the preferences and any variant file, which it finds before the generated one.
-struct shape_library : testing::Test {
-    file_tree user;
-    visual_initialisation_record record{};
-
+// The generated library, and the display set up for the texture stash.
+struct shape_library : test_support::generated_shapes {
     void SetUp() override
     {
         test_support::load_game_textures();
-        platform::set_user_folder(user.root.c_str());
-        set_preferences_filename("prefs.cfg");
-        std::strcpy(record.data_directory, "3DDATA\\");
-        use_war_zone(datagen::fixture_war_zone);
-        visual_initialisation = &record;
-    }
-
-    void use_war_zone(const std::string& zone)
-    {
-        std::strcpy(record.war_zone_directory, (zone + "\\").c_str());
+        generated_shapes::SetUp();
     }
 
     // A war zone of the test's own: OBJTEXT.BIN of 4 x 4 textures in the given slots.
@@ -64,7 +46,7 @@ struct shape_library : testing::Test {
         std::vector<std::vector<uint8_t>> records(count);
         for (int32_t t : slots)
             records[t] = datagen::texture_record(4, std::vector<uint8_t>(4 * 4 * 3, static_cast<uint8_t>(t)));
-        user.write("custom.WZ/OBJTEXT.BIN", bytes_text(datagen::write_object_texture_file(records)));
+        write_user_file("custom.WZ/OBJTEXT.BIN", datagen::write_object_texture_file(records));
         user.write("custom.WZ/texdata.lst", texdata);
         use_war_zone("custom.WZ");
     }
@@ -197,7 +179,7 @@ TEST_F(shape_library, keeps_the_far_visible_bit_only_for_its_four_shapes)
         v.flags = object_far_visible | object_collidable | object_casts_shadow;
         shapes[s] = v;
     }
-    user.write("3DDATA/3DOBJS.BIN", bytes_text(datagen::write_shape_library(shapes, 2200)));
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 2200));
     initialise_3d_objects();
     struct { int32_t shape; bool far_visible; } cases[] = {
         {1, false}, {295, true}, {297, true}, {1250, true}, {2107, true}, {2108, false},
@@ -269,7 +251,7 @@ TEST_F(shape_library, refuses_a_corrupt_library_naming_the_file_and_the_shape)
     patch32(cases[9].file, list_at(header_sub_objects), 40);
 
     for (auto& c : cases) {
-        user.write("3DDATA/3DOBJS.BIN", bytes_text(c.file));
+        write_user_file("3DDATA/3DOBJS.BIN", c.file);
         EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255), c.message) << c.what;
     }
 }
@@ -281,7 +263,7 @@ TEST_F(shape_library, refuses_a_sub_object_list_of_more_slots_than_an_instance_c
     for (int i = 0; i < 64; i++)
         shapes[1].sub_objects.push_back(datagen::sub_object_at(2, 0, 0, 0));
     shapes[2] = datagen::box_like(5, 5, 5, 0);
-    user.write("3DDATA/3DOBJS.BIN", bytes_text(datagen::write_shape_library(shapes, 4)));
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 4));
     EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255), "shape 1 has more than 63 sub-objects");
 }
 
@@ -357,7 +339,7 @@ TEST_F(shape_library, refuses_corrupt_texture_files)
     cases[4].file = good;
     patch32(cases[4].file, head + 4, 0x7FFFFFFF);
     for (auto& c : cases) {
-        user.write("custom.WZ/OBJTEXT.BIN", bytes_text(c.file));
+        write_user_file("custom.WZ/OBJTEXT.BIN", c.file);
         user.write("custom.WZ/texdata.lst", c.texdata);
         use_war_zone("custom.WZ");
         EXPECT_EXIT(load_object_textures(), testing::ExitedWithCode(255), c.message) << c.what;
@@ -366,7 +348,7 @@ TEST_F(shape_library, refuses_corrupt_texture_files)
 
 TEST_F(shape_library, stops_without_texdata)
 {
-    user.write("custom.WZ/OBJTEXT.BIN", bytes_text(datagen::write_object_texture_file({{}})));
+    write_user_file("custom.WZ/OBJTEXT.BIN", datagen::write_object_texture_file({{}}));
     use_war_zone("custom.WZ");
     EXPECT_EXIT(load_object_textures(), testing::ExitedWithCode(255),
                 "Cannot setup materials \\(\\\\library\\\\3dvisual\\\\3dobjs1:366\\)");
