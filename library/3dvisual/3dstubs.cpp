@@ -114,8 +114,6 @@ void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
 
-void reset_visual_stats() {}
-
 void initialise_object_buffer() {}
 
 void flush_object_buffer() {}

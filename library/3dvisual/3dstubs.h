@@ -90,8 +90,7 @@ extern viewpoint old_vp;            // the eye of the last frame drawn
 extern int32_t vp_diff[3];          // its movement in the last frame's eye space
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
-// Object rendering statistics and the distance-sorted object buffer.
-void reset_visual_stats();
+// The distance-sorted object buffer.
 void initialise_object_buffer();
 void flush_object_buffer();
 
