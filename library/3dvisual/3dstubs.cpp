@@ -118,4 +118,8 @@ void initialise_object_buffer() {}
 
 void flush_object_buffer() {}
 
+void DestroyLazyTrail(object_3d_instance*) {}
+
+int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
+
 } // namespace skarn

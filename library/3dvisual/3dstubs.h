@@ -94,4 +94,13 @@ extern double norm_dir_x, norm_dir_y, norm_dir_z;
 void initialise_object_buffer();
 void flush_object_buffer();
 
+// Trails attached to an instance: released with it. Replaced by the trails unit.
+struct object_3d_instance;
+void DestroyLazyTrail(object_3d_instance* instance);
+
+// The tracer streak drawn instead of the faces of shapes 7 and 345; 0 suppresses the faces.
+// Replaced by the tracers unit.
+int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
+                       int32_t level_of_detail);
+
 } // namespace skarn

@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "tools/datagen/launcher_pictures.h"
+#include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
+#include "tools/datagen/shapes.h"
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/textures.h"
 
@@ -29,5 +31,7 @@ int main(int argc, char** argv)
     ok = datagen::write_launcher_pictures(argv[1]) && ok;
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
+    ok = datagen::write_shapes(argv[1]) && ok;
+    ok = datagen::write_object_textures(argv[1]) && ok;
     return ok ? 0 : 1;
 }
