@@ -70,13 +70,19 @@ const uint8_t* process_partially_visible_decision_plane_no_specular(const uint8_
 const uint8_t* process_gosub(const uint8_t* sub_object);
 
 // ---- The bytes face lists may read ------------------------------------------------------------
-// Set by draw_3d_object for the shape being drawn: the end of the loaded shape library and the
-// shape's number, for the fatal texts. A face record is checked once, whole, before it is read.
+// Set by draw_3d_object for the shape being drawn: the loaded shape library and the shape's
+// number, for the fatal texts. A face record is checked once, whole, before it is read.
 
+extern const uint8_t* shape_data_begin;
 extern const uint8_t* shape_data_end;
 extern int32_t current_shape_number;
-// Fatal unless the count bytes from p lie inside the library.
-void check_shape_bytes(const uint8_t* p, int64_t count);
+// True when the count bytes from p lie inside the library; otherwise fatal, naming the shape.
+bool shape_bytes_ok(const uint8_t* p, int64_t count);
+
+// Nesting of the face lists being run for the current object, and the opcodes they may still
+// run: as many as the library has bytes, so that a list that jumps back into itself stops.
+extern int32_t face_list_depth;
+extern int64_t face_opcodes_left;
 
 // ---- Statistics, per frame ----------------------------------------------------------------------
 

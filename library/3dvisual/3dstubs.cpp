@@ -102,6 +102,8 @@ void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, floa
 
 void init_lights() {}
 
+void draw_light(int32_t, vertex_record*) {}
+
 void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
 
 void draw_hud_glass() {}
