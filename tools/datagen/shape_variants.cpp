@@ -52,9 +52,9 @@ static shape grid_pad()
     const int32_t corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};    // clockwise from above
     std::vector<face_list::textured_vertex> face;
     for (int i = 0; i < 4; i++) {
-        int32_t mx = 32 + corners[i][0] * grid_pad_medium, my = 32 + corners[i][1] * grid_pad_medium;
-        int32_t sx = 32 + corners[i][0] * grid_pad_small, sy = 32 + corners[i][1] * grid_pad_small;
-        s.vertices.push_back(grid_point_bytes(mx, my, 32, sx, sy, 32));
+        int32_t mx = corners[i][0] * grid_pad_medium, my = corners[i][1] * grid_pad_medium;
+        int32_t sx = corners[i][0] * grid_pad_small, sy = corners[i][1] * grid_pad_small;
+        s.vertices.push_back(grid_point_bytes(mx, my, 0, sx, sy, 0));
         face.push_back({static_cast<uint8_t>(i), 0, corners[i][0] > 0 ? 1.0f : 0.0f, corners[i][1] > 0 ? 0.0f : 1.0f});
     }
     for (int z = 0; z < 2; z++)

@@ -15,12 +15,14 @@
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dobjs1_render.h"
 #include "library/3dvisual/3dview.h"
+#include "library/direct3d/d3dinit.h"
 #include "library/direct3d/d3dscene.h"
 #include "library/ltrunks/ltrunks.h"
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
 #include "tests/support/display_setup.h"
 #include "tools/datagen/shape_variants.h"
+#include "tools/datagen/shapes.h"
 
 namespace object_test {
 
@@ -74,6 +76,11 @@ struct object_scene : testing::Test {
         platform::colour_target c = {colour.data(), width * 2, width, height};
         platform::depth_target d = {depth.data(), width * 4, width, height};
         ASSERT_EQ(platform::create_device(platform::hal_device_guid, c, &d), platform::device_ok);
+        // The game's start-up states on the new device, and a cache that knows none of them.
+        for (uint32_t& state : skarn::current_state)
+            state = skarn::render_state_unknown;
+        skarn::lasttexture = 0;
+        skarn::D3DMagicTriangleVerify();
         skarn::set_3d_viewport(0, 0, width, height);
         std::strcpy(record.data_directory, "variants\\");
         std::strcpy(record.war_zone_directory, "variants\\");
