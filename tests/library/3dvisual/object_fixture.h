@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -111,5 +112,57 @@ struct object_scene : testing::Test {
         skarn::D3DEndScene();
     }
 };
+
+// Face lists written byte by byte, run from their own buffer as if it were the shape library.
+struct list_bytes {
+    std::vector<uint8_t> bytes;
+
+    list_bytes& u8(std::initializer_list<int> values)
+    {
+        for (int v : values)
+            bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    list_bytes& i16(int v)
+    {
+        return u8({v & 0xFF, (v >> 8) & 0xFF});
+    }
+    list_bytes& f32(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return u8({int(bits & 0xFF), int(bits >> 8 & 0xFF), int(bits >> 16 & 0xFF), int(bits >> 24)});
+    }
+    // A primary face of mode 7 on the texture over the vertices.
+    list_bytes& textured(int texture, std::initializer_list<int> vertices)
+    {
+        u8({0, 7, static_cast<int>(vertices.size()), 0, 0, texture});
+        for (int v : vertices)
+            u8({v}).f32(0.5f).f32(0.5f);
+        return *this;
+    }
+    // The bytes become the library the face lists may read.
+    const uint8_t* use()
+    {
+        skarn::shape_data_begin = bytes.data();
+        skarn::shape_data_end = bytes.data() + bytes.size();
+        skarn::face_list_depth = 0;
+        return bytes.data();
+    }
+};
+
+// Points of the already scaled eye space (the view is x = +-y, z = +-y) scanned as a true
+// object's vertices with an identity rotation at the eye: outcodes, fog and projection.
+inline void scan_points(std::initializer_list<std::array<int16_t, 3>> points, skarn::vertex_record* out)
+{
+    list_bytes list;
+    list.i16(static_cast<int>(points.size()));
+    for (auto p : points)
+        list.i16(p[0]).i16(p[1]).i16(p[2]);
+    skarn::c1 = skarn::c5 = skarn::c9 = 1.0f;
+    skarn::c2 = skarn::c3 = skarn::c4 = skarn::c6 = skarn::c7 = skarn::c8 = 0.0f;
+    skarn::fxeo = skarn::fyeo = skarn::fzeo = 0.0f;
+    skarn::scan_partially_visible_true_3d_object_vertex_list(list.bytes.data(), out);
+}
 
 } // namespace object_test
