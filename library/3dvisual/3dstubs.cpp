@@ -102,6 +102,8 @@ void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, floa
 
 void init_lights() {}
 
+void draw_light(int32_t, vertex_record*) {}
+
 void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
 
 void draw_hud_glass() {}
@@ -113,8 +115,6 @@ void update_night_vision() {}
 void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
-
-void reset_visual_stats() {}
 
 void initialise_object_buffer() {}
 

@@ -73,6 +73,8 @@ void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_
                     uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
                     float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
 void init_lights();
+// One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
+void draw_light(int32_t light_class, vertex_record* vertex);
 
 // The player's afterburner flames and the screen effects.
 extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
@@ -90,8 +92,7 @@ extern viewpoint old_vp;            // the eye of the last frame drawn
 extern int32_t vp_diff[3];          // its movement in the last frame's eye space
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
-// Object rendering statistics and the distance-sorted object buffer.
-void reset_visual_stats();
+// The distance-sorted object buffer.
 void initialise_object_buffer();
 void flush_object_buffer();
 

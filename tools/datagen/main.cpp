@@ -10,6 +10,7 @@
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
+#include "tools/datagen/shape_variants.h"
 #include "tools/datagen/shapes.h"
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/textures.h"
@@ -33,5 +34,6 @@ int main(int argc, char** argv)
     ok = datagen::write_game_textures(argv[1]) && ok;
     ok = datagen::write_shapes(argv[1]) && ok;
     ok = datagen::write_object_textures(argv[1]) && ok;
+    ok = datagen::write_shape_variants(argv[1]) && ok;
     return ok ? 0 : 1;
 }
