@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/3dview.h"
