@@ -15,6 +15,7 @@
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
+#include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "library/system/thread.h"
 #include "platform/device3d.h"

@@ -81,10 +81,6 @@ void InitTrails() {}
 
 void ProcessTrails() {}
 
-void update_lighting() {}
-
-void deinitialise_metfx() {}
-
 void initialise_star_map() {}
 
 void draw_sky_and_stars_and_stuff() {}

@@ -60,8 +60,6 @@ void InitTrails();
 void ProcessTrails();
 
 // Lighting, sky, stars and clouds.
-void update_lighting();
-void deinitialise_metfx();
 void initialise_star_map();
 void draw_sky_and_stars_and_stuff();
 void do_pre_terrain_cloud_check(const viewpoint* eye);
