@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/datagen/colour_tables.h"
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
@@ -35,5 +36,6 @@ int main(int argc, char** argv)
     ok = datagen::write_shapes(argv[1]) && ok;
     ok = datagen::write_object_textures(argv[1]) && ok;
     ok = datagen::write_shape_variants(argv[1]) && ok;
+    ok = datagen::write_colour_tables(argv[1]) && ok;
     return ok ? 0 : 1;
 }
