@@ -10,6 +10,7 @@
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
 #include "tools/datagen/sound_bank.h"
+#include "tools/datagen/terrain.h"
 #include "tools/datagen/textures.h"
 
 int main(int argc, char** argv)
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
     ok = datagen::write_launcher_pictures(argv[1]) && ok;
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
+    ok = datagen::write_terrain(argv[1]) && ok;
     return ok ? 0 : 1;
 }
