@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/terrain.h"
@@ -16,6 +17,7 @@
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
+#include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "library/system/thread.h"
 #include "platform/device3d.h"

@@ -73,10 +73,6 @@ void InitTrails() {}
 
 void ProcessTrails() {}
 
-void update_lighting() {}
-
-void deinitialise_metfx() {}
-
 void initialise_star_map() {}
 
 void draw_sky_and_stars_and_stuff() {}
@@ -108,9 +104,29 @@ void lens_flare(const int32_t[3]) {}
 
 void reset_visual_stats() {}
 
-void initialise_object_buffer() {}
+void draw_ground_object(object_buffer_entry*) {}
 
-void flush_object_buffer() {}
+void draw_mobile_object_shadow(object_buffer_entry*) {}
+
+void draw_crater(object_buffer_entry*) {}
+
+void draw_explosion(object_buffer_entry*) {}
+
+void draw_smoke(object_buffer_entry*) {}
+
+object_buffer_entry* draw_cloud_object(object_buffer_entry* entry) { return entry; }
+
+void draw_wreck_object(object_buffer_entry*) {}
+
+void TankMuzzle(int32_t[3]) {}
+
+void ProjectAndDraw2(trail_record*) {}
+
+void DrawSpout(int32_t) {}
+
+void DrawSplash(int32_t) {}
+
+bool shape_is_flat(int32_t) { return false; }
 
 // The map view's unit replaces it.
 void init_map_palettes() {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/clip3d.h"
 #include "library/fx/lensflare.h"    // flare_index
 
@@ -53,8 +54,6 @@ void InitTrails();
 void ProcessTrails();
 
 // Lighting, sky, stars and clouds.
-void update_lighting();
-void deinitialise_metfx();
 void initialise_star_map();
 void draw_sky_and_stars_and_stuff();
 void do_pre_terrain_cloud_check(const viewpoint* eye);
@@ -84,10 +83,23 @@ extern viewpoint old_vp;            // the eye of the last frame drawn
 extern int32_t vp_diff[3];          // its movement in the last frame's eye space
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
-// Object rendering statistics and the distance-sorted object buffer.
+// Object rendering statistics.
 void reset_visual_stats();
-void initialise_object_buffer();
-void flush_object_buffer();
+
+// The draw routines of the object buffer's entry types, by the units that file them.
+void draw_ground_object(object_buffer_entry* entry);        // ground objects
+void draw_mobile_object_shadow(object_buffer_entry* entry); // mobile-object map, with shadows
+void draw_crater(object_buffer_entry* entry);               // craters
+void draw_explosion(object_buffer_entry* entry);            // air explosions
+void draw_smoke(object_buffer_entry* entry);                // smoke
+object_buffer_entry* draw_cloud_object(object_buffer_entry* entry);     // clouds
+void draw_wreck_object(object_buffer_entry* entry);         // wreckage
+void TankMuzzle(int32_t position[3]);                       // muzzle flashes
+void ProjectAndDraw2(trail_record* trail);                  // trails
+void DrawSpout(int32_t index);                              // water
+void DrawSplash(int32_t index);
+// Whether a shape lies flat (its greatest z is 0): the shape library.
+bool shape_is_flat(int32_t shape);
 
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();

@@ -134,14 +134,17 @@ static const Gtex* terrain_texture_slot(int32_t number)
 }
 
 // One copy of the texture over the cell: u grows with x, v falls with y.
-void draw_terrain_triangle(const terrain_triangle* t)
+void draw_terrain(object_buffer_entry* entry)
 {
-    const terrain_grid_post& p00 = *t->post;
-    int32_t second = (t->flags & terrain_first_triangle) ? 0 : 1;
+    const terrain_object_data& t = entry->data.terrain;
+    if (!t.post || !t.vertex)
+        return;
+    const terrain_grid_post& p00 = *t.post;
+    int32_t second = (t.flags & terrain_first_triangle) ? 0 : 1;
     const triangle_corners& c = cell_triangle(p00.flags & post_crease, second);
     vertex_record* v[3];
     for (int k = 0; k < 3; k++) {
-        v[k] = t->vertex + c.dx[k] * grid_post_coords_size + c.dy[k];
+        v[k] = t.vertex + c.dx[k] * grid_post_coords_size + c.dy[k];
         v[k]->fu = static_cast<float>(c.dx[k]);
         v[k]->fv = static_cast<float>(1 - c.dy[k]);
     }
@@ -149,19 +152,13 @@ void draw_terrain_triangle(const terrain_triangle* t)
     v[1]->next = v[2];
     v[2]->next = nullptr;
     const Gtex* texture = terrain_texture_slot(p00.texture[second]);
-    if (t->outcode == 0) {
+    if (t.outcodes == 0) {
         D3DDrawRGBGouraudShadedTexturedPoly(v[0], texture);
         return;
     }
-    vertex_record* clipped = clip_object_polygon(t->outcode, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
+    vertex_record* clipped = clip_object_polygon(t.outcodes, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
     if (clipped)
         D3DDrawRGBGouraudShadedTexturedPoly(clipped, texture);
-}
-
-// Until the distance-sorted object buffer files them, triangles off the sea are drawn at once.
-static void file_triangle(const terrain_triangle* t, int32_t)
-{
-    draw_terrain_triangle(t);
 }
 
 // A sector on the map whose posts all have vertices in the table.
@@ -193,12 +190,20 @@ void scan_terrain()
                 }
                 if (all)
                     continue;
-                terrain_triangle t = {second ? 0u : terrain_first_triangle, &post, p00, any, depth_sum};
                 bool sea = second ? (post.flags2 & post_second_sea) : (post.flags & post_first_sea);
+                object_buffer_entry local;
+                object_buffer_entry* e = sea ? &local : get_object_buffer_space();
+                if (!e)
+                    continue;
+                e->type = object_terrain;
+                e->range = distance;
+                e->data.terrain = {second ? 0 : terrain_first_triangle, &post, p00, any, depth_sum};
+                e->next = nullptr;
+                // The sea goes down at once, before anything sorted.
                 if (sea)
-                    draw_terrain_triangle(&t);
+                    draw_terrain(e);
                 else
-                    file_triangle(&t, distance);
+                    distance_sort_object(e);
             }
         }
 }

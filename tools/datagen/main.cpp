@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/datagen/colour_tables.h"
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
     ok = datagen::write_terrain(argv[1]) && ok;
+    ok = datagen::write_colour_tables(argv[1]) && ok;
     return ok ? 0 : 1;
 }
