@@ -293,6 +293,9 @@ void initialise_terrain()
     load_grid_posts();
     if (first_load) {
         first_load = false;
+        // No descriptor holds a texture yet: slot 0 is another texture's.
+        for (terrain_texture& t : terrain_detailed_textures)
+            t.slot = -1;
         load_micro_texture_list();
     }
     place_micro_textures();
