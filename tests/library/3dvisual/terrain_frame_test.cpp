@@ -27,6 +27,7 @@
 #include "platform/device3d.h"
 #include "platform/png.h"
 #include "tests/support/display_setup.h"
+#include "tests/support/war_zone_setup.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/war_zones.h"
 
@@ -66,13 +67,7 @@ struct island_frame : testing::Test {
 
     void SetUp() override
     {
-        initialise_maths_library();
-        test_support::load_game_textures();
-        create_lighting_trunks();
-        record.flags = visual_init_full_world;
-        std::strcpy(record.data_directory, "3DDATA\\");
-        std::strcpy(record.war_zone_directory, (std::string(datagen::fixture_war_zone) + "\\").c_str());
-        initialise_3d_visual(&record);
+        test_support::load_war_zone(&record, datagen::fixture_war_zone);
         load_warzone_light_tables(0);
         set_3d_viewport(0, 0, width, height);
         eye.x = static_cast<int32_t>(128 * post);
