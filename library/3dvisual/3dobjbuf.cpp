@@ -5,6 +5,7 @@
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/nightvis.h"
+#include "library/3dvisual/terrdraw.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"
 #include "platform/device3d.h"

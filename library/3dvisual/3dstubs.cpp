@@ -9,14 +9,6 @@ viewpoint old_vp;
 int32_t vp_diff[3];
 double norm_dir_x, norm_dir_y, norm_dir_z;
 
-int32_t get_terrain_elevation(int32_t, int32_t) { return 0; }
-
-void initialise_terrain() {}
-
-void get_terrain_coords() {}
-
-void scan_terrain() {}
-
 void initialise_features() {}
 
 void draw_features() {}
@@ -112,8 +104,6 @@ void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
 
-void draw_terrain(object_buffer_entry*) {}
-
 void draw_ground_object(object_buffer_entry*) {}
 
 void draw_mobile_object_shadow(object_buffer_entry*) {}
@@ -141,5 +131,18 @@ bool shape_is_flat(int32_t) { return false; }
 void DestroyLazyTrail(object_3d_instance*) {}
 
 int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
+// The map view's unit replaces it.
+void init_map_palettes() {}
+// The map view's unit replaces them.
+static int32_t map_large_tables[4][2 * large_grid_reach + 1];
+static int32_t map_huge_tables[4][2 * huge_grid_reach + 1];
+int32_t* const map_xgx_l = &map_large_tables[0][large_grid_reach];
+int32_t* const map_xgy_l = &map_large_tables[1][large_grid_reach];
+int32_t* const map_ygx_l = &map_large_tables[2][large_grid_reach];
+int32_t* const map_ygy_l = &map_large_tables[3][large_grid_reach];
+int32_t* const map_xgx_h = &map_huge_tables[0][huge_grid_reach];
+int32_t* const map_xgy_h = &map_huge_tables[1][huge_grid_reach];
+int32_t* const map_ygx_h = &map_huge_tables[2][huge_grid_reach];
+int32_t* const map_ygy_h = &map_huge_tables[3][huge_grid_reach];
 
 } // namespace skarn

@@ -13,12 +13,6 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Terrain: heights and drawing. Without terrain the ground is at sea level.
-int32_t get_terrain_elevation(int32_t x, int32_t y);
-void initialise_terrain();
-void get_terrain_coords();
-void scan_terrain();
-
 // Features, ground objects and the mobile-object map (of the current scan sector).
 void initialise_features();
 void draw_features();
@@ -92,7 +86,6 @@ extern int32_t vp_diff[3];          // its movement in the last frame's eye spac
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_terrain(object_buffer_entry* entry);              // terrain drawing
 void draw_ground_object(object_buffer_entry* entry);        // ground objects
 void draw_mobile_object_shadow(object_buffer_entry* entry); // mobile-object map, with shadows
 void draw_crater(object_buffer_entry* entry);               // craters
@@ -115,5 +108,17 @@ void DestroyLazyTrail(object_3d_instance* instance);
 // Replaced by the tracers unit.
 int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
                        int32_t level_of_detail);
+// The map's colour ramps; the map view's unit replaces it.
+void init_map_palettes();
+// The map view's grid tables (2D-view offsets per step of 2^18 and of 2^26 world units, from
+// -reach to +reach around the named entry), all zero; the map view's unit replaces them.
+extern int32_t* const map_xgx_l;
+extern int32_t* const map_xgy_l;
+extern int32_t* const map_ygx_l;
+extern int32_t* const map_ygy_l;
+extern int32_t* const map_xgx_h;
+extern int32_t* const map_xgy_h;
+extern int32_t* const map_ygx_h;
+extern int32_t* const map_ygy_h;
 
 } // namespace skarn
