@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/datagen/colour_tables.h"
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
@@ -13,6 +14,7 @@
 #include "tools/datagen/shape_variants.h"
 #include "tools/datagen/shapes.h"
 #include "tools/datagen/sound_bank.h"
+#include "tools/datagen/terrain.h"
 #include "tools/datagen/textures.h"
 
 int main(int argc, char** argv)
@@ -35,5 +37,7 @@ int main(int argc, char** argv)
     ok = datagen::write_shapes(argv[1]) && ok;
     ok = datagen::write_object_textures(argv[1]) && ok;
     ok = datagen::write_shape_variants(argv[1]) && ok;
+    ok = datagen::write_terrain(argv[1]) && ok;
+    ok = datagen::write_colour_tables(argv[1]) && ok;
     return ok ? 0 : 1;
 }
