@@ -337,3 +337,15 @@ TEST_F(object_renderer, places_grid_object_vertices_by_the_tables_as_a_direct_tr
         EXPECT_NEAR(seen[i].fz / (0.003 * s * fl_scale_z_eye), e[2], tolerance) << i;
     }
 }
+
+TEST_F(object_renderer, gives_a_sub_object_its_own_range_from_the_eye)
+{
+    nest_chain two(2);
+    two.instances[0].range = 12345;
+    two.instances[2].range = 999;
+    draw(&two.instances[0]);
+    // The gosub hands the parent's range on; the sub-object's own drawing measures it again.
+    EXPECT_EQ(two.instances[1].range, get_approx_3d_range(0, 200 * foot, 0));
+    EXPECT_EQ(two.instances[2].range, get_approx_3d_range(0, 200 * foot, 0));
+    EXPECT_EQ(two.instances[0].range, 12345);
+}
