@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/3dobjs1_render.h"
 #include "library/3dvisual/3dstubs.h"
+#include "library/3dvisual/terrain.h"
+#include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/sectscan.h"
@@ -14,6 +18,7 @@
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
+#include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "library/system/thread.h"
 #include "platform/device3d.h"
@@ -285,26 +290,14 @@ static void set_eye_movement(const viewpoint* eye)
     norm_dir_z = vp_diff[2] / length;
 }
 
-// A sector offset in steps of 2^18 as a huge-grid part h and a large-grid part l, 256 h + l.
-static void split_offset(int32_t o, int32_t* h, int32_t* l)
-{
-    if (o >= 0) {
-        *h = (o + 128) / 256;
-        *l = ((o + 128) % 256) - 128;
-        return;
-    }
-    *h = (o - 128) / 256;
-    *l = *h == 0 ? o : 128 - std::abs((o + 128) % 256);
-}
-
 // Makes (vp_x_sector + dx, vp_y_sector + dy) the scan sector with its corner in eye space.
 static void set_scan_sector(int32_t dx, int32_t dy)
 {
     x_sector = vp_x_sector + dx;
     y_sector = vp_y_sector + dy;
     int32_t hx, lx, hy, ly;
-    split_offset(16 * dx, &hx, &lx);
-    split_offset(16 * dy, &hy, &ly);
+    split_grid_offset(16 * dx, &hx, &lx);
+    split_grid_offset(16 * dy, &hy, &ly);
     xeo = vp_xeo + xgx_h[hx] + xgy_h[hy] + xgx_l[lx] + xgy_l[ly];
     yeo = vp_yeo + ygx_h[hx] + ygy_h[hy] + ygx_l[lx] + ygy_l[ly];
     zeo = vp_zeo + zgx_h[hx] + zgy_h[hy] + zgx_l[lx] + zgy_l[ly];

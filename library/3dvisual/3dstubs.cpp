@@ -9,14 +9,6 @@ viewpoint old_vp;
 int32_t vp_diff[3];
 double norm_dir_x, norm_dir_y, norm_dir_z;
 
-int32_t get_terrain_elevation(int32_t, int32_t) { return 0; }
-
-void initialise_terrain() {}
-
-void get_terrain_coords() {}
-
-void scan_terrain() {}
-
 void initialise_features() {}
 
 void draw_features() {}
@@ -81,10 +73,6 @@ void InitTrails() {}
 
 void ProcessTrails() {}
 
-void update_lighting() {}
-
-void deinitialise_metfx() {}
-
 void initialise_star_map() {}
 
 void draw_sky_and_stars_and_stuff() {}
@@ -102,6 +90,8 @@ void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, floa
 
 void init_lights() {}
 
+void draw_light(int32_t, vertex_record*) {}
+
 void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
 
 void draw_hud_glass() {}
@@ -114,10 +104,45 @@ void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
 
-void reset_visual_stats() {}
+void draw_ground_object(object_buffer_entry*) {}
 
-void initialise_object_buffer() {}
+void draw_mobile_object_shadow(object_buffer_entry*) {}
 
-void flush_object_buffer() {}
+void draw_crater(object_buffer_entry*) {}
+
+void draw_explosion(object_buffer_entry*) {}
+
+void draw_smoke(object_buffer_entry*) {}
+
+object_buffer_entry* draw_cloud_object(object_buffer_entry* entry) { return entry; }
+
+void draw_wreck_object(object_buffer_entry*) {}
+
+void TankMuzzle(int32_t[3]) {}
+
+void ProjectAndDraw2(trail_record*) {}
+
+void DrawSpout(int32_t) {}
+
+void DrawSplash(int32_t) {}
+
+bool shape_is_flat(int32_t) { return false; }
+
+void DestroyLazyTrail(object_3d_instance*) {}
+
+int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
+// The map view's unit replaces it.
+void init_map_palettes() {}
+// The map view's unit replaces them.
+static int32_t map_large_tables[4][2 * large_grid_reach + 1];
+static int32_t map_huge_tables[4][2 * huge_grid_reach + 1];
+int32_t* const map_xgx_l = &map_large_tables[0][large_grid_reach];
+int32_t* const map_xgy_l = &map_large_tables[1][large_grid_reach];
+int32_t* const map_ygx_l = &map_large_tables[2][large_grid_reach];
+int32_t* const map_ygy_l = &map_large_tables[3][large_grid_reach];
+int32_t* const map_xgx_h = &map_huge_tables[0][huge_grid_reach];
+int32_t* const map_xgy_h = &map_huge_tables[1][huge_grid_reach];
+int32_t* const map_ygx_h = &map_huge_tables[2][huge_grid_reach];
+int32_t* const map_ygy_h = &map_huge_tables[3][huge_grid_reach];
 
 } // namespace skarn

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/clip3d.h"
 #include "library/fx/lensflare.h"    // flare_index
 
@@ -11,12 +12,6 @@ namespace skarn {
 // Entry points of the engine's and the world's units that are not built yet. Each does nothing
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
-
-// Terrain: heights and drawing. Without terrain the ground is at sea level.
-int32_t get_terrain_elevation(int32_t x, int32_t y);
-void initialise_terrain();
-void get_terrain_coords();
-void scan_terrain();
 
 // Features, ground objects and the mobile-object map (of the current scan sector).
 void initialise_features();
@@ -59,8 +54,6 @@ void InitTrails();
 void ProcessTrails();
 
 // Lighting, sky, stars and clouds.
-void update_lighting();
-void deinitialise_metfx();
 void initialise_star_map();
 void draw_sky_and_stars_and_stuff();
 void do_pre_terrain_cloud_check(const viewpoint* eye);
@@ -73,6 +66,8 @@ void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_
                     uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
                     float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
 void init_lights();
+// One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
+void draw_light(int32_t light_class, vertex_record* vertex);
 
 // The player's afterburner flames and the screen effects.
 extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
@@ -90,9 +85,40 @@ extern viewpoint old_vp;            // the eye of the last frame drawn
 extern int32_t vp_diff[3];          // its movement in the last frame's eye space
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
-// Object rendering statistics and the distance-sorted object buffer.
-void reset_visual_stats();
-void initialise_object_buffer();
-void flush_object_buffer();
+// The draw routines of the object buffer's entry types, by the units that file them.
+void draw_ground_object(object_buffer_entry* entry);        // ground objects
+void draw_mobile_object_shadow(object_buffer_entry* entry); // mobile-object map, with shadows
+void draw_crater(object_buffer_entry* entry);               // craters
+void draw_explosion(object_buffer_entry* entry);            // air explosions
+void draw_smoke(object_buffer_entry* entry);                // smoke
+object_buffer_entry* draw_cloud_object(object_buffer_entry* entry);     // clouds
+void draw_wreck_object(object_buffer_entry* entry);         // wreckage
+void TankMuzzle(int32_t position[3]);                       // muzzle flashes
+void ProjectAndDraw2(trail_record* trail);                  // trails
+void DrawSpout(int32_t index);                              // water
+void DrawSplash(int32_t index);
+// Whether a shape lies flat (its greatest z is 0): the shape library.
+bool shape_is_flat(int32_t shape);
+
+// Trails attached to an instance: released with it. Replaced by the trails unit.
+struct object_3d_instance;
+void DestroyLazyTrail(object_3d_instance* instance);
+
+// The tracer streak drawn instead of the faces of shapes 7 and 345; 0 suppresses the faces.
+// Replaced by the tracers unit.
+int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
+                       int32_t level_of_detail);
+// The map's colour ramps; the map view's unit replaces it.
+void init_map_palettes();
+// The map view's grid tables (2D-view offsets per step of 2^18 and of 2^26 world units, from
+// -reach to +reach around the named entry), all zero; the map view's unit replaces them.
+extern int32_t* const map_xgx_l;
+extern int32_t* const map_xgy_l;
+extern int32_t* const map_ygx_l;
+extern int32_t* const map_ygy_l;
+extern int32_t* const map_xgx_h;
+extern int32_t* const map_xgy_h;
+extern int32_t* const map_ygx_h;
+extern int32_t* const map_ygy_h;
 
 } // namespace skarn

@@ -111,6 +111,9 @@ TEST_F(frame_driver, runs_its_steps_in_order)
 {
     visual_configuration.flags |= visual_lens_flare;
     viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
+    // No sector in view, so that the steps after the scan follow it at once.
+    sector_scan_seam none = {1, 0, 1, 0, nullptr};
+    set_sector_scan_seam(&none);
     platform::clear_device_log();
     draw_3d_visual(&e);
     std::vector<std::string> expected = {

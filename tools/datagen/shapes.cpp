@@ -1,0 +1,554 @@
+// tools/datagen/shapes.cpp
+#include "tools/datagen/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "tools/datagen/bytes.h"
+
+namespace datagen {
+
+using namespace skarn;
+
+point_bytes true_point_bytes(int32_t x, int32_t y, int32_t z)
+{
+    auto lo = [](int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v)); };
+    auto hi = [](int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8); };
+    return {lo(x), hi(x), lo(y), hi(y), lo(z), hi(z)};
+}
+
+point_bytes grid_point_bytes(int32_t mx, int32_t my, int32_t mz, int32_t sx, int32_t sy, int32_t sz)
+{
+    auto b = [](int32_t steps) { return static_cast<uint8_t>(steps + 32); };
+    return {b(mx), b(my), b(mz), b(sx), b(sy), b(sz)};
+}
+
+sub_object sub_object_at(int32_t shape_number, int32_t x, int32_t y, int32_t z)
+{
+    return {shape_number, x, y, z, {0x7FFFFFFF, 0, 0, 0, 0x7FFFFFFF, 0, 0, 0, 0x7FFFFFFF}};
+}
+
+// ---- Face lists --------------------------------------------------------------------------------
+
+static void put_float(std::vector<uint8_t>& out, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; i++)
+        out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+
+static void put_int16(std::vector<uint8_t>& out, int32_t v)
+{
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v)));
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8));
+}
+
+static uint8_t count_of(size_t n)
+{
+    return static_cast<uint8_t>(n);
+}
+
+// Per vertex: index, float u, float v.
+static void put_uv_vertices(std::vector<uint8_t>& r, const std::vector<face_list::textured_vertex>& vertices)
+{
+    for (const face_list::textured_vertex& v : vertices) {
+        r.push_back(v.index);
+        put_float(r, v.u);
+        put_float(r, v.v);
+    }
+}
+
+face_list& face_list::textured_gouraud(uint8_t texture, const std::vector<textured_vertex>& vertices)
+{
+    std::vector<uint8_t> r = {render_textured_gouraud, count_of(vertices.size()), 0, 0, 0, texture};
+    for (const textured_vertex& v : vertices) {
+        r.push_back(v.index);
+        r.push_back(v.intensity);
+        put_float(r, v.u);
+        put_float(r, v.v);
+    }
+    return record(r);
+}
+
+face_list& face_list::textured_flat(uint8_t texture, uint8_t intensity, const std::vector<textured_vertex>& vertices)
+{
+    std::vector<uint8_t> r = {render_textured_flat, count_of(vertices.size()), 0, 0, intensity, texture};
+    put_uv_vertices(r, vertices);
+    return record(r);
+}
+
+face_list& face_list::textured(uint8_t texture, const std::vector<textured_vertex>& vertices)
+{
+    std::vector<uint8_t> r = {render_textured, count_of(vertices.size()), 0, 0, texture};
+    put_uv_vertices(r, vertices);
+    return record(r);
+}
+
+face_list& face_list::light(uint8_t light_type, const std::vector<uint8_t>& vertices)
+{
+    std::vector<uint8_t> r = {render_light, count_of(vertices.size()), light_type};
+    r.insert(r.end(), vertices.begin(), vertices.end());
+    return record(r);
+}
+
+face_list& face_list::record(const std::vector<uint8_t>& record_bytes)
+{
+    bytes.push_back(face_primary);
+    bytes.insert(bytes.end(), record_bytes.begin(), record_bytes.end());
+    return *this;
+}
+
+face_list& face_list::secondary(const face_list& one_face)
+{
+    // The other list holds opcode 0 and one record: the record follows opcode 1 and its length.
+    bytes.push_back(face_secondary);
+    bytes.push_back(count_of(one_face.bytes.size() - 1));
+    bytes.insert(bytes.end(), one_face.bytes.begin() + 1, one_face.bytes.end());
+    return *this;
+}
+
+face_list& face_list::decision_plane(const std::vector<uint8_t>& vertices, const face_list& list_b,
+                                     const face_list& list_a)
+{
+    // Operands, then sub-list B, then sub-list A; each offset counts from the byte after it.
+    bytes.push_back(skarn::face_decision_plane);
+    bytes.push_back(count_of(vertices.size()));
+    bytes.insert(bytes.end(), vertices.begin(), vertices.end());
+    int32_t b_size = static_cast<int32_t>(list_b.bytes.size());
+    int32_t a_size = static_cast<int32_t>(list_a.bytes.size());
+    put_int16(bytes, 4 + b_size + a_size);  // a: after c, past both sub-lists
+    put_int16(bytes, 2);                    // b: B starts right after c
+    put_int16(bytes, b_size);               // c: A follows B
+    bytes.insert(bytes.end(), list_b.bytes.begin(), list_b.bytes.end());
+    bytes.insert(bytes.end(), list_a.bytes.begin(), list_a.bytes.end());
+    return *this;
+}
+
+face_list& face_list::gosub(uint8_t sub_object_slot)
+{
+    bytes.push_back(face_gosub);
+    bytes.push_back(sub_object_slot);
+    return *this;
+}
+
+face_list& face_list::no_operation()
+{
+    bytes.push_back(face_no_operation);
+    return *this;
+}
+
+face_list& face_list::reopen()
+{
+    if (!bytes.empty() && bytes.back() == face_end)
+        bytes.pop_back();
+    return *this;
+}
+
+face_list& face_list::end()
+{
+    bytes.push_back(face_end);
+    return *this;
+}
+
+// ---- Shapes ------------------------------------------------------------------------------------
+
+shape::shape()
+{
+    words[header_destroyed_shape] = -1;
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+std::vector<uint8_t> encode_shape(const shape& s)
+{
+    byte_writer w;
+    w.data.resize(object_3d_header_size);
+    std::array<int32_t, object_3d_header_words> words = s.words;
+    auto place = [&](int32_t word) { words[word] = static_cast<int32_t>(w.size()); };
+
+    if (s.has_sub_objects || !s.sub_objects.empty()) {
+        place(header_sub_objects);
+        w.u32le(static_cast<uint32_t>(s.sub_objects.size()));
+        for (const sub_object& o : s.sub_objects) {
+            for (int32_t v : {o.shape, o.x, o.y, o.z})
+                w.u32le(static_cast<uint32_t>(v));
+            for (int32_t m : o.matrix)
+                w.u32le(static_cast<uint32_t>(m));
+        }
+    }
+    if (!s.visibility.empty()) {
+        place(header_visibility);
+        for (const point_bytes& p : s.visibility)
+            w.bytes({p.begin(), p.end()});
+    }
+    if (!s.vertices.empty()) {
+        place(header_vertices);
+        w.u16le(static_cast<uint32_t>(s.vertices.size()));
+        for (const point_bytes& p : s.vertices)
+            w.bytes({p.begin(), p.end()});
+    }
+    if (!s.normals.empty()) {
+        place(header_normals);
+        w.u16le(static_cast<uint32_t>(s.normals.size()));
+        w.u16le(0);
+        for (const auto& n : s.normals)
+            for (int8_t c : n)
+                w.u8(static_cast<uint8_t>(c));
+    }
+    if (!s.faces.bytes.empty()) {
+        place(header_faces);
+        w.bytes(s.faces.bytes);
+    }
+    if (!s.outline.empty()) {
+        place(header_outline);
+        w.bytes(s.outline);
+    }
+    if (!s.grid_intensities.empty()) {
+        place(header_grid_intensities);
+        w.bytes(s.grid_intensities);
+    }
+    while (w.size() % 4)
+        w.u8(0);
+
+    for (int32_t i = 0; i < object_3d_header_words; i++)
+        w.patch_u32le(static_cast<size_t>(4 * i), static_cast<uint32_t>(words[i]));
+    // Byte 152 is the first byte of word 38, whose other bytes are the game's.
+    w.data[object_3d_flags_byte] = s.flags;
+    std::strncpy(reinterpret_cast<char*>(&w.data[4 * header_short_name]), s.short_name.c_str(), short_name_size - 1);
+    std::strncpy(reinterpret_cast<char*>(&w.data[4 * header_long_name]), s.long_name.c_str(), long_name_size - 1);
+    return w.data;
+}
+
+std::vector<uint8_t> write_shape_library(const std::map<int32_t, shape>& shapes, int32_t slots)
+{
+    byte_writer w;
+    w.u32le(static_cast<uint32_t>(slots));
+    for (int32_t i = 0; i < slots; i++)
+        w.u32le(0);
+    for (const auto& [number, s] : shapes) {
+        if (number < 0 || number >= slots)
+            continue;
+        w.patch_u32le(static_cast<size_t>(4 + 4 * number), static_cast<uint32_t>(w.size()));
+        w.bytes(encode_shape(s));
+    }
+    return w.data;
+}
+
+void set_extents_from_vertices(shape& s)
+{
+    if (s.vertices.empty())
+        return;
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (const point_bytes& p : s.vertices)
+        for (int a = 0; a < 3; a++) {
+            int32_t v = static_cast<int16_t>(p[2 * a] | p[2 * a + 1] << 8);
+            lo[a] = std::min(lo[a], v);
+            hi[a] = std::max(hi[a], v);
+        }
+    double r2 = 0;
+    for (int a = 0; a < 3; a++) {
+        s.words[header_min_x + 2 * a] = lo[a] * object_unit;
+        s.words[header_max_x + 2 * a] = hi[a] * object_unit;
+        double m = std::max(std::abs(double(lo[a])), std::abs(double(hi[a]))) * object_unit;
+        r2 += m * m;
+    }
+    s.words[header_radius] = static_cast<int32_t>(std::sqrt(r2));
+    s.words[header_height] = std::max(hi[2], 0) * object_unit;
+    if (s.visibility.empty())
+        for (int i = 0; i < visibility_points; i++)
+            s.visibility.push_back(true_point_bytes(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]));
+}
+
+std::vector<uint8_t> rectangle_outline(int32_t half_x, int32_t half_y)
+{
+    std::vector<uint8_t> out;
+    put_int16(out, 1);
+    put_int16(out, 4);
+    const int32_t xs[4] = {-half_x, half_x, half_x, -half_x}, ys[4] = {half_y, half_y, -half_y, -half_y};
+    for (int i = 0; i < 4; i++) {
+        put_int16(out, xs[i]);
+        put_int16(out, ys[i]);
+    }
+    return out;
+}
+
+// A cube face: its outward axis, and two tangents a, b with a x b = outward, so that the
+// corners -a+b, a+b, a-b, -a-b run clockwise seen from outside.
+struct cube_face {
+    int32_t n[3], a[3], b[3];
+};
+static constexpr cube_face cube_faces[6] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+};
+static constexpr int32_t bottom_face = 5;
+
+// The opaque pictures on the six sides (2 and 5 have texdata.lst entries).
+static constexpr uint8_t box_face_textures[6] = {0, 1, 3, 4, 6, 7};
+static constexpr float corner_u[4] = {0, 1, 1, 0}, corner_v[4] = {0, 0, 1, 1};
+
+// Corner i of a cuboid: bit 0 +x, bit 1 +y, bit 2 +z.
+static uint8_t corner_bit_index(const int32_t c[3])
+{
+    return static_cast<uint8_t>((c[0] > 0) | (c[1] > 0) << 1 | (c[2] > 0) << 2);
+}
+
+using corner_point = std::function<point_bytes(int32_t sx, int32_t sy, int32_t sz)>;
+
+// The eight corners (signs sx, sy, sz) and the faces of a cuboid; Gouraud faces, or flat faces
+// (mode 15) without the bottom, as the grid object has them.
+static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, uint8_t first_texture, bool flat)
+{
+    int32_t base = static_cast<int32_t>(s.vertices.size());
+    for (int i = 0; i < 8; i++)
+        s.vertices.push_back(corner(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+    for (int f = 0; f < 6; f++) {
+        if (flat && f == bottom_face)
+            continue;
+        const cube_face& cf = cube_faces[f];
+        uint8_t normal = static_cast<uint8_t>(s.normals.size());
+        s.normals.push_back({static_cast<int8_t>(127 * cf.n[0]), static_cast<int8_t>(127 * cf.n[1]),
+                             static_cast<int8_t>(127 * cf.n[2])});
+        const int32_t sa[4] = {-1, 1, 1, -1}, sb[4] = {1, 1, -1, -1};
+        std::vector<face_list::textured_vertex> v;
+        for (int k = 0; k < 4; k++) {
+            int32_t c[3];
+            for (int ax = 0; ax < 3; ax++)
+                c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
+            v.push_back({static_cast<uint8_t>(base + corner_bit_index(c)), normal, corner_u[k], corner_v[k]});
+        }
+        uint8_t texture = box_face_textures[(f + first_texture) % 6];
+        if (flat)
+            faces.textured_flat(texture, normal, v);
+        else
+            faces.textured_gouraud(texture, v);
+    }
+}
+
+void add_box(shape& s, face_list& faces, const box_part& b)
+{
+    add_cuboid(s, faces, [&](int32_t sx, int32_t sy, int32_t sz) {
+        return true_point_bytes(b.cx + sx * b.half_x, b.cy + sy * b.half_y, b.cz + sz * b.half_z);
+    }, b.first_texture, false);
+}
+
+shape box_like(int32_t half_x, int32_t half_y, int32_t half_z, uint8_t first_texture)
+{
+    shape s;
+    add_box(s, s.faces, {0, 0, 0, half_x, half_y, half_z, first_texture});
+    s.faces.end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
+// A flat quad at height 0 facing up, lit as one (mode 15).
+static shape flat_quad(int32_t half_x, int32_t half_y, uint8_t texture)
+{
+    shape s;
+    const int32_t xs[4] = {-half_x, half_x, half_x, -half_x}, ys[4] = {half_y, half_y, -half_y, -half_y};
+    std::vector<face_list::textured_vertex> v;
+    for (int k = 0; k < 4; k++) {
+        s.vertices.push_back(true_point_bytes(xs[k], ys[k], 0));
+        v.push_back({static_cast<uint8_t>(k), 0, corner_u[k], corner_v[k]});
+    }
+    s.normals.push_back({0, 0, 127});
+    s.faces.textured_flat(texture, 0, v).end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
+// Casts a shadow: the shadow renderer stops its walk of the level-of-detail chain at -1.
+static void cast_shadow(shape& s, bool collidable)
+{
+    s.flags |= object_casts_shadow;
+    if (collidable)
+        s.flags |= object_collidable;
+    if (s.words[header_lod_distance] <= 0)
+        s.words[header_lod_distance] = -1;
+}
+
+static shape named(shape s, const char* short_name, const char* long_name)
+{
+    s.short_name = short_name;
+    s.long_name = long_name;
+    return s;
+}
+
+// A building standing on the ground: a cuboid on z = 0 with its map outline.
+static shape building(int32_t half_x, int32_t half_y, int32_t height, uint8_t texture)
+{
+    shape s;
+    add_box(s, s.faces, {0, 0, height / 2, half_x, half_y, height / 2, texture});
+    s.faces.end();
+    set_extents_from_vertices(s);
+    s.outline = rectangle_outline(half_x, half_y);
+    cast_shadow(s, true);
+    return s;
+}
+
+// Face list: the own faces, then a gosub for every sub-object slot.
+static void end_with_gosubs(shape& s)
+{
+    s.faces.reopen();
+    for (size_t i = 0; i < s.sub_objects.size(); i++)
+        s.faces.gosub(static_cast<uint8_t>(i));
+    s.faces.end();
+}
+
+static void add_boxes_and_plane(std::map<int32_t, shape>& shapes)
+{
+    // Two cubes either side of the plane x = 0: the plane's quad runs clockwise seen from +x, so
+    // seen from there the -x cube (list B) is drawn first.
+    shape s;
+    face_list far_side, near_side;
+    add_box(s, far_side, {-200, 0, 100, 100, 100, 100, 0});
+    add_box(s, near_side, {200, 0, 100, 100, 100, 100, 0});
+    far_side.end();
+    near_side.end();
+    uint8_t base = static_cast<uint8_t>(s.vertices.size());
+    for (auto [y, z] : {std::pair{-100, 200}, {100, 200}, {100, 0}, {-100, 0}})
+        s.vertices.push_back(true_point_bytes(0, y, z));
+    s.faces.decision_plane({base, static_cast<uint8_t>(base + 1), static_cast<uint8_t>(base + 2),
+                            static_cast<uint8_t>(base + 3)},
+                           far_side, near_side)
+        .end();
+    set_extents_from_vertices(s);
+    s.outline = rectangle_outline(300, 100);
+    cast_shadow(s, true);
+    shapes[decision_plane_shape] = named(s, "Twin blocks", "Two blocks ordered by a plane");
+}
+
+static void add_composites(std::map<int32_t, shape>& shapes)
+{
+    // The wingman: a body with one part at its own origin and one at an offset.
+    shape wingman = box_like(200, 400, 60, 0);
+    wingman.sub_objects = {sub_object_at(wingman_part_shape, 0, 0, 0),
+                           sub_object_at(wingman_part_shape, wingman_part_offset[0] * object_unit,
+                                         wingman_part_offset[1] * object_unit, wingman_part_offset[2] * object_unit)};
+    wingman.sub_objects[1].matrix = {0, 0x7FFFFFFF, 0, -0x7FFFFFFF, 0, 0, 0, 0, 0x7FFFFFFF};   // turned 90 degrees
+    end_with_gosubs(wingman);
+    cast_shadow(wingman, true);
+    shapes[wingman_shape] = named(wingman, "Wingman", "Wingman aircraft");
+    shapes[wingman_part_shape] = named(box_like(40, 40, 40, 0), "Part", "Wingman part");
+
+    // The armed shape: pylons either side, each holding a variable store, and a variable store
+    // in the middle; the variable list fills them left pylon, middle, right pylon.
+    shape pylon = box_like(20, 60, 20, 0);
+    pylon.sub_objects = {sub_object_at(0, 0, 0, -40 * object_unit)};
+    end_with_gosubs(pylon);
+    shapes[pylon_shape] = named(pylon, "Pylon", "Pylon");
+    shapes[store_shapes[0]] = named(box_like(15, 80, 15, 0), "Tank", "Fuel tank");
+    shapes[store_shapes[1]] = named(box_like(10, 60, 10, 0), "Missile", "Missile");
+
+    shape armed = box_like(250, 500, 80, 0);
+    armed.sub_objects = {sub_object_at(pylon_shape, -pylon_offset_x * object_unit, 0, -100 * object_unit),
+                         sub_object_at(0, 0, 0, -100 * object_unit),
+                         sub_object_at(pylon_shape, pylon_offset_x * object_unit, 0, -100 * object_unit)};
+    end_with_gosubs(armed);
+    cast_shadow(armed, true);
+    shapes[armed_shape] = named(armed, "Striker", "Armed aircraft");
+}
+
+static void add_special_faces(std::map<int32_t, shape>& shapes)
+{
+    // A runway patch with its markings laid over it as a secondary face.
+    shape runway = flat_quad(400, 1200, 1);
+    face_list markings;
+    std::vector<face_list::textured_vertex> v;
+    for (int k = 0; k < 4; k++)
+        v.push_back({static_cast<uint8_t>(k), 0, corner_u[k], corner_v[k]});
+    markings.textured_flat(4, 0, v);
+    runway.faces.reopen();
+    runway.faces.secondary(markings).end();
+    runway.outline = rectangle_outline(400, 1200);
+    shapes[secondary_face_shape] = named(runway, "Runway", "Runway patch");
+
+    // A mast with two light points (light type 1) at its top corners.
+    shape mast = building(20, 20, 600, 0);
+    mast.faces.reopen();
+    mast.faces.light(1, {6, 7}).end();
+    shapes[light_shape] = named(mast, "Mast", "Lit mast");
+
+    // A grid object: a block two medium steps wide and one high, on the lattice.
+    shape grid;
+    grid.words[header_kind] = 1;
+    add_cuboid(grid, grid.faces, [](int32_t sx, int32_t sy, int32_t sz) {
+        return grid_point_bytes(sx, sy, sz > 0 ? 1 : 0, 0, 0, 0);
+    }, 0, true);
+    grid.faces.end();
+    grid.visibility = grid.vertices;
+    const int32_t m = medium_grid_step;
+    grid.words[header_min_x] = -m;
+    grid.words[header_max_x] = m;
+    grid.words[header_min_y] = -m;
+    grid.words[header_max_y] = m;
+    grid.words[header_max_z] = m;
+    grid.words[header_radius] = static_cast<int32_t>(std::sqrt(3.0) * m);
+    grid.words[header_height] = m;
+    grid.outline = rectangle_outline(m / object_unit, m / object_unit);
+    shapes[grid_shape] = named(grid, "Block", "Grid block");
+}
+
+std::map<int32_t, shape> engine_shapes()
+{
+    std::map<int32_t, shape> shapes;
+
+    shape box = box_like(box_half_side, box_half_side, box_half_side, 0);
+    box.words[header_lod_distance] = box_lod_distance;
+    box.words[header_lod_shape] = box_coarse_shape;
+    cast_shadow(box, true);
+    shapes[box_shape] = named(box, "Box", "Test box");
+    shape coarse = box_like(box_half_side, box_half_side, box_half_side, 0);
+    cast_shadow(coarse, true);
+    shapes[box_coarse_shape] = named(coarse, "Box", "Test box, far");
+
+    for (int32_t t : tracer_shapes)
+        shapes[t] = named(box_like(4, 60, 4, 0), "Tracer", "Tracer round");
+    int32_t crater_size = 60;
+    for (int32_t c : crater_shapes) {
+        shapes[c] = named(flat_quad(crater_size, crater_size, 6), "Crater", "Crater");
+        crater_size += 40;
+    }
+    shapes[splash_shape] = named(box_like(60, 60, 120, 1), "Splash", "Water splash");
+
+    shape chimney = building(60, 60, 1200, 3);
+    chimney.words[header_destroyed_shape] = chimney_destroyed_shape;
+    shapes[chimney_shape] = named(chimney, "Chimney", "Factory chimney");
+    shapes[chimney_destroyed_shape] = named(building(80, 80, 60, 1), "Rubble", "Destroyed chimney");
+    for (int32_t f : far_visible_shapes)
+        shapes[f] = named(building(800, 400, 500, 0), "Hangar", "Far-visible hangar");
+
+    // The carrier: 1,092 by 250 feet, its deck 64 feet up and its island to 200 feet.
+    shape carrier;
+    add_box(carrier, carrier.faces, {0, 0, 512, 2000, 8736, 512, 1});
+    add_box(carrier, carrier.faces, {1600, 1600, 2112, 320, 960, 1088, 0});
+    carrier.faces.end();
+    set_extents_from_vertices(carrier);
+    cast_shadow(carrier, true);
+    shapes[carrier_shape] = named(carrier, "Carrier", "Aircraft carrier");
+
+    shape fixed = box_like(100, 100, 100, 0);
+    fixed.words[header_lod_distance] = box_lod_distance;
+    fixed.words[header_lod_shape] = box_coarse_shape;
+    shapes[fixed_lod_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
+    for (int32_t g : green_shapes)
+        shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
+    shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
+
+    add_composites(shapes);
+    add_boxes_and_plane(shapes);
+    add_special_faces(shapes);
+    return shapes;
+}
+
+bool write_shapes(const std::string& folder)
+{
+    return save_file(folder, "3ddata/3DOBJS.BIN", write_shape_library(engine_shapes(), shape_slots));
+}
+
+} // namespace datagen
