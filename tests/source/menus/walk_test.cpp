@@ -32,70 +32,21 @@
 #include "source/menus/missions/misssel.h"
 #include "source/startup.h"
 #include "tests/source/menus/frontend_fixture.h"
+#include "tests/support/sdl_road.h"
 #include "tools/datagen/menu_screens.h"
 
 using namespace skarn;
 using menus_test::stack_names;
 
-static void pump()
-{
-    platform::message m;
-    while (platform::peek_message(&m))
-        WindowProc(nullptr, m.message, m.wparam, m.lparam);
-}
-
-static void settle()
-{
-    pump();
-    has_been_idle = 0;
-    sleep_on_idle();
-    pump();
-    has_been_idle = 0;
-    sleep_on_idle();
-}
-
-static void inject(const SDL_Event& e)
-{
-    platform::inject_event(e);
-    settle();
-}
-
-static int32_t pointer_x, pointer_y;
-
-static void move_to(int32_t x, int32_t y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = x - pointer_x;
-    e.motion.yrel = y - pointer_y;
-    pointer_x = x;
-    pointer_y = y;
-    inject(e);
-}
-
-static void left_button(bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    inject(e);
-}
+using sdl_road::key;
+using sdl_road::move_to;
+using sdl_road::settle;
 
 static void click(int32_t x, int32_t y)
 {
     move_to(x, y);
-    left_button(true);
-    left_button(false);
-}
-
-static void key(SDL_Scancode scan_code, bool down, uint16_t mod)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scan_code;
-    e.key.keysym.mod = mod;
-    inject(e);
+    sdl_road::button(SDL_BUTTON_LEFT, true);
+    sdl_road::button(SDL_BUTTON_LEFT, false);
 }
 
 static void chord(SDL_Scancode modifier, uint16_t mod, SDL_Scancode scan_code)
@@ -135,8 +86,8 @@ struct menu_road : testing::Test {
         push_screen(main_screen);
         settle();
         // From where the mouse unit put the pointer to the main screen's empty corner.
-        pointer_x = emulated_mouse_x;
-        pointer_y = emulated_mouse_y;
+        sdl_road::pointer_x = emulated_mouse_x;
+        sdl_road::pointer_y = emulated_mouse_y;
         move_to(630, 20);
     }
     void TearDown() override { do_save_preferences_file(); }
