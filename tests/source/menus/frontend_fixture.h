@@ -33,11 +33,12 @@ struct front_end : testing::Test {
     void TearDown() override { skarn::do_save_preferences_file(); }
 };
 
-// The child of the parent with that name (the first in front-to-back order), or none.
+// The child of the parent with that name (the first in front-to-back order), or none. Objects
+// keep the first 31 characters of their names.
 inline skarn::ui_object* child(const skarn::ui_object* parent, const std::string& name)
 {
     for (skarn::ui_object* c = parent->first_child; c; c = c->next_sibling)
-        if (name == c->name)
+        if (name.substr(0, sizeof c->name - 1) == c->name)
             return c;
     return nullptr;
 }

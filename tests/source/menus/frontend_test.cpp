@@ -11,7 +11,11 @@
 #include "library/ui/uoaccess.h"
 #include "source/menus/combat.h"
 #include "source/menus/gameflow.h"
+#include "source/menus/maps/map.h"
+#include "source/menus/missions/misssel.h"
 #include "source/menus/qstart.h"
+#include "source/menus/training.h"
+#include "source/weapons/weapons.h"
 #include "tests/source/menus/frontend_fixture.h"
 #include "tools/datagen/menu_screens.h"
 
@@ -233,4 +237,57 @@ TEST_F(front_end, showing_the_combat_screen_resets_the_game_flow)
     send(child(world_screen, "Back Button"), ui_event_activated);
     EXPECT_EQ(get_game_flow(), game_flow_none);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Combat Screen"}));
+}
+
+TEST_F(front_end, a_training_type_sets_up_training_and_opens_its_screen)
+{
+    struct {
+        const char* button;
+        const char* screen;
+        int32_t type;
+    } types[] = {
+        {"Training type handling button", "Training handling screen", training_handling},
+        {"Training type air to air button", "Training air to air screen", training_air_to_air},
+        {"Training type air to ground button", "Training air to ground screen", training_air_to_ground},
+        {"Training type special button", "Training special screen", training_special},
+    };
+    for (auto& t : types) {
+        push_screen(main_screen);
+        push_screen(training_type_screen);
+        quick_start_flags_required = 1;
+        infinite_weapons = no_crashes = 0;
+        set_map(1);
+        send(child(training_type_screen, t.button), ui_event_activated);
+        EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Training type screen", t.screen})) << t.button;
+        EXPECT_EQ(quick_start_flags_required, 0);
+        EXPECT_EQ(get_map(), 4);
+        EXPECT_EQ(get_game_flow(), game_flow_training);
+        EXPECT_EQ(infinite_weapons, 1);
+        EXPECT_EQ(no_crashes, 1);
+        const training_screen_objects& o = training_screens[t.type - 1];
+        ui_object* screen = screen_named(t.screen);
+        EXPECT_EQ(shared_mission_selection_list, child(screen, "Mission List"));
+        EXPECT_EQ(shared_mission_selection_number_list, child(screen, "Mission Number"));
+        EXPECT_EQ(shared_mission_selection_tick_list, child(screen, "Mission Ticks"));
+        EXPECT_EQ(shared_mission_selection_info_text, child(screen, "Missions Info Text"));
+        EXPECT_EQ(shared_training_infinite_weapons_button, child(screen, "Inf weapons word"));
+        EXPECT_EQ(shared_training_no_crashes_button, child(screen, "Invincible word"));
+        EXPECT_EQ(shared_commit_button, o.load_mission);
+        EXPECT_EQ(get_object_item_object(o.invincible_word), o.invincible_button);
+        EXPECT_EQ(get_object_item_object(o.invincible_button), o.invincible_word);
+    }
+}
+
+TEST_F(front_end, the_quickstart_button_chooses_the_air_type_and_other_types_are_ignored)
+{
+    set_quickstart_game_type(2);
+    for (int32_t ignored : {0, 3, -1})
+        set_quickstart_game_type(ignored);
+    EXPECT_EQ(quickstart_game_type, 2);
+    push_screen(main_screen);
+    send(quick_start_button, ui_event_activated);
+    EXPECT_EQ(quickstart_game_type, 1);
+    send(child(quick_start_screen, "Quick Start AG"), ui_event_activated);
+    EXPECT_EQ(quickstart_game_type, 1);
+    EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart gnd screen"}));
 }
