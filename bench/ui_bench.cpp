@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "library/system/start2.h"
 #include "library/ui/objman.h"
 #include "library/ui/uoaccess.h"
@@ -141,30 +141,6 @@ static void BM_plain_backward_scan(benchmark::State& state)
 BENCHMARK(BM_plain_backward_scan)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 // ---- Ratios measured in the same run ----
-// Each iteration times a batch of the measured work right after a batch of the work it is held
-// against; on a shared machine the fastest batch of each says most about the cost itself.
-
-template <typename Work>
-static double seconds_of(Work work, int32_t times)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < times; i++)
-        work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename Measured, typename Against>
-static void ratio_of(benchmark::State& state, Measured measured, Against against, int32_t times, double limit)
-{
-    double m = 1e9, a = 1e9;
-    for (auto _ : state) {
-        a = std::min(a, seconds_of(against, times));
-        m = std::min(m, seconds_of(measured, times));
-    }
-    state.counters["ratio"] = m / a;
-    state.counters["at_most"] = limit;
-    state.counters["measured_us"] = 1e6 * m / times;
-}
 
 static void BM_ui_ratio_retree_to_flat_copy(benchmark::State& state)
 {
