@@ -67,8 +67,7 @@ struct terrain_drawing : testing::Test {
         initialise_object_buffer();
         for (int32_t dx = sector_scan_x_min; dx <= sector_scan_x_max; dx++)
             for (int32_t dy = sector_scan_y_min; dy <= sector_scan_y_max; dy++) {
-                x_sector = vp_x_sector + dx;
-                y_sector = vp_y_sector + dy;
+                set_scan_sector(dx, dy);
                 scan_terrain();
             }
     }
