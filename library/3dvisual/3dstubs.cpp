@@ -90,6 +90,8 @@ void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, floa
 
 void init_lights() {}
 
+void draw_light(int32_t, vertex_record*) {}
+
 void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
 
 void draw_hud_glass() {}
@@ -101,8 +103,6 @@ void update_night_vision() {}
 void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
-
-void reset_visual_stats() {}
 
 void draw_ground_object(object_buffer_entry*) {}
 
@@ -126,7 +126,9 @@ void DrawSpout(int32_t) {}
 
 void DrawSplash(int32_t) {}
 
-bool shape_is_flat(int32_t) { return false; }
+void DestroyLazyTrail(object_3d_instance*) {}
+
+int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
 
 // The map view's unit replaces it.
 void init_map_palettes() {}

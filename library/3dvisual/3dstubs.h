@@ -66,6 +66,8 @@ void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_
                     uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
                     float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
 void init_lights();
+// One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
+void draw_light(int32_t light_class, vertex_record* vertex);
 
 // The player's afterburner flames and the screen effects.
 extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
@@ -83,9 +85,6 @@ extern viewpoint old_vp;            // the eye of the last frame drawn
 extern int32_t vp_diff[3];          // its movement in the last frame's eye space
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
-// Object rendering statistics.
-void reset_visual_stats();
-
 // The draw routines of the object buffer's entry types, by the units that file them.
 void draw_ground_object(object_buffer_entry* entry);        // ground objects
 void draw_mobile_object_shadow(object_buffer_entry* entry); // mobile-object map, with shadows
@@ -98,8 +97,15 @@ void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails
 void DrawSpout(int32_t index);                              // water
 void DrawSplash(int32_t index);
-// Whether a shape lies flat (its greatest z is 0): the shape library.
-bool shape_is_flat(int32_t shape);
+
+// Trails attached to an instance: released with it. Replaced by the trails unit.
+struct object_3d_instance;
+void DestroyLazyTrail(object_3d_instance* instance);
+
+// The tracer streak drawn instead of the faces of shapes 7 and 345; 0 suppresses the faces.
+// Replaced by the tracers unit.
+int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
+                       int32_t level_of_detail);
 
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();

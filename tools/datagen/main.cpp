@@ -8,8 +8,11 @@
 
 #include "tools/datagen/colour_tables.h"
 #include "tools/datagen/launcher_pictures.h"
+#include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
+#include "tools/datagen/shape_variants.h"
+#include "tools/datagen/shapes.h"
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/textures.h"
@@ -33,5 +36,8 @@ int main(int argc, char** argv)
     ok = datagen::write_game_textures(argv[1]) && ok;
     ok = datagen::write_terrain(argv[1]) && ok;
     ok = datagen::write_colour_tables(argv[1]) && ok;
+    ok = datagen::write_shapes(argv[1]) && ok;
+    ok = datagen::write_object_textures(argv[1]) && ok;
+    ok = datagen::write_shape_variants(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -121,10 +121,10 @@ TEST_F(terrain_drawing, files_land_with_its_depths_and_clips_a_triangle_reaching
             sum += v.y;
             deepest = std::max(deepest, v.y);
         }
-        EXPECT_EQ(t.outcodes, any);
+        EXPECT_EQ(t.outcode, any);
         EXPECT_EQ(t.depth_sum, sum);
         EXPECT_EQ(e.range, deepest);
-        behind += (t.outcodes & object_outcode_behind) != 0;
+        behind += (t.outcode & object_outcode_behind) != 0;
     }
     ASSERT_GT(behind, 0);
 

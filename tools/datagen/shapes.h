@@ -1,0 +1,96 @@
+// tools/datagen/shapes.h
+// The shape library 3DOBJS.BIN under 3ddata\, and a small builder for its shapes, so that other
+// generator files can add shapes of their own to the same library.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/3dvisual/3dobjs1.h"
+
+namespace datagen {
+
+constexpr int32_t shape_slots = 2136;       // the count the game relies on
+constexpr int32_t object_unit = 16;         // world units per true-object coordinate unit
+
+// Shapes the tests know.
+constexpr int32_t box_shape = 1;            // a textured cube, Gouraud-lit, casts a shadow, collidable
+constexpr int32_t box_coarse_shape = 2;     // its coarser level of detail, the end of the chain
+constexpr int32_t box_half_side = 160;      // object units: the cube is 320 units (5,120 world units)
+constexpr int32_t box_lod_distance = 0x100000;  // world units at which the box turns coarse
+
+// One point: three int16 object coordinates, or six lattice bytes for a grid object.
+using point_bytes = std::array<uint8_t, 6>;
+point_bytes true_point_bytes(int32_t x, int32_t y, int32_t z);
+point_bytes grid_point_bytes(int32_t mx, int32_t my, int32_t mz, int32_t sx, int32_t sy, int32_t sz);
+
+struct sub_object {
+    int32_t shape;          // 0: taken from the caller's variable list
+    int32_t x, y, z;        // in the parent's right, forward and up axes, world units
+    std::array<int32_t, 9> matrix;
+};
+sub_object sub_object_at(int32_t shape, int32_t x, int32_t y, int32_t z);   // identity matrix
+
+// A face list under construction: opcodes and face records in the library's byte code.
+struct face_list {
+    std::vector<uint8_t> bytes;
+
+    struct textured_vertex {
+        uint8_t index;
+        uint8_t intensity;  // the normal whose light the vertex takes (mode 19)
+        float u, v;
+    };
+    // Primary faces (opcode 0), vertices clockwise seen from outside.
+    face_list& textured_gouraud(uint8_t texture, const std::vector<textured_vertex>& vertices);   // mode 19
+    face_list& textured_flat(uint8_t texture, uint8_t intensity, const std::vector<textured_vertex>& vertices); // 15
+    face_list& textured(uint8_t texture, const std::vector<textured_vertex>& vertices);          // mode 7
+    face_list& light(uint8_t light_type, const std::vector<uint8_t>& vertices);                  // mode 0
+    // A face record of any mode written as given: mode, n, then the bytes (for variants).
+    face_list& record(const std::vector<uint8_t>& record_bytes);
+    // Opcode 1: the next face record written becomes a secondary face.
+    face_list& secondary(const face_list& one_face);
+    // Opcode 2: the plane of the vertices orders the two sub-lists (each ends with end()).
+    face_list& decision_plane(const std::vector<uint8_t>& vertices, const face_list& list_b, const face_list& list_a);
+    face_list& gosub(uint8_t sub_object_slot);
+    face_list& no_operation();
+    face_list& end();
+};
+
+// A shape: the header words, and the lists the writer lays out after the header.
+struct shape {
+    std::array<int32_t, skarn::object_3d_header_words> words{};   // list words are filled by the writer
+    uint8_t flags = 0;                      // byte 152
+    std::string short_name, long_name;
+    std::vector<sub_object> sub_objects;
+    bool has_sub_objects = false;           // an empty list is still written
+    std::vector<point_bytes> visibility;    // 8 points or none
+    std::vector<point_bytes> vertices;
+    std::vector<std::array<int8_t, 3>> normals;
+    face_list faces;
+    std::vector<uint8_t> outline;           // word 16: the map outline of a ground object
+    std::vector<uint8_t> grid_intensities;  // word 17
+
+    shape();
+};
+
+// A true object of the box's kind, half sides in object units: six Gouraud faces (mode 19)
+// with one normal each, textures first_texture + 0, 1, 3, 4, 6, 7; extents, radius and height
+// in world units; the 8 corners are also the visibility points.
+shape box_like(int32_t half_x, int32_t half_y, int32_t half_z, uint8_t first_texture);
+// Words 3 to 10 from the true-object vertices.
+void set_extents_from_vertices(shape& s);
+
+// Header, then the lists (sub-objects, visibility, vertices, normals, faces, outline,
+// intensities), each list word the offset from the header's start.
+std::vector<uint8_t> encode_shape(const shape& s);
+// The whole file: slot table of `slots` entries, then the shapes in number order.
+std::vector<uint8_t> write_shape_library(const std::map<int32_t, shape>& shapes, int32_t slots);
+
+// Every shape the engine names, by number.
+std::map<int32_t, shape> engine_shapes();
+
+bool write_shapes(const std::string& folder);
+
+} // namespace datagen
