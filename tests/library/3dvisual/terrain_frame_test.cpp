@@ -273,9 +273,13 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
         EXPECT_NEAR(v.sx, p.x, 2.0) << "hill " << h.x << "," << h.y;
         EXPECT_NEAR(v.sy, p.y, 2.0) << "hill " << h.x << "," << h.y;
     }
+    // The front hill's top stands above everything behind it: its column's first drawn row is the top.
     const auto& front = datagen::island_hills[0];
     point top = project(post_point(front.x, front.y));
-    EXPECT_NE(at(static_cast<int32_t>(top.x), static_cast<int32_t>(top.y) + 2), clear_pixel);
+    int32_t column = static_cast<int32_t>(top.x), first = 0;
+    while (first < height && at(column, first) == clear_pixel)
+        first++;
+    EXPECT_NEAR(first, top.y, 2.0) << "hill top at column " << column;
 
     // No sea triangle went through the object buffer.
     for (int32_t i = 0; i < num_buffered_objects; i++) {
