@@ -69,8 +69,9 @@ struct object_scene {
         set_3d_viewport(0, 0, width, height);
         std::strcpy(record.data_directory, "variants\\");
         std::strcpy(record.war_zone_directory, "variants\\");
-        record.flags = visual_init_full_world;
         initialise_3d_visual(&record);
+        load_object_textures();
+        initialise_3d_objects();
         SetTrunkColour(trunk_obj_amb, 0.3f, 0.3f, 0.3f);
         SetTrunkColour(trunk_obj_dir, 0.7f, 0.7f, 0.7f);
         viewpoint eye = {eye_x, eye_y, eye_z, {}};

@@ -12,6 +12,7 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "platform/process.h"
 #include "source/sound/sound.h"
 #include "source/test_screen.h"
@@ -51,6 +52,7 @@ void application_main()
     create_conv_table();
     install_mouse();
     install_object_manager();
+    install_ui_textures();
     windows_mouse_off();
     // SKARN_TEST_SCREEN shows the toolkit's test screen, painted by the screen threads.
     if (const char* wanted = std::getenv("SKARN_TEST_SCREEN"); wanted && *wanted && std::strcmp(wanted, "0") != 0)

@@ -1,6 +1,7 @@
 // library/system/mouse.cpp
 #include "library/system/mouse.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -80,10 +81,24 @@ void windows_mouse_move(int32_t dx, int32_t dy)
         notify(dx, dy, buttons);
 }
 
+// Within the mouse area, which a scroll bar's drag sets to its range (rows past the display's
+// last among them); an area of the whole display, or none set yet, keeps the pointer on the
+// display.
 void set_mouse_position(int32_t x, int32_t y)
 {
-    store_flag(emulated_mouse_x, clamp(x, 0, DDGet_Width() - 1));
-    store_flag(emulated_mouse_y, clamp(y, 0, DDGet_Height() - 1));
+    int32_t x_min = load_word(db_16bit.mouse_x_min), x_max = load_word(db_16bit.mouse_x_max);
+    int32_t y_min = load_word(db_16bit.mouse_y_min), y_max = load_word(db_16bit.mouse_y_max);
+    int32_t width = DDGet_Width(), height = DDGet_Height();
+    bool unset = x_min == 0 && y_min == 0 && x_max == 0 && y_max == 0;
+    bool display = x_min <= 0 && y_min <= 0 && x_max >= width - 1 && x_max <= width && y_max >= height - 1 &&
+                   y_max <= height;
+    if (unset || display) {
+        x_min = y_min = 0;
+        x_max = width - 1;
+        y_max = height - 1;
+    }
+    store_flag(emulated_mouse_x, clamp(x, x_min, std::max(x_min, x_max)));
+    store_flag(emulated_mouse_y, clamp(y, y_min, std::max(y_min, y_max)));
 }
 
 void set_mouse_area(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max)

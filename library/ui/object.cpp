@@ -11,11 +11,16 @@
 #include "library/graphics/screen.h"
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
+#include "library/ui/box.h"
+#include "library/ui/button.h"
 #include "library/ui/menu.h"
+#include "library/ui/number.h"
 #include "library/ui/objman.h"
 #include "library/ui/picture.h"
 #include "library/ui/repaint.h"
+#include "library/ui/scroll_bar.h"
 #include "library/ui/uoaccess.h"
+#include "library/ui/utext.h"
 
 namespace skarn {
 
@@ -23,9 +28,70 @@ ui_object object_data[max_objects];
 uint8_t object_used[max_objects];
 ui_object* root_object;
 
-notify_function object_notify[ui_object_types];
-draw_function draw_object_function[ui_object_types];
-auto_size_function object_auto_size[ui_object_types];
+// One row per type, in the order of ui_object_type; null does nothing.
+notify_function object_notify[ui_object_types] = {
+    /* area */ notify_area,
+    /* block */ notify_block,
+    /* box */ notify_box,
+    /* button */ notify_button,
+    /* close box */ notify_close_box,
+    /* graphic */ notify_graphic,
+    /* menu */ notify_menu,
+    /* menu line */ notify_menu_line,
+    /* menu text */ notify_menu_text,
+    /* push button */ notify_push_button,
+    /* radio button */ notify_radio_button,
+    /* resize box */ notify_resize_box,
+    /* text */ notify_text,
+    /* vertical scroll bar */ notify_vertical_scroll_bar,
+    /* horizontal scroll bar */ notify_horizontal_scroll_bar,
+    /* number */ notify_number,
+    /* picture */ notify_picture,
+    /* sprite */ notify_sprite,
+};
+
+draw_function draw_object_function[ui_object_types] = {
+    /* area */ draw_ui_area,
+    /* block */ draw_ui_block,
+    /* box */ draw_ui_box,
+    /* button */ draw_ui_button,
+    /* close box */ draw_ui_close_box,
+    /* graphic */ draw_ui_graphic,
+    /* menu */ draw_ui_menu,
+    /* menu line */ draw_ui_menu_line,
+    /* menu text */ draw_ui_menu_text,
+    /* push button */ draw_ui_push_button,
+    /* radio button */ draw_ui_radio_button,
+    /* resize box */ draw_ui_resize_box,
+    /* text */ draw_ui_text,
+    /* vertical scroll bar */ draw_ui_vertical_scroll_bar,
+    /* horizontal scroll bar */ draw_ui_horizontal_scroll_bar,
+    /* number */ draw_ui_number,
+    /* picture */ draw_ui_picture,
+    /* sprite */ draw_ui_sprite,
+};
+
+// Only texts and the parts of menus change their size; the other types keep theirs.
+auto_size_function object_auto_size[ui_object_types] = {
+    /* area */ nullptr,
+    /* block */ nullptr,
+    /* box */ nullptr,
+    /* button */ nullptr,
+    /* close box */ nullptr,
+    /* graphic */ nullptr,
+    /* menu */ auto_size_menu,
+    /* menu line */ auto_size_menu_line,
+    /* menu text */ auto_size_menu_text,
+    /* push button */ nullptr,
+    /* radio button */ nullptr,
+    /* resize box */ nullptr,
+    /* text */ auto_size_text,
+    /* vertical scroll bar */ nullptr,
+    /* horizontal scroll bar */ nullptr,
+    /* number */ nullptr,
+    /* picture */ nullptr,
+    /* sprite */ nullptr,
+};
 
 static const char* const source_path = "\\library\\ui\\object";
 

@@ -24,6 +24,7 @@
 #include "library/ui/clip.h"
 #include "library/ui/object.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "platform/display.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -385,6 +386,11 @@ int32_t update_screen()
     redisplay_screen(area.x1, area.y1, area.x2, area.y2);
     store_flag(display_screen_active, was_active);
     add_to_update_required(-1);
+    // 6
+    if (menu_screen && numLoggedSprites > 0) {
+        DrawUISprites();
+        redisplay_screen(0, 0, 639, 479);
+    }
     return repaint_count;
 }
 

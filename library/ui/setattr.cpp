@@ -2,8 +2,12 @@
 #include "library/ui/setattr.h"
 
 #include "library/debug/debug.h"
+#include "library/ui/box.h"
+#include "library/ui/menu.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/uoaccess.h"
+#include "library/ui/utext.h"
 
 namespace skarn {
 
@@ -96,8 +100,8 @@ static const tag_row tag_table[ui_tags] = {
     /* 41 */ {1, {text_v}, [](ui_object* o, const ui_value* v) { set_object_text(o, text_of(v[0])); }},
     /* 42 */ {1, {text_v}, [](ui_object* o, const ui_value* v) { add_object_text(o, text_of(v[0])); }},
     /* 43 */ {1, {text_v}, [](ui_object* o, const ui_value* v) { set_text_from_file(o, text_of(v[0])); }},
-    /* 44 */ {2, {text_v, n}, [](ui_object* o, const ui_value* v) {
-        set_text_from_file_with_index(o, text_of(v[0]), v[1].number_value); }},
+    /* 44 */ {2, {text_v, text_v}, [](ui_object* o, const ui_value* v) {
+        set_text_from_file_with_index(o, text_of(v[0]), text_of(v[1])); }},
     /* 45 */ {1, {n}, [](ui_object* o, const ui_value* v) { set_object_text_start_line(o, v[0].number_value); }},
     /* 46 */ {1, {n}, [](ui_object* o, const ui_value* v) { set_object_text_selected_line(o, v[0].number_value); }},
     /* 47 */ {1, {n}, [](ui_object* o, const ui_value* v) { set_object_text_justify(o, v[0].number_value); }},

@@ -10,7 +10,9 @@
 #include "library/system/start2.h"
 #include "library/system/thread.h"
 #include "library/ui/objman.h"
+#include "library/ui/picture.h"
 #include "library/ui/repaint.h"
+#include "library/ui/utext.h"
 
 namespace skarn {
 
@@ -49,8 +51,7 @@ static void store_and_repaint(ui_object* o, T& word, T value)
     repaint_object(o, 0);
 }
 
-// A heap copy of the text, or null.
-static char* copy_text(const char* text)
+char* copy_text(const char* text)
 {
     if (!text)
         return nullptr;
@@ -182,8 +183,14 @@ void set_object_slider(ui_object* object, int32_t position, int32_t size)
     repaint_object(object, 0);
 }
 
-// Texts and pictures follow a scroll bar once their types exist.
-void scroll_object(ui_object*, ui_object*) {}
+// Texts and pictures follow a scroll bar; other types ignore it.
+void scroll_object(ui_object* object, ui_object* scroll_bar)
+{
+    if (object->type == ui_type_text)
+        scroll_text_object(object, scroll_bar);
+    else if (object->type == ui_type_picture)
+        scroll_picture_object(object, scroll_bar);
+}
 
 void set_object_units(ui_object* object, int32_t units) { object->units = units; }
 
@@ -354,42 +361,6 @@ void set_object_font(ui_object* object, const text_font* font)
 
 // ---- Texts ----
 
-void set_object_text(ui_object* object, const char* text)
-{
-    std::free(object->text);
-    object->text = copy_text(text);
-    object->flags &= ~ui_lines_valid;
-    repaint_object(object, 0);
-}
-
-void add_object_text(ui_object* object, const char* text)
-{
-    if (!text)
-        return;
-    if (!object->text) {
-        set_object_text(object, text);
-        return;
-    }
-    size_t old = std::strlen(object->text);
-    size_t more = std::strlen(text);
-    char* joined = static_cast<char*>(std::realloc(object->text, old + more + 1));
-    if (!joined)
-        return;
-    std::memcpy(joined + old, text, more + 1);
-    object->text = joined;
-    object->flags &= ~ui_lines_valid;
-    repaint_object(object, 0);
-}
-
-// Text files are read once text objects exist.
-void set_text_from_file(ui_object*, const char*) {}
-void set_text_from_file_with_index(ui_object*, const char*, int32_t) {}
-
-void set_object_text_start_line(ui_object* object, int32_t line)
-{
-    store_and_repaint(object, object->start_line, line);
-}
-
 void set_object_text_selected_line(ui_object* object, int32_t line)
 {
     store_and_repaint(object, object->selected_line, line);
@@ -451,18 +422,7 @@ void set_object_text_shadowed(ui_object* object, int32_t on)
     store_and_repaint(object, object->shadowed, on);
 }
 
-// ---- Menus, boxes and pictures (their types give these their effect) ----
-
-void add_menu_line_to(ui_object*) {}
-void add_menu_text_to(ui_object*, int32_t, const char*) {}
-void add_close_box_to(ui_object*) {}
-void add_resize_box_to(ui_object*) {}
-
-void set_object_picture_file(ui_object* object, const char* path)
-{
-    std::free(object->picture_file_name);
-    object->picture_file_name = copy_text(path);
-}
+// ---- Pictures (their types give these their effect) ----
 
 void set_object_sprite(ui_object* object, const sprite_record* sprite)
 {

@@ -6,6 +6,11 @@
 
 namespace skarn {
 
+// A heap copy (std::malloc) of the text, or null.
+char* copy_text(const char* text);
+
+// Texts (tags 41 to 45) are set through library/ui/utext.
+
 // ---- Setters behind the tags (positions relative to the parent's top-left corner) ----
 
 void set_object_position(ui_object* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -46,25 +51,15 @@ void set_object_notify_when_redraw(ui_object* object, int32_t on);
 void set_object_mouse(ui_object* object, mouse_pointer* pointer);
 void set_object_screen(ui_object* object, screen_record* screen);
 void set_object_font(ui_object* object, const text_font* font);
-void set_object_text(ui_object* object, const char* text);
-void add_object_text(ui_object* object, const char* text);
-void set_text_from_file(ui_object* object, const char* path);
-void set_text_from_file_with_index(ui_object* object, const char* path, int32_t index);
-void set_object_text_start_line(ui_object* object, int32_t line);
 void set_object_text_selected_line(ui_object* object, int32_t line);
 void set_object_text_justify(ui_object* object, int32_t on);
 void set_object_text_colour(ui_object* object, uint32_t colour);
 void set_object_text_set_line_selected(ui_object* object, int32_t line, int32_t on);
 void set_object_text_shadowed(ui_object* object, int32_t on);
-void add_menu_line_to(ui_object* menu);
-void add_menu_text_to(ui_object* menu, int32_t value, const char* text);
-void add_close_box_to(ui_object* box);
-void add_resize_box_to(ui_object* box);
 void set_object_units(ui_object* object, int32_t units);
 void set_object_value(ui_object* object, int32_t* value);
 void set_object_min_value(ui_object* object, int32_t min);
 void set_object_max_value(ui_object* object, int32_t max);
-void set_object_picture_file(ui_object* object, const char* path);
 void set_object_sprite(ui_object* object, const sprite_record* sprite);
 void set_object_picture_text(ui_object* object, int32_t on);
 void set_object_picture_start_line(ui_object* object, int32_t line);

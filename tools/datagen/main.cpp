@@ -16,6 +16,8 @@
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/textures.h"
+#include "tools/datagen/ui_pictures.h"
+#include "tools/datagen/ui_texts.h"
 
 int main(int argc, char** argv)
 {
@@ -34,10 +36,12 @@ int main(int argc, char** argv)
     ok = datagen::write_launcher_pictures(argv[1]) && ok;
     ok = datagen::write_sound_bank(argv[1]) && ok;
     ok = datagen::write_game_textures(argv[1]) && ok;
-    ok = datagen::write_terrain(argv[1]) && ok;
-    ok = datagen::write_colour_tables(argv[1]) && ok;
     ok = datagen::write_shapes(argv[1]) && ok;
     ok = datagen::write_object_textures(argv[1]) && ok;
     ok = datagen::write_shape_variants(argv[1]) && ok;
+    ok = datagen::write_terrain(argv[1]) && ok;
+    ok = datagen::write_colour_tables(argv[1]) && ok;
+    ok = datagen::write_ui_texts(argv[1]) && ok;
+    ok = datagen::write_ui_pictures(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // tools/datagen/terrain.cpp
 #include "tools/datagen/terrain.h"
+#include "tools/datagen/shape_variants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
-#include "tools/datagen/shape_variants.h"
 #include "tools/datagen/war_zones.h"
 
 namespace datagen {
@@ -212,8 +212,7 @@ bool write_terrain(const std::string& folder)
     finish_grid(hills, true);
 
     bool ok = write_war_zone(folder, fixture_war_zone, island);
-    // The variant shape folder is loaded as a whole world too, so it gets the island's terrain.
-    ok = write_war_zone(folder, variants_folder, island) && ok;
+    ok = write_war_zone(folder, variants_folder, island) && ok;    // the renderer's test zone
     return write_war_zone(folder, bench_war_zone, hills) && ok;
 }
 

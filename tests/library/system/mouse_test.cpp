@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "library/graphics/ddraw.h"
 #include "library/system/dinput.h"
 #include "library/system/start2.h"
 #include "library/system/timer.h"
@@ -72,6 +73,25 @@ TEST_F(mouse, movements_stop_at_the_limits)
     ASSERT_EQ(events.size(), 1u);     // moves merge into the latest
     EXPECT_EQ(events[0].type, 2);
     EXPECT_EQ(events[0].x, 200);
+}
+
+TEST_F(mouse, a_placed_pointer_keeps_to_the_mouse_area_even_past_the_display)
+{
+    int32_t w = DDGet_Width(), h = DDGet_Height();
+    struct { int32_t x_min, y_min, x_max, y_max; int32_t x, y; int32_t expected_x, expected_y; } cases[] = {
+        {0, 0, 0, 1000, 5, 900, 0, 900},            // a scroll bar's range below the display's last row
+        {0, 0, 0, 1000, 0, 2000, 0, 1000},
+        {0, 10, 0, 99, 0, 3, 0, 10},
+        {0, 0, w, h, w + 50, h + 50, w - 1, h - 1},  // the whole display: kept on it
+        {0, 0, w - 1, h - 1, -5, -5, 0, 0},
+    };
+    for (auto c : cases) {
+        set_mouse_area(c.x_min, c.y_min, c.x_max, c.y_max);
+        set_mouse_position(c.x, c.y);
+        EXPECT_EQ(emulated_mouse_x, c.expected_x) << c.x << ", " << c.y;
+        EXPECT_EQ(emulated_mouse_y, c.expected_y) << c.x << ", " << c.y;
+    }
+    reset_mouse_area();
 }
 
 TEST_F(mouse, a_press_without_a_move_is_a_button_change_and_none_is_lost)

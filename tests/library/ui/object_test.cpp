@@ -210,7 +210,7 @@ TEST(set_attr, flag_getters_answer_0_or_minus_1)
     };
     ui_object* root = make_root();
     for (auto c : cases) {
-        ui_object* o = make_area(root, "O", 0, 0, 10, 10);
+        ui_object* o = create_object(ui_type_area, root, "O", {tag_position, 0, 0, 10, 10, 0});
         EXPECT_EQ(c.get(o), c.at_creation) << c.tag;
         set_attr(o, {c.tag, 1, 0});
         EXPECT_EQ(c.get(o), -1) << c.tag;

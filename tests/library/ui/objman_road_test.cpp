@@ -18,61 +18,20 @@
 #include "platform/mouse.h"
 #include "platform/window.h"
 #include "tests/library/ui/ui_log.h"
+#include "tests/support/sdl_road.h"
 
 using namespace skarn;
 using ui_test::logged;
 using ui_test::make_area;
 using ui_test::notify_log;
 
-static void pump()
-{
-    platform::message m;
-    while (platform::peek_message(&m))
-        WindowProc(nullptr, m.message, m.wparam, m.lparam);
-}
-
-// Until the Object Manager has handled everything queued and the scheduler found nothing to do.
-static void settle()
-{
-    has_been_idle = 0;
-    sleep_on_idle();
-}
-
-static void inject(const SDL_Event& e)
-{
-    platform::inject_event(e);
-    pump();
-    settle();
-}
-
-static int32_t pointer_x, pointer_y;
-
-static void move_to(int32_t x, int32_t y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = x - pointer_x;
-    e.motion.yrel = y - pointer_y;
-    pointer_x = x;
-    pointer_y = y;
-    inject(e);
-}
+using sdl_road::key;
+using sdl_road::move_to;
+using sdl_road::settle;
 
 static void left_button(bool down)
 {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    inject(e);
-}
-
-static void key(SDL_Scancode scan_code, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scan_code;
-    inject(e);
+    sdl_road::button(SDL_BUTTON_LEFT, down);
 }
 
 static void destroy_soon_on_press(ui_object* o, event_record* e)

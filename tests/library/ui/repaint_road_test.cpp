@@ -21,28 +21,12 @@
 #include "source/test_screen.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/sdl_road.h"
 
 using namespace skarn;
 
-static void settle()
-{
-    platform::message m;
-    while (platform::peek_message(&m))
-        WindowProc(nullptr, m.message, m.wparam, m.lparam);
-    has_been_idle = 0;
-    sleep_on_idle();
-}
-
-static void key(SDL_Scancode scan_code, bool down, uint16_t mod)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scan_code;
-    e.key.keysym.mod = mod;
-    platform::inject_event(e);
-    settle();
-}
+using sdl_road::key;
+using sdl_road::settle;
 
 TEST(repaint_road, the_test_screen_is_painted_by_the_threads_and_shot_with_alt_s)
 {

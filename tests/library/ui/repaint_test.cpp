@@ -39,18 +39,7 @@ static std::vector<rect> queued()
     return out;
 }
 
-// An 800 x 600 display and an empty queue.
-static void display_800x600()
-{
-    create_conv_table();
-    destroy_update_screen();
-    video_screen_x_min = 0;
-    video_screen_y_min = 0;
-    video_screen_x_max = 799;
-    video_screen_y_max = 599;
-    video_screen_width = 800;
-    video_screen_height = 600;
-}
+using ui_test::display_800x600;
 
 // ---- The queue ----
 
@@ -247,7 +236,7 @@ TEST(update_screen, draws_the_list_back_to_front_each_object_clipped_to_its_visi
     ui_object* back = painted(root, "Back", 100, 100, 299, 299, 0x001F);
     ui_object* front = painted(root, "Front", 200, 200, 399, 399, 0xF800);
     painted(front, "Child", 150, 150, 250, 250, 0x07E0);   // reaches past its parent
-    ui_object* plain = create_object(ui_type_area, root, "Plain", {tag_position, 250, 250, 260, 260, 0});
+    ui_object* plain = create_object(ui_type_area, root, "Plain", {tag_position, 250, 250, 260, 260, tag_clear, 1, 0});
     (void)back;
     (void)plain;
     initialise_update_screen();

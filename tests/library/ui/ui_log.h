@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "library/graphics/convtab.h"
 #include "library/system/start2.h"
+#include "library/ui/repaint.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
 
@@ -50,12 +52,27 @@ inline skarn::ui_object* make_root()
     return skarn::create_object(skarn::ui_type_area, nullptr, "Root", {skarn::tag_position, 0, 0, 639, 479, 0});
 }
 
-// A logged area under the parent at (x1, y1)-(x2, y2) relative to it.
+// An 800 x 600 display and an empty repaint queue.
+inline void display_800x600()
+{
+    skarn::create_conv_table();
+    skarn::destroy_update_screen();
+    skarn::video_screen_x_min = 0;
+    skarn::video_screen_y_min = 0;
+    skarn::video_screen_x_max = 799;
+    skarn::video_screen_y_max = 599;
+    skarn::video_screen_width = 800;
+    skarn::video_screen_height = 600;
+}
+
+// A logged area under the parent at (x1, y1)-(x2, y2) relative to it. The area's own handler
+// is off, so the log shows what the dispatcher delivers and nothing is captured.
 inline skarn::ui_object* make_area(skarn::ui_object* parent, const char* name, int32_t x1, int32_t y1,
                                    int32_t x2, int32_t y2)
 {
     return skarn::create_object(skarn::ui_type_area, parent, name,
-                                {skarn::tag_position, x1, y1, x2, y2, skarn::tag_notify, log_event, 0});
+                                {skarn::tag_position, x1, y1, x2, y2, skarn::tag_notify, log_event,
+                                 skarn::tag_default_action, 0, 0});
 }
 
 } // namespace ui_test
