@@ -170,8 +170,9 @@ static void check_shape(int32_t shape, int64_t at)
     if (header_word(h, header_sub_objects)) {
         int64_t p = list_place(shape, at, header_sub_objects, 4);
         int32_t count = read_le32(object_3d_data + p);
-        if (count < 0 || count > max_sub_objects ||
-            !inside(p, 4 + int64_t{sub_object_entry_size} * count))
+        if (count < 0 || count > max_sub_objects)
+            corrupt(shape, "has more than 63 sub-objects");
+        if (!inside(p, 4 + int64_t{sub_object_entry_size} * count))
             corrupt(shape, "has a sub-object list outside the file");
     }
     if (header_word(h, header_visibility))

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "tools/datagen/bytes.h"
 
@@ -139,6 +141,13 @@ face_list& face_list::no_operation()
     return *this;
 }
 
+face_list& face_list::reopen()
+{
+    if (!bytes.empty() && bytes.back() == face_end)
+        bytes.pop_back();
+    return *this;
+}
+
 face_list& face_list::end()
 {
     bytes.push_back(face_end);
@@ -150,76 +159,6 @@ face_list& face_list::end()
 shape::shape()
 {
     words[header_destroyed_shape] = -1;
-}
-
-void set_extents_from_vertices(shape& s)
-{
-    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    for (const point_bytes& p : s.vertices)
-        for (int a = 0; a < 3; a++) {
-            int32_t v = static_cast<int16_t>(p[2 * a] | p[2 * a + 1] << 8) * object_unit;
-            lo[a] = std::min(lo[a], v);
-            hi[a] = std::max(hi[a], v);
-        }
-    if (s.vertices.empty())
-        return;
-    double r2 = 0;
-    for (int a = 0; a < 3; a++) {
-        s.words[header_min_x + 2 * a] = lo[a];
-        s.words[header_max_x + 2 * a] = hi[a];
-        double m = std::max(std::abs(double(lo[a])), std::abs(double(hi[a])));
-        r2 += m * m;
-    }
-    s.words[header_radius] = static_cast<int32_t>(std::sqrt(r2));
-    s.words[header_height] = std::max(hi[2], 0);
-}
-
-// A cube face: its outward axis, and two tangents a, b with a x b = outward, so that the
-// corners -a+b, a+b, a-b, -a-b run clockwise seen from outside.
-struct cube_face {
-    int32_t n[3], a[3], b[3];
-};
-static constexpr cube_face cube_faces[6] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-};
-
-// Corner index of a cube: bit 0 +x, bit 1 +y, bit 2 +z.
-static uint8_t corner_index(const int32_t c[3])
-{
-    return static_cast<uint8_t>((c[0] > 0) | (c[1] > 0) << 1 | (c[2] > 0) << 2);
-}
-
-// The opaque pictures on the six sides (2 and 5 have texdata.lst entries).
-static constexpr uint8_t box_face_textures[6] = {0, 1, 3, 4, 6, 7};
-
-shape box_like(int32_t half_x, int32_t half_y, int32_t half_z, uint8_t texture)
-{
-    shape s;
-    for (int i = 0; i < 8; i++) {
-        point_bytes p = true_point_bytes(i & 1 ? half_x : -half_x, i & 2 ? half_y : -half_y, i & 4 ? half_z : -half_z);
-        s.vertices.push_back(p);
-        s.visibility.push_back(p);
-    }
-    set_extents_from_vertices(s);
-    static constexpr float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-    for (int f = 0; f < 6; f++) {
-        const cube_face& cf = cube_faces[f];
-        s.normals.push_back({static_cast<int8_t>(127 * cf.n[0]), static_cast<int8_t>(127 * cf.n[1]),
-                             static_cast<int8_t>(127 * cf.n[2])});
-        const int32_t sa[4] = {-1, 1, 1, -1}, sb[4] = {1, 1, -1, -1};
-        std::vector<face_list::textured_vertex> v;
-        for (int k = 0; k < 4; k++) {
-            int32_t c[3];
-            for (int ax = 0; ax < 3; ax++)
-                c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
-            v.push_back({corner_index(c), static_cast<uint8_t>(f), us[k], vs[k]});
-        }
-        s.faces.textured_gouraud(static_cast<uint8_t>(texture + box_face_textures[f]), v);
-    }
-    s.faces.end();
-    return s;
 }
 
 // ---- Writing -----------------------------------------------------------------------------------
@@ -299,22 +238,311 @@ std::vector<uint8_t> write_shape_library(const std::map<int32_t, shape>& shapes,
     return w.data;
 }
 
+void set_extents_from_vertices(shape& s)
+{
+    if (s.vertices.empty())
+        return;
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (const point_bytes& p : s.vertices)
+        for (int a = 0; a < 3; a++) {
+            int32_t v = static_cast<int16_t>(p[2 * a] | p[2 * a + 1] << 8);
+            lo[a] = std::min(lo[a], v);
+            hi[a] = std::max(hi[a], v);
+        }
+    double r2 = 0;
+    for (int a = 0; a < 3; a++) {
+        s.words[header_min_x + 2 * a] = lo[a] * object_unit;
+        s.words[header_max_x + 2 * a] = hi[a] * object_unit;
+        double m = std::max(std::abs(double(lo[a])), std::abs(double(hi[a]))) * object_unit;
+        r2 += m * m;
+    }
+    s.words[header_radius] = static_cast<int32_t>(std::sqrt(r2));
+    s.words[header_height] = std::max(hi[2], 0) * object_unit;
+    if (s.visibility.empty())
+        for (int i = 0; i < visibility_points; i++)
+            s.visibility.push_back(true_point_bytes(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]));
+}
+
+std::vector<uint8_t> rectangle_outline(int32_t half_x, int32_t half_y)
+{
+    std::vector<uint8_t> out;
+    put_int16(out, 1);
+    put_int16(out, 4);
+    const int32_t xs[4] = {-half_x, half_x, half_x, -half_x}, ys[4] = {half_y, half_y, -half_y, -half_y};
+    for (int i = 0; i < 4; i++) {
+        put_int16(out, xs[i]);
+        put_int16(out, ys[i]);
+    }
+    return out;
+}
+
+// A cube face: its outward axis, and two tangents a, b with a x b = outward, so that the
+// corners -a+b, a+b, a-b, -a-b run clockwise seen from outside.
+struct cube_face {
+    int32_t n[3], a[3], b[3];
+};
+static constexpr cube_face cube_faces[6] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+};
+static constexpr int32_t bottom_face = 5;
+
+// The opaque pictures on the six sides (2 and 5 have texdata.lst entries).
+static constexpr uint8_t box_face_textures[6] = {0, 1, 3, 4, 6, 7};
+static constexpr float corner_u[4] = {0, 1, 1, 0}, corner_v[4] = {0, 0, 1, 1};
+
+// Corner i of a cuboid: bit 0 +x, bit 1 +y, bit 2 +z.
+static uint8_t corner_bit_index(const int32_t c[3])
+{
+    return static_cast<uint8_t>((c[0] > 0) | (c[1] > 0) << 1 | (c[2] > 0) << 2);
+}
+
+using corner_point = std::function<point_bytes(int32_t sx, int32_t sy, int32_t sz)>;
+
+// The eight corners (signs sx, sy, sz) and the faces of a cuboid; Gouraud faces, or flat faces
+// (mode 15) without the bottom, as the grid object has them.
+static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, uint8_t first_texture, bool flat)
+{
+    int32_t base = static_cast<int32_t>(s.vertices.size());
+    for (int i = 0; i < 8; i++)
+        s.vertices.push_back(corner(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+    for (int f = 0; f < 6; f++) {
+        if (flat && f == bottom_face)
+            continue;
+        const cube_face& cf = cube_faces[f];
+        uint8_t normal = static_cast<uint8_t>(s.normals.size());
+        s.normals.push_back({static_cast<int8_t>(127 * cf.n[0]), static_cast<int8_t>(127 * cf.n[1]),
+                             static_cast<int8_t>(127 * cf.n[2])});
+        const int32_t sa[4] = {-1, 1, 1, -1}, sb[4] = {1, 1, -1, -1};
+        std::vector<face_list::textured_vertex> v;
+        for (int k = 0; k < 4; k++) {
+            int32_t c[3];
+            for (int ax = 0; ax < 3; ax++)
+                c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
+            v.push_back({static_cast<uint8_t>(base + corner_bit_index(c)), normal, corner_u[k], corner_v[k]});
+        }
+        uint8_t texture = box_face_textures[(f + first_texture) % 6];
+        if (flat)
+            faces.textured_flat(texture, normal, v);
+        else
+            faces.textured_gouraud(texture, v);
+    }
+}
+
+void add_box(shape& s, face_list& faces, const box_part& b)
+{
+    add_cuboid(s, faces, [&](int32_t sx, int32_t sy, int32_t sz) {
+        return true_point_bytes(b.cx + sx * b.half_x, b.cy + sy * b.half_y, b.cz + sz * b.half_z);
+    }, b.first_texture, false);
+}
+
+shape box_like(int32_t half_x, int32_t half_y, int32_t half_z, uint8_t first_texture)
+{
+    shape s;
+    add_box(s, s.faces, {0, 0, 0, half_x, half_y, half_z, first_texture});
+    s.faces.end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
+// A flat quad at height 0 facing up, lit as one (mode 15).
+static shape flat_quad(int32_t half_x, int32_t half_y, uint8_t texture)
+{
+    shape s;
+    const int32_t xs[4] = {-half_x, half_x, half_x, -half_x}, ys[4] = {half_y, half_y, -half_y, -half_y};
+    std::vector<face_list::textured_vertex> v;
+    for (int k = 0; k < 4; k++) {
+        s.vertices.push_back(true_point_bytes(xs[k], ys[k], 0));
+        v.push_back({static_cast<uint8_t>(k), 0, corner_u[k], corner_v[k]});
+    }
+    s.normals.push_back({0, 0, 127});
+    s.faces.textured_flat(texture, 0, v).end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
+// Casts a shadow: the shadow renderer stops its walk of the level-of-detail chain at -1.
+static void cast_shadow(shape& s, bool collidable)
+{
+    s.flags |= object_casts_shadow;
+    if (collidable)
+        s.flags |= object_collidable;
+    if (s.words[header_lod_distance] <= 0)
+        s.words[header_lod_distance] = -1;
+}
+
+static shape named(shape s, const char* short_name, const char* long_name)
+{
+    s.short_name = short_name;
+    s.long_name = long_name;
+    return s;
+}
+
+// A building standing on the ground: a cuboid on z = 0 with its map outline.
+static shape building(int32_t half_x, int32_t half_y, int32_t height, uint8_t texture)
+{
+    shape s;
+    add_box(s, s.faces, {0, 0, height / 2, half_x, half_y, height / 2, texture});
+    s.faces.end();
+    set_extents_from_vertices(s);
+    s.outline = rectangle_outline(half_x, half_y);
+    cast_shadow(s, true);
+    return s;
+}
+
+// Face list: the own faces, then a gosub for every sub-object slot.
+static void end_with_gosubs(shape& s)
+{
+    s.faces.reopen();
+    for (size_t i = 0; i < s.sub_objects.size(); i++)
+        s.faces.gosub(static_cast<uint8_t>(i));
+    s.faces.end();
+}
+
+static void add_boxes_and_plane(std::map<int32_t, shape>& shapes)
+{
+    // Two cubes either side of the plane x = 0: the plane's quad runs clockwise seen from +x, so
+    // seen from there the -x cube (list B) is drawn first.
+    shape s;
+    face_list far_side, near_side;
+    add_box(s, far_side, {-200, 0, 100, 100, 100, 100, 0});
+    add_box(s, near_side, {200, 0, 100, 100, 100, 100, 0});
+    far_side.end();
+    near_side.end();
+    uint8_t base = static_cast<uint8_t>(s.vertices.size());
+    for (auto [y, z] : {std::pair{-100, 200}, {100, 200}, {100, 0}, {-100, 0}})
+        s.vertices.push_back(true_point_bytes(0, y, z));
+    s.faces.decision_plane({base, static_cast<uint8_t>(base + 1), static_cast<uint8_t>(base + 2),
+                            static_cast<uint8_t>(base + 3)},
+                           far_side, near_side)
+        .end();
+    set_extents_from_vertices(s);
+    s.outline = rectangle_outline(300, 100);
+    cast_shadow(s, true);
+    shapes[decision_plane_shape] = named(s, "Twin blocks", "Two blocks ordered by a plane");
+}
+
+static void add_composites(std::map<int32_t, shape>& shapes)
+{
+    // The wingman: a body with one part at its own origin and one at an offset.
+    shape wingman = box_like(200, 400, 60, 0);
+    wingman.sub_objects = {sub_object_at(wingman_part_shape, 0, 0, 0),
+                           sub_object_at(wingman_part_shape, wingman_part_offset[0] * object_unit,
+                                         wingman_part_offset[1] * object_unit, wingman_part_offset[2] * object_unit)};
+    wingman.sub_objects[1].matrix = {0, 0x7FFFFFFF, 0, -0x7FFFFFFF, 0, 0, 0, 0, 0x7FFFFFFF};   // turned 90 degrees
+    end_with_gosubs(wingman);
+    cast_shadow(wingman, true);
+    shapes[wingman_shape] = named(wingman, "Wingman", "Wingman aircraft");
+    shapes[wingman_part_shape] = named(box_like(40, 40, 40, 0), "Part", "Wingman part");
+
+    // The armed shape: pylons either side, each holding a variable store, and a variable store
+    // in the middle; the variable list fills them left pylon, middle, right pylon.
+    shape pylon = box_like(20, 60, 20, 0);
+    pylon.sub_objects = {sub_object_at(0, 0, 0, -40 * object_unit)};
+    end_with_gosubs(pylon);
+    shapes[pylon_shape] = named(pylon, "Pylon", "Pylon");
+    shapes[store_shapes[0]] = named(box_like(15, 80, 15, 0), "Tank", "Fuel tank");
+    shapes[store_shapes[1]] = named(box_like(10, 60, 10, 0), "Missile", "Missile");
+
+    shape armed = box_like(250, 500, 80, 0);
+    armed.sub_objects = {sub_object_at(pylon_shape, -pylon_offset_x * object_unit, 0, -100 * object_unit),
+                         sub_object_at(0, 0, 0, -100 * object_unit),
+                         sub_object_at(pylon_shape, pylon_offset_x * object_unit, 0, -100 * object_unit)};
+    end_with_gosubs(armed);
+    cast_shadow(armed, true);
+    shapes[armed_shape] = named(armed, "Striker", "Armed aircraft");
+}
+
+static void add_special_faces(std::map<int32_t, shape>& shapes)
+{
+    // A runway patch with its markings laid over it as a secondary face.
+    shape runway = flat_quad(400, 1200, 1);
+    face_list markings;
+    std::vector<face_list::textured_vertex> v;
+    for (int k = 0; k < 4; k++)
+        v.push_back({static_cast<uint8_t>(k), 0, corner_u[k], corner_v[k]});
+    markings.textured_flat(4, 0, v);
+    runway.faces.reopen();
+    runway.faces.secondary(markings).end();
+    runway.outline = rectangle_outline(400, 1200);
+    shapes[secondary_face_shape] = named(runway, "Runway", "Runway patch");
+
+    // A mast with two light points (light type 1) at its top corners.
+    shape mast = building(20, 20, 600, 0);
+    mast.faces.reopen();
+    mast.faces.light(1, {6, 7}).end();
+    shapes[light_shape] = named(mast, "Mast", "Lit mast");
+
+    // A grid object: a block two medium steps wide and one high, on the lattice.
+    shape grid;
+    grid.words[header_kind] = 1;
+    add_cuboid(grid, grid.faces, [](int32_t sx, int32_t sy, int32_t sz) {
+        return grid_point_bytes(sx, sy, sz > 0 ? 1 : 0, 0, 0, 0);
+    }, 0, true);
+    grid.faces.end();
+    grid.visibility = grid.vertices;
+    const int32_t m = medium_grid_step;
+    grid.words[header_min_x] = -m;
+    grid.words[header_max_x] = m;
+    grid.words[header_min_y] = -m;
+    grid.words[header_max_y] = m;
+    grid.words[header_max_z] = m;
+    grid.words[header_radius] = static_cast<int32_t>(std::sqrt(3.0) * m);
+    grid.words[header_height] = m;
+    grid.outline = rectangle_outline(m / object_unit, m / object_unit);
+    shapes[grid_shape] = named(grid, "Block", "Grid block");
+}
+
 std::map<int32_t, shape> engine_shapes()
 {
     std::map<int32_t, shape> shapes;
 
     shape box = box_like(box_half_side, box_half_side, box_half_side, 0);
-    box.flags = object_casts_shadow | object_collidable;
     box.words[header_lod_distance] = box_lod_distance;
     box.words[header_lod_shape] = box_coarse_shape;
-    box.short_name = "Box";
-    box.long_name = "Test box";
-    shapes[box_shape] = box;
-
+    cast_shadow(box, true);
+    shapes[box_shape] = named(box, "Box", "Test box");
     shape coarse = box_like(box_half_side, box_half_side, box_half_side, 0);
-    coarse.flags = object_casts_shadow | object_collidable;
-    coarse.words[header_lod_distance] = -1;     // the end of the chain
-    shapes[box_coarse_shape] = coarse;
+    cast_shadow(coarse, true);
+    shapes[box_coarse_shape] = named(coarse, "Box", "Test box, far");
+
+    for (int32_t t : tracer_shapes)
+        shapes[t] = named(box_like(4, 60, 4, 0), "Tracer", "Tracer round");
+    int32_t crater_size = 60;
+    for (int32_t c : crater_shapes) {
+        shapes[c] = named(flat_quad(crater_size, crater_size, 6), "Crater", "Crater");
+        crater_size += 40;
+    }
+    shapes[splash_shape] = named(box_like(60, 60, 120, 1), "Splash", "Water splash");
+
+    shape chimney = building(60, 60, 1200, 3);
+    chimney.words[header_destroyed_shape] = chimney_destroyed_shape;
+    shapes[chimney_shape] = named(chimney, "Chimney", "Factory chimney");
+    shapes[chimney_destroyed_shape] = named(building(80, 80, 60, 1), "Rubble", "Destroyed chimney");
+    for (int32_t f : far_visible_shapes)
+        shapes[f] = named(building(800, 400, 500, 0), "Hangar", "Far-visible hangar");
+
+    // The carrier: 1,092 by 250 feet, its deck 64 feet up and its island to 200 feet.
+    shape carrier;
+    add_box(carrier, carrier.faces, {0, 0, 512, 2000, 8736, 512, 1});
+    add_box(carrier, carrier.faces, {1600, 1600, 2112, 320, 960, 1088, 0});
+    carrier.faces.end();
+    set_extents_from_vertices(carrier);
+    cast_shadow(carrier, true);
+    shapes[carrier_shape] = named(carrier, "Carrier", "Aircraft carrier");
+
+    shape fixed = box_like(100, 100, 100, 0);
+    fixed.words[header_lod_distance] = box_lod_distance;
+    fixed.words[header_lod_shape] = box_coarse_shape;
+    shapes[fixed_lod_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
+    for (int32_t g : green_shapes)
+        shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
+    shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
+
+    add_composites(shapes);
+    add_boxes_and_plane(shapes);
+    add_special_faces(shapes);
     return shapes;
 }
 

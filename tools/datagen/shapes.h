@@ -56,6 +56,8 @@ struct face_list {
     face_list& gosub(uint8_t sub_object_slot);
     face_list& no_operation();
     face_list& end();
+    // Takes a closing end() off again, to append to a finished list.
+    face_list& reopen();
 };
 
 // A shape: the header words, and the lists the writer lays out after the header.
@@ -75,12 +77,48 @@ struct shape {
     shape();
 };
 
-// A true object of the box's kind, half sides in object units: six Gouraud faces (mode 19)
-// with one normal each, textures first_texture + 0, 1, 3, 4, 6, 7; extents, radius and height
-// in world units; the 8 corners are also the visibility points.
+// A cuboid of a true object: centre and half sides in object units.
+struct box_part {
+    int32_t cx, cy, cz;
+    int32_t half_x, half_y, half_z;
+    uint8_t first_texture;  // turns the six sides' pictures round by this many places
+};
+// Appends the cuboid's 8 vertices, 6 normals and 6 Gouraud faces (mode 19, one normal per side)
+// to the shape and the face list (not ended). The sides show the opaque pictures 0, 1, 3, 4, 6
+// and 7 (2 and 5 have texdata.lst entries), turned round by first_texture places.
+void add_box(shape& s, face_list& faces, const box_part& b);
+// A true object of one cuboid centred on the origin, its face list ended; extents, radius,
+// height and the visibility points set.
 shape box_like(int32_t half_x, int32_t half_y, int32_t half_z, uint8_t first_texture);
-// Words 3 to 10 from the true-object vertices.
+// Words 3 to 10 from the true-object vertices, and the corners of that box as visibility
+// points when the shape has none.
 void set_extents_from_vertices(shape& s);
+// A map outline of one rectangle (object units) for word 16.
+std::vector<uint8_t> rectangle_outline(int32_t half_x, int32_t half_y);
+
+// Shapes of the generated library the tests know, besides the box.
+constexpr int32_t tracer_shapes[] = {7, 345};
+constexpr int32_t crater_shapes[] = {11, 257, 385, 62};
+constexpr int32_t splash_shape = 384;
+constexpr int32_t chimney_shape = 445;
+constexpr int32_t chimney_destroyed_shape = 890;
+constexpr int32_t far_visible_shapes[] = {295, 297};
+constexpr int32_t wingman_shape = 453;      // sub-objects at (0, 0, 0) and at an offset
+constexpr int32_t wingman_part_shape = 454;
+constexpr int32_t carrier_shape = 1250;
+constexpr int32_t fixed_lod_shape = 1307;
+constexpr int32_t armed_shape = 1318;       // pylons and a variable store, drawn by gosubs
+constexpr int32_t pylon_shape = 460;        // one variable store below it
+constexpr int32_t store_shapes[] = {461, 462};
+constexpr int32_t green_shapes[] = {2016, 2017, 2018, 2019, 2020};
+constexpr int32_t harmless_shape = 2107;
+constexpr int32_t decision_plane_shape = 501;
+constexpr int32_t secondary_face_shape = 502;
+constexpr int32_t light_shape = 503;        // light points (mode 0) at the top of a mast
+constexpr int32_t grid_shape = 504;         // a grid object: a block on the lattice
+// The relative places of the wingman's two parts and the armed shape's three sub-objects.
+constexpr int32_t wingman_part_offset[3] = {300, 500, 200};
+constexpr int32_t pylon_offset_x = 1000;
 
 // Header, then the lists (sub-objects, visibility, vertices, normals, faces, outline,
 // intensities), each list word the offset from the header's start.
