@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
 #include "library/graphics/ddraw.h"
@@ -53,26 +54,42 @@ static void set_up_menu_screen()
     initialise_update_screen();
 }
 
+static std::vector<uint8_t> copy_from(screen_bytes, 1), copy_to(screen_bytes);
+
+static void copy_the_screen()
+{
+    std::memcpy(copy_to.data(), copy_from.data(), screen_bytes);
+    benchmark::DoNotOptimize(copy_to.data());
+    benchmark::ClobberMemory();
+}
+
 static void menu_screen_copy(benchmark::State& state)
 {
-    std::vector<uint8_t> from(screen_bytes, 1), to(screen_bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), screen_bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        copy_the_screen();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen_bytes));
 }
 BENCHMARK(menu_screen_copy);
 
+static void repaint_the_screen()
+{
+    repaint_area(0, 0, 799, 599, 1);
+    while (update_screen() > 0) {}
+    do_display_screen();
+}
+
 static void whole_screen_repaint(benchmark::State& state)
 {
     set_up_menu_screen();
-    for (auto _ : state) {
-        repaint_area(0, 0, 799, 599, 1);
-        while (update_screen() > 0) {}
-        do_display_screen();
-    }
+    for (auto _ : state)
+        repaint_the_screen();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen_bytes));
 }
 BENCHMARK(whole_screen_repaint);
+
+static void BM_ui_ratio_whole_screen_repaint_to_copy(benchmark::State& state)
+{
+    set_up_menu_screen();
+    ratio_of(state, repaint_the_screen, copy_the_screen, 5, 4.0);
+}
+BENCHMARK(BM_ui_ratio_whole_screen_repaint_to_copy);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "library/system/start2.h"
 #include "library/ui/objman.h"
 #include "library/ui/uoaccess.h"
@@ -31,15 +32,21 @@ static ui_object* add(int32_t type, ui_object* parent, int32_t x1, int32_t y1, i
     return create_object(type, parent, "Bench", {tag_position, x1, y1, x2, y2, 0});
 }
 
+static ui_object* full_pool_root;
+
+// The other benchmarks of the program may have left a tree of their own.
 static void build_full_pool()
 {
-    if (root_object)
+    if (root_object && root_object == full_pool_root)
         return;
+    destroy_root_object();
+    created = 0;
     video_screen_x_min = 0;
     video_screen_y_min = 0;
     video_screen_x_max = 639;
     video_screen_y_max = 479;
     ui_object* root = add(ui_type_area, nullptr, 0, 0, 639, 479);
+    full_pool_root = root;
     for (int32_t s = 0; s < 64; s++) {
         ui_object* screen = add(ui_type_picture, root, s % 8 * 10, s / 8 * 10, s % 8 * 10 + 500, s / 8 * 10 + 380);
         for (int32_t b = 0; b < 7; b++) {
@@ -65,17 +72,21 @@ BENCHMARK(BM_retree_full_pool)->Repetitions(5)->ComputeStatistics("min", fastest
 
 static object_redraw flat_copy[max_objects];
 
+static void copy_the_entries()
+{
+    for (int32_t i = 0; i < max_objects; i++) {
+        ui_object* o = &object_data[i];
+        flat_copy[i] = {o->visible_x1, o->visible_y1, o->visible_x2, o->visible_y2, o};
+    }
+    benchmark::DoNotOptimize(flat_copy[max_objects - 1]);
+    benchmark::ClobberMemory();
+}
+
 static void BM_flat_copy_of_the_entries(benchmark::State& state)
 {
     build_full_pool();
-    for (auto _ : state) {
-        for (int32_t i = 0; i < max_objects; i++) {
-            ui_object* o = &object_data[i];
-            flat_copy[i] = {o->visible_x1, o->visible_y1, o->visible_x2, o->visible_y2, o};
-        }
-        benchmark::DoNotOptimize(flat_copy[max_objects - 1]);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        copy_the_entries();
     state.SetItemsProcessed(state.iterations() * max_objects);
 }
 BENCHMARK(BM_flat_copy_of_the_entries)->Repetitions(5)->ComputeStatistics("min", fastest);
@@ -128,3 +139,30 @@ static void BM_plain_backward_scan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lookups);
 }
 BENCHMARK(BM_plain_backward_scan)->Repetitions(5)->ComputeStatistics("min", fastest);
+
+// ---- Ratios measured in the same run ----
+
+static void BM_ui_ratio_retree_to_flat_copy(benchmark::State& state)
+{
+    build_full_pool();
+    ratio_of(state, [] { retree(); benchmark::DoNotOptimize(object_redraws[object_count - 1]); },
+             copy_the_entries, 20, 4.0);
+}
+BENCHMARK(BM_ui_ratio_retree_to_flat_copy);
+
+static void BM_ui_ratio_get_object_at_to_backward_scan(benchmark::State& state)
+{
+    build_full_pool();
+    const std::vector<int32_t>& xy = points();
+    ratio_of(state,
+             [&] {
+                 for (int32_t i = 0; i < lookups; i++)
+                     benchmark::DoNotOptimize(get_object_at(xy[2 * i], xy[2 * i + 1]));
+             },
+             [&] {
+                 for (int32_t i = 0; i < lookups; i++)
+                     benchmark::DoNotOptimize(scan(xy[2 * i], xy[2 * i + 1]));
+             },
+             1, 2.0);
+}
+BENCHMARK(BM_ui_ratio_get_object_at_to_backward_scan);

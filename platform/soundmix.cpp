@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/sound3d.h"
 
@@ -114,10 +115,23 @@ void mix_buffers(float* acc, int32_t frames)
     }
 }
 
+static bool any_playing()
+{
+    for (const sound_buffer& b : sound_buffers)
+        if (b.used && b.playing && !b.lost)
+            return true;
+    return false;
+}
+
 void mix_sound(int16_t* out, int32_t frames)
 {
     float acc[block_frames * 2];
     std::lock_guard<std::mutex> hold(sound_lock);
+    // The device asks all the time; with nothing to mix the answer is silence, without the work.
+    if (!any_playing()) {
+        std::fill(out, out + static_cast<ptrdiff_t>(std::max(frames, 0)) * 2, int16_t{0});
+        return;
+    }
     while (frames > 0) {
         int32_t n = std::min(frames, block_frames);
         std::fill(acc, acc + n * 2, 0.0f);

@@ -178,14 +178,20 @@ void hold_all_threads()
         platform::wait_on_word(&token_parked, 0, 50);
 }
 
-// On the thread holding the run token: chooses, and passes the token on. Returns the choice.
-static int32_t pass_token(int32_t from)
+// On the thread holding the run token: chooses the next thread and returns it.
+static int32_t choose_next()
 {
     thread_rescheduled = 1;
     do_reschedule();
     thread_rescheduled = 0;
     hold_while_inactive();
-    int32_t to = current_thread;
+    return current_thread;
+}
+
+// The same, passing the token on.
+static int32_t pass_token(int32_t from)
+{
+    int32_t to = choose_next();
     if (to != from)
         platform::release_semaphore(thread[to].semaphore);
     return to;
@@ -223,6 +229,34 @@ void store_flag(int32_t& flag, int32_t value)
     nudge_scheduler();
 }
 
+// Each turn of Idle: threads waiting for the program to go idle may go on; logs reach the disk.
+static void mark_idle_moment()
+{
+    store_flag(has_been_idle, 1);
+    std::fflush(nullptr);
+}
+
+// What Idle's loop does once it is chosen, done on the thread that chose it: mark the idle
+// moment, flush, choose again as Idle and, while Idle is still the choice, wait for a nudge.
+// The choices and their accounting are those Idle's own thread would make; that thread keeps
+// waiting for its token. Each time the program goes idle and wakes again, a thread switch into
+// Idle and one out of it are saved: the wake-up lands in the waiting thread, which often is
+// the one that runs next. Returns the first choice that is not Idle.
+static int32_t idle_turns()
+{
+    for (;;) {
+        mark_idle_moment();
+        // Stopped: no logical thread runs again, this one included.
+        if (scheduler_stopped())
+            platform::park_forever();
+        int32_t seen = read_flag(idle_nudge);
+        int32_t to = choose_next();
+        if (to != idle_slot)
+            return to;
+        idle_wait(seen);
+    }
+}
+
 void yield()
 {
     if (tasking_count != 0 || current_thread < 0)
@@ -231,14 +265,17 @@ void yield()
         return;
     int32_t self = current_thread;
     int32_t seen = read_flag(idle_nudge);
-    int32_t to = pass_token(self);
-    if (to != self) {
-        platform::wait_semaphore(thread[self].semaphore);
-        scheduler_stopped();
+    int32_t to = choose_next();
+    if (to == idle_slot && self != idle_slot)
+        to = idle_turns();
+    if (to == self) {
+        if (self == idle_slot)
+            idle_wait(seen);
         return;
     }
-    if (self == idle_slot)
-        idle_wait(seen);
+    platform::release_semaphore(thread[to].semaphore);
+    platform::wait_semaphore(thread[self].semaphore);
+    scheduler_stopped();
 }
 
 int quick_yield()
@@ -369,8 +406,7 @@ static void idle_thread()
     set_thread_non_graphics();
     idle_slot = current_thread;
     for (;;) {
-        store_flag(has_been_idle, 1);
-        std::fflush(nullptr);
+        mark_idle_moment();
         yield();
     }
 }

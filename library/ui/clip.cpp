@@ -143,6 +143,38 @@ void draw_clipped_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 // ---- Shaded lines ----
 
+// Bevels draw lines of the same few lengths and greys again and again, so the levels of the
+// last grey lines are kept: they depend on the two end levels and the length alone.
+static constexpr int32_t kept_grey_length = 1024;
+static constexpr int32_t kept_grey_kinds = 4;
+struct kept_grey_line {
+    float from, to;                     // the levels at the first and the last pixel
+    int32_t length;                     // 0 while the entry is empty
+    uint8_t level[kept_grey_length];
+};
+static kept_grey_line kept_grey_lines[kept_grey_kinds];
+static int32_t next_kept_grey_line;
+
+// Pixel i of n: from + (to - from) * (i / (n - 1)), truncated and held to 0..255.
+static const uint8_t* grey_levels(float from, float to, int32_t n)
+{
+    for (const kept_grey_line& k : kept_grey_lines)
+        if (k.length == n && k.from == from && k.to == to)
+            return k.level;
+    kept_grey_line& k = kept_grey_lines[next_kept_grey_line];
+    next_kept_grey_line = (next_kept_grey_line + 1) % kept_grey_kinds;
+    float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
+    float d = to - from;
+    for (int32_t i = 0; i < n; i++) {
+        int32_t v = static_cast<int32_t>(from + d * (static_cast<float>(i) / steps));
+        k.level[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+    }
+    k.from = from;
+    k.to = to;
+    k.length = n;
+    return k.level;
+}
+
 // A shaded line from a to b at the fixed coordinate, drawn from its lower end so that the ends
 // keep their colours; only the pixels inside the clip limits are written, with the colours
 // the whole line gives them: pixel i of n runs from c2 at 0 to c1 at n - 1, each component
@@ -168,6 +200,14 @@ static void draw_shaded(int32_t fixed, int32_t fixed_min, int32_t fixed_max, int
     // A grey line needs one component worked out.
     bool grey_line = c1.r == c1.g && c1.r == c1.b && c2.r == c2.g && c2.r == c2.b;
     int32_t last = std::min(b, high);
+    if (grey_line && n <= kept_grey_length) {
+        const uint8_t* level = grey_levels(c2.r, c1.r, static_cast<int32_t>(n));
+        for (int32_t at = std::max(a, low); at <= last; at++) {
+            uint8_t v = level[at - a];
+            *pixel(at) = static_cast<uint16_t>(red_table[v] + green_table[v] + blue_table[v]);
+        }
+        return;
+    }
     for (int32_t start = std::max(a, low); start <= last; start += run) {
         int32_t count = std::min(run, last - start + 1);
         int32_t i0 = start - a;

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/debug/debug.h"
 #include "library/graphics/font.h"
@@ -134,12 +139,65 @@ void notify_event(ui_object* object, int32_t type, int32_t z, int32_t x, int32_t
 
 // ---- Visible areas and the drawing list ----
 
+// A full pool is more than the second-level cache holds. Records are taken from the front of
+// the pool, so those that the walk meets next mostly lie a little further on: they are asked
+// for ahead, the three lines that the walk reads of each. Past the end of the pool a prefetch
+// does nothing, so the address is not checked.
+static void prefetch_ahead(const ui_object* o)
+{
+    uintptr_t p = reinterpret_cast<uintptr_t>(o) + 20 * sizeof(ui_object);
+    __builtin_prefetch(reinterpret_cast<const void*>(p + offsetof(ui_object, first_child)));
+    __builtin_prefetch(reinterpret_cast<const void*>(p + offsetof(ui_object, visible_y2)));
+    __builtin_prefetch(reinterpret_cast<const void*>(p + offsetof(ui_object, flags)));
+}
+
+// The four words of a rectangle (x1, y1, x2, y2) worked on at once.
+typedef int32_t rectangle_words __attribute__((vector_size(16)));
+typedef uint64_t rectangle_halves __attribute__((vector_size(16)));
+static_assert(offsetof(ui_object, y2) == offsetof(ui_object, x1) + 12);
+static_assert(offsetof(ui_object, visible_y2) == offsetof(ui_object, visible_x1) + 12);
+static_assert(offsetof(object_redraw, y2) == 12);
+
+static rectangle_words load_words(const void* record, size_t offset)
+{
+    rectangle_words w;
+    std::memcpy(&w, static_cast<const char*>(record) + offset, sizeof w);
+    return w;
+}
+
+static void store_words(void* record, size_t offset, rectangle_words w)
+{
+    std::memcpy(static_cast<char*>(record) + offset, &w, sizeof w);
+}
+
+static bool any_set(rectangle_words mask)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(reinterpret_cast<__m128i>(mask)) != 0;
+#else
+    rectangle_halves h = reinterpret_cast<rectangle_halves>(mask);
+    return (h[0] | h[1]) != 0;
+#endif
+}
+
+static bool differ(rectangle_words a, rectangle_words b)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(reinterpret_cast<__m128i>(a == b)) != 0xFFFF;
+#else
+    return any_set(a != b);
+#endif
+}
+
 // Each walk first links the previous-sibling words, then visits the siblings from the back.
+// The records' words are written only where they change, so that an unchanged tree leaves
+// their lines clean.
 static ui_object* link_siblings(ui_object* first)
 {
     ui_object* last = nullptr;
     for (ui_object* s = first; s; s = s->next_sibling) {
-        s->previous_sibling = last;
+        if (s->previous_sibling != last)
+            s->previous_sibling = last;
         last = s;
     }
     return last;
@@ -154,37 +212,45 @@ static void hide_subtree(ui_object* first)
     }
 }
 
-// Appends the shown siblings and their subtrees from entry `count` on; returns the new count.
-static int32_t show_siblings(ui_object* first, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count)
+// Appends the shown siblings and their subtrees from `out` on; returns the new end of the list.
+static object_redraw* show_siblings(ui_object* first, rectangle_words clip, object_redraw* out)
 {
+    constexpr rectangle_words bottom_right = {0, 0, -1, -1};
     for (ui_object* s = link_siblings(first); s; s = s->previous_sibling) {
-        if (!(s->flags & ui_displayable) || s->x1 > x2 || s->x2 < x1 || s->y1 > y2 || s->y2 < y1) {
+        rectangle_words r = load_words(s, offsetof(ui_object, x1));
+        // Apart when x1 > clip x2, y1 > clip y2, clip x1 > x2 or clip y1 > y2.
+        rectangle_words near = __builtin_shufflevector(r, clip, 0, 1, 4, 5);
+        rectangle_words far = __builtin_shufflevector(clip, r, 2, 3, 6, 7);
+        if (!(s->flags & ui_displayable) || any_set(near > far)) {
             s->displayed = 0;
             if (s->first_child)
                 hide_subtree(s->first_child);
             continue;
         }
-        int32_t vx1 = std::max(s->x1, x1);
-        int32_t vy1 = std::max(s->y1, y1);
-        int32_t vx2 = std::min(s->x2, x2);
-        int32_t vy2 = std::min(s->y2, y2);
-        s->displayed = 1;
-        s->visible_x1 = vx1;
-        s->visible_y1 = vy1;
-        s->visible_x2 = vx2;
-        s->visible_y2 = vy2;
-        if (count < max_objects)
-            object_redraws[count++] = {vx1, vy1, vx2, vy2, s};
+        prefetch_ahead(s);
+        // The greater top-left and the lesser bottom-right corner.
+        rectangle_words keep = (r > clip) ^ bottom_right;
+        rectangle_words visible = clip ^ ((r ^ clip) & keep);
+        if (s->displayed != 1)
+            s->displayed = 1;
+        if (differ(load_words(s, offsetof(ui_object, visible_x1)), visible))
+            store_words(s, offsetof(ui_object, visible_x1), visible);
+        if (out < object_redraws + max_objects) {
+            store_words(out, 0, visible);
+            out->object = s;
+            out++;
+        }
         if (s->first_child)
-            count = show_siblings(s->first_child, vx1, vy1, vx2, vy2, count);
+            out = show_siblings(s->first_child, visible, out);
     }
-    return count;
+    return out;
 }
 
 void tree(ui_object* first, int32_t visible, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (visible)
-        object_count = show_siblings(first, x1, y1, x2, y2, object_count);
+        object_count = static_cast<int32_t>(
+            show_siblings(first, rectangle_words{x1, y1, x2, y2}, object_redraws + object_count) - object_redraws);
     else
         hide_subtree(first);
 }
@@ -203,9 +269,10 @@ ui_object* get_object_at(int32_t x, int32_t y)
 {
     if (retree_pending)
         retree();
+    // The list's own rectangle first: the flags lie in the records, spread over the pool.
     for (int32_t i = object_count - 1; i >= 0; i--) {
         const object_redraw& r = object_redraws[i];
-        if ((r.object->flags & ui_interaction) && x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2)
+        if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2 && (r.object->flags & ui_interaction))
             return r.object;
     }
     return nullptr;

@@ -150,6 +150,22 @@ TEST(mixer, a_looping_cursor_wraps_another_stops_at_its_end_and_stop_keeps_the_c
     EXPECT_EQ(sound_buffer_status(once), 0u);
 }
 
+TEST(mixer, with_nothing_playing_every_frame_is_silence_and_a_stopped_buffer_keeps_its_cursor)
+{
+    paused_sound_device device;
+    sound_buffer* b = create_mixer_buffer(200, 44100, sound_format_16_mono, false);
+    fill_sound_buffer_16(b, 12000);
+    play_sound_buffer(b, true);
+    mix_frames(30);
+    stop_sound_buffer(b);
+    std::vector<int16_t> out(3000 * 2, 0x5555);
+    mix_sound(out.data(), 3000);
+    for (size_t i = 0; i < out.size(); i++)
+        ASSERT_EQ(out[i], 0) << i;
+    EXPECT_EQ(cursor(b), 60);
+    release_mixer_buffer(b);
+}
+
 TEST(mixer, locked_bytes_are_heard_only_after_the_unlock_and_never_behind_the_cursor)
 {
     paused_sound_device device;

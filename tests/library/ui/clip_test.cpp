@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "library/debug/debug.h"
@@ -88,6 +89,28 @@ TEST(shaded_lines, run_from_the_second_colour_to_the_first_and_clip_to_the_clip_
     EXPECT_EQ(s->pixels[4 * 64 + 20], grey(100));
     EXPECT_EQ(s->pixels[4 * 64 + 21], 0);
     EXPECT_EQ(s->pixels[3 * 64 + 5], 0);
+    destroy_screen(s);
+}
+
+// Grey lines, drawn again and again in more kinds than are kept, each pixel at its level:
+// from + (to - from) * i / (n - 1), truncated.
+TEST(shaded_lines, grey_lines_keep_the_level_of_each_pixel_however_often_and_in_whatever_order_drawn)
+{
+    screen_record* s = fresh_screen(1100, 3, 0);
+    struct { float from, to; int32_t n; } lines[] = {
+        {40, 100, 100}, {40, 100, 99}, {100, 200, 100}, {200, 100, 100}, {0, 255, 1}, {255, 0, 2},
+        {10, 250, 1024}, {250, 10, 1025}, {100, 40, 37},
+    };
+    for (int32_t pass = 0; pass < 2; pass++) {
+        for (const auto& l : lines) {
+            draw_ghline(0, l.n - 1, 1, {l.to, l.to, l.to}, {l.from, l.from, l.from});
+            float steps = l.n > 1 ? static_cast<float>(l.n - 1) : 1.0f;
+            for (int32_t i = 0; i < l.n; i++) {
+                int32_t level = static_cast<int32_t>(l.from + (l.to - l.from) * (static_cast<float>(i) / steps));
+                ASSERT_EQ(s->pixels[1100 + i], grey(std::clamp(level, 0, 255))) << l.from << " to " << l.to << " of " << l.n << ", pixel " << i;
+            }
+        }
+    }
     destroy_screen(s);
 }
 

@@ -300,6 +300,52 @@ TEST(retree, lists_back_most_first_with_parents_before_children_clipped_to_every
     EXPECT_GE(max_object_count, 6);
 }
 
+// Each retree works the words out again: those that changed are written, the others kept.
+TEST(retree, visible_areas_displayed_words_and_sibling_links_follow_every_change)
+{
+    ui_object* root = make_root();
+    ui_object* a = make_area(root, "A", 10, 10, 100, 100);
+    ui_object* b = make_area(root, "B", 50, 50, 300, 300);
+    ui_object* c = make_area(b, "C", 200, 200, 400, 400);
+    auto visible_of = [](const ui_object* o) {
+        return std::vector<int32_t>{o->visible_x1, o->visible_y1, o->visible_x2, o->visible_y2};
+    };
+    auto entry_of = [](const ui_object* o) {
+        for (int32_t i = 0; i < object_count; i++)
+            if (object_redraws[i].object == o)
+                return std::vector<int32_t>{object_redraws[i].x1, object_redraws[i].y1, object_redraws[i].x2,
+                                            object_redraws[i].y2};
+        return std::vector<int32_t>{};
+    };
+    retree();
+    EXPECT_EQ(visible_of(c), (std::vector<int32_t>{250, 250, 300, 300}));
+    EXPECT_EQ(entry_of(c), visible_of(c));
+    EXPECT_EQ(b->previous_sibling, nullptr);    // B was made last: the front-most
+    EXPECT_EQ(a->previous_sibling, b);
+
+    resize_object(b, 500, 500);
+    retree();
+    EXPECT_EQ(visible_of(c), (std::vector<int32_t>{250, 250, 450, 450}));
+    EXPECT_EQ(entry_of(c), visible_of(c));
+
+    object_top(a);
+    retree();
+    EXPECT_EQ(a->previous_sibling, nullptr);
+    EXPECT_EQ(b->previous_sibling, a);
+    EXPECT_EQ(object_redraws[object_count - 1].object, a);
+
+    set_object_displayable(b, 0);
+    retree();
+    EXPECT_EQ(b->displayed, 0);
+    EXPECT_EQ(c->displayed, 0);
+    EXPECT_EQ(entry_of(c), std::vector<int32_t>{});
+    set_object_displayable(b, 1);
+    retree();
+    EXPECT_EQ(b->displayed, 1);
+    EXPECT_EQ(c->displayed, 1);
+    EXPECT_EQ(entry_of(c), (std::vector<int32_t>{250, 250, 450, 450}));
+}
+
 // ---- The text cursor ----
 
 TEST(cursor, sits_after_the_text_of_the_keyboard_object)
