@@ -257,6 +257,26 @@ TEST_F(shape_library, refuses_a_corrupt_library_naming_the_file_and_the_shape)
     }
 }
 
+TEST_F(shape_library, refuses_grid_points_beyond_the_lattice)
+{
+    std::map<int32_t, datagen::shape> shapes;
+    datagen::shape grid;
+    grid.words[header_kind] = 1;
+    grid.vertices = {datagen::grid_point_bytes(0, 0, 0, 32, 0, 0)};    // small x byte 64: the last step
+    grid.visibility = std::vector<datagen::point_bytes>(8, datagen::grid_point_bytes(-32, 0, 0, 0, 0, 0));
+    shapes[1] = grid;
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 4));
+    EXPECT_EXIT({ initialise_3d_objects(); std::exit(3); }, testing::ExitedWithCode(3), "");
+    for (bool in_visibility : {false, true}) {
+        datagen::shape bad = grid;
+        (in_visibility ? bad.visibility[7] : bad.vertices[0])[4] = 65;
+        shapes[1] = bad;
+        write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 4));
+        EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255),
+                    "shape 1 has a lattice point beyond the grid") << in_visibility;
+    }
+}
+
 TEST_F(shape_library, refuses_a_sub_object_list_of_more_slots_than_an_instance_counts)
 {
     std::map<int32_t, datagen::shape> shapes;
