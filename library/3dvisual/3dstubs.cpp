@@ -13,10 +13,6 @@ void initialise_features() {}
 
 void draw_features() {}
 
-void initialise_ground_objects() {}
-
-void scan_ground_objects() {}
-
 void initialise_craters() {}
 
 void update_craters() {}
@@ -97,8 +93,6 @@ void update_night_vision() {}
 void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
-
-void draw_ground_object(object_buffer_entry*) {}
 
 void draw_crater(object_buffer_entry*) {}
 

@@ -16,8 +16,6 @@ namespace skarn {
 // Features (of the current scan sector).
 void initialise_features();
 void draw_features();
-void initialise_ground_objects();
-void scan_ground_objects();
 
 // Craters, wrecks and fragments.
 void initialise_craters();
@@ -83,7 +81,6 @@ extern int32_t vp_diff[3];          // its movement in the last frame's eye spac
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_ground_object(object_buffer_entry* entry);        // ground objects
 void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke

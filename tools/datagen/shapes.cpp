@@ -520,10 +520,8 @@ std::map<int32_t, shape> engine_shapes()
     chimney.words[header_destroyed_shape] = chimney_destroyed_shape;
     shapes[chimney_shape] = named(chimney, "Chimney", "Factory chimney");
     shapes[chimney_destroyed_shape] = named(building(80, 80, 60, 1), "Rubble", "Destroyed chimney");
-    for (int32_t f : far_visible_shapes) {
+    for (int32_t f : far_visible_shapes)
         shapes[f] = named(building(800, 400, 500, 0), "Hangar", "Far-visible hangar");
-        shapes[f].flags |= object_far_visible;
-    }
 
     // The carrier: 1,092 by 250 feet, its deck 64 feet up and its island to 200 feet.
     shape carrier;
