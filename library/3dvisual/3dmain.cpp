@@ -292,19 +292,6 @@ static void set_eye_movement(const viewpoint* eye)
     norm_dir_z = vp_diff[2] / length;
 }
 
-// Makes (vp_x_sector + dx, vp_y_sector + dy) the scan sector with its corner in eye space.
-static void set_scan_sector(int32_t dx, int32_t dy)
-{
-    x_sector = vp_x_sector + dx;
-    y_sector = vp_y_sector + dy;
-    int32_t hx, lx, hy, ly;
-    split_grid_offset(16 * dx, &hx, &lx);
-    split_grid_offset(16 * dy, &hy, &ly);
-    xeo = vp_xeo + xgx_h[hx] + xgy_h[hy] + xgx_l[lx] + xgy_l[ly];
-    yeo = vp_yeo + ygx_h[hx] + ygy_h[hy] + ygx_l[lx] + ygy_l[ly];
-    zeo = vp_zeo + zgx_h[hx] + zgy_h[hy] + zgx_l[lx] + zgy_l[ly];
-}
-
 // Two passes over the scan rectangle: the terrain, then features and near ground objects.
 static void scan_sectors()
 {

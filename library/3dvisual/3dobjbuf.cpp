@@ -2,6 +2,7 @@
 #include "library/3dvisual/3dobjbuf.h"
 
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
@@ -53,6 +54,15 @@ object_buffer_entry* get_object_buffer_space()
     num_buffered_objects++;
     entry->next = nullptr;
     return entry;
+}
+
+// A flat shape (its greatest z is 0) lies on the ground under everything else. A shape number
+// outside the library, or an empty slot, is not flat.
+static bool shape_is_flat(int32_t shape)
+{
+    if (!object_3d_headers || shape < 0 || shape >= num_3d_objects || !object_3d_headers[shape])
+        return false;
+    return header_word(object_3d_headers[shape], header_max_z) == 0;
 }
 
 // Bins of 4096 units up to 0x100000, of 65536 up to 0x1000000, of 262144 up to 0x4000000, and
@@ -127,10 +137,11 @@ static void set_depth_comparison(uint32_t compare, const char* detail)
 }
 
 // Solid objects are drawn with depth writes and wrapping textures, everything else without.
-static void draw_solid(void (*draw)(object_buffer_entry*), object_buffer_entry* entry)
+static void draw_solid(const char* routine, void (*draw)(object_buffer_entry*), object_buffer_entry* entry)
 {
     D3DTextureWrapOn();
     D3DZWriteEnable();
+    trace(routine, entry);
     draw(entry);
     D3DTextureWrapOff();
     D3DZWriteDisable();
@@ -141,6 +152,7 @@ static void draw_shadow(object_buffer_entry* entry)
 {
     D3DZWriteEnable();
     set_depth_comparison(platform::compare_greater, "Unable to set the shadow depth test");
+    trace("draw_mobile_object_shadow", entry);
     draw_mobile_object_shadow(entry);
     D3DZWriteDisable();
     set_depth_comparison(platform::compare_greater_equal, "Unable to restore the depth test");
@@ -176,20 +188,16 @@ static void draw_entry(object_buffer_entry* entry, bool in_bins)
         draw_terrain(entry);
         return;
     case object_ground:
-        trace("draw_ground_object", entry);
-        draw_solid(draw_ground_object, entry);
+        draw_solid("draw_ground_object", draw_ground_object, entry);
         return;
     case object_mobile:
-        trace("draw_mobile_object", entry);
-        draw_solid(draw_mobile_object, entry);
+        draw_solid("draw_mobile_object", draw_mobile_object, entry);
         return;
     case object_mobile_shadow:
-        trace("draw_mobile_object_shadow", entry);
         draw_shadow(entry);
         return;
     case object_crater:
-        trace("draw_crater", entry);
-        draw_solid(draw_crater, entry);
+        draw_solid("draw_crater", draw_crater, entry);
         return;
     case object_explosion:
         trace("draw_explosion", entry);
@@ -205,13 +213,12 @@ static void draw_entry(object_buffer_entry* entry, bool in_bins)
         draw_cloud_object(entry);
         return;
     case object_wreck:
-        trace("draw_wreck_object", entry);
-        draw_solid(draw_wreck_object, entry);
+        draw_solid("draw_wreck_object", draw_wreck_object, entry);
         return;
     case object_flame:
-        trace("AfterBurner", entry);
         add_brightness(flame_brightness, entry, in_bins);
         D3DZWriteDisable();
+        trace("AfterBurner", entry);
         AfterBurner(static_cast<float>(entry->data.flame.radius), entry->data.flame.start, entry->data.flame.end,
                     0xffffff, 0xffe57d, 0x534e39);
         return;

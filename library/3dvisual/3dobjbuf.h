@@ -40,10 +40,10 @@ enum : int32_t { water_spout = 1, water_splash = 2 };
 
 // What the filer of each type leaves for its draw routine.
 struct terrain_object_data {
-    int32_t flags;                  // bit 0: the first triangle of the cell, else the second
+    uint32_t flags;                 // bit 0: the first triangle of the cell, else the second
     terrain_grid_post* post;        // the cell's first post
     vertex_record* vertex;          // that post's vertex of the frame
-    int32_t outcodes;               // OR of the three vertices' outcodes
+    int32_t outcode;                // OR of the three vertices' outcodes
     int32_t depth_sum;              // the three eye depths added: orders terrain of equal range
 };
 struct ground_object_data {

@@ -163,6 +163,16 @@ static void check_counted_list(int32_t shape, int64_t at, int32_t word, int32_t 
         corrupt(shape, "has a list outside the file");
 }
 
+// A grid object's points index the grid tables: every lattice byte must lie in 0..64.
+static void check_lattice_points(int32_t shape, int64_t first, int32_t count)
+{
+    if (!header_word(object_3d_headers[shape], header_kind))
+        return;
+    for (int64_t i = 0; i < int64_t{object_point_size} * count; i++)
+        if (object_3d_data[first + i] > 2 * medium_grid_reach)
+            corrupt(shape, "has a lattice point beyond the grid");
+}
+
 // Checks every list of the shape against the file and the renderer's limits.
 static void check_shape(int32_t shape, int64_t at)
 {
@@ -175,9 +185,15 @@ static void check_shape(int32_t shape, int64_t at)
         if (!inside(p, 4 + int64_t{sub_object_entry_size} * count))
             corrupt(shape, "has a sub-object list outside the file");
     }
-    if (header_word(h, header_visibility))
-        list_place(shape, at, header_visibility, object_point_size * visibility_points);
+    if (header_word(h, header_visibility)) {
+        int64_t p = list_place(shape, at, header_visibility, object_point_size * visibility_points);
+        check_lattice_points(shape, p, visibility_points);
+    }
     check_counted_list(shape, at, header_vertices, 2, object_point_size, max_object_vertices, "vertices");
+    if (header_word(h, header_vertices)) {
+        int64_t p = at + header_word(h, header_vertices);
+        check_lattice_points(shape, p + 2, read_le16(object_3d_data + p));
+    }
     check_counted_list(shape, at, header_normals, 4, normal_size, max_object_normals, "normals");
     for (int32_t word : {header_faces, header_outline, header_grid_intensities})
         if (header_word(h, word))

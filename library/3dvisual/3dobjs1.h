@@ -133,7 +133,8 @@ inline char* shape_long_name(object_3d_header* h)
 inline const uint8_t* header_list(const object_3d_header* h, int32_t word)
 {
     int32_t offset = header_word(h, word);
-    return offset ? h->bytes + offset : nullptr;
+    // The lists lie beyond the header's own bytes: counted from its first byte, not its array.
+    return offset ? reinterpret_cast<const uint8_t*>(h) + offset : nullptr;
 }
 
 // Sub-object list: int32 count, then per entry the shape (0: the next of the caller's variable

@@ -112,13 +112,13 @@ void DrawSpout(int32_t) {}
 
 void DrawSplash(int32_t) {}
 
-bool shape_is_flat(int32_t) { return false; }
-
 void DestroyLazyTrail(object_3d_instance*) {}
 
 int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
+
 // The map view's unit replaces it.
 void init_map_palettes() {}
+
 // The map view's unit replaces them.
 static int32_t map_large_tables[4][2 * large_grid_reach + 1];
 static int32_t map_huge_tables[4][2 * huge_grid_reach + 1];

@@ -90,8 +90,6 @@ void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails
 void DrawSpout(int32_t index);                              // water
 void DrawSplash(int32_t index);
-// Whether a shape lies flat (its greatest z is 0): the shape library.
-bool shape_is_flat(int32_t shape);
 
 // Trails attached to an instance: released with it. Replaced by the trails unit.
 struct object_3d_instance;
@@ -101,8 +99,10 @@ void DestroyLazyTrail(object_3d_instance* instance);
 // Replaced by the tracers unit.
 int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
                        int32_t level_of_detail);
+
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();
+
 // The map view's grid tables (2D-view offsets per step of 2^18 and of 2^26 world units, from
 // -reach to +reach around the named entry), all zero; the map view's unit replaces them.
 extern int32_t* const map_xgx_l;

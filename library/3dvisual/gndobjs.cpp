@@ -195,7 +195,10 @@ void draw_ground_object(object_buffer_entry* entry)
     if (!g.shape)
         return;
     int32_t shape = get_ground_object_draw_shape(g.shape);
-    const object_3d_header* h = get_3d_object_header(shape);
+    // The scan files only shapes the library has; a game's entry may name another.
+    const object_3d_header* h = find_3d_object_header(shape);
+    if (!h)
+        return;
     viewpoint world = {g.x, g.y, 0, {}};
     if (header_word(h, header_kind) == 0)
         get_skew_only_transformation_matrix(g.heading, world.matrix);

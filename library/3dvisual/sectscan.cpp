@@ -134,6 +134,18 @@ void split_grid_offset(int32_t o, int32_t* h, int32_t* l)
     *l = *h == 0 ? o : 128 - std::abs((o + 128) % 256);
 }
 
+void set_scan_sector(int32_t dx, int32_t dy)
+{
+    x_sector = vp_x_sector + dx;
+    y_sector = vp_y_sector + dy;
+    int32_t hx, lx, hy, ly;
+    split_grid_offset(16 * dx, &hx, &lx);
+    split_grid_offset(16 * dy, &hy, &ly);
+    xeo = vp_xeo + xgx_h[hx] + xgy_h[hy] + xgx_l[lx] + xgy_l[ly];
+    yeo = vp_yeo + ygx_h[hx] + ygy_h[hy] + ygx_l[lx] + ygy_l[ly];
+    zeo = vp_zeo + zgx_h[hx] + zgy_h[hy] + zgx_l[lx] + zgy_l[ly];
+}
+
 // The eye-space point of the lattice: whole super sectors (hx, hy) and quarter posts (lx, ly) from
 // the eye's super-sector corner, at height h in steps of 1,024 feet.
 static void set_quad_corner(int32_t i, int32_t hx, int32_t hy, int32_t lx, int32_t ly, int32_t h)

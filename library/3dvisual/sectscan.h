@@ -24,6 +24,10 @@ constexpr int32_t max_scan_range = 14;
 // o = 256 h + l with l in -128..128, for placing lattice points with the grid tables.
 void split_grid_offset(int32_t o, int32_t* h, int32_t* l);
 
+// Makes sector (vp_x_sector + dx, vp_y_sector + dy) the current one, with its corner in eye
+// space; offsets within 128 sectors of the eye's.
+void set_scan_sector(int32_t dx, int32_t dy);
+
 // Fills the rectangle; the number of sectors in it, 0 when nothing can be seen.
 int32_t get_culled_sector_scan();
 // Of the current scan sector's box from sea level to 16,384 feet: 0 when not in view.

@@ -168,6 +168,10 @@ static void load_terrain_texture(terrain_texture* t, const std::string& token)
     t->kind = 2;
     t->size = terrain_texture_size;
     t->pixels = static_cast<uint8_t*>(std::malloc(terrain_texture_bytes));
+    if (!t->pixels) {
+        debug_log_fatal_long("No memory for terrain texture %s", source, __LINE__, token.c_str());
+        return;
+    }
     std::memset(t->pixels, 0, terrain_texture_bytes);
     std::string name = war_zone_file("t24\\" + token);
     if (!file_exists(name.c_str())) {

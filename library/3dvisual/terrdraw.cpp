@@ -152,11 +152,11 @@ void draw_terrain(object_buffer_entry* entry)
     v[1]->next = v[2];
     v[2]->next = nullptr;
     const Gtex* texture = terrain_texture_slot(p00.texture[second]);
-    if (t.outcodes == 0) {
+    if (t.outcode == 0) {
         D3DDrawRGBGouraudShadedTexturedPoly(v[0], texture);
         return;
     }
-    vertex_record* clipped = clip_object_polygon(t.outcodes, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
+    vertex_record* clipped = clip_object_polygon(t.outcode, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
     if (clipped)
         D3DDrawRGBGouraudShadedTexturedPoly(clipped, texture);
 }
@@ -197,7 +197,7 @@ void scan_terrain()
                     continue;
                 e->type = object_terrain;
                 e->range = distance;
-                e->data.terrain = {second ? 0 : terrain_first_triangle, &post, p00, any, depth_sum};
+                e->data.terrain = {second ? 0u : terrain_first_triangle, &post, p00, any, depth_sum};
                 e->next = nullptr;
                 // The sea goes down at once, before anything sorted.
                 if (sea)

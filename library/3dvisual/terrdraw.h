@@ -16,7 +16,7 @@ extern int32_t x_grid_ref, y_grid_ref;      // post indices of the rectangle's f
 extern int32_t vp_x_grid, vp_y_grid;        // the eye's post indices
 
 // Bits of an entry's terrain flags.
-enum : int32_t { terrain_first_triangle = 1 };     // else the cell's second
+enum : uint32_t { terrain_first_triangle = 1 };     // else the cell's second
 
 // Every post of the current scan rectangle into eye space, lit, fogged and projected.
 void get_terrain_coords();

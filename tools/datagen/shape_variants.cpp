@@ -80,6 +80,38 @@ static shape plane_box()
     return s;
 }
 
+// A panel of cells facing -y, ridged so that its normals differ, on four unbuffered textures.
+static shape bench_panel()
+{
+    shape s;
+    const int32_t n = bench_panel_cells + 1, half = bench_panel_cells * bench_panel_cell / 2;
+    for (int32_t j = 0; j < n; j++)
+        for (int32_t i = 0; i < n; i++) {
+            s.vertices.push_back(true_point_bytes(i * bench_panel_cell - half, -((i + j) % 2) * 8,
+                                                  j * bench_panel_cell - half));
+            s.normals.push_back({static_cast<int8_t>((i % 3 - 1) * 30), -120, static_cast<int8_t>((j % 3 - 1) * 30)});
+        }
+    for (int32_t z : {-half, half})
+        for (int32_t y : {-8, 0})
+            for (int32_t x : {-half, half})
+                s.visibility.push_back(true_point_bytes(x, y, z));
+    static constexpr uint8_t textures[4] = {0, 1, 3, 4};
+    for (int32_t j = 0; j < bench_panel_cells; j++)
+        for (int32_t i = 0; i < bench_panel_cells; i++) {
+            auto at = [&](int32_t a, int32_t b) { return static_cast<uint8_t>(b * n + a); };
+            // Seen from -y with x right and z up: top left, top right, bottom right, bottom left.
+            const uint8_t corner[4] = {at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), at(i, j)};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            std::vector<face_list::textured_vertex> v;
+            for (int k = 0; k < 4; k++)
+                v.push_back({corner[k], corner[k], us[k], vs[k]});
+            s.faces.textured_gouraud(textures[(i + j) % 4], v);
+        }
+    s.faces.end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
 static std::map<int32_t, shape> variant_shapes()
 {
     std::map<int32_t, shape> shapes = engine_shapes();
@@ -91,6 +123,7 @@ static std::map<int32_t, shape> variant_shapes()
     }
     shapes[grid_pad_shape] = grid_pad();
     shapes[plane_shape] = plane_box();
+    shapes[bench_shape] = bench_panel();
     shape box = box_like(box_half_side, box_half_side, box_half_side, 0);
     number_box_textures(box);
     shapes[one_colour_box_shape] = box;

@@ -35,6 +35,8 @@ constexpr int32_t looping_plane_shape = 1505;   // a decision plane that goes on
 constexpr int32_t recursing_plane_shape = 1506; // a decision plane whose sub-list is itself
 constexpr int32_t grid_pad_shape = 1508;        // a grid object: a flat pad on the lattice
 constexpr int32_t plane_shape = 1509;           // the box's front and back ordered by a decision plane
+constexpr int32_t bench_shape = 1510;           // 100 Gouraud faces: a ridged panel facing -y
+constexpr int32_t bench_panel_cells = 10, bench_panel_cell = 20;    // cells a side, object units each
 constexpr int32_t runaway_shape = 2135;         // the last in the file: no end opcode
 constexpr int32_t nest_half_side = 16;          // object units
 // Shapes 453, 1250 and 1307 of the variant library are boxes that turn into shape 2 (the

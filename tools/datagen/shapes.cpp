@@ -322,7 +322,7 @@ static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, u
                 c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
             v.push_back({static_cast<uint8_t>(base + corner_bit_index(c)), normal, corner_u[k], corner_v[k]});
         }
-        uint8_t texture = static_cast<uint8_t>(first_texture + box_face_textures[f]);
+        uint8_t texture = box_face_textures[(f + first_texture) % 6];
         if (flat)
             faces.textured_flat(texture, normal, v);
         else

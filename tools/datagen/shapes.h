@@ -81,10 +81,11 @@ struct shape {
 struct box_part {
     int32_t cx, cy, cz;
     int32_t half_x, half_y, half_z;
-    uint8_t first_texture;
+    uint8_t first_texture;  // turns the six sides' pictures round by this many places
 };
-// Appends the cuboid's 8 vertices, 6 normals and 6 Gouraud faces (mode 19, one normal per side,
-// textures first_texture + 0, 1, 3, 4, 6, 7) to the shape and the face list (not ended).
+// Appends the cuboid's 8 vertices, 6 normals and 6 Gouraud faces (mode 19, one normal per side)
+// to the shape and the face list (not ended). The sides show the opaque pictures 0, 1, 3, 4, 6
+// and 7 (2 and 5 have texdata.lst entries), turned round by first_texture places.
 void add_box(shape& s, face_list& faces, const box_part& b);
 // A true object of one cuboid centred on the origin, its face list ended; extents, radius,
 // height and the visibility points set.

@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/3dview.h"
+#include "library/3dvisual/fog.h"
 #include "library/3dvisual/sectscan.h"
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/fx/lensflare.h"
 #include "library/graphics/ddraw.h"
+#include "library/ltrunks/ltrunks.h"
+#include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
+#include "tests/support/device_log.h"
 #include "tests/support/display_setup.h"
 
 using namespace skarn;
@@ -385,4 +391,39 @@ TEST(weather_effects, select_deselect_and_run_by_channel_and_refuse_a_sixth)
     call_all_weather_effects_after_pit();
     EXPECT_EQ(ran, (std::vector<std::string>{"setup1", "select0", "main0", "deselect0", "main1"}));
     EXPECT_EQ(selected_weather_effect[2], -1);
+}
+
+TEST_F(frame_driver, lights_fogs_and_flushes_what_the_scans_filed)
+{
+    create_lighting_trunks();
+    std::strcpy(record.war_zone_directory, "island.WZ\\");
+    load_warzone_light_tables(0);
+    set_metfx_fog(0.5f, 1.0f);
+    visual_configuration.visual_range = 8;
+    visual_configuration.light_level = 0;       // the first frame lights by the configured level
+    viewpoint e = eye_at(0x8000000, 0x8000000, 100000);
+    // No terrain in view: the scans file nothing.
+    sector_scan_seam none = {1, 0, 1, 0, nullptr};
+    set_sector_scan_seam(&none);
+    platform::clear_device_log();
+    draw_3d_visual(&e);
+    // Full day: the horizon row 23, and the fog in its colour from the start of the scene.
+    EXPECT_EQ(trunk_hor_col->int_r, static_cast<int32_t>(255.0f * (hor_pal[23][0] / 255.0f)));
+    EXPECT_EQ(trunk_land_fog_col->int_b, trunk_hor_col->int_b);
+    EXPECT_EQ(fog_max, 33554432);
+    uint32_t fog_colour = 0xFF000000u | uint32_t(trunk_land_fog_col->int_r) << 16 |
+                          uint32_t(trunk_land_fog_col->int_g) << 8 | uint32_t(trunk_land_fog_col->int_b);
+    bool fog_set = false;
+    for (auto* c : test_support::calls_of(platform::device_call::set_render_state))
+        fog_set |= c->state == platform::render_state_fog_colour && c->value == fog_colour;
+    EXPECT_TRUE(fog_set);
+    // The buffer was emptied for the frame; what a scan files now is drawn by the next flush.
+    EXPECT_EQ(num_buffered_objects, 0);
+    object_buffer_entry* smoke = get_object_buffer_space();
+    smoke->type = object_smoke;
+    smoke->range = 100;
+    distance_sort_object(smoke);
+    calls.clear();
+    flush_object_buffer();
+    EXPECT_EQ(names(), (std::vector<std::string>{"draw_smoke"}));
 }

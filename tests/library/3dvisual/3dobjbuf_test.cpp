@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/nightvis.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"
@@ -20,12 +21,15 @@ namespace {
 struct drawn {
     std::string routine;
     int32_t type, range;
+    uint32_t z_writes;      // the device's depth-write state as the entry was drawn
 };
 std::vector<drawn> drawn_entries;
 
 void note_drawn(const char* routine, int32_t type, int32_t range)
 {
-    drawn_entries.push_back({routine, type, range});
+    uint32_t z_writes = 0;
+    platform::get_render_state(platform::render_state_z_write_enable, &z_writes);
+    drawn_entries.push_back({routine, type, range, z_writes});
 }
 
 object_buffer_entry* file(int32_t type, int32_t range, int32_t depth_sum = 0)
@@ -266,4 +270,43 @@ TEST_F(object_buffer_frame, unknown_types_kinds_and_depth_test_failures_are_fata
             exit_program(1);
         },
         testing::ExitedWithCode(10), "D3D Error Unable to set the shadow depth test");
+}
+
+TEST_F(object_buffer_frame, draws_flat_ground_objects_first_without_depth_writes)
+{
+    // A library of three slots: 0 flat, 1 standing, 2 empty.
+    object_3d_header flat{}, standing{};
+    set_header_word(&standing, header_max_z, 100);
+    object_3d_header* headers[3] = {&flat, &standing, nullptr};
+    object_3d_headers = headers;
+    num_3d_objects = 3;
+    auto ground = [](int32_t shape, int32_t range) {
+        object_buffer_entry* e = get_object_buffer_space();
+        e->type = object_ground;
+        e->range = range;
+        e->data.ground = {shape, 0, 0, 0, 0, 0};
+        distance_sort_object(e);
+        return e;
+    };
+    object_buffer_entry* flat_near = ground(0, 1000);
+    object_buffer_entry* flat_behind = ground(0, -1000);
+    ground(1, 2000);
+    ground(2, 3000);
+    ground(3, 4000);
+    file(object_smoke, 0x5000000);
+    EXPECT_EQ(flat_object_bin, flat_behind);
+    EXPECT_EQ(flat_behind->next, flat_near);
+    EXPECT_EQ(num_behind_objects, 0);
+    D3DZWriteEnable();
+    flush_object_buffer();
+    std::vector<int32_t> ranges, z_writes;
+    for (auto& d : drawn_entries) {
+        ranges.push_back(d.range);
+        z_writes.push_back(static_cast<int32_t>(d.z_writes));
+    }
+    EXPECT_EQ(ranges, (std::vector<int32_t>{-1000, 1000, 0x5000000, 4000, 3000, 2000}));
+    // The flat ones without depth writes; standing ground objects switch them on.
+    EXPECT_EQ(z_writes, (std::vector<int32_t>{0, 0, 0, 1, 1, 1}));
+    object_3d_headers = nullptr;
+    num_3d_objects = 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/fog.h"
 #include "library/3dvisual/objclip.h"
 #include "tests/library/3dvisual/object_fixture.h"
 #include "tests/support/device_log.h"
@@ -336,4 +337,28 @@ TEST_F(object_renderer, places_grid_object_vertices_by_the_tables_as_a_direct_tr
         EXPECT_NEAR(seen[i].fy / 0.003, e[1], tolerance) << i;
         EXPECT_NEAR(seen[i].fz / (0.003 * s * fl_scale_z_eye), e[2], tolerance) << i;
     }
+}
+
+TEST_F(object_renderer, gives_a_sub_object_its_own_range_from_the_eye)
+{
+    nest_chain two(2);
+    two.instances[0].range = 12345;
+    two.instances[2].range = 999;
+    draw(&two.instances[0]);
+    // The gosub hands the parent's range on; the sub-object's own drawing measures it again.
+    EXPECT_EQ(two.instances[1].range, get_approx_3d_range(0, 200 * foot, 0));
+    EXPECT_EQ(two.instances[2].range, get_approx_3d_range(0, 200 * foot, 0));
+    EXPECT_EQ(two.instances[0].range, 12345);
+}
+
+TEST_F(object_renderer, puts_the_vertex_fog_into_the_specular_alpha)
+{
+    fog_min = 1000;
+    fog_convert = 0.01f;
+    vertex_record v[3] = {};
+    // Eye depths 666, 1,332 and 33,300 world units (333 per float unit).
+    scan_points({{0, 2, 0}, {0, 4, 0}, {0, 100, 0}}, v);
+    EXPECT_EQ(v[0].specular, 0xFF000000u);
+    EXPECT_EQ(v[1].specular, 251u << 24);
+    EXPECT_EQ(v[2].specular, 0u);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -256,6 +257,26 @@ TEST_F(shape_library, refuses_a_corrupt_library_naming_the_file_and_the_shape)
     }
 }
 
+TEST_F(shape_library, refuses_grid_points_beyond_the_lattice)
+{
+    std::map<int32_t, datagen::shape> shapes;
+    datagen::shape grid;
+    grid.words[header_kind] = 1;
+    grid.vertices = {datagen::grid_point_bytes(0, 0, 0, 32, 0, 0)};    // small x byte 64: the last step
+    grid.visibility = std::vector<datagen::point_bytes>(8, datagen::grid_point_bytes(-32, 0, 0, 0, 0, 0));
+    shapes[1] = grid;
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 4));
+    EXPECT_EXIT({ initialise_3d_objects(); std::exit(3); }, testing::ExitedWithCode(3), "");
+    for (bool in_visibility : {false, true}) {
+        datagen::shape bad = grid;
+        (in_visibility ? bad.visibility[7] : bad.vertices[0])[4] = 65;
+        shapes[1] = bad;
+        write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(shapes, 4));
+        EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255),
+                    "shape 1 has a lattice point beyond the grid") << in_visibility;
+    }
+}
+
 TEST_F(shape_library, refuses_a_sub_object_list_of_more_slots_than_an_instance_counts)
 {
     std::map<int32_t, datagen::shape> shapes;
@@ -384,4 +405,120 @@ TEST_F(shape_library, saves_the_object_textures_for_a_look)
     std::string dir = SKARN_TEST_OUTPUT;
     std::filesystem::create_directories(dir);
     EXPECT_EQ(platform::write_png_rgb((dir + "/object_textures.png").c_str(), sheet.data(), side * count * 3, side * count, side), 1);
+}
+
+// ---- The generated faces -----------------------------------------------------------------------
+
+namespace {
+
+struct face_check {
+    const object_3d_header* h;
+    int32_t shape;
+    int32_t records = 0;
+};
+
+// A vertex of either kind in world units.
+std::array<double, 3> vertex_position(const object_3d_header* h, int32_t index)
+{
+    const uint8_t* p = vertex_at(header_list(h, header_vertices), index);
+    if (header_word(h, header_kind) == 0) {
+        true_point t = read_true_point(p);
+        return {t.x * 16.0, t.y * 16.0, t.z * 16.0};
+    }
+    std::array<double, 3> out;
+    for (int a = 0; a < 3; a++)
+        out[a] = (p[a] - 32) * 4096.0 + (p[3 + a] - 32) * 64.0;
+    return out;
+}
+
+// A textured record: indices in range, a texture that has a picture, and the winding clockwise
+// seen from the side its normal points to (the cross product of the first edges points in).
+void check_record(face_check& c, const uint8_t* record)
+{
+    c.records++;
+    uint8_t mode = face_mode(record);
+    int32_t n = face_vertex_total(record);
+    const uint8_t* vertices = header_list(c.h, header_vertices);
+    const uint8_t* normals = header_list(c.h, header_normals);
+    for (int32_t i = 0; i < n; i++)
+        ASSERT_LT(get_face_vertex(record, i).index, vertex_count(vertices)) << c.shape;
+    if (mode == render_light)
+        return;
+    ASSERT_TRUE(mode == render_textured_gouraud || mode == render_textured_flat) << c.shape << " mode " << int(mode);
+    uint8_t texture = face_texture(record);
+    EXPECT_TRUE(texture <= 7 || texture == 236) << c.shape;
+    ASSERT_GE(n, 3);
+    int32_t normal = mode == render_textured_flat ? face_flat_intensity(record) : get_face_vertex(record, 0).intensity;
+    ASSERT_LT(normal, normal_count(normals)) << c.shape;
+    auto a = vertex_position(c.h, get_face_vertex(record, 0).index);
+    auto b = vertex_position(c.h, get_face_vertex(record, 1).index);
+    auto d = vertex_position(c.h, get_face_vertex(record, 2).index);
+    double e1[3], e2[3];
+    for (int k = 0; k < 3; k++) {
+        e1[k] = b[k] - a[k];
+        e2[k] = d[k] - b[k];
+    }
+    double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const uint8_t* nv = normal_at(normals, normal);
+    double dot = 0;
+    for (int k = 0; k < 3; k++)
+        dot += cross[k] * static_cast<int8_t>(nv[k]);
+    EXPECT_LT(dot, 0.0) << "shape " << c.shape << ": a face runs anticlockwise seen from outside";
+}
+
+void walk_faces(face_check& c, const uint8_t* p)
+{
+    for (int32_t steps = 0; steps < 1000; steps++) {
+        uint8_t op = *p++;
+        switch (op) {
+        case face_primary:
+            check_record(c, p);
+            p += face_record_length(p);
+            break;
+        case face_secondary:
+            EXPECT_EQ(*p, face_record_length(p + 1)) << c.shape;
+            check_record(c, p + 1);
+            p += 1 + *p;
+            break;
+        case face_decision_plane: {
+            decision_plane d = read_decision_plane(p);
+            walk_faces(c, d.list_b);
+            walk_faces(c, d.list_a);
+            p = d.next;
+            break;
+        }
+        case face_gosub:
+            EXPECT_LT(*p, sub_object_count(c.h)) << c.shape;
+            p++;
+            break;
+        case face_no_operation:
+            break;
+        case face_end:
+            return;
+        default:
+            FAIL() << "shape " << c.shape << ": opcode " << int(op);
+        }
+    }
+    FAIL() << "shape " << c.shape << ": no end";
+}
+
+} // namespace
+
+TEST_F(shape_library, generated_faces_run_clockwise_seen_from_outside_and_index_what_exists)
+{
+    initialise_3d_objects();
+    int32_t shapes = 0, records = 0;
+    for (int32_t s = 0; s < num_3d_objects; s++) {
+        const object_3d_header* h = find_3d_object_header(s);
+        if (!h)
+            continue;
+        ASSERT_NE(header_list(h, header_faces), nullptr) << s;
+        face_check c{h, s};
+        walk_faces(c, header_list(h, header_faces));
+        EXPECT_GT(c.records, 0) << s;
+        shapes++;
+        records += c.records;
+    }
+    EXPECT_GT(shapes, 30);
+    EXPECT_GT(records, 150);
 }

@@ -314,3 +314,20 @@ TEST_F(mobile_map, box_test_finds_a_sub_instance_at_its_place)
     vec3d far = {44 * sector + 1000000, 44 * sector, 20000};
     EXPECT_EQ(bounding_box_point_collision_test(&wingman.instance, &far), nullptr);
 }
+
+TEST(draw_mobile_object, draws_the_instance_at_the_range_it_was_filed_with)
+{
+    // Not drawable, so the renderer leaves it alone: only the range is handed on.
+    viewpoint world{};
+    object_3d_instance instance{};
+    instance.world = &world;
+    instance.range = 5;
+    object_buffer_entry entry{};
+    entry.type = object_mobile;
+    entry.range = -123456;
+    entry.data.mobile.instance = &instance;
+    draw_mobile_object(&entry);
+    EXPECT_EQ(instance.range, -123456);
+    entry.data.mobile.instance = nullptr;
+    draw_mobile_object(&entry);
+}

@@ -85,8 +85,11 @@ struct object_scene : testing::Test {
         skarn::set_3d_viewport(0, 0, width, height);
         std::strcpy(record.data_directory, "variants\\");
         std::strcpy(record.war_zone_directory, "variants\\");
-        record.flags = skarn::visual_init_full_world;
+        // The engine started without a world; then the variant textures and shapes, as a
+        // full-world start-up loads them.
         skarn::initialise_3d_visual(&record);
+        skarn::load_object_textures();
+        skarn::initialise_3d_objects();
         skarn::SetTrunkColour(skarn::trunk_obj_amb, 0.25f, 0.25f, 0.25f);
         skarn::SetTrunkColour(skarn::trunk_obj_dir, 0.75f, 0.75f, 0.75f);
         look_from(0, 0, 0);

@@ -161,58 +161,68 @@ std::string output_path(const std::string& name)
 
 TEST_F(frame, draws_the_box_where_its_corners_project_in_the_colours_of_its_lit_faces)
 {
-    placed_object box(datagen::one_colour_box_shape, 200, 0, 0, 35);
-    draw_frame({&box.instance});
+    // At eye level two sides show; from below and above also the bottom (texture 5) and the
+    // top (4). Textures 2 and 5 are the masked ones, 2 collected in its material buffer.
+    struct { double heading, up_feet; int32_t faces; } cases[] = {
+        {35, 0, 2}, {215, 0, 2}, {125, 60, 3}, {305, -60, 3},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE("heading " + std::to_string(c.heading) + " up " + std::to_string(c.up_feet));
+        placed_object box(datagen::one_colour_box_shape, 200, 0, c.up_feet, c.heading);
+        draw_frame({&box.instance});
 
-    // The bounding rectangle of the drawn pixels, and of the corners projected here.
-    int32_t x0 = width, y0 = height, x1 = -1, y1 = -1;
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++)
-            if (pixel(x, y) != background) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    double px0 = 1e9, py0 = 1e9, px1 = -1e9, py1 = -1e9;
-    for (int i = 0; i < 8; i++) {
-        vec c = box_point(box.world, {i & 1 ? box_half : -box_half, i & 2 ? box_half : -box_half,
-                                      i & 4 ? box_half : -box_half});
-        auto s = project(c);
-        px0 = std::min(px0, s[0]);
-        py0 = std::min(py0, s[1]);
-        px1 = std::max(px1, s[0]);
-        py1 = std::max(py1, s[1]);
-    }
-    EXPECT_NEAR(x0, px0, 1.0);
-    EXPECT_NEAR(y0, py0, 1.0);
-    EXPECT_NEAR(x1 + 1, px1, 1.0);
-    EXPECT_NEAR(y1 + 1, py1, 1.0);
-
-    // Every face turned to the eye shows its texel times its light at its centre; no pixel
-    // anywhere has the colour of a face turned away.
-    vec eye_position = {double(eye.x), double(eye.y), double(eye.z)};
-    int32_t front_faces = 0;
-    for (const box_face& f : box_faces) {
-        vec centre = box_point(box.world, {f.n.x * box_half, f.n.y * box_half, f.n.z * box_half});
-        std::array<int32_t, 3> expected = modulated(texel(f.texture), lit(box.world, f.n));
-        bool front = dot(box_axis(box.world, f.n), eye_position - centre) > 1.0;
-        if (front) {
-            front_faces++;
-            auto s = project(centre);
-            uint16_t p = pixel(static_cast<int32_t>(s[0]), static_cast<int32_t>(s[1]));
-            EXPECT_TRUE(within_one(fields(p), expected))
-                << "face on texture " << f.texture << ": pixel " << std::hex << p;
-            continue;
+        // The bounding rectangle of the drawn pixels, and of the corners projected here.
+        int32_t x0 = width, y0 = height, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++)
+                if (pixel(x, y) != background) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        double px0 = 1e9, py0 = 1e9, px1 = -1e9, py1 = -1e9;
+        for (int i = 0; i < 8; i++) {
+            vec corner = box_point(box.world, {i & 1 ? box_half : -box_half, i & 2 ? box_half : -box_half,
+                                               i & 4 ? box_half : -box_half});
+            auto s = project(corner);
+            px0 = std::min(px0, s[0]);
+            py0 = std::min(py0, s[1]);
+            px1 = std::max(px1, s[0]);
+            py1 = std::max(py1, s[1]);
         }
-        int32_t shown = 0;
-        for (uint16_t p : colour)
-            shown += p != background && within_one(fields(p), expected);
-        EXPECT_EQ(shown, 0) << "back face on texture " << f.texture;
+        EXPECT_NEAR(x0, px0, 1.0);
+        EXPECT_NEAR(y0, py0, 1.0);
+        EXPECT_NEAR(x1 + 1, px1, 1.0);
+        EXPECT_NEAR(y1 + 1, py1, 1.0);
+
+        // Every face turned to the eye shows its texel times its light at its centre; no pixel
+        // anywhere has the colour of a face turned away.
+        vec eye_position = {double(eye.x), double(eye.y), double(eye.z)};
+        int32_t front_faces = 0;
+        for (const box_face& f : box_faces) {
+            vec centre = box_point(box.world, {f.n.x * box_half, f.n.y * box_half, f.n.z * box_half});
+            std::array<int32_t, 3> expected = modulated(texel(f.texture), lit(box.world, f.n));
+            bool front = dot(box_axis(box.world, f.n), eye_position - centre) > 1.0;
+            if (front) {
+                front_faces++;
+                auto s = project(centre);
+                uint16_t p = pixel(static_cast<int32_t>(s[0]), static_cast<int32_t>(s[1]));
+                EXPECT_TRUE(within_one(fields(p), expected))
+                    << "face on texture " << f.texture << ": pixel " << std::hex << p;
+                continue;
+            }
+            int32_t shown = 0;
+            for (uint16_t p : colour)
+                shown += p != background && within_one(fields(p), expected);
+            EXPECT_EQ(shown, 0) << "back face on texture " << f.texture;
+        }
+        EXPECT_EQ(front_faces, c.faces);
+        if (c.heading == 35) {
+            EXPECT_TRUE(platform::write_png_565(output_path("object_frame_box.png").c_str(), colour.data(),
+                                                width * 2, width, height));
+        }
     }
-    EXPECT_EQ(front_faces, 2);
-    EXPECT_TRUE(platform::write_png_565(output_path("object_frame_box.png").c_str(), colour.data(), width * 2,
-                                        width, height));
 }
 
 TEST_F(frame, clips_the_box_across_the_viewport_edge_and_writes_nothing_outside)

@@ -48,19 +48,6 @@ struct sector_scan : testing::Test {
         return get_culled_sector_scan();
     }
     rect scanned() const { return {sector_scan_x_min, sector_scan_x_max, sector_scan_y_min, sector_scan_y_max}; }
-
-    // Makes sector (vp sector + dx, + dy) the current one, as the frame driver places it.
-    void set_sector(int32_t dx, int32_t dy)
-    {
-        int32_t hx, lx, hy, ly;
-        split_grid_offset(16 * dx, &hx, &lx);
-        split_grid_offset(16 * dy, &hy, &ly);
-        x_sector = vp_x_sector + dx;
-        y_sector = vp_y_sector + dy;
-        xeo = vp_xeo + xgx_h[hx] + xgy_h[hy] + xgx_l[lx] + xgy_l[ly];
-        yeo = vp_yeo + ygx_h[hx] + ygy_h[hy] + ygx_l[lx] + ygy_l[ly];
-        zeo = vp_zeo + zgx_h[hx] + zgy_h[hy] + zgx_l[lx] + zgy_l[ly];
-    }
 };
 
 } // namespace
@@ -138,12 +125,12 @@ TEST_F(sector_scan, cuts_the_rectangle_at_the_west_edge_of_the_map)
 TEST_F(sector_scan, sees_the_box_of_a_sector_ahead_but_not_one_behind)
 {
     ASSERT_GT(scan(32 * sector + 0x200000, 32 * sector + 0x200000, 5000, 0, -20), 0);
-    set_sector(0, 2);
+    set_scan_sector(0, 2);
     EXPECT_NE(get_sector_visibility(), 0);
     EXPECT_EQ(sector_visibility, get_sector_visibility());
-    set_sector(0, -3);
+    set_scan_sector(0, -3);
     EXPECT_EQ(get_sector_visibility(), 0);
-    set_sector(-9, 1);
+    set_scan_sector(-9, 1);
     EXPECT_EQ(get_sector_visibility(), 0) << "far off to the side";
 }
 

@@ -273,9 +273,13 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
         EXPECT_NEAR(v.sx, p.x, 2.0) << "hill " << h.x << "," << h.y;
         EXPECT_NEAR(v.sy, p.y, 2.0) << "hill " << h.x << "," << h.y;
     }
+    // The front hill's top stands above everything behind it: its column's first drawn row is the top.
     const auto& front = datagen::island_hills[0];
     point top = project(post_point(front.x, front.y));
-    EXPECT_NE(at(static_cast<int32_t>(top.x), static_cast<int32_t>(top.y) + 2), clear_pixel);
+    int32_t column = static_cast<int32_t>(top.x), first = 0;
+    while (first < height && at(column, first) == clear_pixel)
+        first++;
+    EXPECT_NEAR(first, top.y, 2.0) << "hill top at column " << column;
 
     // No sea triangle went through the object buffer.
     for (int32_t i = 0; i < num_buffered_objects; i++) {
@@ -317,4 +321,41 @@ TEST_F(island_frame, darkens_at_dusk)
     for (uint16_t p : frame)
         day += p != clear_pixel ? (p >> 11) + ((p >> 5) & 63) / 2 + (p & 31) : 0;
     EXPECT_LT(lit, day);
+}
+
+TEST(hills_frame, covers_the_screen_without_cracks_from_10000_feet)
+{
+    visual_initialisation_record record{};
+    test_support::load_war_zone(&record, datagen::bench_war_zone);
+    load_warzone_light_tables(0);
+    set_3d_viewport(0, 0, width, height);
+    visual_configuration_record config = default_visual_config;
+    config.light_heading = degrees(120);
+    config.light_pitch = degrees(-40);
+    set_3d_visual_configuration(&config);
+    set_metfx_fog(0.5f, 1.0f);
+    micro_detail = 4;
+    viewpoint eye{};
+    eye.x = 0x8000000;
+    eye.y = 0x6000000;
+    eye.z = 10000 * foot;
+    get_transformation_matrix(degrees(20), degrees(-30), 0, eye.matrix);
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(platform::begin_scene(), platform::device_ok);
+        platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
+        platform::end_scene();
+        draw_3d_visual(&eye);
+    }
+    std::vector<uint16_t> frame(width * height);
+    int32_t holes = 0;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            frame[y * width + x] = platform::read_target_pixel(x, y);
+            holes += frame[y * width + x] == clear_pixel;
+        }
+    EXPECT_EQ(holes, 0) << "the view looks down on the hills only";
+    EXPECT_GT(num_buffered_objects, 100);
+    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+    std::string path = std::string(SKARN_TEST_OUTPUT) + "/terrain_hills.png";
+    EXPECT_TRUE(platform::write_png_565(path.c_str(), frame.data(), width * 2, width, height));
 }

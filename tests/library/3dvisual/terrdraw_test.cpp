@@ -67,8 +67,7 @@ struct terrain_drawing : testing::Test {
         initialise_object_buffer();
         for (int32_t dx = sector_scan_x_min; dx <= sector_scan_x_max; dx++)
             for (int32_t dy = sector_scan_y_min; dy <= sector_scan_y_max; dy++) {
-                x_sector = vp_x_sector + dx;
-                y_sector = vp_y_sector + dy;
+                set_scan_sector(dx, dy);
                 scan_terrain();
             }
     }
@@ -122,10 +121,10 @@ TEST_F(terrain_drawing, files_land_with_its_depths_and_clips_a_triangle_reaching
             sum += v.y;
             deepest = std::max(deepest, v.y);
         }
-        EXPECT_EQ(t.outcodes, any);
+        EXPECT_EQ(t.outcode, any);
         EXPECT_EQ(t.depth_sum, sum);
         EXPECT_EQ(e.range, deepest);
-        behind += (t.outcodes & object_outcode_behind) != 0;
+        behind += (t.outcode & object_outcode_behind) != 0;
     }
     ASSERT_GT(behind, 0);
 

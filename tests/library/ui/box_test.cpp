@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/direct3d/colour.h"
+#include "library/graphics/font.h"
 #include "library/system/event.h"
 #include "library/system/mouse.h"
 #include "library/system/timer.h"
@@ -13,6 +14,7 @@
 #include "library/ui/uoaccess.h"
 #include "tests/library/ui/ui_log.h"
 #include "tests/library/ui/ui_paint.h"
+#include "tests/library/ui/ui_pointer.h"
 
 using namespace skarn;
 using ui_test::logged;
@@ -38,11 +40,7 @@ struct box_fixture {
     ui_object* resize = close == box->first_child ? box->first_child->next_sibling : box->first_child;
 };
 
-static void send(int32_t type, int32_t z, int32_t x, int32_t y)
-{
-    event_record e = {type, z, x, y, 0};
-    dispatch_event(&e);
-}
+using ui_test::send;
 
 static void press_at(int32_t x, int32_t y, int32_t z = 1)
 {
@@ -180,4 +178,62 @@ TEST(box, a_box_is_grey_without_the_background_texture_and_sunken_while_off)
     set_object_on(f.box, 1);
     ui_test::paint();
     EXPECT_GT(ui_test::pixel(200, 100) >> 11, ui_test::pixel(200, 250) >> 11);
+}
+
+TEST(box, a_translucent_box_darkens_itself_and_its_children_while_dragged)
+{
+    box_fixture f;
+    ui_object* box = create_object(ui_type_box, f.screen, "Glass",
+                                   {tag_position, 400, 300, 600, 450, tag_translucent_move, 0});
+    ui_object* text = create_object(ui_type_text, box, "Words",
+                                    {tag_position, 10, 10, 150, 30, tag_font, &rgb_5x9, tag_text, "WWWWWWWW", 0});
+    ASSERT_NE(text->flags & ui_translucent_move, 0u);
+    uint16_t white = GetRGBColour(255, 255, 255);
+    auto whites = [&] {
+        int32_t n = 0;
+        for (int32_t y = text->y1; y <= text->y2; y++)
+            for (int32_t x = text->x1; x <= text->x2; x++)
+                n += ui_test::pixel(x, y) == white;
+        return n;
+    };
+    ui_test::paint();
+    EXPECT_GT(whites(), 0);
+    ui_continuous_move = 1;
+    press_at(580, 430);
+    ui_test::paint();
+    EXPECT_EQ(whites(), 0) << "the text shows as a darkened block";
+    EXPECT_EQ(ui_test::pixel(text->x1, text->y1), GetRGBColour(40, 40, 40)) << "with the sunken bevel";
+    send(ui_event_mouse_button, 0, 580, 430);
+    ui_test::paint();
+    EXPECT_GT(whites(), 0);
+}
+
+TEST(box, the_close_entries_of_the_box_and_close_box_menus_hide_the_box)
+{
+    box_fixture f;
+    set_object_default_menu(f.box, 1);
+    press_at(200, 200, 2);
+    ASSERT_NE(captured_object, nullptr);
+    int32_t entries = 0;
+    for (ui_object* c = captured_object->first_child; c; c = c->next_sibling)
+        entries++;
+    EXPECT_EQ(entries, 4) << "To Top, To Back, a line and Close";
+    ASSERT_TRUE(ui_test::choose_from_menu(3));
+    EXPECT_EQ(get_object_displayable(f.box), 0);
+
+    set_attr(f.box, {tag_displayable, 1, 0});
+    set_object_default_menu(f.close, 1);
+    press_at(105, 105, 2);
+    ASSERT_TRUE(ui_test::choose_from_menu(1));
+    EXPECT_EQ(get_object_displayable(f.box), 0);
+    EXPECT_EQ(get_object_on(f.close), 0);
+
+    // The resize box's menu does nothing.
+    set_attr(f.box, {tag_displayable, 1, 0});
+    set_object_default_menu(f.resize, 1);
+    press_at(295, 245, 2);
+    ASSERT_TRUE(ui_test::choose_from_menu(1));
+    EXPECT_EQ(get_object_width(f.box), 200);
+    EXPECT_EQ(get_object_displayable(f.box), -1);
+    EXPECT_EQ(captured_object, nullptr);
 }

@@ -1,8 +1,9 @@
 // tests/library/ui/gallery_road_test.cpp
 // The widget gallery worked by hand on the road a player's mouse and keyboard take: SDL
 // events, window procedure, event queue, Object Manager, notify; the screen threads paint it,
-// the timer ticks only when the test says, and Alt+S shots before, with a push button held,
-// with the box menu open and after are saved as PNG pictures for a person to look at.
+// the timer ticks only when the test says, and Alt+S shots before, during a box drag, with a
+// push button held, with the box menu open and after are saved as PNG pictures for a person
+// to look at.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,7 @@ TEST(widget_gallery_road, every_widget_answers_clicks_holds_and_drags_and_is_sho
     move_to(430, 390);
     button(SDL_BUTTON_LEFT, true);
     move_to(380, 410);
+    EXPECT_FALSE(shoot(tree, 1, "widget_gallery_drag.png").empty());   // darkened while it moves
     move_to(330, 420);
     button(SDL_BUTTON_LEFT, false);
     EXPECT_EQ(get_object_x(g.window), 320);
@@ -212,7 +214,7 @@ TEST(widget_gallery_road, every_widget_answers_clicks_holds_and_drags_and_is_sho
     move_to(middle_x(push), middle_y(push));
     button(SDL_BUTTON_LEFT, true);
     EXPECT_EQ(get_object_on(push), 1);
-    EXPECT_FALSE(shoot(tree, 1, "widget_gallery_held.png").empty());
+    EXPECT_FALSE(shoot(tree, 2, "widget_gallery_held.png").empty());
     button(SDL_BUTTON_LEFT, false);
     EXPECT_EQ(get_object_on(push), 0);
 
@@ -226,7 +228,7 @@ TEST(widget_gallery_road, every_widget_answers_clicks_holds_and_drags_and_is_sho
     ASSERT_STREQ(to_back->text, "To Back");
     move_to(to_back->x1 + 4, middle_y(to_back));
     EXPECT_EQ(get_object_on(to_back), 1);
-    EXPECT_FALSE(shoot(tree, 2, "widget_gallery_menu.png").empty());
+    EXPECT_FALSE(shoot(tree, 3, "widget_gallery_menu.png").empty());
     button(SDL_BUTTON_RIGHT, false);
     EXPECT_EQ(captured_object, nullptr);
     ui_object* behind = nullptr;
@@ -239,7 +241,7 @@ TEST(widget_gallery_road, every_widget_answers_clicks_holds_and_drags_and_is_sho
     }
     move_to(700, 580);
 
-    std::string after = shoot(tree, 3, "widget_gallery_after.png");
+    std::string after = shoot(tree, 4, "widget_gallery_after.png");
     ASSERT_FALSE(after.empty());
     EXPECT_NE(before, after);
     EXPECT_EQ(repaint_count, 0);

@@ -11,6 +11,7 @@
 #include "library/ui/utext.h"
 #include "tests/library/ui/ui_log.h"
 #include "tests/library/ui/ui_paint.h"
+#include "tests/library/ui/ui_pointer.h"
 
 using namespace skarn;
 using ui_test::logged;
@@ -32,11 +33,7 @@ static ui_object* open_menu(ui_object* owner, int32_t x, int32_t y)
                         tag_notify, ui_test::log_event, 0});
 }
 
-static void send(int32_t type, int32_t z, int32_t x, int32_t y)
-{
-    event_record e = {type, z, x, y, 0};
-    dispatch_event(&e);
-}
+using ui_test::send;
 
 TEST(menu, choices_lie_in_order_inside_a_menu_four_wider_than_the_widest)
 {

@@ -154,6 +154,30 @@ TEST(text_file, sections_of_an_indexed_file_and_the_whole_file)
     EXPECT_STREQ(get_object_text(text), "#11\nP\n#12\nQ\nR\n#13\nS\n");
 }
 
+TEST(text_file, odd_sections_give_what_lies_between_the_headers)
+{
+    file_tree tree;
+    platform::set_user_folder(tree.root.c_str());
+    ui_object* text = make_text(make_800x600_root(), nullptr, 40, false);
+    struct { const char* file; const char* index; const char* text; } cases[] = {
+        {"#5", "#5", nullptr},                    // a header without a line end: nothing after it
+        {"#1\n#2\nX", "#1", nullptr},            // an empty section
+        {"#1\n#2\nX", "#2", "X"},
+        {"#1\r\nA\r\r\nB", "#1", "A\nB"},    // every carriage return goes
+        {"x\n#9 comment\nY\n", "#9", "Y\n"},    // the header line is skipped whole
+    };
+    for (auto c : cases) {
+        tree.write("odd.txt", c.file);
+        set_object_text(text, "before");
+        set_text_from_file_with_index(text, "odd.txt", c.index);
+        if (c.text) {
+            EXPECT_STREQ(get_object_text(text), c.text) << c.file;
+        } else {
+            EXPECT_EQ(get_object_text(text), nullptr) << c.file;
+        }
+    }
+}
+
 TEST(text_file, a_missing_index_is_fatal)
 {
     file_tree tree;

@@ -1,0 +1,261 @@
+// bench/terrain_bench.cpp
+// The terrain pass over the land-covered war zone at 800 x 600, range 14, from 10,000 feet pitched
+// 30 degrees down, beside the device drawing the same triangles from prepared lists (the limit);
+// the height query; and the whole 3D frame over the same war zone.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjbuf.h"
+#include "library/3dvisual/3dview.h"
+#include "library/3dvisual/fog.h"
+#include "library/3dvisual/sectscan.h"
+#include "library/3dvisual/terrain.h"
+#include "library/3dvisual/terrdraw.h"
+#include "library/3dvisual/texload.h"
+#include "library/direct3d/d3dpoly.h"
+#include "library/direct3d/d3dscene.h"
+#include "library/direct3d/texture.h"
+#include "library/graphics/ddraw.h"
+#include "library/ltrunks/ltrunks.h"
+#include "library/ltrunks/metfx.h"
+#include "library/maths/matrix.h"
+#include "library/maths/random.h"
+#include "library/os/file.h"
+#include "library/system/start2.h"
+#include "library/system/thread.h"
+#include "platform/device3d.h"
+#include "platform/window.h"
+#include "tools/datagen/war_zones.h"
+
+using namespace skarn;
+
+namespace {
+
+constexpr int32_t width = 800, height = 600;
+constexpr int32_t foot = 256;
+
+binary_angle degrees(double d)
+{
+    return static_cast<binary_angle>(static_cast<int64_t>(d * 11930464.711111111));
+}
+
+// The game's display at 800 x 600 with the benchmark war zone loaded, once for the whole run.
+visual_initialisation_record record;
+viewpoint eye;
+
+void load_world()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    initialise_maths_library();
+    platform::select_backend(platform::backend_kind::headless);
+    register_read_only_path(SKARN_BENCH_DATA);
+    store_flag(app_active, 1);
+    if (!DDrawInstalled()) {
+        EnumDirectDrawObjects();
+        DDSelectUserDevice();
+    }
+    DDSetMode(width, height, 16);
+    DDLoadGameTextures();
+    create_lighting_trunks();
+    record.flags = visual_init_full_world;
+    std::strcpy(record.data_directory, "3DDATA\\");
+    std::strcpy(record.war_zone_directory, (std::string(datagen::bench_war_zone) + "\\").c_str());
+    initialise_3d_visual(&record);
+    load_warzone_light_tables(0);
+    set_3d_viewport(0, 0, width, height);
+    visual_configuration_record config = default_visual_config;
+    config.visual_range = 14;
+    config.light_heading = degrees(120);
+    config.light_pitch = degrees(-50);
+    set_3d_visual_configuration(&config);
+    set_metfx_fog(0.5f, 1.0f);
+    eye.x = 0x8000000;
+    eye.y = 0x6000000;
+    eye.z = 10000 * foot;
+    get_transformation_matrix(degrees(20), degrees(-30), 0, eye.matrix);
+}
+
+// The terrain of the frame as the frame driver draws it: the eye, the scan, the vertices, every
+// visible sector's triangles, then the object buffer's.
+void terrain_pass()
+{
+    initialise_3d_viewpoint(&eye);
+    initialise_object_buffer();
+    D3DBeginScene();
+    D3DZWriteDisable();
+    use_land_fog();
+    if (get_culled_sector_scan()) {
+        get_terrain_coords();
+        for (int32_t dx = sector_scan_x_min; dx <= sector_scan_x_max; dx++)
+            for (int32_t dy = sector_scan_y_min; dy <= sector_scan_y_max; dy++) {
+                set_scan_sector(dx, dy);
+                if (get_sector_visibility())
+                    scan_terrain();
+            }
+    }
+    D3DZWriteEnable();
+    flush_object_buffer();
+    D3DZWriteDisable();
+    D3DEndScene();
+}
+
+// The unclipped triangles of the last pass, one list per texture, and the micro texture's.
+struct prepared_lists {
+    std::vector<std::vector<platform::tl_vertex>> by_texture;
+    std::vector<platform::tl_vertex> micro;
+    std::vector<platform::texture_id> textures;
+    platform::texture_id micro_texture = 0;
+    int64_t triangles = 0;
+
+    void add(const vertex_record* v[3], int32_t texture)
+    {
+        for (int k = 0; k < 3; k++)
+            by_texture[texture].push_back({v[k]->sx, v[k]->sy, v[k]->sz, v[k]->rhw, v[k]->colour, v[k]->specular,
+                                           v[k]->fu, v[k]->fv});
+        triangles++;
+        if (micro_detail == 1 || v[0]->fy > 51200.0f)
+            return;
+        for (int k = 0; k < 3; k++) {
+            float a = static_cast<float>(micro_detail) * 25.0f * (1.0f - v[k]->fy / 51200.0f);
+            uint32_t alpha = a > 0.0f ? static_cast<uint32_t>(a) : 0;
+            micro.push_back({v[k]->sx, v[k]->sy, v[k]->sz, v[k]->rhw, (v[k]->colour & 0xFFFFFFu) | alpha << 24,
+                             v[k]->specular, 2 * v[k]->fu, 2 * v[k]->fv});
+        }
+        triangles++;
+    }
+};
+
+prepared_lists prepare_lists()
+{
+    prepared_lists p;
+    p.by_texture.resize(terrain_texture_count);
+    TextureStash* stash = DDGetTexTextures();
+    for (int32_t t = 0; t < terrain_texture_count; t++)
+        p.textures.push_back(stash->slots[terrain_detailed_textures[t].slot].texture_in_use);
+    if (micro_texture_offset >= 0)
+        p.micro_texture = stash->slots[micro_texture_offset].texture_in_use;
+    terrain_pass();
+    for (int32_t dx = sector_scan_x_min; dx <= sector_scan_x_max; dx++)
+        for (int32_t dy = sector_scan_y_min; dy <= sector_scan_y_max; dy++) {
+            set_scan_sector(dx, dy);
+            if (!get_sector_visibility())
+                continue;
+            for (int32_t x = 4 * x_sector; x < 4 * x_sector + 4; x++)
+                for (int32_t y = 4 * y_sector; y < 4 * y_sector + 4; y++) {
+                    const terrain_grid_post& post = grid_post(x, y);
+                    const vertex_record* p00 =
+                        &grid_post_coords[(x - x_grid_ref) * grid_post_coords_size + (y - y_grid_ref)];
+                    for (int32_t second = 0; second < 2; second++) {
+                        const triangle_corners& c = cell_triangle(post.flags & post_crease, second);
+                        const vertex_record* v[3];
+                        int32_t any = 0;
+                        for (int k = 0; k < 3; k++) {
+                            v[k] = p00 + c.dx[k] * grid_post_coords_size + c.dy[k];
+                            any |= v[k]->outcode;
+                        }
+                        if (any)
+                            continue;
+                        // The corners' texture coordinates as the triangle draws them.
+                        vertex_record copy[3];
+                        const vertex_record* cv[3];
+                        for (int k = 0; k < 3; k++) {
+                            copy[k] = *v[k];
+                            copy[k].fu = static_cast<float>(c.dx[k]);
+                            copy[k].fv = static_cast<float>(1 - c.dy[k]);
+                            cv[k] = &copy[k];
+                        }
+                        p.add(cv, post.texture[second]);
+                    }
+                }
+        }
+    return p;
+}
+
+void draw_lists(const prepared_lists& p)
+{
+    platform::begin_scene();
+    for (size_t t = 0; t < p.by_texture.size(); t++) {
+        if (p.by_texture[t].empty())
+            continue;
+        platform::set_texture(0, p.textures[t]);
+        platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.by_texture[t].data(),
+                                 static_cast<int32_t>(p.by_texture[t].size()), platform::draw_do_not_clip);
+    }
+    if (!p.micro.empty()) {
+        platform::set_texture(0, p.micro_texture);
+        platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.micro.data(),
+                                 static_cast<int32_t>(p.micro.size()), platform::draw_do_not_clip);
+    }
+    platform::end_scene();
+    lasttexture = static_cast<platform::texture_id>(-1);
+}
+
+double seconds(void (*f)())
+{
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The terrain pass against the prepared lists, each iteration both once; the ratio is held to 2.
+void terrain_pass_against_prepared_lists(benchmark::State& state)
+{
+    load_world();
+    micro_detail = static_cast<int32_t>(state.range(0));
+    prepared_lists lists = prepare_lists();
+    static const prepared_lists* current;
+    current = &lists;
+    double pass = 0, limit = 0;
+    for (auto _ : state) {
+        limit += seconds([] { draw_lists(*current); });
+        pass += seconds(terrain_pass);
+    }
+    state.counters["ratio"] = pass / limit;
+    state.counters["at_most"] = 2.0;
+    state.counters["pass_ms"] = 1000.0 * pass / static_cast<double>(state.iterations());
+    state.counters["lists_ms"] = 1000.0 * limit / static_cast<double>(state.iterations());
+    state.counters["triangles"] = static_cast<double>(lists.triangles);
+    state.counters["filed"] = num_buffered_objects;
+}
+BENCHMARK(terrain_pass_against_prepared_lists)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void terrain_elevation_queries(benchmark::State& state)
+{
+    load_world();
+    uint32_t seed = 1;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        int32_t x = static_cast<int32_t>(lcg_step(&seed) & 0x0FFFFFFF);
+        int32_t y = static_cast<int32_t>(lcg_step(&seed) & 0x0FFFFFFF);
+        sum += get_terrain_elevation(x, y);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(terrain_elevation_queries);
+
+// The whole frame; later passes add to it as their units land.
+void whole_frame_over_the_hills(benchmark::State& state)
+{
+    load_world();
+    micro_detail = static_cast<int32_t>(state.range(0));
+    int64_t refused = 0;
+    for (auto _ : state) {
+        draw_3d_visual(&eye);
+        refused += object_buffer_refusals;
+    }
+    state.counters["refused_entries"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
+    state.counters["filed"] = num_buffered_objects;
+}
+BENCHMARK(whole_frame_over_the_hills)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
