@@ -253,12 +253,6 @@ ground_object_entry* ground_object_point_collision_test(const vec3d* point, vec3
     return nullptr;
 }
 
-static bool inside_grown_span(int32_t c, int32_t a, int32_t b, int32_t r)
-{
-    int64_t lo = a < b ? a : b, hi = a < b ? b : a;
-    return c >= lo - r && c <= hi + r;
-}
-
 ground_object_entry* ground_object_line_collision_test(const vec3d* p1, const vec3d* p2, vec3d* out_position,
                                                        const ground_object_entry* excluded)
 {
@@ -294,14 +288,6 @@ ground_object_entry* ground_object_line_collision_test(const vec3d* p1, const ve
                 }
             }
     return best;
-}
-
-static void range_bounds(int32_t c, int32_t range, int32_t* lo, int32_t* hi)
-{
-    int64_t s = c >> 22, a = (int64_t{c} - range) >> 22, b = (int64_t{c} + range) >> 22;
-    int64_t l = s < a ? s : a, h = s > b ? s : b;
-    *lo = static_cast<int32_t>(l < 0 ? 0 : l);
-    *hi = static_cast<int32_t>(h > ground_object_sectors - 1 ? ground_object_sectors - 1 : h);
 }
 
 static ground_object_entry* find_ground_object_in_range(vec3d* out_position)
@@ -361,8 +347,8 @@ ground_object_entry* get_ground_object_in_range(const vec3d* point, int32_t rang
     search_y = point->y;
     search_z = point->z;
     search_range = range;
-    range_bounds(point->x, range, &search_sx_min, &search_sx_max);
-    range_bounds(point->y, range, &search_sy_min, &search_sy_max);
+    get_range_sector_bounds(point->x, range, &search_sx_min, &search_sx_max);
+    get_range_sector_bounds(point->y, range, &search_sy_min, &search_sy_max);
     search_sx = search_sx_min;
     search_sy = search_sy_min;
     search_entry = 0;

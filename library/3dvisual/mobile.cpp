@@ -292,7 +292,7 @@ object_3d_instance* mobile_object_point_collision_test(const vec3d* point, const
     return nullptr;
 }
 
-static bool inside_grown_box(int32_t c, int32_t a, int32_t b, int32_t r)
+bool inside_grown_span(int32_t c, int32_t a, int32_t b, int32_t r)
 {
     int64_t lo = a < b ? a : b, hi = a < b ? b : a;
     return c >= lo - r && c <= hi + r;
@@ -316,8 +316,8 @@ object_3d_instance* mobile_object_line_collision_test(const vec3d* p1, const vec
                     continue;
                 const viewpoint* w = i->world;
                 int32_t r = header_word(get_3d_object_header(i->shape), header_radius);
-                if (!inside_grown_box(w->x, p1->x, p2->x, r) || !inside_grown_box(w->y, p1->y, p2->y, r) ||
-                    !inside_grown_box(w->z, p1->z, p2->z, r))
+                if (!inside_grown_span(w->x, p1->x, p2->x, r) || !inside_grown_span(w->y, p1->y, p2->y, r) ||
+                    !inside_grown_span(w->z, p1->z, p2->z, r))
                     continue;
                 if (i->shape == carrier_shape) {
                     if (bounding_box_point_collision_test(i, p2) || bounding_box_point_collision_test(i, p1))
@@ -387,8 +387,7 @@ int32_t get_rotated_mobile_object_collision_test(object_3d_instance* instance, c
 
 // ---- The range search ----------------------------------------------------------------------------
 
-// min(c >> 22, (c - range) >> 22) and max(c >> 22, (c + range) >> 22), cut to the map.
-static void search_bounds(int32_t c, int32_t range, int32_t* lo, int32_t* hi)
+void get_range_sector_bounds(int32_t c, int32_t range, int32_t* lo, int32_t* hi)
 {
     int64_t s = c >> 22, a = (int64_t{c} - range) >> 22, b = (int64_t{c} + range) >> 22;
     int64_t l = s < a ? s : a, h = s > b ? s : b;
@@ -432,8 +431,8 @@ object_3d_instance* get_mobile_object_in_range(const vec3d* point, int32_t range
     search_y = point->y;
     search_z = point->z;
     search_range = range;
-    search_bounds(point->x, range, &search_sx_min, &search_sx_max);
-    search_bounds(point->y, range, &search_sy_min, &search_sy_max);
+    get_range_sector_bounds(point->x, range, &search_sx_min, &search_sx_max);
+    get_range_sector_bounds(point->y, range, &search_sy_min, &search_sy_max);
     search_in_progress = 1;
     search_sx = search_sx_min;
     search_sy = search_sy_min;

@@ -72,5 +72,10 @@ inline bool position_on_map(int32_t x, int32_t y)
 int32_t get_point_eye_depth(int32_t x, int32_t y, int32_t z);
 // The approximate range of a world point from the eye, negative when the depth is.
 int32_t get_signed_eye_range(int32_t x, int32_t y, int32_t z, int32_t depth);
+// The sectors a range search reaches along one axis: min(c >> 22, (c - range) >> 22) to
+// max(c >> 22, (c + range) >> 22), cut to 0..63.
+void get_range_sector_bounds(int32_t c, int32_t range, int32_t* lo, int32_t* hi);
+// Whether c lies between a and b grown by r on both sides.
+bool inside_grown_span(int32_t c, int32_t a, int32_t b, int32_t r);
 
 } // namespace skarn
