@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/sectscan.h"
 #include "library/maths/matrix.h"
 #include "tests/library/3dvisual/shape_fixture.h"
 #include "tools/datagen/shapes.h"
@@ -330,4 +333,82 @@ TEST(draw_mobile_object, draws_the_instance_at_the_range_it_was_filed_with)
     EXPECT_EQ(instance.range, -123456);
     entry.data.mobile.instance = nullptr;
     draw_mobile_object(&entry);
+}
+
+namespace {
+
+int32_t callback_draw(object_3d_instance*, vertex_record*, viewpoint*, int32_t)
+{
+    return 1;
+}
+
+// The entries the last scan filed, by type.
+std::vector<int32_t> filed_types()
+{
+    std::vector<int32_t> types;
+    for (int32_t i = 0; i < next_object_buffer_space; i++)
+        types.push_back(object_buffer[i].type);
+    return types;
+}
+
+} // namespace
+
+TEST_F(mobile_map, scan_takes_the_depth_band_own_routines_and_far_visible_shapes_with_shadows)
+{
+    // The eye at sea level looking north along +y.
+    vp = {20 * sector, 20 * sector, 0, {}};
+    mat_identity_3x3(vp.matrix);
+    struct {
+        const char* what;
+        int32_t shape, ahead, up;
+        bool callback, no_shadow, shadows;
+        std::vector<int32_t> types;
+    } cases[] = {
+        {"in the band", datagen::box_shape, 1000, 0, false, false, false, {object_mobile}},
+        {"behind the near limit", datagen::box_shape, -300000, 0, false, false, false, {}},
+        {"behind, with its own routine", datagen::box_shape, -300000, 0, true, false, false, {object_mobile}},
+        {"far-visible beyond the far limit", datagen::carrier_shape, 0x800000, 0, false, false, false,
+         {object_mobile}},
+        {"far-visible too far", datagen::carrier_shape, 0x1100000, 0, false, false, false, {}},
+        {"with its shadow", datagen::box_shape, 5000, 100 * 256, false, false, true,
+         {object_mobile, object_mobile_shadow}},
+        {"marked as casting none", datagen::box_shape, 5000, 100 * 256, false, true, true, {object_mobile}},
+        {"shadow past 2,048 feet", datagen::box_shape, 0x90000, 100 * 256, false, false, true, {object_mobile}},
+    };
+    for (auto& c : cases) {
+        initialise_mobile_object_map();
+        mobile m(c.shape, vp.x, vp.y + c.ahead, c.up);
+        if (c.callback)
+            m.instance.draw_callback = callback_draw;
+        if (c.no_shadow)
+            m.instance.flags |= instance_no_shadow;
+        place_mobile_object(&m.instance);
+        draw_shadows = c.shadows;
+        x_sector = m.world.x >> 22;
+        y_sector = m.world.y >> 22;
+        initialise_object_buffer();
+        scan_mobile_objects();
+        EXPECT_EQ(filed_types(), c.types) << c.what;
+        if (!c.types.empty()) {
+            const object_buffer_entry& e = object_buffer[0];
+            EXPECT_EQ(e.data.mobile.instance, &m.instance) << c.what;
+            EXPECT_EQ(e.range < 0, c.ahead < 0) << c.what;
+        }
+        remove_mobile_object(&m.instance);
+    }
+
+    // One entry left and a shadow to file: neither goes in.
+    mobile m(datagen::box_shape, vp.x, vp.y + 5000, 100 * 256);
+    place_mobile_object(&m.instance);
+    draw_shadows = 1;
+    x_sector = y_sector = 20;
+    initialise_object_buffer();
+    while (next_object_buffer_space < object_buffer_size - 1)
+        get_object_buffer_space();
+    scan_mobile_objects();
+    int32_t filed = behind_bin != nullptr;
+    for (object_buffer_entry* bin : distance_sort_bins)
+        filed += bin != nullptr;
+    EXPECT_EQ(filed, 0);
+    draw_shadows = 0;
 }
