@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
+#include "library/3dvisual/mobile.h"
 #include "library/3dvisual/sectscan.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/terrdraw.h"
@@ -31,6 +33,7 @@
 #include "library/system/thread.h"
 #include "platform/device3d.h"
 #include "platform/window.h"
+#include "tools/datagen/shapes.h"
 #include "tools/datagen/war_zones.h"
 
 using namespace skarn;
@@ -243,10 +246,32 @@ void terrain_elevation_queries(benchmark::State& state)
 }
 BENCHMARK(terrain_elevation_queries);
 
-// The whole frame; later passes add to it as their units land.
+// 100 boxes flying 500 feet above the hills over the 5 x 5 sectors around the eye's.
+void place_mobile_boxes()
+{
+    static object_3d_instance boxes[100];
+    static viewpoint places[100];
+    static bool placed = false;
+    if (placed)
+        return;
+    placed = true;
+    uint32_t seed = 7;
+    for (int32_t i = 0; i < 100; i++) {
+        int32_t x = eye.x - (5 << 21) + static_cast<int32_t>(lcg_step(&seed) % (5u << 22));
+        int32_t y = eye.y - (5 << 21) + static_cast<int32_t>(lcg_step(&seed) % (5u << 22));
+        places[i] = {x, y, get_terrain_elevation(x, y) + 500 * foot, {}};
+        get_transformation_matrix(static_cast<binary_angle>(lcg_step(&seed)), 0, 0, places[i].matrix);
+        construct_3d_object(datagen::box_shape, &boxes[i], &places[i], nullptr);
+        place_mobile_object(&boxes[i]);
+    }
+}
+
+// The whole frame with the war zone's ground objects and 100 mobile boxes; later passes add to
+// it as their units land.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
+    place_mobile_boxes();
     micro_detail = static_cast<int32_t>(state.range(0));
     int64_t refused = 0;
     for (auto _ : state) {

@@ -27,6 +27,7 @@ struct object_3d_instance {
     uint32_t flags;
     uint16_t shape;
     object_draw_callback draw_callback;
+    int32_t map_list;                   // the mobile-object map's list it is linked in, plus 1; 0 none
 };
 
 // Flag bits of an instance; the bits not named here belong to the owner.

@@ -12,6 +12,8 @@
 #include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
+#include "library/3dvisual/gndobjs.h"
+#include "library/3dvisual/mobile.h"
 #include "library/3dvisual/sectscan.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"

@@ -13,16 +13,6 @@ void initialise_features() {}
 
 void draw_features() {}
 
-void initialise_ground_objects() {}
-
-void scan_ground_objects() {}
-
-void initialise_mobile_object_map() {}
-
-void deinitialise_mobile_object_map() {}
-
-void scan_mobile_objects() {}
-
 void initialise_craters() {}
 
 void update_craters() {}
@@ -104,10 +94,6 @@ void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
 
-void draw_ground_object(object_buffer_entry*) {}
-
-void draw_mobile_object_shadow(object_buffer_entry*) {}
-
 void draw_crater(object_buffer_entry*) {}
 
 void draw_explosion(object_buffer_entry*) {}
@@ -144,5 +130,7 @@ int32_t* const map_xgx_h = &map_huge_tables[0][huge_grid_reach];
 int32_t* const map_xgy_h = &map_huge_tables[1][huge_grid_reach];
 int32_t* const map_ygx_h = &map_huge_tables[2][huge_grid_reach];
 int32_t* const map_ygy_h = &map_huge_tables[3][huge_grid_reach];
+// The shadows unit replaces it.
+void draw_3d_object_shadow(object_3d_instance*) {}
 
 } // namespace skarn

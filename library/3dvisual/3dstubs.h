@@ -13,14 +13,9 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Features, ground objects and the mobile-object map (of the current scan sector).
+// Features (of the current scan sector).
 void initialise_features();
 void draw_features();
-void initialise_ground_objects();
-void scan_ground_objects();
-void initialise_mobile_object_map();
-void deinitialise_mobile_object_map();
-void scan_mobile_objects();
 
 // Craters, wrecks and fragments.
 void initialise_craters();
@@ -86,8 +81,6 @@ extern int32_t vp_diff[3];          // its movement in the last frame's eye spac
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_ground_object(object_buffer_entry* entry);        // ground objects
-void draw_mobile_object_shadow(object_buffer_entry* entry); // mobile-object map, with shadows
 void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke
@@ -120,5 +113,8 @@ extern int32_t* const map_xgx_h;
 extern int32_t* const map_xgy_h;
 extern int32_t* const map_ygx_h;
 extern int32_t* const map_ygy_h;
+
+// The shadow of an instance on the ground, at its range. Replaced by the shadows unit.
+void draw_3d_object_shadow(object_3d_instance* instance);
 
 } // namespace skarn

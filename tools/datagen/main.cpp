@@ -19,6 +19,7 @@
 #include "tools/datagen/textures.h"
 #include "tools/datagen/ui_pictures.h"
 #include "tools/datagen/ui_texts.h"
+#include "tools/datagen/ground_objects.h"
 
 int main(int argc, char** argv)
 {
@@ -45,5 +46,6 @@ int main(int argc, char** argv)
     ok = datagen::write_colour_tables(argv[1]) && ok;
     ok = datagen::write_ui_texts(argv[1]) && ok;
     ok = datagen::write_ui_pictures(argv[1]) && ok;
+    ok = datagen::write_ground_objects(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -283,6 +283,8 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
 
     // No sea triangle went through the object buffer.
     for (int32_t i = 0; i < num_buffered_objects; i++) {
+        if (object_buffer[i].type != object_terrain)
+            continue;               // the island's buildings
         const terrain_object_data& t = object_buffer[i].data.terrain;
         bool first = t.flags & terrain_first_triangle;
         ASSERT_FALSE(first ? (t.post->flags & post_first_sea) : (t.post->flags2 & post_second_sea));

@@ -1,0 +1,16 @@
+// source/gameplay/gameplay.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// ---- The flight's dynamic ground objects ---------------------------------------------------------
+// Per sector (index sx x 64 + sy) none or a block in the ground-object list form: an int16
+// count, then that many 12-byte entries. The game's visual initialisation record hands the
+// table to the engine. Until the flight's dynamic objects are placed by the gameplay layer
+// every sector has none.
+
+constexpr int32_t dynamic_sector_count = 64 * 64;
+extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
+
+} // namespace skarn

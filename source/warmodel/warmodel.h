@@ -1,0 +1,26 @@
+// source/warmodel/warmodel.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+struct object_3d_instance;
+
+// ---- The war model's hooks into the mobile-object map -----------------------------------------
+// Installed with set_user_place_mobile_object and set_user_remove_mobile_object. The war model
+// keeps its per-sector record of drones in step through them; until it is built they only
+// note each call.
+
+void war_model_place_mobile_object(object_3d_instance* instance);
+void war_model_remove_mobile_object(object_3d_instance* instance);
+
+struct war_model_hook_call {
+    object_3d_instance* instance;
+    int32_t placed;                 // 1 place, 0 remove
+};
+constexpr int32_t war_model_hook_call_capacity = 64;
+// The latest calls, oldest first; calls beyond the capacity are counted but not kept.
+extern war_model_hook_call war_model_hook_calls[war_model_hook_call_capacity];
+extern int32_t war_model_hook_call_count;
+
+} // namespace skarn

@@ -1,0 +1,206 @@
+// tests/library/3dvisual/ground_frame_test.cpp
+// A whole frame over the fixture island's buildings with a mobile box hovering among them,
+// drawn headless and checked against the objects' boxes projected here in doubles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/3dcore.h"
+#include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjbuf.h"
+#include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/3dview.h"
+#include "library/3dvisual/gndobjs.h"
+#include "library/3dvisual/mobile.h"
+#include "library/ltrunks/metfx.h"
+#include "library/maths/matrix.h"
+#include "platform/device3d.h"
+#include "platform/png.h"
+#include "tests/support/war_zone_setup.h"
+#include "tools/datagen/ground_objects.h"
+#include "tools/datagen/shapes.h"
+#include "tools/datagen/war_zones.h"
+
+using namespace skarn;
+
+namespace {
+
+constexpr int32_t foot = 256;
+constexpr int32_t sector = 1 << 22;
+constexpr int32_t width = 640, height = 480;
+constexpr uint32_t clear_colour = 0xFFFF00FFu;
+
+struct vec {
+    double x, y, z;
+};
+
+// A shape's bounding box placed in the world, and its corners and centre on the screen.
+struct screen_box {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    double cx = 0, cy = 0;
+    bool in_view = true;
+};
+
+struct ground_frame : testing::Test {
+    visual_initialisation_record record{};
+    viewpoint eye{};
+    std::vector<uint16_t> frame;
+
+    void SetUp() override
+    {
+        test_support::load_war_zone(&record, datagen::fixture_war_zone);
+        load_warzone_light_tables(0);
+        set_3d_viewport(0, 0, width, height);
+        // 500 feet south of the group at the border x = 31 sectors, 40 feet up, looking north.
+        eye.x = 31 * sector;
+        eye.y = 31 * sector + 8192 * 256 - 500 * foot;
+        eye.z = 40 * foot;
+        get_transformation_matrix(0, static_cast<binary_angle>(-4 * 11930465), 0, eye.matrix);
+    }
+
+    std::vector<uint16_t> draw()
+    {
+        set_3d_visual_configuration(&default_visual_config);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(platform::begin_scene(), platform::device_ok);
+            platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
+            platform::end_scene();
+            draw_3d_visual(&eye);
+        }
+        std::vector<uint16_t> pixels(width * height);
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++)
+                pixels[y * width + x] = platform::read_target_pixel(x, y);
+        return pixels;
+    }
+
+    vec eye_space(vec w) const
+    {
+        vec d = {w.x - eye.x, w.y - eye.y, w.z - eye.z};
+        const int32_t* m = eye.matrix;
+        return {(m[0] * d.x + m[1] * d.y + m[2] * d.z) / 2147483647.0,
+                (m[3] * d.x + m[4] * d.y + m[5] * d.z) / 2147483647.0,
+                (m[6] * d.x + m[7] * d.y + m[8] * d.z) / 2147483647.0};
+    }
+    // False behind the eye.
+    bool project(vec w, double* sx, double* sy) const
+    {
+        vec e = eye_space(w);
+        if (e.y <= 1)
+            return false;
+        double s = view_fov_scaler, a = double(width) / height, hw = width / 2.0, hh = height / 2.0;
+        *sx = hw + hw * e.x * s / e.y;
+        *sy = hh - hh * e.z * s * a / e.y;
+        return true;
+    }
+
+    screen_box project_box(int32_t shape, const viewpoint& place) const
+    {
+        const object_3d_header* h = get_3d_object_header(shape);
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; a++) {
+            lo[a] = header_word(h, header_min_x + 2 * a);
+            hi[a] = header_word(h, header_max_x + 2 * a);
+        }
+        const int32_t* m = place.matrix;    // rows: right, forward, up in world space
+        auto at = [&](double px, double py, double pz) {
+            return vec{place.x + (m[0] * px + m[3] * py + m[6] * pz) / 2147483647.0,
+                       place.y + (m[1] * px + m[4] * py + m[7] * pz) / 2147483647.0,
+                       place.z + (m[2] * px + m[5] * py + m[8] * pz) / 2147483647.0};
+        };
+        screen_box b;
+        for (int i = 0; i < 8; i++) {
+            double sx, sy;
+            if (!project(at(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]), &sx, &sy)) {
+                b.in_view = false;
+                continue;
+            }
+            b.x0 = std::min(b.x0, sx);
+            b.y0 = std::min(b.y0, sy);
+            b.x1 = std::max(b.x1, sx);
+            b.y1 = std::max(b.y1, sy);
+        }
+        b.in_view = b.in_view && b.x0 >= 0 && b.x1 <= width && b.y0 >= 0 && b.y1 <= height;
+        project(at((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2), &b.cx, &b.cy);
+        return b;
+    }
+
+    void save(const std::vector<uint16_t>& pixels, const std::string& name)
+    {
+        std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+        std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
+        EXPECT_TRUE(platform::write_png_565(path.c_str(), pixels.data(), width * 2, width, height));
+    }
+};
+
+} // namespace
+
+TEST_F(ground_frame, draws_the_buildings_and_the_mobile_box_inside_their_boxes_and_files_its_shadow)
+{
+    // The box hovers 30 feet up, 300 feet ahead: inside 2,048 feet of depth, so its shadow counts.
+    viewpoint box_world = {31 * sector + 40 * foot, eye.y + 300 * foot, 30 * foot, {}};
+    mat_identity_3x3(box_world.matrix);
+    object_3d_instance box{};
+    construct_3d_object(datagen::box_shape, &box, &box_world, nullptr);
+    place_mobile_object(&box);
+
+    std::vector<uint16_t> with = draw();
+    int32_t shadows = 0;
+    for (int32_t i = 0; i < num_buffered_objects; i++)
+        shadows += object_buffer[i].type == object_mobile_shadow;
+    EXPECT_EQ(shadows, 1);
+    EXPECT_TRUE(draw_shadows);
+    save(with, "ground_objects_frame");
+
+    // The same frame without any object: what differs is what the objects drew.
+    remove_mobile_object(&box);
+    std::vector<uint16_t> kept_shapes;
+    std::vector<std::pair<screen_box, int32_t>> boxes;
+    for (int32_t sx = 30; sx <= 31; sx++)
+        for (int32_t sy = 31; sy <= 32; sy++) {
+            ground_object_list list = get_static_sector_list(sx, sy);
+            for (int32_t i = 0; i < list.count; i++) {
+                ground_object_entry* e = &list.entries[i];
+                int32_t shape = get_ground_object_draw_shape(ground_object_shape(e));
+                vec3d p = ground_object_position(e, sx, sy);
+                viewpoint place = {p.x, p.y, 0, {}};
+                binary_angle heading =
+                    static_cast<uint32_t>(ground_object_field_value(e, ground_object_heading_field)) << 16;
+                get_skew_only_transformation_matrix(heading, place.matrix);
+                boxes.push_back({project_box(shape, place), ground_object_shape(e)});
+                kept_shapes.push_back(ground_object_shape(e));
+                set_ground_object_field(e, ground_object_shape_field, 0);
+            }
+        }
+    boxes.push_back({project_box(datagen::box_shape, box_world), -1});
+    std::vector<uint16_t> without = draw();
+
+    int32_t outside = 0, drawn = 0;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            if (with[y * width + x] == without[y * width + x])
+                continue;
+            drawn++;
+            bool inside = false;
+            for (auto& [b, shape] : boxes)
+                inside |= x + 1 >= b.x0 - 1 && x <= b.x1 + 1 && y + 1 >= b.y0 - 1 && y <= b.y1 + 1;
+            outside += !inside;
+        }
+    EXPECT_GT(drawn, 500);
+    EXPECT_EQ(outside, 0);
+    int32_t checked = 0;
+    for (auto& [b, shape] : boxes) {
+        if (!b.in_view || b.x1 - b.x0 < 3)
+            continue;
+        checked++;
+        int32_t cx = static_cast<int32_t>(b.cx), cy = static_cast<int32_t>(b.cy);
+        EXPECT_NE(with[cy * width + cx], without[cy * width + cx]) << "shape " << shape;
+    }
+    // The group's six and the mobile box.
+    EXPECT_GE(checked, 7);
+    destruct_3d_object(&box);
+}

@@ -1,0 +1,36 @@
+// tools/datagen/ground_objects.h
+// GNDOBJS.BIN of the war zones: the fixture island's buildings on its flat land, buildings over
+// many sectors of the benchmark hills, and an empty table for the renderer's test zone.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// One ground object: its sector, its offsets inside it in steps of 256 world units, the upper
+// half of its heading, the game's value word and its flags.
+struct ground_object {
+    int32_t sx, sy;
+    uint16_t shape, x, y, heading, value, flags;
+};
+
+// On the island's flat land (sectors x 30 and 31, sea level), clear of its hills: a group on
+// both sides of the border x = 31 sectors half-way up sector row 31, and one box farther north.
+inline constexpr ground_object island_ground_objects[] = {
+    {30, 31, 1, 16200, 8192, 0x0000, 0, 0},         // box buildings
+    {30, 31, 1, 16270, 8240, 0x2000, 0, 0},
+    {30, 31, 2107, 16330, 8160, 0x1000, 0, 1 << 13},
+    {31, 31, 445, 60, 8210, 0x0000, 0, 0},          // the chimney
+    {31, 31, 890, 110, 8170, 0x0000, 0, 0},         // already rubble: starts destroyed
+    {31, 31, 295, 230, 8320, 0x4000, 0, 0},         // far-visible hangar
+    {30, 32, 1, 8192, 8192, 0x6000, 7, 0},
+};
+
+// The file: the 64 x 64 offset table, `pad` bytes, then the lists of the sectors in table order.
+// An odd pad leaves every list at an odd offset, as the format allows.
+std::vector<uint8_t> ground_object_file(const std::vector<ground_object>& objects, int32_t pad = 1);
+
+bool write_ground_objects(const std::string& folder);
+
+} // namespace datagen
