@@ -255,12 +255,19 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
     draw(0, degrees(-90));
     save("terrain_island_day");
 
-    // The far edge of the scanned sea: the first row from the top that shows anything.
+    // The far edge of the scanned sea: the first row from the top that differs from the sky,
+    // which a frame of the same eye moved off the map shows alone.
     int32_t far_row = (vp_y_sector + sector_scan_y_max) * 4 + 4;
     point edge = project({eye.x * 1.0, far_row * post, 0});
+    viewpoint on_map = eye;
+    eye.x = -0x10000000;
+    draw(0, degrees(-90));
+    std::vector<uint16_t> sky = frame;
+    eye = on_map;
+    draw(0, degrees(-90));      // the island's frame again, with the engine's state of it
     for (int32_t x : {10, 200, 320, 630}) {    // the hills stand above the edge from 350 to 600
         int32_t first = 0;
-        while (first < height && at(x, first) == clear_pixel)
+        while (first < height && at(x, first) == sky[first * width + x])
             first++;
         EXPECT_NEAR(first, edge.y, 2.0) << "column " << x;
     }
