@@ -25,6 +25,7 @@
 #include "library/os/file.h"
 #include "platform/device3d.h"
 #include "tests/support/device_log.h"
+#include "tests/support/engine_frame.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/sky.h"
 #include "tools/datagen/war_zones.h"
@@ -125,18 +126,10 @@ struct sky_scene : testing::Test {
         return n;
     }
 
-    // Screen place of a star's direction: eye axes by the matrix, the field of view's scales.
     bool project_star(const uint8_t* r, double* sx, double* sy) const
     {
         double w[3] = {(r[1] - 32) * 4096.0, (r[2] - 32) * 4096.0, (r[3] - 32) * 4096.0};
-        double e[3];
-        for (int i = 0; i < 3; i++)
-            e[i] = (eye.matrix[3 * i] * w[0] + eye.matrix[3 * i + 1] * w[1] + eye.matrix[3 * i + 2] * w[2]) / q31;
-        if (e[1] <= 0)
-            return false;
-        *sx = 320 + e[0] * view_fov_scaler / e[1] * 320;
-        *sy = 240 - e[2] * view_fov_scaler * (640.0 / 480.0) / e[1] * 240;
-        return true;
+        return test_support::project_direction(eye.matrix, w, view_fov_scaler, 640, 480, sx, sy);
     }
 
     static int32_t point_draws()

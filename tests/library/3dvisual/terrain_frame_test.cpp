@@ -27,6 +27,7 @@
 #include "platform/device3d.h"
 #include "platform/png.h"
 #include "tests/support/display_setup.h"
+#include "tests/support/engine_frame.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/war_zones.h"
@@ -85,25 +86,11 @@ struct island_frame : testing::Test {
         config.light_heading = light_heading;
         config.light_pitch = light_pitch;
         set_3d_visual_configuration(&config);
-        for (int i = 0; i < 2; i++) {
-            ASSERT_EQ(platform::begin_scene(), platform::device_ok);
-            platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
-            platform::end_scene();
-            draw_3d_visual(&eye);
-        }
-        frame.resize(width * height);
-        for (int32_t y = 0; y < height; y++)
-            for (int32_t x = 0; x < width; x++)
-                frame[y * width + x] = platform::read_target_pixel(x, y);
+        frame = test_support::draw_engine_frame(&eye, clear_colour, width, height);
     }
     uint16_t at(int32_t x, int32_t y) const { return frame[y * width + x]; }
 
-    void save(const std::string& name)
-    {
-        std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-        std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
-        EXPECT_TRUE(platform::write_png_565(path.c_str(), frame.data(), width * 2, width, height));
-    }
+    void save(const std::string& name) { test_support::save_frame_png(frame, width, height, name); }
 
     // Sampled pixels of the sea before the island and of its flat land: the texel, modulated by
     // the post's light, mixed with the fog by the factor interpolated across the triangle.
