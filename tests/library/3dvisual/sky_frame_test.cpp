@@ -107,6 +107,38 @@ struct sky_frame : testing::Test {
     {
         return test_support::project_direction(eye.matrix, w, view_fov_scaler, width, height, sx, sy);
     }
+
+    // Each star predicted in view lights its pixel, within one, in its colour truncated to 5-6-5
+    // (those behind the disc's square aside); the count of stars lit, and of those predicted.
+    int32_t check_stars(const uint32_t* colours, int32_t* predicted) const
+    {
+        int32_t darkness = primary_light_level;
+        *predicted = 0;
+        int32_t lit = 0;
+        for (int32_t n = 0; n < num_stars; n++) {
+            const uint8_t* s = star_map + 4 * n;
+            if (darkness < night_level_threshold[s[0]])
+                continue;
+            double w[3] = {(s[1] - 32) * 4096.0, (s[2] - 32) * 4096.0, (s[3] - 32) * 4096.0};
+            double sx, sy;
+            if (!project(w, &sx, &sy) || sx < 0 || sx >= width || sy < 0 || sy >= height)
+                continue;
+            ++*predicted;
+            if (std::hypot(sx - xc, sy - yc) < radius * 1.5)
+                continue;
+            rgb colour = truncated(colours[s[0]]);
+            bool found = false;
+            for (int32_t dy = -1; dy <= 1 && !found; dy++)
+                for (int32_t dx = -1; dx <= 1 && !found; dx++) {
+                    int32_t px = static_cast<int32_t>(std::lround(sx)) + dx, py = static_cast<int32_t>(std::lround(sy)) + dy;
+                    found = px >= 0 && px < width && py >= 0 && py < height &&
+                            field_distance(fields_of(at(px, py)), colour) == 0;
+                }
+            EXPECT_TRUE(found) << "star " << n << " of class " << int(s[0]) << " at " << sx << ", " << sy;
+            lit += found;
+        }
+        return lit;
+    }
 };
 
 TEST_F(sky_frame, a_clear_day_shows_the_dome_graded_by_the_elevation_of_its_grid_points)
@@ -177,28 +209,8 @@ TEST_F(sky_frame, a_night_shows_each_star_in_view_in_its_colour_and_the_moon_ahe
     EXPECT_NEAR(yc, my, 1.0);
     EXPECT_NE(at(xc, yc), at(xc, 5)) << "the moon's middle shows";
 
-    int32_t predicted = 0, lit = 0;
-    for (int32_t n = 0; n < num_stars; n++) {
-        const uint8_t* s = star_map + 4 * n;
-        if (darkness < night_level_threshold[s[0]])
-            continue;
-        double w[3] = {(s[1] - 32) * 4096.0, (s[2] - 32) * 4096.0, (s[3] - 32) * 4096.0};
-        double sx, sy;
-        if (!project(w, &sx, &sy) || sx < 0 || sx >= width || sy < 0 || sy >= height)
-            continue;
-        predicted++;
-        if (std::hypot(sx - xc, sy - yc) < radius * 1.5)
-            continue;       // behind the moon's square
-        rgb colour = truncated(star_intensities[s[0]]);
-        bool found = false;
-        for (int32_t dy = -1; dy <= 1 && !found; dy++)
-            for (int32_t dx = -1; dx <= 1 && !found; dx++) {
-                int32_t px = static_cast<int32_t>(std::lround(sx)) + dx, py = static_cast<int32_t>(std::lround(sy)) + dy;
-                found = px >= 0 && px < width && py >= 0 && py < height && field_distance(fields_of(at(px, py)), colour) == 0;
-            }
-        EXPECT_TRUE(found) << "star " << n << " of class " << int(s[0]) << " at " << sx << ", " << sy;
-        lit += found;
-    }
+    int32_t predicted = 0;
+    int32_t lit = check_stars(star_intensities, &predicted);
     EXPECT_GT(lit, 5);
     int32_t points = 0;
     for (const platform::device_log_entry* d : test_support::calls_of(platform::device_call::draw_primitive))
@@ -214,6 +226,8 @@ TEST_F(sky_frame, dusk_and_night_vision_pictures)
     config.flags |= visual_night_vision;
     draw(180, -30);
     save("sky_night_vision");
+    int32_t predicted = 0;
+    EXPECT_GT(check_stars(star_intensities_greenified, &predicted), 5) << "the stars turn green";
     rgb centre = fields_of(at(xc, yc));
     EXPECT_EQ(centre.r, 0);
     EXPECT_EQ(centre.b, 0);
