@@ -270,4 +270,28 @@ TEST_F(sky_scene, the_disc_clamps_its_texture_and_turns_green_under_night_vision
     EXPECT_EQ(quad[0].colour, 0xFF00FF00u);
 }
 
+TEST_F(sky_scene, a_failed_specular_switch_is_fatal)
+{
+    EXPECT_EXIT(
+        {
+            install_debug_log();
+            platform::fail_next_device_call(platform::device_call::set_render_state, platform::device_error_generic,
+                                            platform::render_state_specular_enable);
+            DisplayBlueSky(&vp);
+            exit_program(1);
+        },
+        testing::ExitedWithCode(10), "D3D Error Unable to switch specular off for the sky");
+    // The cloud layer's switch names nothing after the step.
+    ASSERT_EQ(cloud_textures_loaded, 1);
+    EXPECT_EXIT(
+        {
+            install_debug_log();
+            platform::fail_next_device_call(platform::device_call::set_render_state, platform::device_error_generic,
+                                            platform::render_state_specular_enable);
+            DisplayNewSky(&vp);
+            exit_program(1);
+        },
+        testing::ExitedWithCode(10), "D3D Error +\\(.library.3dvisual.clouds:");
+}
+
 } // namespace
