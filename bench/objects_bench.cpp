@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
@@ -52,21 +53,7 @@ struct object_scene {
 
     object_scene()
     {
-        platform::select_backend(platform::backend_kind::headless);
-        initialise_maths_library();
-        register_read_only_path(SKARN_BENCH_DATA);
-        store_flag(app_active, 1);
-        EnumDirectDrawObjects();
-        DDSelectUserDevice();
-        DDLoadGameTextures();
-        platform::colour_target c = {colour.data(), width * 2, width, height};
-        platform::depth_target d = {depth.data(), width * 4, width, height};
-        platform::create_device(platform::hal_device_guid, c, &d);
-        for (uint32_t& s : current_state)
-            s = render_state_unknown;
-        lasttexture = 0;
-        D3DMagicTriangleVerify();
-        set_3d_viewport(0, 0, width, height);
+        bench_support::set_up_bench_device(colour, depth, width, height);
         std::strcpy(record.data_directory, "variants\\");
         std::strcpy(record.war_zone_directory, "variants\\");
         initialise_3d_visual(&record);

@@ -4,6 +4,7 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
+#include "library/3dvisual/clouds.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/nightvis.h"

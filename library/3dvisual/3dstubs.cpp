@@ -63,14 +63,6 @@ void InitTrails() {}
 
 void ProcessTrails() {}
 
-void initialise_star_map() {}
-
-void draw_sky_and_stars_and_stuff() {}
-
-void do_pre_terrain_cloud_check(const viewpoint*) {}
-
-void do_post_terrain_cloud_check(const viewpoint*) {}
-
 void reset_light_buffer() {}
 
 void flush_light_buffer() {}
@@ -99,8 +91,6 @@ void draw_crater(object_buffer_entry*) {}
 void draw_explosion(object_buffer_entry*) {}
 
 void draw_smoke(object_buffer_entry*) {}
-
-object_buffer_entry* draw_cloud_object(object_buffer_entry* entry) { return entry; }
 
 void draw_wreck_object(object_buffer_entry*) {}
 

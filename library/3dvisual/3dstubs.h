@@ -48,12 +48,6 @@ void ScanWakes();
 void InitTrails();
 void ProcessTrails();
 
-// Lighting, sky, stars and clouds.
-void initialise_star_map();
-void draw_sky_and_stars_and_stuff();
-void do_pre_terrain_cloud_check(const viewpoint* eye);
-void do_post_terrain_cloud_check(const viewpoint* eye);
-
 // Light points.
 void reset_light_buffer();
 void flush_light_buffer();
@@ -84,7 +78,6 @@ extern double norm_dir_x, norm_dir_y, norm_dir_z;
 void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke
-object_buffer_entry* draw_cloud_object(object_buffer_entry* entry);     // clouds
 void draw_wreck_object(object_buffer_entry* entry);         // wreckage
 void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails

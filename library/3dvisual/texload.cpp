@@ -1,10 +1,10 @@
 // library/3dvisual/texload.cpp
 #include "library/3dvisual/texload.h"
 
+#include "library/3dvisual/clouds.h"
 #include "library/3dvisual/sky.h"
 #include "library/3dvisual/smoke.h"
 #include "library/debug/debug.h"
-#include "library/direct3d/d3dentry.h"
 #include "library/direct3d/texture.h"
 #include "library/fx/lensflare.h"
 #include "library/fx/overlay.h"

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "library/debug/debug.h"
-#include "library/direct3d/d3dentry.h"
 #include "library/direct3d/d3dinit.h"
 #include "library/direct3d/texture.h"
 #include "library/direct3d/dderror.h"

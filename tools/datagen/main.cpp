@@ -14,6 +14,7 @@
 #include "tools/datagen/samples.h"
 #include "tools/datagen/shape_variants.h"
 #include "tools/datagen/shapes.h"
+#include "tools/datagen/sky.h"
 #include "tools/datagen/sound_bank.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/textures.h"
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
     ok = datagen::write_ui_texts(argv[1]) && ok;
     ok = datagen::write_ui_pictures(argv[1]) && ok;
     ok = datagen::write_ground_objects(argv[1]) && ok;
+    ok = datagen::write_sky(argv[1]) && ok;
     return ok ? 0 : 1;
 }

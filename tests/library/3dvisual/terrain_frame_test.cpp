@@ -27,6 +27,7 @@
 #include "platform/device3d.h"
 #include "platform/png.h"
 #include "tests/support/display_setup.h"
+#include "tests/support/engine_frame.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/war_zones.h"
@@ -85,25 +86,11 @@ struct island_frame : testing::Test {
         config.light_heading = light_heading;
         config.light_pitch = light_pitch;
         set_3d_visual_configuration(&config);
-        for (int i = 0; i < 2; i++) {
-            ASSERT_EQ(platform::begin_scene(), platform::device_ok);
-            platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
-            platform::end_scene();
-            draw_3d_visual(&eye);
-        }
-        frame.resize(width * height);
-        for (int32_t y = 0; y < height; y++)
-            for (int32_t x = 0; x < width; x++)
-                frame[y * width + x] = platform::read_target_pixel(x, y);
+        frame = test_support::draw_engine_frame(&eye, clear_colour, width, height);
     }
     uint16_t at(int32_t x, int32_t y) const { return frame[y * width + x]; }
 
-    void save(const std::string& name)
-    {
-        std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-        std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
-        EXPECT_TRUE(platform::write_png_565(path.c_str(), frame.data(), width * 2, width, height));
-    }
+    void save(const std::string& name) { test_support::save_frame_png(frame, width, height, name); }
 
     // Sampled pixels of the sea before the island and of its flat land: the texel, modulated by
     // the post's light, mixed with the fog by the factor interpolated across the triangle.
@@ -255,12 +242,19 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
     draw(0, degrees(-90));
     save("terrain_island_day");
 
-    // The far edge of the scanned sea: the first row from the top that shows anything.
+    // The far edge of the scanned sea: the first row from the top that differs from the sky,
+    // which a frame of the same eye moved off the map shows alone.
     int32_t far_row = (vp_y_sector + sector_scan_y_max) * 4 + 4;
     point edge = project({eye.x * 1.0, far_row * post, 0});
+    viewpoint on_map = eye;
+    eye.x = -0x10000000;
+    draw(0, degrees(-90));
+    std::vector<uint16_t> sky = frame;
+    eye = on_map;
+    draw(0, degrees(-90));      // the island's frame again, with the engine's state of it
     for (int32_t x : {10, 200, 320, 630}) {    // the hills stand above the edge from 350 to 600
         int32_t first = 0;
-        while (first < height && at(x, first) == clear_pixel)
+        while (first < height && at(x, first) == sky[first * width + x])
             first++;
         EXPECT_NEAR(first, edge.y, 2.0) << "column " << x;
     }
@@ -277,7 +271,7 @@ TEST_F(island_frame, puts_the_sea_edge_and_the_hills_where_the_projection_does_a
     const auto& front = datagen::island_hills[0];
     point top = project(post_point(front.x, front.y));
     int32_t column = static_cast<int32_t>(top.x), first = 0;
-    while (first < height && at(column, first) == clear_pixel)
+    while (first < height && at(column, first) == sky[first * width + column])
         first++;
     EXPECT_NEAR(first, top.y, 2.0) << "hill top at column " << column;
 

@@ -17,6 +17,7 @@
 #include "library/graphics/ddraw.h"
 #include "library/os/file.h"
 #include "library/direct3d/d3dscene.h"
+#include "tools/datagen/sky.h"
 #include "tests/support/d3d_quad.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
@@ -307,6 +308,7 @@ TEST(DDLoadGameTextures, contact_sheet_of_the_game_textures)
         test_support::draw_textured_quad(x, y, x + 64, y + 64, slot(i).texture_in_use);
     }
     ASSERT_EQ(D3DEndScene(), 0);
-    EXPECT_EQ(i, game_texture_count) << "spout.raw is loaded twice";
+    // The five cloud pictures come first.
+    EXPECT_EQ(i, game_texture_count + datagen::cloud_picture_count) << "spout.raw is loaded twice";
     EXPECT_FALSE(test_support::save_surface_png(platform::surface_id::back, "game_textures").empty());
 }
