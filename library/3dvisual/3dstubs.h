@@ -13,9 +13,7 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Features, ground objects and the mobile-object map (of the current scan sector).
-void initialise_features();
-void draw_features();
+// Ground objects and the mobile-object map (of the current scan sector).
 void initialise_ground_objects();
 void scan_ground_objects();
 void initialise_mobile_object_map();
