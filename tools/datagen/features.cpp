@@ -1,8 +1,12 @@
 // tools/datagen/features.cpp
 #include "tools/datagen/features.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "tools/datagen/bytes.h"
@@ -232,10 +236,39 @@ static zone_features bench_features()
     return z;
 }
 
+// The day (GRDCOLD0.BIN) and dusk (GRDCOLS0.BIN) colourings of a war zone's posts by their
+// height, read back from its NVGRDPST.BIN (elevation in feet in each 24-byte post's first word).
+static bool write_colour_maps(const std::string& folder, const std::string& zone)
+{
+    constexpr size_t posts = 257 * 257;
+    std::ifstream in(folder + "/" + zone + "/NVGRDPST.BIN", std::ios::binary);
+    std::vector<uint8_t> grid((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (grid.size() < posts * 24) {
+        std::fprintf(stderr, "skarn-datagen: no terrain grid in %s for its colour maps\n", zone.c_str());
+        return false;
+    }
+    std::vector<uint8_t> day, dusk;
+    for (size_t i = 0; i < posts; i++) {
+        double h = std::min(1.0, (grid[i * 24] | grid[i * 24 + 1] << 8) / 3000.0);
+        // Day: green-grey lowlands to white tops; dusk: the same warmer and darker.
+        const double d[3] = {170 + 85 * h, 190 + 65 * h, 160 + 95 * h};
+        const double e[3] = {150 + 60 * h, 100 + 50 * h, 80 + 40 * h};
+        for (int c = 0; c < 3; c++) {
+            day.push_back(static_cast<uint8_t>(d[c]));
+            dusk.push_back(static_cast<uint8_t>(e[c]));
+        }
+    }
+    bool ok = save_file(folder, zone + "/GRDCOLD0.BIN", day);
+    return save_file(folder, zone + "/GRDCOLS0.BIN", dusk) && ok;
+}
+
 bool write_features(const std::string& folder)
 {
     bool ok = island_features().write(folder, fixture_war_zone);
-    return bench_features().write(folder, bench_war_zone) && ok;
+    ok = bench_features().write(folder, bench_war_zone) && ok;
+    for (const char* zone : {fixture_war_zone, bench_war_zone})
+        ok = write_colour_maps(folder, zone) && ok;
+    return ok;
 }
 
 } // namespace datagen

@@ -1,7 +1,8 @@
 // tools/datagen/features.h
 // The features of the war zones: FEATURES.BIN with FEATURE1.LYR (sector features) and SUPER.BIN
-// with SUPER1.LYR (super features). Positions are given here so that other generators (ground
-// objects) can keep clear of them.
+// with SUPER1.LYR (super features), and the terrain colour maps GRDCOLD0.BIN and GRDCOLS0.BIN
+// (day and dusk, by the height of the terrain's posts). Positions are given here so that other
+// generators (ground objects) can keep clear of them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@ inline constexpr int32_t runway_texture = 1;
 inline constexpr int32_t road_texture = 3;
 inline constexpr int32_t lake_texture = 4;
 
+// After the terrain: the colour maps read its grid back.
 bool write_features(const std::string& folder);
 
 } // namespace datagen
