@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -184,6 +187,35 @@ TEST_F(features, refuse_bad_files_naming_them)
         zone_copy z;
         c.spoil(z);
         EXPECT_EXIT(load_copy(tree, z), testing::ExitedWithCode(255), c.message) << c.what;
+    }
+}
+
+// A load either refuses the file with a fatal error or leaves blocks that every query can read.
+TEST_F(features, load_or_refuse_cut_and_flipped_files_without_reading_past_them)
+{
+    auto loaded_or_fatal = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255);
+    };
+    uint32_t seed = 7;
+    for (int k = 0; k < 24; k++) {
+        zone_copy z;
+        std::string& f = (k % 2) ? z.super() : z.features();
+        if (k < 8) {
+            f.resize(f.size() * k / 8);
+        } else {
+            seed = seed * 1103515245u + 12345u;
+            f[(seed >> 8) % f.size()] ^= static_cast<char>(1 << ((seed >> 4) & 7));
+        }
+        file_tree tree;
+        EXPECT_EXIT(
+            {
+                load_copy(tree, z);
+                for (int32_t x = -(1 << 27); x < 3 << 27; x += 1 << 22)
+                    for (int32_t y = -(1 << 27); y < 3 << 27; y += 1 << 22)
+                        get_surface_type(x + 12345, y + 54321);
+                std::exit(0);
+            },
+            loaded_or_fatal, "") << k;
     }
 }
 
