@@ -118,6 +118,27 @@ TEST_F(runway_frame, lays_the_runway_where_its_corners_project_and_fills_it)
         EXPECT_NE(pixel(with, c.x + 2 * dx, c.y + 2 * dy), pixel(ground, c.x + 2 * dx, c.y + 2 * dy)) << "corner " << k;
         EXPECT_EQ(pixel(with, c.x - 2 * dx, c.y - 2 * dy), pixel(ground, c.x - 2 * dx, c.y - 2 * dy)) << "corner " << k;
     }
+    // Along each edge, a pixel and a half inside is the runway's and a pixel and a half outside the
+    // ground's: the edges lie within a pixel of the projection.
+    for (int k = 0; k < 4; k++) {
+        const point& a = corners[k];
+        const point& b = corners[(k + 1) % 4];
+        for (double t = 0.25; t < 0.8; t += 0.25) {
+            double mx = a.x + t * (b.x - a.x), my = a.y + t * (b.y - a.y);
+            double nx = -(b.y - a.y), ny = b.x - a.x, n = std::hypot(nx, ny);
+            nx /= n;
+            ny /= n;
+            // The normal toward the centre.
+            if (nx * (centre.x - mx) + ny * (centre.y - my) < 0) {
+                nx = -nx;
+                ny = -ny;
+            }
+            EXPECT_NE(pixel(with, mx + 1.5 * nx, my + 1.5 * ny), pixel(ground, mx + 1.5 * nx, my + 1.5 * ny))
+                << "edge " << k << " at " << t;
+            EXPECT_EQ(pixel(with, mx - 1.5 * nx, my - 1.5 * ny), pixel(ground, mx - 1.5 * nx, my - 1.5 * ny))
+                << "edge " << k << " at " << t;
+        }
+    }
     // Inside, every sampled pixel is the runway's, not the ground's.
     int32_t inside = 0, covered = 0;
     for (double t = 0.1; t < 0.9; t += 0.05)
