@@ -9,6 +9,7 @@
 #include "library/3dvisual/3dobjs1_render.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/clouds.h"
+#include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/3dview.h"

@@ -9,9 +9,6 @@ viewpoint old_vp;
 int32_t vp_diff[3];
 double norm_dir_x, norm_dir_y, norm_dir_z;
 
-void initialise_features() {}
-
-void draw_features() {}
 
 void initialise_craters() {}
 

@@ -13,9 +13,6 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Features (of the current scan sector).
-void initialise_features();
-void draw_features();
 
 // Craters, wrecks and fragments.
 void initialise_craters();

@@ -48,6 +48,19 @@ void set_metfx_fog(float close, float far)
     far_fog_level = far;
 }
 
+uint32_t vertex_fog_factor(float depth)
+{
+    float d = depth * 333.0f;
+    if (d < static_cast<float>(fog_min))
+        return 255;
+    float t = (d - static_cast<float>(fog_min)) * fog_convert;
+    if (!(t < 255.0f))
+        t = 255.0f;
+    if (t < 0.0f)
+        t = 0.0f;
+    return 255 - static_cast<uint32_t>(t);
+}
+
 void update_fog()
 {
     fog_max = truncated_depth(visual_range_units() * far_fog_level);

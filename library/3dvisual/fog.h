@@ -21,6 +21,9 @@ extern int32_t fog_range;       // fog_max - fog_min
 extern float fog_convert;       // fog steps (of 255) per world unit beyond fog_min
 
 void set_metfx_fog(float close, float far);
+// The factor of a vertex at float eye depth `depth` (world units x 0.003), as terrain and
+// features fog their vertices.
+uint32_t vertex_fog_factor(float depth);
 // Once a frame, from the configured visual range.
 void update_fog();
 void RecalculateFogValues();

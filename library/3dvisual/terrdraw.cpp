@@ -66,19 +66,6 @@ static uint32_t light_post(const terrain_grid_post& post)
     return colour;
 }
 
-static uint32_t fog_alpha(float depth)
-{
-    float d = depth * 333.0f;
-    if (d < static_cast<float>(fog_min))
-        return 255;
-    float t = (d - static_cast<float>(fog_min)) * fog_convert;
-    if (!(t < 255.0f))
-        t = 255.0f;
-    if (t < 0.0f)
-        t = 0.0f;
-    return 255 - static_cast<uint32_t>(t);
-}
-
 void get_terrain_coords()
 {
     vp_x_grid = vp.x >> terrain_post_shift;
@@ -113,7 +100,7 @@ void get_terrain_coords()
                 continue;
             float r = 1.0f / v->fy;
             v->rhw = r;
-            v->specular = fog_alpha(v->fy) << 24;
+            v->specular = vertex_fog_factor(v->fy) << 24;
             v->sz = 1.0f / (1.0f + v->fy * 3000.0f * 0.00007947285970052083f);
             v->sx = hw + v->fx * r * hw;
             v->sy = hh - v->fz * r * hh;

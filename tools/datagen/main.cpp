@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tools/datagen/colour_tables.h"
+#include "tools/datagen/features.h"
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/menu_screens.h"
 #include "tools/datagen/object_textures.h"
@@ -49,5 +50,6 @@ int main(int argc, char** argv)
     ok = datagen::write_ui_pictures(argv[1]) && ok;
     ok = datagen::write_ground_objects(argv[1]) && ok;
     ok = datagen::write_sky(argv[1]) && ok;
+    ok = datagen::write_features(argv[1]) && ok;
     return ok ? 0 : 1;
 }
