@@ -90,6 +90,20 @@ void SetFogMinAndMax(int32_t min, int32_t max)
     RecalculateFogValues();
 }
 
+uint32_t float_eye_fog_factor(float depth)
+{
+    float d = depth * 333.0f;
+    if (d < static_cast<float>(fog_min))
+        return 255;
+    float f = fog_convert * (d - static_cast<float>(fog_min));
+    // A fog_convert of odd sign or size still gives a factor of 0 to 255.
+    if (!(f < 255.0f))
+        f = 255.0f;
+    if (f < 0.0f)
+        f = 0.0f;
+    return static_cast<uint32_t>(255.0f - f);
+}
+
 static uint8_t channel(int32_t v)
 {
     return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);

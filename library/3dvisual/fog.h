@@ -30,6 +30,9 @@ void RecalculateFogValues();
 // Fog total at the visual range and starting at the fraction of it; not used by the game.
 void SetFog(float fraction);
 void SetFogMinAndMax(int32_t min, int32_t max);
+// The factor of a vertex of the floating-point eye space (world units x 0.003), whose depth is
+// taken back to world units as 333 x depth.
+uint32_t float_eye_fog_factor(float depth);
 
 // The device's fog colour from the land-fog trunk (every frame) or the sky-fog trunk.
 void use_land_fog();

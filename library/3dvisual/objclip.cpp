@@ -155,25 +155,12 @@ static int32_t float_clip_plane(plane_clipper clipper, int32_t bit, vertex_recor
 
 // ---- Projection -----------------------------------------------------------------------------
 
-static uint32_t fog_factor(float depth)
-{
-    float d = depth * 333.0f;
-    if (d < static_cast<float>(fog_min))
-        return 255;
-    float f = fog_convert * (d - static_cast<float>(fog_min));
-    if (!(f < 255.0f))
-        f = 255.0f;
-    if (f < 0.0f)
-        f = 0.0f;
-    return static_cast<uint32_t>(255.0f - f);
-}
-
 static void project(vertex_record* first, int32_t kind)
 {
     float hw = fl_half_viewport_width_3d, hh = fl_half_viewport_height_3d;
     for (vertex_record* v = first; v; v = v->next) {
         float y = v->fy;
-        uint32_t fog = fog_factor(y);
+        uint32_t fog = float_eye_fog_factor(y);
         v->sz = 1.0f / (1.0f + y * 3000.0f * (1.0f / 12582.912f));
         v->sx = hw + (v->fx / y) * hw;
         v->sy = hh - (v->fz / y) * hh;

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "library/3dvisual/3dview.h"
@@ -17,8 +15,7 @@
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/texture.h"
 #include "platform/device3d.h"
-#include "platform/png.h"
-#include "tests/support/display_setup.h"
+#include "tests/support/device_view.h"
 
 using namespace skarn;
 
@@ -80,24 +77,12 @@ int certain_cover(int32_t x, int32_t y)
 
 TEST(D3DDrawGouraudShadedTexturedPoly, draws_a_clipped_fogged_quad_where_its_projection_lies)
 {
-    test_support::set_up_display();
-    set_3d_viewport(0, 0, view_w, view_h);
-    for (uint32_t& s : current_state)
-        s = render_state_unknown;
-    lasttexture = 0;
+    test_support::set_up_3d_view(view_w, view_h);
     fog_min = 0;
     fog_convert = 0.05f;
 
     Gtex slot{};
-    ASSERT_EQ(platform::create_texture(8, 8, platform::texture_pixel_format(platform::texture_format::r5g6b5),
-                                       &slot.texture_in_use),
-              platform::device_ok);
-    platform::texture_lock lock{};
-    ASSERT_EQ(platform::lock_texture(slot.texture_in_use, &lock), platform::device_ok);
-    for (int32_t y = 0; y < 8; y++)
-        for (int32_t x = 0; x < 8; x++)
-            reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.memory) + y * lock.pitch)[x] = texel;
-    platform::unlock_texture(slot.texture_in_use);
+    ASSERT_TRUE(test_support::create_solid_texture(texel, &slot.texture_in_use));
 
     vertex_record corners[4] = {};
     int32_t any = 0;
@@ -128,13 +113,9 @@ TEST(D3DDrawGouraudShadedTexturedPoly, draws_a_clipped_fogged_quad_where_its_pro
     D3DDrawGouraudShadedTexturedPoly(clipped, &slot);
     D3DEndScene();
 
-    std::vector<uint16_t> frame(640 * 480);
-    for (int32_t y = 0; y < 480; y++)
-        for (int32_t x = 0; x < 640; x++)
-            frame[y * 640 + x] = platform::read_target_pixel(x, y);
-    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-    std::string path = std::string(SKARN_TEST_OUTPUT) + "/clipped_fogged_quad.png";
-    EXPECT_TRUE(platform::write_png_565(path.c_str(), frame.data(), 640 * 2, 640, 480));
+    bool saved = false;
+    std::vector<uint16_t> frame = test_support::read_and_save_target(640, 480, "clipped_fogged_quad.png", &saved);
+    EXPECT_TRUE(saved);
 
     int32_t wrong = 0, drawn = 0;
     for (int32_t y = 0; y < 480; y++)
