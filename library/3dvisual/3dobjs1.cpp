@@ -126,10 +126,12 @@ object_3d_header* get_3d_object_header(int32_t shape)
 
 // ---- Loading -----------------------------------------------------------------------------------
 
-[[noreturn]] static void corrupt(int32_t shape, const char* what)
+// Reports the library corrupt; false, for the checks to return at once (the report returns
+// while the program is already exiting).
+static bool corrupt(int32_t shape, const char* what)
 {
     debug_log_fatal_long("%s is corrupt: shape %d %s", source, 170, shapes_file_name.c_str(), shape, what);
-    std::abort();    // not reached: the fatal report ends the program
+    return false;
 }
 
 // Whether count bytes from offset lie inside the file.
@@ -138,66 +140,80 @@ static bool inside(int64_t offset, int64_t count)
     return offset >= 0 && count >= 0 && offset + count <= object_3d_data_size;
 }
 
-// A list word of the header at `at`: its place in the file, checked to hold `least` bytes.
+// A list word of the header at `at`: its place in the file, checked to hold `least` bytes;
+// -1 (reported) when it does not.
 static int64_t list_place(int32_t shape, int64_t at, int32_t word, int64_t least)
 {
     int64_t place = at + header_word(object_3d_headers[shape], word);
-    if (!inside(place, least))
+    if (!inside(place, least)) {
         corrupt(shape, "has a list outside the file");
+        return -1;
+    }
     return place;
 }
 
 // A vertex or normal list: an int16 count in a head of `head` bytes, then `each` bytes an item.
-static void check_counted_list(int32_t shape, int64_t at, int32_t word, int32_t head, int32_t each, int32_t limit,
+static bool check_counted_list(int32_t shape, int64_t at, int32_t word, int32_t head, int32_t each, int32_t limit,
                                const char* items)
 {
     if (!header_word(object_3d_headers[shape], word))
-        return;
+        return true;
     int64_t p = list_place(shape, at, word, head);
+    if (p < 0)
+        return false;
     int32_t count = read_le16(object_3d_data + p);
     if (count < 0 || count > limit) {
         std::string what = std::string("has more than ") + std::to_string(limit) + " " + items;
-        corrupt(shape, what.c_str());
+        return corrupt(shape, what.c_str());
     }
     if (!inside(p, head + int64_t{each} * count))
-        corrupt(shape, "has a list outside the file");
+        return corrupt(shape, "has a list outside the file");
+    return true;
 }
 
 // A grid object's points index the grid tables: every lattice byte must lie in 0..64.
-static void check_lattice_points(int32_t shape, int64_t first, int32_t count)
+static bool check_lattice_points(int32_t shape, int64_t first, int32_t count)
 {
     if (!header_word(object_3d_headers[shape], header_kind))
-        return;
+        return true;
     for (int64_t i = 0; i < int64_t{object_point_size} * count; i++)
         if (object_3d_data[first + i] > 2 * medium_grid_reach)
-            corrupt(shape, "has a lattice point beyond the grid");
+            return corrupt(shape, "has a lattice point beyond the grid");
+    return true;
 }
 
 // Checks every list of the shape against the file and the renderer's limits.
-static void check_shape(int32_t shape, int64_t at)
+static bool check_shape(int32_t shape, int64_t at)
 {
     const object_3d_header* h = object_3d_headers[shape];
     if (header_word(h, header_sub_objects)) {
         int64_t p = list_place(shape, at, header_sub_objects, 4);
+        if (p < 0)
+            return false;
         int32_t count = read_le32(object_3d_data + p);
         if (count < 0 || count > max_sub_objects)
-            corrupt(shape, "has more than 63 sub-objects");
+            return corrupt(shape, "has more than 63 sub-objects");
         if (!inside(p, 4 + int64_t{sub_object_entry_size} * count))
-            corrupt(shape, "has a sub-object list outside the file");
+            return corrupt(shape, "has a sub-object list outside the file");
     }
     if (header_word(h, header_visibility)) {
         int64_t p = list_place(shape, at, header_visibility, object_point_size * visibility_points);
-        check_lattice_points(shape, p, visibility_points);
+        if (p < 0 || !check_lattice_points(shape, p, visibility_points))
+            return false;
     }
-    check_counted_list(shape, at, header_vertices, 2, object_point_size, max_object_vertices, "vertices");
+    if (!check_counted_list(shape, at, header_vertices, 2, object_point_size, max_object_vertices, "vertices"))
+        return false;
     if (header_word(h, header_vertices)) {
         int64_t p = at + header_word(h, header_vertices);
-        check_lattice_points(shape, p + 2, read_le16(object_3d_data + p));
+        if (!check_lattice_points(shape, p + 2, read_le16(object_3d_data + p)))
+            return false;
     }
-    check_counted_list(shape, at, header_normals, 4, normal_size, max_object_normals, "normals");
+    if (!check_counted_list(shape, at, header_normals, 4, normal_size, max_object_normals, "normals"))
+        return false;
     for (int32_t word : {header_faces, header_outline, header_grid_intensities})
-        if (header_word(h, word))
-            list_place(shape, at, word, 1);
+        if (header_word(h, word) && list_place(shape, at, word, 1) < 0)
+            return false;
+    return true;
 }
 
 // The far-visible bit is the loader's: only 295, 297, the carrier and 2107 keep it.
@@ -226,41 +242,72 @@ static float lod_modifier(const char* name)
     return static_cast<float>(value);
 }
 
-void initialise_3d_objects()
+void release_3d_objects()
 {
-    if (object_3d_data)
-        return;
-    shapes_file_name = std::string(visual_initialisation ? visual_initialisation->data_directory : "") + "3DOBJS.BIN";
+    std::free(object_3d_headers);
+    std::free(object_3d_data);
+    object_3d_headers = nullptr;
+    object_3d_data = nullptr;
+    object_3d_data_size = 0;
+    num_3d_objects = 0;
+    tallest_object = 0;
+}
+
+// Reads and checks the whole library; false (reported) when it is refused.
+static bool read_library()
+{
     int32_t size = 0;
     uint8_t* data = static_cast<uint8_t*>(
         load_variable_length_file_verbose(shapes_file_name.c_str(), &size, source, 220));
     if (!data) {
         debug_log_fatal_long("Cannot read %s", source, 222, shapes_file_name.c_str());
-        return;
+        return false;
     }
     object_3d_data = data;
     object_3d_data_size = size;
     int32_t n = size >= 4 ? read_le32(data) : -1;
     if (n < 0 || !inside(4, int64_t{4} * n))
-        corrupt(-1, "table: the slot count does not fit the file");
+        return corrupt(-1, "table: the slot count does not fit the file");
 
-    num_3d_objects = n;
     object_3d_headers = static_cast<object_3d_header**>(std::calloc(n ? n : 1, sizeof(object_3d_header*)));
-    if (!object_3d_headers)
+    if (!object_3d_headers) {
         debug_log_fatal_long("No memory for the %d shapes of %s", source, 232, n, shapes_file_name.c_str());
+        return false;
+    }
+    num_3d_objects = n;
     tallest_object = 0;
     for (int32_t shape = 0; shape < n; shape++) {
         int32_t at = read_le32(data + 4 + 4 * shape);
         if (!at)
             continue;
         if (!inside(at, object_3d_header_size))
-            corrupt(shape, "lies outside the file");
+            return corrupt(shape, "lies outside the file");
         object_3d_headers[shape] = reinterpret_cast<object_3d_header*>(data + at);
-        check_shape(shape, at);
         fix_up(shape);
+    }
+    // Checked after every fix-up: a header may lie on another shape's lists.
+    for (int32_t shape = 0; shape < n; shape++) {
+        if (!object_3d_headers[shape])
+            continue;
+        int64_t at = reinterpret_cast<uint8_t*>(object_3d_headers[shape]) - data;
+        if (!check_shape(shape, at))
+            return false;
         int32_t height = header_word(object_3d_headers[shape], header_height);
         if (height > tallest_object)
             tallest_object = height;
+    }
+    return true;
+}
+
+void initialise_3d_objects()
+{
+    if (object_3d_data)
+        return;
+    shapes_file_name = std::string(visual_initialisation ? visual_initialisation->data_directory : "") + "3DOBJS.BIN";
+    // A refused library leaves nothing loaded, so that a later call reads the file again.
+    if (!read_library()) {
+        release_3d_objects();
+        return;
     }
     compute_grid_object_intensities = 1;
     carrier_lod_dist_mod = lod_modifier("Carrier LOD Modifier");

@@ -293,6 +293,8 @@ object_3d_header* find_3d_object_header(int32_t shape);
 // Loads the library the first time in a run; later calls return at once. Corrupt contents
 // (slots, lists or counts outside the file, more than 256 vertices or normals) are fatal.
 void initialise_3d_objects();
+// Frees the library; the next initialise_3d_objects reads the file again.
+void release_3d_objects();
 
 // ---- Object textures: OBJTEXT.BIN and texdata.lst ------------------------------------------------
 // int32 N, then N int32 offsets of texture records (0: none). A record is a head of six int32

@@ -1,10 +1,12 @@
 // library/3dvisual/3dobjs1_textures.cpp
 // The object textures of the war zone: OBJTEXT.BIN with the transparency, specular and
 // opacity of texdata.lst.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
@@ -29,6 +31,8 @@ int32_t material_num;
 int32_t mat_index, mat_mask, mat_r, mat_g, mat_b, mat_spec, mat_opacity;
 
 static file_handle* material_ptr;
+// Set by a refused entry: the load stops there (the report returns while exiting).
+static bool material_entry_refused;
 static char material_line_buf[512];
 static std::string material_file_name;
 static std::string textures_file_name;
@@ -63,6 +67,7 @@ int initialise_material_information()
     material_file_name = war_zone_file("texdata.lst");
     need_to_read = 1;
     material_num = 0;
+    material_entry_refused = false;
     // No entry has been read: a file without entries applies none.
     mat_index = -1;
     if (!file_exists(material_file_name.c_str()))
@@ -126,8 +131,12 @@ void read_next_material_entry()
     while (std::fgets(material_line_buf, sizeof material_line_buf, material_ptr->stream)) {
         if (material_line_buf[0] == '#' || line_is_blank(material_line_buf))
             continue;
-        if (!scan_entry(material_line_buf))
+        if (!scan_entry(material_line_buf)) {
+            material_entry_refused = true;
+            mat_index = -1;
             debug_log_fatal_long("Bad entry in %s: %s", source, 350, material_file_name.c_str(), material_line_buf);
+            return;
+        }
         material_num++;
         return;
     }
@@ -187,15 +196,47 @@ static void release_object_textures()
     num_3d_object_textures = 0;
 }
 
-[[noreturn]] static void corrupt_texture(int32_t t, const char* what)
+// Reports the file corrupt; false, for the checks to return at once (the report returns while
+// the program is already exiting).
+static bool corrupt_texture(int32_t t, const char* what)
 {
     debug_log_fatal_long("%s is corrupt: texture %d %s", source, 390, textures_file_name.c_str(), t, what);
-    std::abort();    // not reached: the fatal report ends the program
+    return false;
 }
 
-static bool inside(int64_t offset, int64_t count)
+static bool inside(int64_t offset, int64_t count, int32_t size)
 {
-    return offset >= 0 && count >= 0 && offset + count <= object_texture_data_size;
+    return offset >= 0 && count >= 0 && offset + count <= size;
+}
+
+// Checks the slot table and every record of a loaded OBJTEXT.BIN against its size.
+static bool check_texture_file(const uint8_t* data, int32_t size)
+{
+    int32_t n = size >= 4 ? read_le32(data) : -1;
+    if (n < 0 || !inside(4, int64_t{4} * n, size))
+        return corrupt_texture(-1, "table: the slot count does not fit the file");
+    // The loader writes into the heads: one lying on the table or on another head would change
+    // what was checked, and a head of two slots would enter the stash twice.
+    std::vector<int32_t> heads;
+    for (int32_t t = 0; t < n; t++) {
+        int32_t at = read_le32(data + 4 + 4 * t);
+        if (!at)
+            continue;
+        if (!inside(at, texture_head_size, size))
+            return corrupt_texture(t, "lies outside the file");
+        if (at < 4 + int64_t{4} * n)
+            return corrupt_texture(t, "lies on the slot table");
+        heads.push_back(at);
+        int32_t side = read_le32(data + at + 4 * texture_head_size_word);
+        if (side < 1 || side > max_object_texture_side ||
+            !inside(int64_t{at} + texture_head_size, int64_t{side} * side * 3, size))
+            return corrupt_texture(t, "has pixels outside the file");
+    }
+    std::sort(heads.begin(), heads.end());
+    for (size_t i = 1; i < heads.size(); i++)
+        if (heads[i] - heads[i - 1] < texture_head_size)
+            return corrupt_texture(-1, "has records on one another");
+    return true;
 }
 
 // The texture enters the stash: masked with its entry's specular and opacity, or opaque.
@@ -226,41 +267,55 @@ static void share_texture(int32_t t, uint8_t* head, bool listed)
 
 void load_object_textures()
 {
-    if (!initialise_material_information())
+    if (!initialise_material_information()) {
         debug_log_fatal_long("Cannot setup materials", source, 366);
-    if (object_texture_data)
-        release_object_textures();
-
+        return;
+    }
+    // A refused file leaves the previous textures as they were.
     textures_file_name = war_zone_file("OBJTEXT.BIN");
     int32_t size = 0;
-    object_texture_data = static_cast<uint8_t*>(
+    uint8_t* data = static_cast<uint8_t*>(
         load_variable_length_file_verbose(textures_file_name.c_str(), &size, source, 372));
-    if (!object_texture_data)
+    if (!data) {
+        deinitialise_material_information();
         debug_log_fatal_long("Cannot read %s", source, 374, textures_file_name.c_str());
-    object_texture_data_size = size;
-    int32_t n = size >= 4 ? read_le32(object_texture_data) : -1;
-    if (n < 0 || !inside(4, int64_t{4} * n))
-        corrupt_texture(-1, "table: the slot count does not fit the file");
-    object_textures = static_cast<uint8_t**>(std::calloc(n ? n : 1, sizeof(uint8_t*)));
-    if (!object_textures)
+        return;
+    }
+    if (!check_texture_file(data, size)) {
+        std::free(data);
+        deinitialise_material_information();
+        return;
+    }
+    int32_t n = read_le32(data);
+    uint8_t** table = static_cast<uint8_t**>(std::calloc(n ? n : 1, sizeof(uint8_t*)));
+    if (!table) {
+        std::free(data);
+        deinitialise_material_information();
         debug_log_fatal_long("No memory for the %d textures of %s", source, 380, n, textures_file_name.c_str());
+        return;
+    }
+    if (object_texture_data)
+        release_object_textures();
+    object_texture_data = data;
+    object_texture_data_size = size;
+    object_textures = table;
     num_3d_object_textures = n;
 
     for (int32_t t = 0; t < n; t++) {
         int32_t at = read_le32(object_texture_data + 4 + 4 * t);
         if (at) {
-            if (!inside(at, texture_head_size))
-                corrupt_texture(t, "lies outside the file");
             uint8_t* head = object_texture_data + at;
-            int32_t side = object_texture_size(head);
-            if (side < 1 || side > max_object_texture_side ||
-                !inside(int64_t{at} + texture_head_size, int64_t{side} * side * 3))
-                corrupt_texture(t, "has pixels outside the file");
             object_textures[t] = head;
             write_le32(head + 4 * texture_head_pixels_word, at + texture_head_size);
             if (need_to_read) {
                 read_next_material_entry();
                 need_to_read = 0;
+            }
+            if (material_entry_refused) {
+                // The textures shared so far go with the rest: none stay loaded.
+                object_textures[t] = nullptr;
+                release_object_textures();
+                break;
             }
             bool listed = mat_index == t;
             if (listed)

@@ -97,17 +97,29 @@ static void read_post(const uint8_t* p, terrain_grid_post* post)
     std::memcpy(post->unused_rgb, p + 21, 3);
 }
 
-static void load_grid_posts()
+// A war zone's files are read and checked whole before any of it replaces the terrain in use: a
+// refused file (the fatal report returns while the program exits) leaves the previous terrain
+// as it was.
+static std::vector<terrain_grid_post> loaded_posts;
+
+static bool load_grid_posts()
 {
     std::string name = war_zone_file("NVGRDPST.BIN");
     std::vector<uint8_t> file(terrain_file_size);
     if (!load_file_verbose(name.c_str(), file.data(), terrain_file_size, source, __LINE__)) {
         debug_log_fatal_long("Terrain file %s is %d bytes, %d expected", source, __LINE__, name.c_str(),
                              get_file_name_size(name.c_str()), terrain_file_size);
-        return;
+        return false;
     }
-    for (int32_t i = 0; i < terrain_grid_size * terrain_grid_size; i++)
-        read_post(&file[static_cast<size_t>(i) * 24], &terrain_grid[i]);
+    loaded_posts.resize(static_cast<size_t>(terrain_grid_size) * terrain_grid_size);
+    for (size_t i = 0; i < loaded_posts.size(); i++)
+        read_post(&file[i * 24], &loaded_posts[i]);
+    return true;
+}
+
+static terrain_grid_post& loaded_post(int32_t x, int32_t y)
+{
+    return loaded_posts[static_cast<size_t>(x) * terrain_grid_size + y];
 }
 
 // ---- Micro textures -------------------------------------------------------------------------------
@@ -138,12 +150,12 @@ static void load_micro_texture_list()
 }
 
 // Byte x * 256 + y gives the micro texture of cell (x, y); cells past the end of a short file get 7.
-static void place_micro_textures()
+static bool place_micro_textures()
 {
     std::string name = war_zone_file("micro.raw");
     if (!file_exists(name.c_str())) {
         debug_log_fatal_long("Cannot open MICRO picture", source, __LINE__);
-        return;
+        return false;
     }
     int32_t length = 0;
     uint8_t* raw = static_cast<uint8_t*>(load_variable_length_file_verbose(name.c_str(), &length, source, __LINE__));
@@ -153,81 +165,108 @@ static void place_micro_textures()
         for (int32_t y = 0; y < terrain_cells; y++) {
             int32_t at = x * terrain_cells + y;
             uint8_t micro = at < length ? raw[at] & post_micro_texture : post_micro_texture;
-            terrain_grid_post& post = grid_post(x, y);
+            terrain_grid_post& post = loaded_post(x, y);
             post.flags = static_cast<uint8_t>((post.flags & ~post_micro_texture) | micro);
         }
     std::free(raw);
+    return true;
 }
 
 // ---- Terrain textures -------------------------------------------------------------------------------
 
-static void load_terrain_texture(terrain_texture* t, const std::string& token)
+// The pixels of the textures tertext.lst names, in its order, until they replace the old ones.
+static std::vector<uint8_t*> loaded_pixels;
+
+static void free_loaded_pixels()
 {
-    D3DUnshareTexture(t->slot);
-    std::free(t->pixels);
-    t->kind = 2;
-    t->size = terrain_texture_size;
-    t->pixels = static_cast<uint8_t*>(std::malloc(terrain_texture_bytes));
-    if (!t->pixels) {
+    for (uint8_t* pixels : loaded_pixels)
+        std::free(pixels);
+    loaded_pixels.clear();
+}
+
+static bool load_terrain_texture(const std::string& token)
+{
+    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(terrain_texture_bytes, 1));
+    if (!pixels) {
         debug_log_fatal_long("No memory for terrain texture %s", source, __LINE__, token.c_str());
-        return;
+        return false;
     }
-    std::memset(t->pixels, 0, terrain_texture_bytes);
+    loaded_pixels.push_back(pixels);
     std::string name = war_zone_file("t24\\" + token);
     if (!file_exists(name.c_str())) {
         debug_log_fatal_long("Cannot load texture %s", source, __LINE__, name.c_str());
-        return;
+        return false;
     }
-    if (!load_file_verbose(name.c_str(), t->pixels, terrain_texture_bytes, source, __LINE__)) {
+    if (!load_file_verbose(name.c_str(), pixels, terrain_texture_bytes, source, __LINE__)) {
         debug_log_fatal_long("Terrain texture %s is %d bytes, %d expected", source, __LINE__, name.c_str(),
                              get_file_name_size(name.c_str()), terrain_texture_bytes);
-        return;
+        return false;
     }
-    D3DNewShareTexture(t->kind, t->size, t->pixels, t->slot);
     quick_yield();
+    return true;
 }
 
-static void load_terrain_textures()
+static bool load_terrain_textures()
 {
+    free_loaded_pixels();
     token_reader list;
     if (!list.load(war_zone_file("tertext.lst"))) {
         debug_log_fatal_long("Cannot open terrain texture file", source, __LINE__);
-        return;
+        return false;
     }
     int32_t count = 0;
     if (!list.number(&count)) {
         debug_log_fatal_long("Cannot read number of textures in terrain", source, __LINE__);
-        return;
+        return false;
     }
     if (count > max_terrain_textures) {
         debug_log_fatal_long("Too many terrain textures: %d, at most %d", source, __LINE__, count,
                              max_terrain_textures);
-        return;
+        return false;
     }
-    terrain_texture_count = count < 0 ? 0 : count;
-    for (int32_t i = 0; i < terrain_texture_count; i++) {
+    for (int32_t i = 0; i < count; i++) {
         std::string token;
         if (!list.next(&token)) {
             debug_log_fatal_long("Cannot read terrain texture name", source, __LINE__);
-            return;
+            return false;
         }
-        load_terrain_texture(&terrain_detailed_textures[i], token);
+        if (!load_terrain_texture(token))
+            return false;
     }
+    return true;
+}
+
+// The loaded textures replace the descriptors' own and enter the stash.
+static void share_terrain_textures()
+{
+    terrain_texture_count = static_cast<int32_t>(loaded_pixels.size());
+    for (int32_t i = 0; i < terrain_texture_count; i++) {
+        terrain_texture* t = &terrain_detailed_textures[i];
+        D3DUnshareTexture(t->slot);
+        std::free(t->pixels);
+        t->kind = 2;
+        t->size = terrain_texture_size;
+        t->pixels = loaded_pixels[static_cast<size_t>(i)];
+        D3DNewShareTexture(t->kind, t->size, t->pixels, t->slot);
+    }
+    loaded_pixels.clear();
 }
 
 // Every cell's texture numbers must name a loaded texture.
-static void check_cell_textures()
+static bool check_cell_textures()
 {
+    int32_t count = static_cast<int32_t>(loaded_pixels.size());
     for (int32_t x = 0; x < terrain_cells; x++)
         for (int32_t y = 0; y < terrain_cells; y++) {
-            const terrain_grid_post& post = grid_post(x, y);
+            const terrain_grid_post& post = loaded_post(x, y);
             for (int k = 0; k < 2; k++)
-                if (post.texture[k] >= terrain_texture_count) {
+                if (post.texture[k] >= count) {
                     debug_log_fatal_long("Terrain post %d, %d uses texture %d of %d", source, __LINE__, x, y,
-                                         post.texture[k], terrain_texture_count);
-                    return;
+                                         post.texture[k], count);
+                    return false;
                 }
         }
+    return true;
 }
 
 // ---- Flags, maximums and shades ----------------------------------------------------------------------
@@ -294,17 +333,23 @@ static void set_sector_maximums_and_shades()
 void initialise_terrain()
 {
     init_map_palettes();
-    load_grid_posts();
-    if (first_load) {
+    bool loaded = load_grid_posts();
+    if (loaded && first_load) {
         first_load = false;
         // No descriptor holds a texture yet: slot 0 is another texture's.
         for (terrain_texture& t : terrain_detailed_textures)
             t.slot = -1;
         load_micro_texture_list();
     }
-    place_micro_textures();
-    load_terrain_textures();
-    check_cell_textures();
+    loaded = loaded && place_micro_textures() && load_terrain_textures() && check_cell_textures();
+    if (!loaded) {
+        free_loaded_pixels();
+        loaded_posts.clear();
+        return;
+    }
+    std::memcpy(terrain_grid, loaded_posts.data(), sizeof terrain_grid);
+    loaded_posts.clear();
+    share_terrain_textures();
     set_sea_level_flags();
     set_sector_maximums_and_shades();
 }

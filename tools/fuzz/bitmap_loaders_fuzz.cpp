@@ -1,15 +1,12 @@
 // tools/fuzz/bitmap_loaders_fuzz.cpp
 // Bitmap files of any content through every loader the game reads them with: each gives the
 // picture at one size, within the limits, or nothing at all.
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "library/graphics/ddraw.h"
 #include "library/graphics/loadgfx.h"
 #include "library/graphics/screenbmp.h"
-#include "library/system/start2.h"
 #include "platform/bmp.h"
 #include "tools/fuzz/data_folder.h"
 
@@ -24,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The 16-bit loaders convert to the display's pixels: a display of 640 x 480 x 16.
     static bool display = [] {
         fuzz_data_folder();
-        std::atomic_ref<int32_t>(skarn::app_active).store(1);
-        skarn::EnumDirectDrawObjects();
-        skarn::DDSelectUserDevice();
+        fuzz_set_up_display();
         return true;
     }();
     (void)display;

@@ -10,8 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include <atomic>
+
 #include "library/debug/debug.h"
+#include "library/graphics/ddraw.h"
 #include "library/os/file.h"
+#include "library/system/start2.h"
 #include "platform/files.h"
 
 inline const std::string& fuzz_data_folder()
@@ -37,6 +41,15 @@ inline const std::string& fuzz_data_folder()
     }();
     (void)removed_at_exit;
     return folder;
+}
+
+// The display as the game sets it up, 640 x 480 x 16, for the loaders that convert pixels or
+// share textures.
+inline void fuzz_set_up_display()
+{
+    std::atomic_ref<int32_t>(skarn::app_active).store(1);
+    skarn::EnumDirectDrawObjects();
+    skarn::DDSelectUserDevice();
 }
 
 inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size)

@@ -12,6 +12,7 @@
 
 #include "library/3dvisual/3dmain.h"
 #include "library/config/prefs.h"
+#include "library/debug/debug.h"
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
@@ -347,6 +348,8 @@ TEST_F(shape_library, refuses_corrupt_texture_files)
         {"pixels past the end", {}, "", "texture 1 has pixels outside the file"},
         {"size 0", {}, "", "texture 1 has pixels outside the file"},
         {"huge size", {}, "", "texture 1 has pixels outside the file"},
+        {"record on the slot table", {}, "", "texture 1 lies on the slot table"},
+        {"one record in two slots", {}, "", "texture -1 has records on one another"},
         {"entry without its fields", good, "1 0 0,0\n", "Bad entry in custom.WZ.texdata.lst: 1 0 0,0"},
         {"colour without commas", good, "1 0 0 0 0 1 2\n", "Bad entry in"},
         {"number too large", good, "1 0 0,0,0 99999999999 2\n", "Bad entry in"},
@@ -359,11 +362,64 @@ TEST_F(shape_library, refuses_corrupt_texture_files)
     patch32(cases[3].file, head + 4, 0);
     cases[4].file = good;
     patch32(cases[4].file, head + 4, 0x7FFFFFFF);
+    // Its size word would be slot 1, 4: the head's own words would then rewrite the table.
+    cases[5].file = good;
+    patch32(cases[5].file, 8, 4);
+    cases[6].file = good;
+    patch32(cases[6].file, 12, static_cast<int32_t>(head));
     for (auto& c : cases) {
         write_user_file("custom.WZ/OBJTEXT.BIN", c.file);
         user.write("custom.WZ/texdata.lst", c.texdata);
         use_war_zone("custom.WZ");
         EXPECT_EXIT(load_object_textures(), testing::ExitedWithCode(255), c.message) << c.what;
+    }
+}
+
+// While the program exits, fatal reports return: a refused file must then be dropped whole,
+// never used half checked.
+TEST_F(shape_library, refusals_while_exiting_keep_nothing_half_loaded)
+{
+    std::map<int32_t, datagen::shape> shapes;
+    shapes[1] = datagen::box_like(10, 10, 10, 0);
+    std::vector<uint8_t> library = datagen::write_shape_library(shapes, 4);
+    std::vector<uint8_t> corrupt = library;
+    patch32(corrupt, 4 + 4 * 4 + 4 * header_faces, static_cast<int32_t>(library.size()));
+    already_exiting = 1;
+    write_user_file("3DDATA/3DOBJS.BIN", corrupt);
+    initialise_3d_objects();
+    already_exiting = 0;
+    EXPECT_EQ(object_3d_data, nullptr);
+    EXPECT_EQ(num_3d_objects, 0);
+    write_user_file("3DDATA/3DOBJS.BIN", library);
+    initialise_3d_objects();
+    EXPECT_NE(find_3d_object_header(1), nullptr);
+
+    write_war_zone({1, 2}, "2 0 0,0,0 3 100\n");
+    load_object_textures();
+    const std::string loaded = applied(10);
+    ASSERT_EQ(loaded, "1:255/0 2:100/3 ");
+    struct { const char* what; std::vector<uint8_t> file; const char* texdata; bool kept; } cases[] = {
+        {"table past the end", {9, 0, 0, 0}, "", true},
+        {"no texdata.lst", {}, nullptr, true},
+        {"a bad entry after the first texture", {}, "1 0 0,0\n", false},
+    };
+    std::vector<std::vector<uint8_t>> records(3);
+    records[1] = records[2] = datagen::texture_record(4, std::vector<uint8_t>(48, 1));
+    cases[1].file = cases[2].file = datagen::write_object_texture_file(records);
+    for (auto& c : cases) {
+        write_war_zone({1, 2}, "2 0 0,0,0 3 100\n");
+        load_object_textures();
+        write_user_file("other.WZ/OBJTEXT.BIN", c.file);
+        if (c.texdata)
+            user.write("other.WZ/texdata.lst", c.texdata);
+        else
+            std::filesystem::remove(user.path("other.WZ/texdata.lst"));
+        use_war_zone("other.WZ");
+        already_exiting = 1;
+        load_object_textures();
+        already_exiting = 0;
+        EXPECT_EQ(applied(10), c.kept ? loaded : "") << c.what;
+        EXPECT_EQ(num_3d_object_textures != 0, c.kept) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/3dvisual/3dmain.h"
+#include "library/debug/debug.h"
 #include "library/maths/random.h"
 #include "library/os/file.h"
 #include "tests/support/file_tree.h"
@@ -210,6 +211,36 @@ TEST_F(terrain, refuses_bad_files_with_a_fatal_error_naming_them)
     zone.write(t);
     std::filesystem::remove(t.path("zone/micro.raw"));
     EXPECT_EXIT(load_zone(t), testing::ExitedWithCode(255), "Cannot open MICRO picture");
+}
+
+// While the program exits, fatal reports return: a refused zone must then leave the terrain in
+// use whole, never a grid naming textures that were not loaded.
+TEST_F(terrain, a_refused_zone_while_exiting_keeps_the_terrain_in_use)
+{
+    zone.feet(3, 3, 500);
+    zone.write(tree);
+    load_zone(tree);
+    ASSERT_EQ(terrain_texture_count, 2);
+    const uint8_t* land = terrain_detailed_textures[0].pixels;
+    void (*spoils[])(zone_files&) = {
+        [](zone_files& z) { z.post(9, 4)[17] = 2; },
+        [](zone_files& z) { z.tertext = "3 land.raw sea.raw land.raw"; z.texture_bytes = 12000; },
+        [](zone_files& z) { z.tertext = "1 land.raw"; z.post(0, 0)[16] = 1; },
+        [](zone_files& z) { z.posts.resize(1000); },
+    };
+    for (auto spoil : spoils) {
+        file_tree t;
+        zone_files z;
+        spoil(z);
+        z.write(t);
+        already_exiting = 1;
+        load_zone(t);
+        already_exiting = 0;
+        EXPECT_EQ(terrain_texture_count, 2);
+        EXPECT_EQ(terrain_detailed_textures[0].pixels, land);
+        EXPECT_EQ(grid_post(9, 4).texture[1], 0);
+        EXPECT_EQ(get_gridpost_elevation(3, 3), 500 * 256);
+    }
 }
 
 TEST_F(terrain, scores_heights_for_the_map_and_walks_the_sea)
