@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How much processor the program takes while nothing happens: starts it with the UI toolkit's
-# test screen, lets it settle, then reads its CPU time (user + system, all threads) over a
+# How much processor the program takes while nothing happens: starts it on the main menu, lets
+# it settle, then reads its CPU time (user + system, all threads) over a
 # stretch of seconds and prints the share of one core, and each thread's share.
 #
 #   tools/measure-idle.sh PROGRAM DATA [SECONDS] [--window]
@@ -16,9 +16,9 @@ settle=3
 user=$(mktemp -d)
 trap 'kill -9 $pid 2>/dev/null; rm -rf "$user"' EXIT
 if [ "$mode" = "--window" ]; then
-    SDL_AUDIODRIVER=dummy SKARN_TEST_SCREEN=1 "$program" --data "$data" --user "$user" --window >"$user/out" 2>&1 &
+    SDL_AUDIODRIVER=dummy "$program" --data "$data" --user "$user" --window >"$user/out" 2>&1 &
 else
-    SKARN_TEST_SCREEN=1 "$program" --data "$data" --user "$user" --headless >"$user/out" 2>&1 &
+    "$program" --data "$data" --user "$user" --headless >"$user/out" 2>&1 &
 fi
 pid=$!
 sleep $settle
