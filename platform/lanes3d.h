@@ -432,15 +432,32 @@ struct lane_channels {
         return {V::or_(V::template srli32<16>(value[0]), V::and_(value[2], high)),
                 V::or_(V::template srli32<16>(value[1]), V::and_(value[3], high))};
     }
+    // The fog factor alone, in the high half of the green-alpha lanes, where shade reads it.
+    __attribute__((always_inline)) lane_colour<V> fog_only_colour() const
+    {
+        return {V::zero(), V::and_(value[3], V::set32(0xFFFF0000u))};
+    }
     __attribute__((always_inline)) void advance()
     {
         for (int k = 0; k < 4; ++k)
             value[k] = V::add32(value[k], step[k]);
     }
-    __attribute__((always_inline)) void back_one()
+    // Back by pixels steps of one pixel, wrapping as that many subtractions would.
+    __attribute__((always_inline)) void back(int32_t pixels)
     {
+        const typename V::I n = V::set32(static_cast<uint32_t>(pixels));
         for (int k = 0; k < 4; ++k)
-            value[k] = V::sub32(value[k], delta[k]);
+            value[k] = V::sub32(value[k], V::mullo32(delta[k], n));
+    }
+    // Of the extra lanes only the fog factor is wanted when there is no specular colour: the
+    // others start at 0 and step by 0.
+    __attribute__((always_inline)) void advance_fog_only()
+    {
+        value[3] = V::add32(value[3], step[3]);
+    }
+    __attribute__((always_inline)) void back_fog_only(int32_t pixels)
+    {
+        value[3] = V::sub32(value[3], V::mullo32(delta[3], V::set32(static_cast<uint32_t>(pixels))));
     }
 };
 
@@ -529,17 +546,20 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     constexpr int n = V::count;
     const pixel_setup p = setup;
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
-    const bool extra = Fog || p.specular;
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    lane_channels<V> diffuse{}, extras{};
+    // Started rather than zeroed first, which would cost more than the start of zeros: the
+    // extra lanes are read only with fog or a specular colour.
+    lane_channels<V> diffuse, extras;
     diffuse.start(s.diffuse, s.diffuse_step);
-    if (extra)
+    if (Fog || p.specular)
         extras.start(s.extra, s.extra_step);
+    else
+        extras.start(_mm_setzero_si128(), _mm_setzero_si128());
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z) __attribute__((always_inline)) {
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(),
-                                                             extra ? extras.colour() : no_extra, live, c, z);
+        lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c, z);
     };
     if (s.n < n) {
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
@@ -562,19 +582,21 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     for (; i + n <= s.n; i += n) {
         shade(fi, all, cp + i, zp ? zp + i : nullptr);
         diffuse.advance();
-        if (extra)
+        if (p.specular)
             extras.advance();
+        else if (Fog)
+            extras.advance_fog_only();
         fi = V::fadd(fi, V::fset(static_cast<float>(n)));
     }
     if (i == s.n)
         return;
     // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
     int32_t back = i + n - s.n;
-    for (int32_t k = 0; k < back; ++k) {
-        diffuse.back_one();
-        if (extra)
-            extras.back_one();
-    }
+    diffuse.back(back);
+    if (p.specular)
+        extras.back(back);
+    else if (Fog)
+        extras.back_fog_only(back);
     fi = V::fsub(fi, V::fset(static_cast<float>(back)));
     int32_t j = s.n - n;
     shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp + j,
