@@ -27,9 +27,9 @@ inline constexpr sector_rectangle island_patched_face = {31, 30, 2.0, 11.0, 5.0,
 inline constexpr sector_rectangle island_super_lake = {31, 32, 4.0, 4.0, 12.0, 12.0};
 
 // Object texture numbers of the faces (slots of OBJTEXT.BIN that hold a picture).
-inline constexpr int32_t runway_texture = 1;
-inline constexpr int32_t road_texture = 3;
-inline constexpr int32_t lake_texture = 4;
+inline constexpr int32_t runway_texture = 4;   // runway markings
+inline constexpr int32_t road_texture = 6;     // grey squares
+inline constexpr int32_t lake_texture = 2;     // water
 
 // After the terrain: the colour maps read its grid back.
 bool write_features(const std::string& folder);
