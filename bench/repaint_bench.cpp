@@ -4,24 +4,19 @@
 // (the limit: within 4 times of it).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/menu_screen.h"
 #include "bench/ratio.h"
 #include "library/direct3d/colour.h"
-#include "library/graphics/convtab.h"
-#include "library/graphics/ddraw.h"
-#include "library/system/start2.h"
-#include "library/system/thread.h"
 #include "library/ui/clip.h"
 #include "library/ui/object.h"
 #include "library/ui/repaint.h"
 #include "library/ui/setattr.h"
-#include "platform/window.h"
 
 using namespace skarn;
 
-static constexpr size_t screen_bytes = 800 * 600 * 2;
+using bench_support::menu_screen_bytes;
 
 static void fill_and_bevel(ui_object* o, event_record* e)
 {
@@ -37,13 +32,7 @@ static void set_up_menu_screen()
     if (done_once)
         return;
     done_once = true;
-    // The program's own flip: the headless backend would keep a copy of every frame.
-    platform::select_backend(platform::backend_kind::sdl);
-    store_flag(app_active, 1);
-    EnumDirectDrawObjects();
-    DDSelectUserDevice();
-    SelectDeviceAndMode(0, 800, 600, 16);
-    create_conv_table();
+    bench_support::set_up_menu_display();
     ui_object* root = create_object(ui_type_area, nullptr, "Root", {tag_position, 0, 0, 799, 599, 0});
     for (int32_t i = 0; i < 48; i++) {
         int32_t x = i % 8 * 100, y = i / 8 * 100;
@@ -54,20 +43,11 @@ static void set_up_menu_screen()
     initialise_update_screen();
 }
 
-static std::vector<uint8_t> copy_from(screen_bytes, 1), copy_to(screen_bytes);
-
-static void copy_the_screen()
-{
-    std::memcpy(copy_to.data(), copy_from.data(), screen_bytes);
-    benchmark::DoNotOptimize(copy_to.data());
-    benchmark::ClobberMemory();
-}
-
 static void menu_screen_copy(benchmark::State& state)
 {
     for (auto _ : state)
-        copy_the_screen();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen_bytes));
+        bench_support::copy_menu_screen();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * menu_screen_bytes));
 }
 BENCHMARK(menu_screen_copy);
 
@@ -83,13 +63,13 @@ static void whole_screen_repaint(benchmark::State& state)
     set_up_menu_screen();
     for (auto _ : state)
         repaint_the_screen();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen_bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * menu_screen_bytes));
 }
 BENCHMARK(whole_screen_repaint);
 
 static void BM_ui_ratio_whole_screen_repaint_to_copy(benchmark::State& state)
 {
     set_up_menu_screen();
-    ratio_of(state, repaint_the_screen, copy_the_screen, 5, 4.0);
+    ratio_of(state, repaint_the_screen, bench_support::copy_menu_screen, 5, 4.0);
 }
 BENCHMARK(BM_ui_ratio_whole_screen_repaint_to_copy);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
-#include "platform/png.h"
+#include "tests/support/engine_frame.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/shapes.h"
@@ -65,17 +64,7 @@ struct ground_frame : testing::Test {
     std::vector<uint16_t> draw()
     {
         set_3d_visual_configuration(&default_visual_config);
-        for (int i = 0; i < 2; i++) {
-            EXPECT_EQ(platform::begin_scene(), platform::device_ok);
-            platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
-            platform::end_scene();
-            draw_3d_visual(&eye);
-        }
-        std::vector<uint16_t> pixels(width * height);
-        for (int32_t y = 0; y < height; y++)
-            for (int32_t x = 0; x < width; x++)
-                pixels[y * width + x] = platform::read_target_pixel(x, y);
-        return pixels;
+        return test_support::draw_engine_frame(&eye, clear_colour, width, height);
     }
 
     vec eye_space(vec w) const
@@ -131,9 +120,7 @@ struct ground_frame : testing::Test {
 
     void save(const std::vector<uint16_t>& pixels, const std::string& name)
     {
-        std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-        std::string path = std::string(SKARN_TEST_OUTPUT) + "/" + name + ".png";
-        EXPECT_TRUE(platform::write_png_565(path.c_str(), pixels.data(), width * 2, width, height));
+        test_support::save_frame_png(pixels, width, height, name);
     }
 };
 
