@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "library/debug/debug.h"
@@ -82,7 +83,10 @@ static Gtex& fill_slot(TextureStash* stash, int32_t index, int32_t type, const c
     Gtex& t = stash->slots[index];
     t = Gtex{};
     t.type = static_cast<uint8_t>(type);
-    std::snprintf(t.name, sizeof t.name, "%s", name);
+    // Names are cut to the slot's length.
+    size_t length = strnlen(name, sizeof t.name - 1);
+    std::memcpy(t.name, name, length);
+    t.name[length] = 0;
     return t;
 }
 
