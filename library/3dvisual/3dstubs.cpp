@@ -117,7 +117,5 @@ int32_t* const map_xgx_h = &map_huge_tables[0][huge_grid_reach];
 int32_t* const map_xgy_h = &map_huge_tables[1][huge_grid_reach];
 int32_t* const map_ygx_h = &map_huge_tables[2][huge_grid_reach];
 int32_t* const map_ygy_h = &map_huge_tables[3][huge_grid_reach];
-// The shadows unit replaces it.
-void draw_3d_object_shadow(object_3d_instance*) {}
 
 } // namespace skarn

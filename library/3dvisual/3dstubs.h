@@ -104,7 +104,4 @@ extern int32_t* const map_xgy_h;
 extern int32_t* const map_ygx_h;
 extern int32_t* const map_ygy_h;
 
-// The shadow of an instance on the ground, at its range. Replaced by the shadows unit.
-void draw_3d_object_shadow(object_3d_instance* instance);
-
 } // namespace skarn
