@@ -35,15 +35,13 @@ void deinitialise_explosions();
 void update_explosions();
 void scan_explosions();
 
-// Water, wakes and trails.
+// Water and wakes.
 void init_splashes();
 void ProcessWateryStuff();
 void ScanWateryStuff();
 void init_wakes();
 void ProcessWakes();
 void ScanWakes();
-void InitTrails();
-void ProcessTrails();
 
 // Light points.
 void reset_light_buffer();
@@ -55,11 +53,7 @@ void init_lights();
 // One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
 void draw_light(int32_t light_class, vertex_record* vertex);
 
-// The player's afterburner flames and the screen effects.
-extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
-extern float left_ab_radius, right_ab_radius;
-void AfterBurner(float radius, int32_t start[3], int32_t end[3], uint32_t core_colour, uint32_t inner_colour,
-                 uint32_t outer_colour);
+// The screen effects.
 void draw_hud_glass();
 void reset_blinded();
 void update_night_vision();
@@ -76,19 +70,8 @@ void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke
 void draw_wreck_object(object_buffer_entry* entry);         // wreckage
-void TankMuzzle(int32_t position[3]);                       // muzzle flashes
-void ProjectAndDraw2(trail_record* trail);                  // trails
 void DrawSpout(int32_t index);                              // water
 void DrawSplash(int32_t index);
-
-// Trails attached to an instance: released with it. Replaced by the trails unit.
-struct object_3d_instance;
-void DestroyLazyTrail(object_3d_instance* instance);
-
-// The tracer streak drawn instead of the faces of shapes 7 and 345; 0 suppresses the faces.
-// Replaced by the tracers unit.
-int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
-                       int32_t level_of_detail);
 
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();
