@@ -22,6 +22,8 @@
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
+#include "library/fx/simpart.h"
+#include "library/fx/wakes.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"

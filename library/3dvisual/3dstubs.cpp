@@ -5,9 +5,6 @@ namespace skarn {
 
 int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
 float left_ab_radius, right_ab_radius;
-viewpoint old_vp;
-int32_t vp_diff[3];
-double norm_dir_x, norm_dir_y, norm_dir_z;
 
 
 void initialise_craters() {}
@@ -49,12 +46,6 @@ void init_splashes() {}
 void ProcessWateryStuff() {}
 
 void ScanWateryStuff() {}
-
-void init_wakes() {}
-
-void ProcessWakes() {}
-
-void ScanWakes() {}
 
 void InitTrails() {}
 
