@@ -146,6 +146,11 @@ void get_interpolated_viewpoint(double f, viewpoint* view)
     matrix_to_quarternion(one.matrix, &q1);
     matrix_to_quarternion(two.matrix, &q2);
     InterpolateQuaternions(&q1, &q2, f, &q);
+    // The blend is shorter than a unit between two orientations: as it stands it would scale the
+    // axes as well as turn them.
+    double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0.0)
+        q = {q.x / length, q.y / length, q.z / length, q.w / length};
     camera_record c = interpolated_camera(f);
     view->x = c.x;
     view->y = c.y;

@@ -175,3 +175,31 @@ TEST_F(camera, chase_cameras_lag_behind_and_aim_at_the_object)
     // At time 0 the aim is 512 units north of the object and 1,024 above it.
     expect_looks_at(view, object_world.x, object_world.y + 512.0, object_world.z + 1024.0);
 }
+
+TEST_F(camera, interpolated_viewpoint_turns_between_the_two_cameras_as_a_rotation)
+{
+    camera_record a, b;
+    set_camera_position(&a, 0, 0, 0, 100000, 0, 0);           // looking east
+    set_camera_position(&b, 0, 0, 0, 0, 100000, 50000);       // north and up
+    overiding_moving_camera_position(&a, &b);
+    for (double f : {0.0, 0.25, 0.5, 1.0}) {
+        SCOPED_TRACE(f);
+        get_interpolated_viewpoint(f, &view);
+        double m[9];
+        for (int i = 0; i < 9; i++)
+            m[i] = view.matrix[i] / 2147483648.0;
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++) {
+                double d = m[3 * r] * m[3 * c] + m[3 * r + 1] * m[3 * c + 1] + m[3 * r + 2] * m[3 * c + 2];
+                EXPECT_NEAR(d, r == c ? 1.0 : 0.0, 1e-3) << r << " . " << c;
+            }
+    }
+    get_interpolated_viewpoint(0.0, &view);
+    expect_looks_at(view, 100000, 0, 0);
+    get_interpolated_viewpoint(1.0, &view);
+    expect_looks_at(view, 0, 100000, 50000);
+    get_interpolated_viewpoint(0.5, &view);
+    EXPECT_GT(view.matrix[3], 0);   // between east and north
+    EXPECT_GT(view.matrix[4], 0);
+    EXPECT_GT(view.matrix[5], 0);
+}
