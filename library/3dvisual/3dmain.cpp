@@ -24,6 +24,8 @@
 #include "library/direct3d/texture.h"
 #include "library/fx/afterburn.h"
 #include "library/fx/trails.h"
+#include "library/fx/simpart.h"
+#include "library/fx/wakes.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"

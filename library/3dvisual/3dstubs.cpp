@@ -3,11 +3,6 @@
 
 namespace skarn {
 
-viewpoint old_vp;
-int32_t vp_diff[3];
-double norm_dir_x, norm_dir_y, norm_dir_z;
-
-
 void initialise_craters() {}
 
 void update_craters() {}
@@ -47,12 +42,6 @@ void init_splashes() {}
 void ProcessWateryStuff() {}
 
 void ScanWateryStuff() {}
-
-void init_wakes() {}
-
-void ProcessWakes() {}
-
-void ScanWakes() {}
 
 void reset_light_buffer() {}
 

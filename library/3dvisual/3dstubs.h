@@ -13,7 +13,6 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-
 // Craters, wrecks and fragments.
 void initialise_craters();
 void update_craters();
@@ -35,13 +34,10 @@ void deinitialise_explosions();
 void update_explosions();
 void scan_explosions();
 
-// Water and wakes.
+// Water.
 void init_splashes();
 void ProcessWateryStuff();
 void ScanWateryStuff();
-void init_wakes();
-void ProcessWakes();
-void ScanWakes();
 
 // Light points.
 void reset_light_buffer();
@@ -59,11 +55,6 @@ void reset_blinded();
 void update_night_vision();
 void update_blinded();
 void lens_flare(const int32_t light_source[3]);
-
-// The rain and snow particles' view of the eye's movement.
-extern viewpoint old_vp;            // the eye of the last frame drawn
-extern int32_t vp_diff[3];          // its movement in the last frame's eye space
-extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
 void draw_crater(object_buffer_entry* entry);               // craters
