@@ -55,16 +55,11 @@ void init_lights();
 // One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
 void draw_light(int32_t light_class, vertex_record* vertex);
 
-// The player's afterburner flames and the screen effects.
+// The player's afterburner flames.
 extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
 extern float left_ab_radius, right_ab_radius;
 void AfterBurner(float radius, int32_t start[3], int32_t end[3], uint32_t core_colour, uint32_t inner_colour,
                  uint32_t outer_colour);
-void draw_hud_glass();
-void reset_blinded();
-void update_night_vision();
-void update_blinded();
-void lens_flare(const int32_t light_source[3]);
 
 // The rain and snow particles' view of the eye's movement.
 extern viewpoint old_vp;            // the eye of the last frame drawn
