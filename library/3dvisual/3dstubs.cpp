@@ -54,16 +54,6 @@ void init_lights() {}
 
 void draw_light(int32_t, vertex_record*) {}
 
-void draw_hud_glass() {}
-
-void reset_blinded() {}
-
-void update_night_vision() {}
-
-void update_blinded() {}
-
-void lens_flare(const int32_t[3]) {}
-
 void draw_crater(object_buffer_entry*) {}
 
 void draw_explosion(object_buffer_entry*) {}

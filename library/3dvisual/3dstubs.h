@@ -49,13 +49,6 @@ void init_lights();
 // One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
 void draw_light(int32_t light_class, vertex_record* vertex);
 
-// The screen effects.
-void draw_hud_glass();
-void reset_blinded();
-void update_night_vision();
-void update_blinded();
-void lens_flare(const int32_t light_source[3]);
-
 // The draw routines of the object buffer's entry types, by the units that file them.
 void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
