@@ -44,12 +44,6 @@ void update_explosions() {}
 
 void scan_explosions() {}
 
-void init_splashes() {}
-
-void ProcessWateryStuff() {}
-
-void ScanWateryStuff() {}
-
 void init_wakes() {}
 
 void ProcessWakes() {}
@@ -59,17 +53,6 @@ void ScanWakes() {}
 void InitTrails() {}
 
 void ProcessTrails() {}
-
-void reset_light_buffer() {}
-
-void flush_light_buffer() {}
-
-void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float, float, float,
-                    float) {}
-
-void init_lights() {}
-
-void draw_light(int32_t, vertex_record*) {}
 
 void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
 
@@ -94,10 +77,6 @@ void draw_wreck_object(object_buffer_entry*) {}
 void TankMuzzle(int32_t[3]) {}
 
 void ProjectAndDraw2(trail_record*) {}
-
-void DrawSpout(int32_t) {}
-
-void DrawSplash(int32_t) {}
 
 void DestroyLazyTrail(object_3d_instance*) {}
 

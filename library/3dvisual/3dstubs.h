@@ -35,25 +35,12 @@ void deinitialise_explosions();
 void update_explosions();
 void scan_explosions();
 
-// Water, wakes and trails.
-void init_splashes();
-void ProcessWateryStuff();
-void ScanWateryStuff();
+// Wakes and trails.
 void init_wakes();
 void ProcessWakes();
 void ScanWakes();
 void InitTrails();
 void ProcessTrails();
-
-// Light points.
-void reset_light_buffer();
-void flush_light_buffer();
-void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_1, uint32_t glow_colour_0,
-                    uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
-                    float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
-void init_lights();
-// One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
-void draw_light(int32_t light_class, vertex_record* vertex);
 
 // The player's afterburner flames and the screen effects.
 extern int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
@@ -78,8 +65,6 @@ void draw_smoke(object_buffer_entry* entry);                // smoke
 void draw_wreck_object(object_buffer_entry* entry);         // wreckage
 void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails
-void DrawSpout(int32_t index);                              // water
-void DrawSplash(int32_t index);
 
 // Trails attached to an instance: released with it. Replaced by the trails unit.
 struct object_3d_instance;
