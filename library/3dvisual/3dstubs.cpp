@@ -37,23 +37,6 @@ void update_explosions() {}
 
 void scan_explosions() {}
 
-void init_splashes() {}
-
-void ProcessWateryStuff() {}
-
-void ScanWateryStuff() {}
-
-void reset_light_buffer() {}
-
-void flush_light_buffer() {}
-
-void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float, float, float,
-                    float) {}
-
-void init_lights() {}
-
-void draw_light(int32_t, vertex_record*) {}
-
 void draw_crater(object_buffer_entry*) {}
 
 void draw_explosion(object_buffer_entry*) {}
@@ -61,10 +44,6 @@ void draw_explosion(object_buffer_entry*) {}
 void draw_smoke(object_buffer_entry*) {}
 
 void draw_wreck_object(object_buffer_entry*) {}
-
-void DrawSpout(int32_t) {}
-
-void DrawSplash(int32_t) {}
 
 // The map view's unit replaces it.
 void init_map_palettes() {}

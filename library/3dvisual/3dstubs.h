@@ -34,28 +34,11 @@ void deinitialise_explosions();
 void update_explosions();
 void scan_explosions();
 
-// Water.
-void init_splashes();
-void ProcessWateryStuff();
-void ScanWateryStuff();
-
-// Light points.
-void reset_light_buffer();
-void flush_light_buffer();
-void add_light_type(int32_t index, uint32_t core_colour_0, uint32_t core_colour_1, uint32_t glow_colour_0,
-                    uint32_t glow_colour_1, float core_size_0, float core_size_1, float glow_size_0,
-                    float glow_size_1, float hold_0, float ramp_0_to_1, float hold_1, float ramp_1_to_0);
-void init_lights();
-// One lamp of a light class at a transformed vertex of an object. Replaced by the light points unit.
-void draw_light(int32_t light_class, vertex_record* vertex);
-
 // The draw routines of the object buffer's entry types, by the units that file them.
 void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke
 void draw_wreck_object(object_buffer_entry* entry);         // wreckage
-void DrawSpout(int32_t index);                              // water
-void DrawSplash(int32_t index);
 
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();
