@@ -10,22 +10,6 @@ int32_t vp_diff[3];
 double norm_dir_x, norm_dir_y, norm_dir_z;
 
 
-void initialise_craters() {}
-
-void update_craters() {}
-
-void scan_craters() {}
-
-void initialise_fragments() {}
-
-void deinitialise_fragments() {}
-
-void update_fragments() {}
-
-void scan_fragments() {}
-
-void scan_wrecks() {}
-
 void initialise_smoke() {}
 
 void deinitialise_smoke() {}
@@ -83,13 +67,9 @@ void update_blinded() {}
 
 void lens_flare(const int32_t[3]) {}
 
-void draw_crater(object_buffer_entry*) {}
-
 void draw_explosion(object_buffer_entry*) {}
 
 void draw_smoke(object_buffer_entry*) {}
-
-void draw_wreck_object(object_buffer_entry*) {}
 
 void TankMuzzle(int32_t[3]) {}
 

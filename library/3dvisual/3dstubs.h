@@ -14,16 +14,6 @@ namespace skarn {
 // unit when that unit is written.
 
 
-// Craters, wrecks and fragments.
-void initialise_craters();
-void update_craters();
-void scan_craters();
-void initialise_fragments();
-void deinitialise_fragments();
-void update_fragments();
-void scan_fragments();
-void scan_wrecks();
-
 // Smoke, flames and explosions.
 void initialise_smoke();
 void deinitialise_smoke();
@@ -72,10 +62,8 @@ extern int32_t vp_diff[3];          // its movement in the last frame's eye spac
 extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_crater(object_buffer_entry* entry);               // craters
 void draw_explosion(object_buffer_entry* entry);            // air explosions
 void draw_smoke(object_buffer_entry* entry);                // smoke
-void draw_wreck_object(object_buffer_entry* entry);         // wreckage
 void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails
 void DrawSpout(int32_t index);                              // water
