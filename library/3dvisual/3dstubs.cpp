@@ -26,24 +26,6 @@ void scan_fragments() {}
 
 void scan_wrecks() {}
 
-void initialise_smoke() {}
-
-void deinitialise_smoke() {}
-
-void update_smoke() {}
-
-void scan_smoke() {}
-
-void scan_flames() {}
-
-void initialise_explosions() {}
-
-void deinitialise_explosions() {}
-
-void update_explosions() {}
-
-void scan_explosions() {}
-
 void init_splashes() {}
 
 void ProcessWateryStuff() {}
@@ -84,10 +66,6 @@ void update_blinded() {}
 void lens_flare(const int32_t[3]) {}
 
 void draw_crater(object_buffer_entry*) {}
-
-void draw_explosion(object_buffer_entry*) {}
-
-void draw_smoke(object_buffer_entry*) {}
 
 void draw_wreck_object(object_buffer_entry*) {}
 

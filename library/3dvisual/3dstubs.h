@@ -24,17 +24,6 @@ void update_fragments();
 void scan_fragments();
 void scan_wrecks();
 
-// Smoke, flames and explosions.
-void initialise_smoke();
-void deinitialise_smoke();
-void update_smoke();
-void scan_smoke();
-void scan_flames();
-void initialise_explosions();
-void deinitialise_explosions();
-void update_explosions();
-void scan_explosions();
-
 // Water, wakes and trails.
 void init_splashes();
 void ProcessWateryStuff();
@@ -73,8 +62,6 @@ extern double norm_dir_x, norm_dir_y, norm_dir_z;
 
 // The draw routines of the object buffer's entry types, by the units that file them.
 void draw_crater(object_buffer_entry* entry);               // craters
-void draw_explosion(object_buffer_entry* entry);            // air explosions
-void draw_smoke(object_buffer_entry* entry);                // smoke
 void draw_wreck_object(object_buffer_entry* entry);         // wreckage
 void TankMuzzle(int32_t position[3]);                       // muzzle flashes
 void ProjectAndDraw2(trail_record* trail);                  // trails
