@@ -18,6 +18,7 @@
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/sectscan.h"
+#include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/texload.h"
@@ -231,12 +232,27 @@ void place_mobile_boxes()
     }
 }
 
-// The whole frame with the war zone's ground objects and 100 mobile boxes; later passes add to
-// it as their units land.
+// A target burning for ten seconds on the ground 11,000 feet ahead, inside the far depth limit.
+void set_target_burning()
+{
+    static bool burning = false;
+    if (burning)
+        return;
+    burning = true;
+    vec3d target = {eye.x + 3760 * foot, eye.y + 10340 * foot, 0};
+    target.z = get_terrain_elevation(target.x, target.y);
+    create_smoke_emitter(&target, nullptr, 8192, emitter_burning, 100000);
+    for (int32_t i = 0; i < 200; i++)
+        update_3d_visual(static_cast<int32_t>(0.05 * 2147483647.0));
+}
+
+// The whole frame with the war zone's ground objects, 100 mobile boxes and a burning target's
+// smoke; later passes add to it as their units land.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
     place_mobile_boxes();
+    set_target_burning();
     micro_detail = static_cast<int32_t>(state.range(0));
     int64_t refused = 0;
     for (auto _ : state) {
@@ -245,6 +261,10 @@ void whole_frame_over_the_hills(benchmark::State& state)
     }
     state.counters["refused_entries"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
     state.counters["filed"] = num_buffered_objects;
+    int32_t smoke = 0;
+    for (int32_t i = 0; i < num_buffered_objects; i++)
+        smoke += object_buffer[i].type == object_smoke;
+    state.counters["smoke_filed"] = smoke;
 }
 BENCHMARK(whole_frame_over_the_hills)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -3,28 +3,6 @@
 
 namespace skarn {
 
-void initialise_smoke() {}
-
-void deinitialise_smoke() {}
-
-void update_smoke() {}
-
-void scan_smoke() {}
-
-void scan_flames() {}
-
-void initialise_explosions() {}
-
-void deinitialise_explosions() {}
-
-void update_explosions() {}
-
-void scan_explosions() {}
-
-void draw_explosion(object_buffer_entry*) {}
-
-void draw_smoke(object_buffer_entry*) {}
-
 // The map view's unit replaces it.
 void init_map_palettes() {}
 

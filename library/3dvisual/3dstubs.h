@@ -13,20 +13,7 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Smoke, flames and explosions.
-void initialise_smoke();
-void deinitialise_smoke();
-void update_smoke();
-void scan_smoke();
-void scan_flames();
-void initialise_explosions();
-void deinitialise_explosions();
-void update_explosions();
-void scan_explosions();
-
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_explosion(object_buffer_entry* entry);            // air explosions
-void draw_smoke(object_buffer_entry* entry);                // smoke
 
 // The map's colour ramps; the map view's unit replaces it.
 void init_map_palettes();
