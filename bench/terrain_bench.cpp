@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_war_zone.h"
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
@@ -58,21 +59,7 @@ void load_world()
     if (loaded)
         return;
     loaded = true;
-    initialise_maths_library();
-    platform::select_backend(platform::backend_kind::headless);
-    register_read_only_path(SKARN_BENCH_DATA);
-    store_flag(app_active, 1);
-    if (!DDrawInstalled()) {
-        EnumDirectDrawObjects();
-        DDSelectUserDevice();
-    }
-    DDSetMode(width, height, 16);
-    DDLoadGameTextures();
-    create_lighting_trunks();
-    record.flags = visual_init_full_world;
-    std::strcpy(record.data_directory, "3DDATA\\");
-    std::strcpy(record.war_zone_directory, (std::string(datagen::bench_war_zone) + "\\").c_str());
-    initialise_3d_visual(&record);
+    bench_support::load_bench_war_zone(&record, width, height);
     load_warzone_light_tables(0);
     set_3d_viewport(0, 0, width, height);
     visual_configuration_record config = default_visual_config;

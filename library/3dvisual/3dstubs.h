@@ -90,20 +90,6 @@ void DestroyLazyTrail(object_3d_instance* instance);
 int32_t fx_tracer_fire(object_3d_instance* instance, vertex_record* vertices, viewpoint* world,
                        int32_t level_of_detail);
 
-// The map's colour ramps; the map view's unit replaces it.
-void init_map_palettes();
-
-// The map view's grid tables (2D-view offsets per step of 2^18 and of 2^26 world units, from
-// -reach to +reach around the named entry), all zero; the map view's unit replaces them.
-extern int32_t* const map_xgx_l;
-extern int32_t* const map_xgy_l;
-extern int32_t* const map_ygx_l;
-extern int32_t* const map_ygy_l;
-extern int32_t* const map_xgx_h;
-extern int32_t* const map_xgy_h;
-extern int32_t* const map_ygx_h;
-extern int32_t* const map_ygy_h;
-
 // The shadow of an instance on the ground, at its range. Replaced by the shadows unit.
 void draw_3d_object_shadow(object_3d_instance* instance);
 
