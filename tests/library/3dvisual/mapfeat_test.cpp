@@ -2,6 +2,7 @@
 #include "library/3dvisual/mapfeat.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,8 +51,20 @@ std::vector<uint8_t> super_square(uint8_t mode, uint8_t type, int32_t q0, int32_
         for (int32_t b : {0, ss(x), ss(y), qq(x), qq(y)})
             r.push_back(static_cast<uint8_t>(b));
     put16(r, 1);
-    for (int32_t b : {int32_t{mode}, int32_t{type}, 4, 0, 0, 1, 2, 3})
+    for (int32_t b : {int32_t{mode}, int32_t{type}, 4, 0})
         r.push_back(static_cast<uint8_t>(b));
+    if (mode == 3 || mode == feature_mode_textured)
+        r.push_back(mode == 3 ? 0 : 2);     // a second colour byte, or the texture number
+    for (uint8_t k = 0; k < 4; k++) {
+        r.push_back(k);
+        if (mode != feature_mode_textured)
+            continue;
+        for (float f : {k * 0.25f, 1.0e30f}) {     // u and v are carried, whatever they hold
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            put32(r, static_cast<int32_t>(bits));
+        }
+    }
     if (mode == feature_mode_coarse)
         r.insert(r.end(), 4, 0);
     return r;
@@ -83,6 +96,57 @@ TEST_F(map_world, a_lake_face_of_mode_4_is_fine_meshed_in_the_sea_colour)
         double area = span > super ? (square[2].x - square[0].x) * (square[0].y - square[1].y) : 100.0 * 100.0;
         EXPECT_NEAR(double(changed.size()), area / 2, area * 0.08) << span;
     }
+}
+
+// Each mode's pixels over the square 64..192 of super sector (7, 7): wholly in view, and with
+// the window over the square's south-west corner only.
+TEST_F(map_world, each_face_mode_paints_its_pixels_in_its_surface_colour)
+{
+    load();
+    struct {
+        uint8_t mode, type;
+        double share;           // of the polygon's pixels; points and lines are counted apart
+    } cases[] = {
+        {0, surface_road, 0}, {1, surface_railway, 0}, {2, surface_runway, 1.0}, {3, surface_taxiway, 1.0},
+        {5, surface_river, 0.25}, {feature_mode_textured, surface_road, 1.0}, {feature_mode_skip, surface_road, 0},
+    };
+    for (auto c : cases)
+        for (bool whole : {true, false}) {
+            std::vector<uint8_t> record = super_square(c.mode, c.type, 64, 192);
+            if (c.mode == feature_mode_skip)
+                record[12 + 2 + 20 + 2 + 1] = 4;     // the four bytes after the face's first four
+            double centre = whole ? 0.5 : 0.25, span = whole ? 1.2 : 0.4;
+            view(120, 120, 16 * sector + centre * super, 16 * sector + centre * super, span * super, 0, 0x1234);
+            at_super_sector(7, 7);
+            ASSERT_EQ(map_super_sector_visibility, whole ? 2 : 1);
+            draw_map_super_feature(record.data());
+            const uint8_t* rgb = surface_cols[c.type];
+            uint16_t colour = GetRGBColour(rgb[0], rgb[1], rgb[2]);
+            auto at = [&](double qx, double qy) {
+                return to_screen(16 * sector + qx * double(1 << 18), 16 * sector + qy * double(1 << 18));
+            };
+            std::vector<screen_point> square = {at(64, 64), at(64, 192), at(192, 192), at(192, 64)};
+            auto changed = screen->changed(0x1234);
+            std::string what = std::to_string(c.mode) + (whole ? " whole" : " clipped");
+            for (auto [x, y] : changed) {
+                ASSERT_EQ(screen->at(x, y), colour) << what;
+                ASSERT_LE(distance_to_polygon(square, x, y), 1.0) << what << " at " << x << ", " << y;
+            }
+            // The square's part on the screen, in pixels on a side.
+            double wide = std::min(square[2].x, 119.0) - square[0].x, high = square[0].y - std::max(square[1].y, 0.0);
+            if (c.mode == 0) {
+                EXPECT_EQ(changed.size(), whole ? 4u : 1u) << what << ": a pixel per corner in the window";
+            } else if (c.mode == 1) {
+                // The sides from corner 0 to 1, 1 to 2 and 2 to 3; the closing side is not drawn.
+                EXPECT_NEAR(double(changed.size()), whole ? 3 * wide : high, 6) << what;
+                EXPECT_EQ(pixel(at(100, 64)), 0x1234) << what << ": the closing side";
+            } else if (c.mode == feature_mode_skip) {
+                EXPECT_TRUE(changed.empty()) << what;
+            } else {
+                double area = wide * high;
+                EXPECT_NEAR(double(changed.size()), area * c.share, area * 0.06 + 4) << what;
+            }
+        }
 }
 
 TEST_F(map_world, a_super_feature_face_of_mode_17_is_fatal_on_the_map)
