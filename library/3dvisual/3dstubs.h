@@ -15,18 +15,4 @@ namespace skarn {
 
 // The draw routines of the object buffer's entry types, by the units that file them.
 
-// The map's colour ramps; the map view's unit replaces it.
-void init_map_palettes();
-
-// The map view's grid tables (2D-view offsets per step of 2^18 and of 2^26 world units, from
-// -reach to +reach around the named entry), all zero; the map view's unit replaces them.
-extern int32_t* const map_xgx_l;
-extern int32_t* const map_xgy_l;
-extern int32_t* const map_ygx_l;
-extern int32_t* const map_ygy_l;
-extern int32_t* const map_xgx_h;
-extern int32_t* const map_xgy_h;
-extern int32_t* const map_ygx_h;
-extern int32_t* const map_ygy_h;
-
 } // namespace skarn
