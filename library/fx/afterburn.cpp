@@ -134,16 +134,25 @@ void AfterBurner(float radius, const int32_t start[3], const int32_t end[3], uin
     }
 }
 
+// An eye-space coordinate times the field-of-view scaler, held to the int32 range.
+static int32_t scaled_for_view(int32_t v)
+{
+    double s = v * view_fov_scaler;
+    if (s >= 2147483647.0)
+        return 0x7FFFFFFF;
+    if (s <= -2147483648.0)
+        return static_cast<int32_t>(0x80000000u);
+    return static_cast<int32_t>(s);
+}
+
 void TankMuzzle(const int32_t position[3])
 {
     vec3d p = world_to_eye(position);
-    vertex_record a{}, b{};
-    a.x = static_cast<int32_t>(p.x * view_fov_scaler);
+    vertex_record a{};
+    a.x = scaled_for_view(p.x);
     a.y = p.y;
-    a.z = static_cast<int32_t>(p.z * view_fov_scaler);
-    b.x = a.x;
-    b.y = a.y;
-    b.z = a.z;
+    a.z = scaled_for_view(p.z);
+    vertex_record b = a;
     clip_3d_line(&a, &b);
 }
 

@@ -100,8 +100,9 @@ TEST_F(trails_test, ages_points_and_frees_a_dying_trail_after_its_last_point)
     SetTrailToDie(t);
     EXPECT_EQ(trail_ptr[t]->dying, 1);
 
-    struct { int32_t now; int32_t count; bool slot_used; } steps[] = {
-        {100, 3, true}, {101, 2, true}, {115, 1, true}, {120, 1, true}, {121, 0, false},
+    // It shortens from its oldest end.
+    struct { int32_t now; int32_t count; int32_t oldest; bool slot_used; } steps[] = {
+        {100, 3, 0, true}, {101, 2, 10, true}, {115, 1, 20, true}, {120, 1, 20, true}, {121, 0, 0, false},
     };
     for (auto s : steps) {
         game_clock_time = s.now;
@@ -110,6 +111,7 @@ TEST_F(trails_test, ages_points_and_frees_a_dying_trail_after_its_last_point)
         EXPECT_EQ(trail_ptr[t] != nullptr, s.slot_used) << s.now;
         if (trail_ptr[t]) {
             EXPECT_EQ(trail_ptr[t]->count, s.count) << s.now;
+            EXPECT_EQ(trail_ptr[t]->times[trail_ptr[t]->start], s.oldest) << s.now;
         }
         // While the dying trail holds points its slot is not handed out again.
         int32_t other = new_trail();
