@@ -146,7 +146,7 @@ TEST_F(trails_test, files_a_trail_only_when_its_oldest_point_is_within_thirty_th
     }
 }
 
-TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_of_a_destroyed_owner)
+TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_when_the_owner_is_destroyed)
 {
     viewpoint world{};
     world.x = 0x01000000;
@@ -169,7 +169,8 @@ TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_of_
         EXPECT_NEAR(r->points[0][i], expected, 2.0) << i;
     }
 
-    DestroyLazyTrail(&owner);
+    // Destroying the owner lets its trails go (the instance's storage is the test's own).
+    destruct_3d_object(&owner);
     EXPECT_EQ(r->dying, 1);
     EXPECT_EQ(r->owner, nullptr);
     EXPECT_EQ(trail_ptr[u]->dying, 0);
