@@ -289,8 +289,8 @@ void make_trails()
         int32_t index = CreateNewTrail(nullptr, 200, 0, 0, 256, 600, trail_not_attached, -1, -1);
         for (int32_t k = 0; k < 100; k++) {
             int32_t p[3];
-            ahead_of_eye((t - 10) * 300 * foot + k * k * foot / 4, (3000 + 40 * k) * foot, (t % 5) * 200 * foot,
-                         p);
+            ahead_of_eye((t - 10) * 80 * foot + k * k * foot / 20, (2000 + 20 * k) * foot,
+                         (t % 5 - 2) * 100 * foot + 2 * k * foot, p);
             vec3d v = {p[0], p[1], p[2]};
             AddPointToTrail(index, &v);
         }
