@@ -13,6 +13,7 @@
 #include "library/direct3d/d3dscene.h"
 #include "library/fx/afterburn.h"
 #include "library/fx/trails.h"
+#include "library/fx/water.h"
 #include "platform/device3d.h"
 
 namespace skarn {
