@@ -232,4 +232,8 @@ TEST_F(trails_test, draws_a_ribbon_along_an_arc_of_points)
         double x = fx_test::screen_x(0, depth), y = fx_test::screen_y(radius * f - radius / 2, depth);
         EXPECT_EQ(fx_test::pixel(frame, static_cast<int32_t>(x), static_cast<int32_t>(y)), 0) << f;
     }
+    // Night vision leaves a trail's colour as the light gives it.
+    visual_configuration.flags |= visual_night_vision;
+    EXPECT_EQ(fx_test::draw_frame("trail_arc_night_vision.png", 0xFF000000u, [&] { ProjectAndDraw2(trail_ptr[t]); }),
+              frame);
 }
