@@ -25,6 +25,8 @@
 #include "library/direct3d/d3dpoly.h"
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/texture.h"
+#include "library/fx/afterburn.h"
+#include "library/fx/trails.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/ltrunks.h"
 #include "library/ltrunks/metfx.h"
@@ -246,19 +248,75 @@ void set_target_burning()
         update_3d_visual(static_cast<int32_t>(0.05 * 2147483647.0));
 }
 
-// The whole frame with the war zone's ground objects, 100 mobile boxes and a burning target's
-// smoke; later passes add to it as their units land.
+// A world position ahead of the eye: right, ahead and up along its axes.
+void ahead_of_eye(int32_t right, int32_t ahead, int32_t up, int32_t out[3])
+    const int32_t* m = eye.matrix;
+    const int32_t* origin = &eye.x;
+    for (int32_t i = 0; i < 3; i++)
+        out[i] = origin[i] + q31_mul(m[i], right) + q31_mul(m[3 + i], ahead) + q31_mul(m[6 + i], up);
+
+// 20 smoke trails of 100 points in view, gently curving, whose points never expire while the
+// game clock stands still.
+void make_trails()
+    static bool made = false;
+    if (made)
+    made = true;
+    for (int32_t t = 0; t < 20; t++) {
+        int32_t index = CreateNewTrail(nullptr, 200, 0, 0, 256, 600, trail_not_attached, -1, -1);
+        for (int32_t k = 0; k < 100; k++) {
+            int32_t p[3];
+            ahead_of_eye((t - 10) * 80 * foot + k * k * foot / 20, (2000 + 20 * k) * foot,
+                         (t % 5 - 2) * 100 * foot + 2 * k * foot, p);
+            vec3d v = {p[0], p[1], p[2]};
+            AddPointToTrail(index, &v);
+        }
+    }
+
+// 38 flames in the frame's object buffer beside the player's two. Until the flame list exists
+// they are filed where its scan runs, as it will file them.
+void file_flames(const char* routine, int32_t, int32_t)
+    if (std::strcmp(routine, "scan_flames") != 0)
+    for (int32_t i = 0; i < 38; i++) {
+        object_buffer_entry* e = get_object_buffer_space();
+        if (!e)
+            return;
+        e->type = object_flame;
+        e->data.flame.radius = 512;
+        ahead_of_eye((i % 8 - 4) * 150 * foot, (1500 + 100 * (i / 8)) * foot, 0, e->data.flame.start);
+        ahead_of_eye((i % 8 - 4) * 150 * foot + 30 * foot, (1500 + 100 * (i / 8)) * foot, -5 * foot,
+                     e->data.flame.end);
+        e->range = (1500 + 100 * (i / 8)) * foot;
+        distance_sort_object(e);
+    }
+
+// The whole frame with the war zone's ground objects, 100 mobile boxes, a burning target's smoke,
+// 20 trails and 40 afterburner flames; later passes add to it as their units land.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
     place_mobile_boxes();
     set_target_burning();
+    make_trails();
+    int32_t left[2][3], right[2][3];
+    ahead_of_eye(-20 * foot, 800 * foot, -10 * foot, left[0]);
+    ahead_of_eye(-20 * foot, 840 * foot, -14 * foot, left[1]);
+    ahead_of_eye(20 * foot, 800 * foot, -10 * foot, right[0]);
+    ahead_of_eye(20 * foot, 840 * foot, -14 * foot, right[1]);
+    set_left_after_burner(left[0], left[1], 384.0f);
+    set_right_after_burner(right[0], right[1], 384.0f);
+    visual_configuration_record config = visual_configuration;
+    config.flags |= visual_afterburner;
+    set_3d_visual_configuration(&config);
+    visual_trace = file_flames;
     micro_detail = static_cast<int32_t>(state.range(0));
     int64_t refused = 0;
     for (auto _ : state) {
         draw_3d_visual(&eye);
         refused += object_buffer_refusals;
     }
+    visual_trace = nullptr;
+    config.flags &= static_cast<uint16_t>(~visual_afterburner);
+    set_3d_visual_configuration(&config);
     state.counters["refused_entries"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
     state.counters["filed"] = num_buffered_objects;
     int32_t smoke = 0;

@@ -76,18 +76,30 @@ struct flame_quad {
     uint32_t colour;
 };
 
+// sin and cos of the steps between a quad's corners, so that each quad needs one sine and cosine
+// of its phase and one of its texture angle.
+static const double corner_sin[4] = {0.0, std::sin(corner_phase_step), std::sin(2 * corner_phase_step),
+                                     std::sin(3 * corner_phase_step)};
+static const double corner_cos[4] = {1.0, std::cos(corner_phase_step), std::cos(2 * corner_phase_step),
+                                     std::cos(3 * corner_phase_step)};
+
 static void draw_flame_quad(const flame_quad& q, double* phase, const Gtex* texture)
 {
     static const double sx[4] = {-1.0, 1.0, 1.0, -1.0}, sz[4] = {-1.0, -1.0, 1.0, 1.0};
+    double sin_phase = std::sin(*phase), cos_phase = std::cos(*phase);
+    // Corner k's texture point is the first one turned by k right angles about the middle.
+    double tu = 0.5 * std::cos(q.texture_angle), tv = 0.5 * std::sin(q.texture_angle);
     for (int32_t k = 0; k < 4; k++) {
         vertex_record& v = quad[k];
         v.fx = static_cast<float>(q.x + sx[k] * q.half_size);
-        v.fy = static_cast<float>(q.y + q.swing * std::sin(*phase + corner_phase_step * k));
+        v.fy = static_cast<float>(q.y + q.swing * (sin_phase * corner_cos[k] + cos_phase * corner_sin[k]));
         v.fz = static_cast<float>(q.z + sz[k] * q.half_size);
-        double a = q.texture_angle + 90.0 * degree * k;
-        v.fu = static_cast<float>(0.5 + 0.5 * std::cos(a));
-        v.fv = static_cast<float>(0.5 + 0.5 * std::sin(a));
+        v.fu = static_cast<float>(0.5 + tu);
+        v.fv = static_cast<float>(0.5 + tv);
         v.colour = q.colour;
+        double turned = tu;
+        tu = -tv;
+        tv = turned;
     }
     fill_3d_gouraud_shaded_double_sided_textured_polygon(&quad[0], texture);
     *phase += quad_phase_step;
@@ -134,16 +146,25 @@ void AfterBurner(float radius, const int32_t start[3], const int32_t end[3], uin
     }
 }
 
+// An eye-space coordinate times the field-of-view scaler, held to the int32 range.
+static int32_t scaled_for_view(int32_t v)
+{
+    double s = v * view_fov_scaler;
+    if (s >= 2147483647.0)
+        return 0x7FFFFFFF;
+    if (s <= -2147483648.0)
+        return static_cast<int32_t>(0x80000000u);
+    return static_cast<int32_t>(s);
+}
+
 void TankMuzzle(const int32_t position[3])
 {
     vec3d p = world_to_eye(position);
-    vertex_record a{}, b{};
-    a.x = static_cast<int32_t>(p.x * view_fov_scaler);
+    vertex_record a{};
+    a.x = scaled_for_view(p.x);
     a.y = p.y;
-    a.z = static_cast<int32_t>(p.z * view_fov_scaler);
-    b.x = a.x;
-    b.y = a.y;
-    b.z = a.z;
+    a.z = scaled_for_view(p.z);
+    vertex_record b = a;
     clip_3d_line(&a, &b);
 }
 

@@ -134,18 +134,12 @@ TEST_F(afterburn_test, places_the_first_core_quads_corners_at_their_shimmering_d
         auto [ax, ay] = unit(cx[k] - cx[a], cy[k] - cy[a]);
         auto [bx, by] = unit(cx[k] - cx[b], cy[k] - cy[b]);
         double dx = ax + bx, dy = ay + by;
-        int32_t best_x = -1, best_y = -1;
-        double best = -1e30;
-        for (int32_t y = 0; y < fx_test::view_h; y++)
-            for (int32_t x = 0; x < 420; x++)
-                if (in_core(x, y) && x * dx + y * dy > best) {
-                    best = x * dx + y * dy;
-                    best_x = x;
-                    best_y = y;
-                }
+        // Only the quads at the nozzle lie left of column 420.
+        auto at_nozzle = [&](int32_t x, int32_t y) { return x < 420 && in_core(x, y); };
+        fx_test::extreme e = fx_test::farthest_where(dx, dy, at_nozzle);
         // Within a pixel, give or take the sixteenth the rasteriser snaps corners to.
-        EXPECT_NEAR(best_x, cx[k], 1.07) << "corner " << k;
-        EXPECT_NEAR(best_y, cy[k], 1.07) << "corner " << k;
+        EXPECT_NEAR(e.x, cx[k], 1.07) << "corner " << k;
+        EXPECT_NEAR(e.y, cy[k], 1.07) << "corner " << k;
     }
     // The corners' depths differ, so the quad is not centred on the nozzle's projection.
     double mean_x = (cx[0] + cx[1] + cx[2] + cx[3]) / 4;

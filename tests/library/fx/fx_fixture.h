@@ -102,26 +102,31 @@ inline int32_t blue(uint16_t p) { return p & 31; }
 // Red, green and blue fields added: a measure of how bright a pixel is.
 inline int32_t brightness(uint16_t p) { return red(p) + green(p) + blue(p); }
 
-// The lit pixel (brightness above the threshold) farthest along a screen direction. The device
+// The pixel chosen by the test (lit(x, y) true) farthest along a screen direction. The device
 // samples a pixel at its integer coordinates.
 struct extreme {
     int32_t x = -1, y = -1;
 };
-inline extreme farthest_lit(const std::vector<uint16_t>& frame, double dx, double dy, int32_t threshold)
+template <typename Lit>
+extreme farthest_where(double dx, double dy, Lit&& lit)
 {
     extreme best;
     double best_score = -1e30;
     for (int32_t y = 0; y < view_h; y++)
         for (int32_t x = 0; x < view_w; x++) {
-            if (brightness(pixel(frame, x, y)) <= threshold)
-                continue;
             double score = x * dx + y * dy;
-            if (score > best_score) {
+            if (score > best_score && lit(x, y)) {
                 best_score = score;
                 best = {x, y};
             }
         }
     return best;
+}
+
+// The same for pixels brighter than the threshold.
+inline extreme farthest_lit(const std::vector<uint16_t>& frame, double dx, double dy, int32_t threshold)
+{
+    return farthest_where(dx, dy, [&](int32_t x, int32_t y) { return brightness(pixel(frame, x, y)) > threshold; });
 }
 
 } // namespace fx_test

@@ -100,8 +100,9 @@ TEST_F(trails_test, ages_points_and_frees_a_dying_trail_after_its_last_point)
     SetTrailToDie(t);
     EXPECT_EQ(trail_ptr[t]->dying, 1);
 
-    struct { int32_t now; int32_t count; bool slot_used; } steps[] = {
-        {100, 3, true}, {101, 2, true}, {115, 1, true}, {120, 1, true}, {121, 0, false},
+    // It shortens from its oldest end.
+    struct { int32_t now; int32_t count; int32_t oldest; bool slot_used; } steps[] = {
+        {100, 3, 0, true}, {101, 2, 10, true}, {115, 1, 20, true}, {120, 1, 20, true}, {121, 0, 0, false},
     };
     for (auto s : steps) {
         game_clock_time = s.now;
@@ -110,6 +111,7 @@ TEST_F(trails_test, ages_points_and_frees_a_dying_trail_after_its_last_point)
         EXPECT_EQ(trail_ptr[t] != nullptr, s.slot_used) << s.now;
         if (trail_ptr[t]) {
             EXPECT_EQ(trail_ptr[t]->count, s.count) << s.now;
+            EXPECT_EQ(trail_ptr[t]->times[trail_ptr[t]->start], s.oldest) << s.now;
         }
         // While the dying trail holds points its slot is not handed out again.
         int32_t other = new_trail();
@@ -144,7 +146,7 @@ TEST_F(trails_test, files_a_trail_only_when_its_oldest_point_is_within_thirty_th
     }
 }
 
-TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_of_a_destroyed_owner)
+TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_when_the_owner_is_destroyed)
 {
     viewpoint world{};
     world.x = 0x01000000;
@@ -167,7 +169,8 @@ TEST_F(trails_test, adds_the_attachment_point_in_the_owners_axes_and_lets_go_of_
         EXPECT_NEAR(r->points[0][i], expected, 2.0) << i;
     }
 
-    DestroyLazyTrail(&owner);
+    // Destroying the owner lets its trails go (the instance's storage is the test's own).
+    destruct_3d_object(&owner);
     EXPECT_EQ(r->dying, 1);
     EXPECT_EQ(r->owner, nullptr);
     EXPECT_EQ(trail_ptr[u]->dying, 0);
@@ -229,4 +232,8 @@ TEST_F(trails_test, draws_a_ribbon_along_an_arc_of_points)
         double x = fx_test::screen_x(0, depth), y = fx_test::screen_y(radius * f - radius / 2, depth);
         EXPECT_EQ(fx_test::pixel(frame, static_cast<int32_t>(x), static_cast<int32_t>(y)), 0) << f;
     }
+    // Night vision leaves a trail's colour as the light gives it.
+    visual_configuration.flags |= visual_night_vision;
+    EXPECT_EQ(fx_test::draw_frame("trail_arc_night_vision.png", 0xFF000000u, [&] { ProjectAndDraw2(trail_ptr[t]); }),
+              frame);
 }
