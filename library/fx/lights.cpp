@@ -171,6 +171,8 @@ static void define_steady_light(const char* line)
     if (!scan_definition(line, &d))
         return;
     float glow = steady_width_scale * d.width_a, core = steady_width_scale * d.width_b;
+    if (!std::isfinite(glow) || !std::isfinite(core))
+        return;
     add_light_type(d.index, d.colour_b, d.colour_b, d.colour_a, d.colour_a, core, core, glow, glow, 1.0f, 1.0f,
                    1.0f, 1.0f);
 }

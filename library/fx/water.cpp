@@ -87,11 +87,16 @@ static int32_t scatter(int32_t spread)
     return rand() % spread - spread / 2;
 }
 
+static bool on_map(int32_t x, int32_t y)
+{
+    return x >= 0 && x <= 0x0FFFFFFF && y >= 0 && y <= 0x0FFFFFFF;
+}
+
 int32_t create_water_base(int32_t x, int32_t y, int32_t z, int32_t, int32_t, int32_t vz, int32_t growth,
                           int32_t spread)
 {
     requests++;
-    if (!(visual_configuration.flags & visual_splashes) || num_bases >= max_bases)
+    if (!(visual_configuration.flags & visual_splashes) || num_bases >= max_bases || !on_map(x, y))
         return 0;
     for (base& b : bases) {
         if (b.in_use == 1)
@@ -112,7 +117,7 @@ int32_t create_water_base(int32_t x, int32_t y, int32_t z, int32_t, int32_t, int
 
 void create_water_spout(int32_t x, int32_t y, int32_t z, int32_t, int32_t size)
 {
-    if (num_spouts >= max_spouts)
+    if (num_spouts >= max_spouts || !on_map(x, y))
         return;
     for (spout& s : spouts) {
         if (s.in_use == 1)
@@ -125,7 +130,7 @@ void create_water_spout(int32_t x, int32_t y, int32_t z, int32_t, int32_t size)
 
 void create_water_splash(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz)
 {
-    if (num_splashes >= max_splashes)
+    if (num_splashes >= max_splashes || !on_map(x, y))
         return;
     for (splash& s : splashes) {
         if (s.in_use == 1)

@@ -60,11 +60,12 @@ void init_splashes();
 
 // A water impact at x, y: a base of growing ripples, 25 splashes thrown at vz (upwards) and
 // scattered over spread, and a spout. growth sets the ripples' and the spout's speed, spread
-// also the ripples' final half-size. 0 and nothing made when water effects are off or 100
-// bases exist, else 1; vx and vy are not used.
+// also the ripples' final half-size. 0 and nothing made when water effects are off, 100
+// bases exist or x, y lie off the map, else 1; vx and vy are not used.
 int32_t create_water_base(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int32_t growth,
                           int32_t spread);
-// A spout rising at 1.4 x size and widening at 0.07 x size; nothing when 100 exist.
+// A spout rising at 1.4 x size and widening at 0.07 x size; nothing when 100 exist. The
+// creators ignore positions off the map.
 void create_water_spout(int32_t x, int32_t y, int32_t z, int32_t unused, int32_t size);
 // Nothing when 800 exist.
 void create_water_splash(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz);

@@ -14,6 +14,7 @@
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/fx/lensflare.h"
+#include "library/maths/random.h"
 #include "library/os/file.h"
 #include "platform/device3d.h"
 #include "tests/support/device_log.h"
@@ -288,5 +289,34 @@ TEST(light_files, odd_lines_are_skipped_and_zero_time_flashes_show_set_zero)
         calculate_t_and_phase(&l, &t, &phase);
         EXPECT_EQ(phase, 0);
         EXPECT_EQ(t, 0.0f);
+    }
+}
+
+TEST_F(light_points, garbage_light_files_are_read_without_harm)
+{
+    // Lines of digits, signs, commas, points, letters and white space in random runs.
+    const char alphabet[] = "0123456789,,,...--+  \t\n#eEnaix";
+    uint32_t seed = 12345;
+    file_tree tree;
+    register_read_only_path(tree.root.c_str());
+    for (int round = 0; round < 40; round++) {
+        std::string files[2];
+        for (std::string& text : files)
+            for (int i = 0; i < 3000; i++)
+                text += alphabet[lcg_random(&seed) % (sizeof alphabet - 1)];
+        tree.write("3ddata/lpoint.lst", files[0]);
+        tree.write("3ddata/flashes.lst", files[1]);
+        init_lights();
+        for (int32_t c = 0; c < light_class_count; c++) {
+            visual_clock_time = static_cast<int32_t>(lcg_random(&seed)) * 1000;
+            frame_counter++;
+            reset_light_buffer();
+            draw_light(c, &lamp);
+            float t;
+            int32_t phase;
+            calculate_t_and_phase(&m_light[c], &t, &phase);
+            ASSERT_TRUE(phase == 0 || phase == 1);
+        }
+        ResetBuffer(lens());
     }
 }

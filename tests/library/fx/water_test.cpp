@@ -116,6 +116,14 @@ TEST_F(water_effects, pools_refuse_when_full_and_a_refused_base_makes_nothing)
     EXPECT_EQ(num_spouts, 0);
     EXPECT_EQ(num_splashes, 0);
 
+    // Off the map nothing is made at all.
+    init_splashes();
+    EXPECT_EQ(create_water_base(-1, sea_y, 0, 0, 0, 1000, 3000, 768), 0);
+    EXPECT_EQ(create_water_base(sea_x, 0x10000000, 0, 0, 0, 1000, 3000, 768), 0);
+    create_water_spout(0x10000000, 0, 0, 0, 1000);
+    create_water_splash(0, -5, 100, 0, 0, 0);
+    EXPECT_EQ(num_bases + num_spouts + num_splashes, 0);
+
     struct {
         void (*make)();
         int32_t* count;
