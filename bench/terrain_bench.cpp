@@ -250,16 +250,20 @@ void set_target_burning()
 
 // A world position ahead of the eye: right, ahead and up along its axes.
 void ahead_of_eye(int32_t right, int32_t ahead, int32_t up, int32_t out[3])
+{
     const int32_t* m = eye.matrix;
     const int32_t* origin = &eye.x;
     for (int32_t i = 0; i < 3; i++)
         out[i] = origin[i] + q31_mul(m[i], right) + q31_mul(m[3 + i], ahead) + q31_mul(m[6 + i], up);
+}
 
 // 20 smoke trails of 100 points in view, gently curving, whose points never expire while the
 // game clock stands still.
 void make_trails()
+{
     static bool made = false;
     if (made)
+        return;
     made = true;
     for (int32_t t = 0; t < 20; t++) {
         int32_t index = CreateNewTrail(nullptr, 200, 0, 0, 256, 600, trail_not_attached, -1, -1);
@@ -271,11 +275,14 @@ void make_trails()
             AddPointToTrail(index, &v);
         }
     }
+}
 
 // 38 flames in the frame's object buffer beside the player's two. Until the flame list exists
 // they are filed where its scan runs, as it will file them.
 void file_flames(const char* routine, int32_t, int32_t)
+{
     if (std::strcmp(routine, "scan_flames") != 0)
+        return;
     for (int32_t i = 0; i < 38; i++) {
         object_buffer_entry* e = get_object_buffer_space();
         if (!e)
@@ -288,6 +295,7 @@ void file_flames(const char* routine, int32_t, int32_t)
         e->range = (1500 + 100 * (i / 8)) * foot;
         distance_sort_object(e);
     }
+}
 
 // The whole frame with the war zone's ground objects, 100 mobile boxes, a burning target's smoke,
 // 20 trails and 40 afterburner flames; later passes add to it as their units land.
