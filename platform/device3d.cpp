@@ -2,6 +2,7 @@
 #include "platform/device3d.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -505,10 +506,15 @@ static void sort_command(uint32_t index, const raster_state& s)
     }
 }
 
+static double drawing_seconds;       // spent drawing queued work since the last reset
+
 void flush_device()
 {
-    if (!queued_commands.empty())
+    if (!queued_commands.empty()) {
+        auto start = std::chrono::steady_clock::now();
         run_bands(band_count(queued_rows), draw_band);
+        drawing_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     queued_commands.clear();
     queued_states.clear();
     queued_vertices.clear();
@@ -983,6 +989,16 @@ static bool draws_nothing(const tl_vertex* vertices, int32_t count)
             return false;
     }
     return true;
+}
+
+double device_drawing_seconds()
+{
+    return drawing_seconds;
+}
+
+void reset_device_drawing_seconds()
+{
+    drawing_seconds = 0;
 }
 
 int32_t invisible_primitive_count()

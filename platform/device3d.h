@@ -357,6 +357,11 @@ void clear_device_log();
 int32_t invisible_primitive_count();
 void reset_invisible_primitive_count();
 
+// Seconds spent drawing queued work (inside end_scene, flush_device and the calls that flush)
+// since the last reset: what a frame's drawing costs the device alone.
+double device_drawing_seconds();
+void reset_device_drawing_seconds();
+
 // The next call of this kind (for render and stage states: of this state, or of any state when
 // state is any_state) fails with the result and has no effect.
 constexpr uint32_t any_state = 0xFFFFFFFFu;

@@ -452,6 +452,24 @@ TEST_F(device3d, a_primitive_of_alpha_zero_vertices_under_the_alpha_test_is_logg
     EXPECT_EQ(zb(10, 10), 0.5f);
 }
 
+TEST_F(device3d, adds_up_the_time_spent_drawing_queued_work_until_reset)
+{
+    reset_device_drawing_seconds();
+    EXPECT_EQ(device_drawing_seconds(), 0.0);
+    // An empty scene and a flush with nothing queued draw nothing.
+    ASSERT_EQ(begin_scene(), device_ok);
+    ASSERT_EQ(end_scene(), device_ok);
+    flush_device();
+    EXPECT_EQ(device_drawing_seconds(), 0.0);
+    cover(10, 10, 0xFFFFFFFF);
+    double once = device_drawing_seconds();
+    EXPECT_GT(once, 0.0);
+    cover(20, 20, 0xFFFFFFFF);
+    EXPECT_GT(device_drawing_seconds(), once);
+    reset_device_drawing_seconds();
+    EXPECT_EQ(device_drawing_seconds(), 0.0);
+}
+
 TEST_F(device3d, blending_mixes_with_the_widened_destination)
 {
     set_render_state(render_state_alpha_blend_enable, 1);
