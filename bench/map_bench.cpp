@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_war_zone.h"
+#include "bench/bench_world.h"
 #include "bench/ratio.h"
 #include "library/2dvisual/viewport.h"
 #include "library/3dvisual/map2d.h"
@@ -25,8 +25,6 @@ namespace {
 constexpr int32_t sector = 1 << 22;
 constexpr double largest_cockpit_multiplier = 2.0;
 
-visual_initialisation_record map_record;
-
 // The benchmark war zone with its map palette, once for the run.
 void load_map_world()
 {
@@ -34,7 +32,7 @@ void load_map_world()
     if (loaded)
         return;
     loaded = true;
-    bench_support::load_bench_war_zone(&map_record, 800, 600);
+    bench_support::load_bench_war_zone(800, 600);
     create_conv_table();
     std::string zone(datagen::bench_war_zone);
     set_warzone((zone + "\\" + zone.substr(0, zone.find('.')) + ".pal").c_str(), 96, 88, 64, 16, 48, 120);

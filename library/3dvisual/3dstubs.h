@@ -13,31 +13,6 @@ namespace skarn {
 // or gives its empty result (no terrain, nothing to draw), and leaves this file for its own
 // unit when that unit is written.
 
-// Craters, wrecks and fragments.
-void initialise_craters();
-void update_craters();
-void scan_craters();
-void initialise_fragments();
-void deinitialise_fragments();
-void update_fragments();
-void scan_fragments();
-void scan_wrecks();
-
-// Smoke, flames and explosions.
-void initialise_smoke();
-void deinitialise_smoke();
-void update_smoke();
-void scan_smoke();
-void scan_flames();
-void initialise_explosions();
-void deinitialise_explosions();
-void update_explosions();
-void scan_explosions();
-
 // The draw routines of the object buffer's entry types, by the units that file them.
-void draw_crater(object_buffer_entry* entry);               // craters
-void draw_explosion(object_buffer_entry* entry);            // air explosions
-void draw_smoke(object_buffer_entry* entry);                // smoke
-void draw_wreck_object(object_buffer_entry* entry);         // wreckage
 
 } // namespace skarn
