@@ -182,6 +182,11 @@ struct island_map : map_world {
         EXPECT_GT(count, 20);
         EXPECT_EQ(pixel(corner((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2)), grey);
 
+        // The road's flat lake face was patched away at load: the map shows none of it.
+        const datagen::sector_rectangle& f = datagen::island_patched_face;
+        EXPECT_NE(pixel(to_screen(f.sx * sector + (f.x0 + f.x1) / 2 * step, f.sy * sector + (f.y0 + f.y1) / 2 * step)),
+                  sea);
+
         // The ocean west of the island: the sea colour on every other pixel, land between.
         screen_point o = to_screen(29.7 * sector, 32 * sector);
         for (int32_t dx = 0; dx < 2; dx++) {
