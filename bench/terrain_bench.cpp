@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
@@ -44,44 +45,14 @@ namespace {
 constexpr int32_t width = 800, height = 600;
 constexpr int32_t foot = 256;
 
-binary_angle degrees(double d)
-{
-    return static_cast<binary_angle>(static_cast<int64_t>(d * 11930464.711111111));
-}
+using bench_support::degrees;
 
 // The game's display at 800 x 600 with the benchmark war zone loaded, once for the whole run.
-visual_initialisation_record record;
 viewpoint eye;
 
 void load_world()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    initialise_maths_library();
-    platform::select_backend(platform::backend_kind::headless);
-    register_read_only_path(SKARN_BENCH_DATA);
-    store_flag(app_active, 1);
-    if (!DDrawInstalled()) {
-        EnumDirectDrawObjects();
-        DDSelectUserDevice();
-    }
-    DDSetMode(width, height, 16);
-    DDLoadGameTextures();
-    create_lighting_trunks();
-    record.flags = visual_init_full_world;
-    std::strcpy(record.data_directory, "3DDATA\\");
-    std::strcpy(record.war_zone_directory, (std::string(datagen::bench_war_zone) + "\\").c_str());
-    initialise_3d_visual(&record);
-    load_warzone_light_tables(0);
-    set_3d_viewport(0, 0, width, height);
-    visual_configuration_record config = default_visual_config;
-    config.visual_range = 14;
-    config.light_heading = degrees(120);
-    config.light_pitch = degrees(-50);
-    set_3d_visual_configuration(&config);
-    set_metfx_fog(0.5f, 1.0f);
+    bench_support::load_bench_war_zone(width, height);
     eye.x = 0x8000000;
     eye.y = 0x6000000;
     eye.z = 10000 * foot;
@@ -187,13 +158,7 @@ prepared_lists prepare_lists()
 void draw_lists(const prepared_lists& p)
 {
     platform::begin_scene();
-    for (size_t t = 0; t < p.by_texture.size(); t++) {
-        if (p.by_texture[t].empty())
-            continue;
-        platform::set_texture(0, p.textures[t]);
-        platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.by_texture[t].data(),
-                                 static_cast<int32_t>(p.by_texture[t].size()), platform::draw_do_not_clip);
-    }
+    bench_support::draw_triangle_lists(p.by_texture, p.textures);
     if (!p.micro.empty()) {
         platform::set_texture(0, p.micro_texture);
         platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.micro.data(),
