@@ -7,6 +7,8 @@
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
 #include "library/debug/debug.h"
+#include "library/fx/tracer.h"
+#include "library/fx/trails.h"
 #include "library/maths/matrix.h"
 
 namespace skarn {

@@ -19,13 +19,20 @@
 #include "library/3dvisual/nightvis.h"
 #include "library/3dvisual/sectscan.h"
 #include "library/3dvisual/sky.h"
+#include "library/3dvisual/texload.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
+#include "library/fx/afterburn.h"
+#include "library/fx/trails.h"
+#include "library/fx/simpart.h"
+#include "library/fx/wakes.h"
 #include "library/fx/hudglass.h"
 #include "library/fx/lensflare.h"
 #include "library/fx/overlay.h"
+#include "library/fx/lights.h"
+#include "library/fx/water.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
@@ -77,7 +84,6 @@ visual_trace_function visual_trace;
 static constexpr int32_t flare_textures = 7;
 static constexpr int32_t flare_buffer_size = 1000;
 static constexpr int32_t flare_z_bias = 4;
-static constexpr int32_t light_classes = 200;
 static Material* flare_material[flare_textures];
 // The huge grid tables reach 8 super sectors: farther sector offsets cannot be placed.
 static constexpr int32_t max_scan_offset = 128;
@@ -93,11 +99,7 @@ static void trace(const char* routine, int32_t a = 0, int32_t b = 0)
 // The stash slot of lens-flare texture i; none before the textures are loaded.
 static Gtex* flare_slot(int32_t i)
 {
-    TextureStash* stash = DDGetTexTextures();
-    int32_t index = flare_index + i;
-    if (!stash || !stash->slots || index < 0 || index >= stash->capacity)
-        return nullptr;
-    return &stash->slots[index];
+    return get_game_texture_slot(flare_index, i);
 }
 
 static void destroy_flare_buffers()
@@ -181,7 +183,7 @@ void initialise_3d_visual(visual_initialisation_record* record)
     for (int32_t i = 0; i < flare_textures; i++)
         if (flare_material[i])
             SetMaterialZBias(flare_material[i], flare_z_bias);
-    for (int32_t i = 0; i < light_classes; i++)
+    for (int32_t i = 0; i < default_light_classes; i++)
         add_light_type(i, 0xff00ff00, 0xff0000ff, 0x321f0000, 0xffff0000, 512.0f, 1024.0f, 1280.0f, 2560.0f,
                        400.0f, 200.0f, 200.0f, 200.0f);
     trace("init_lights");

@@ -11,6 +11,9 @@
 #include "library/3dvisual/terrdraw.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dscene.h"
+#include "library/fx/afterburn.h"
+#include "library/fx/trails.h"
+#include "library/fx/water.h"
 #include "platform/device3d.h"
 
 namespace skarn {

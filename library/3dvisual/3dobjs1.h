@@ -351,6 +351,11 @@ extern int32_t mat_index, mat_mask, mat_r, mat_g, mat_b, mat_spec, mat_opacity;
 int initialise_material_information();      // 0 when texdata.lst cannot be opened
 void read_next_material_entry();
 int line_is_blank(const char* text);
+// Fields of the text definition files, read as a scan format reads them, p moved past what was
+// read. One decimal int32 after optional white space: false when there is none or it is too
+// large. A literal character that must come next.
+bool scan_int(const char*& p, int32_t& out);
+bool scan_literal(const char*& p, char c);
 void deinitialise_material_information();
 
 } // namespace skarn

@@ -117,7 +117,7 @@ static vertex_record object_vertices[object_stack_size + 1][object_work_array_si
 static uint32_t object_intensities[object_stack_size + 1][object_work_array_size];
 static float object_speculars[object_stack_size + 1][object_work_array_size];
 
-const uint8_t* process_gosub(const uint8_t* sub_object)
+const uint8_t* draw_sub_object(const uint8_t* sub_object, void (*draw)(object_3d_instance*), const char* path)
 {
     if (!shape_bytes_ok(sub_object, 1))
         return nullptr;
@@ -125,7 +125,7 @@ const uint8_t* process_gosub(const uint8_t* sub_object)
     uint32_t s = *sub_object;
     uint32_t slots = parent->flags & instance_sub_object_count_mask;
     if (s >= slots) {
-        debug_log_fatal_long("Shape %d calls sub-object %u of its %u.", source, __LINE__,
+        debug_log_fatal_long("Shape %d calls sub-object %u of its %u.", path, __LINE__,
                              static_cast<int>(current_shape_number), s, slots);
         return nullptr;
     }
@@ -134,10 +134,15 @@ const uint8_t* process_gosub(const uint8_t* sub_object)
         sub->range = parent->range;
         push_3d_object();
         face_list_depth = 0;
-        draw_3d_object(sub);
+        draw(sub);
         pop_3d_object();
     }
     return sub_object + 1;
+}
+
+const uint8_t* process_gosub(const uint8_t* sub_object)
+{
+    return draw_sub_object(sub_object, draw_3d_object, source);
 }
 
 // ---- Level of detail ------------------------------------------------------------------------------

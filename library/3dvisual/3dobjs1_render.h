@@ -84,6 +84,20 @@ bool shape_bytes_ok(const uint8_t* p, int64_t count);
 extern int32_t face_list_depth;
 extern int64_t face_opcodes_left;
 
+// ---- Shared with the shadow renderer -------------------------------------------------------------
+
+// The visibility of 8 points of the integer eye space (depths in ys, x and z not yet scaled
+// for the view): x and z are scaled into xs and zs, a value outside int32 becoming the smallest.
+int32_t object_points_visibility(int32_t* xs, int32_t* ys, int32_t* zs, const int32_t* ex, const int32_t* ez);
+// White, the outcode (0 unless partial), and for a vertex in view its fog, depth and screen place.
+void project_object_vertex(vertex_record* v, bool partial);
+// A winding as face_cyclic keeps it: truncated, kept to int32, NaN as 0.
+int32_t truncated_winding(float w);
+// The gosub of process_gosub with its drawing routine: sub-object s (the byte at the address)
+// of the current instance drawn by `draw` between push_3d_object and pop_3d_object, at its
+// parent's range; a slot beyond the instance's is fatal with the source path given.
+const uint8_t* draw_sub_object(const uint8_t* sub_object, void (*draw)(object_3d_instance*), const char* path);
+
 // ---- Statistics, per frame ----------------------------------------------------------------------
 
 extern int32_t processed_objects, drawn_objects, num_true_3d_objects, num_grid_objects, num_fx_objects;

@@ -38,7 +38,7 @@ static int32_t scaled_to_int32(double v)
     return static_cast<int32_t>(v);
 }
 
-static int32_t truncated_winding(float w)
+int32_t truncated_winding(float w)
 {
     if (std::isnan(w))
         return 0;
@@ -51,7 +51,7 @@ static int32_t truncated_winding(float w)
 
 // ---- Visibility -----------------------------------------------------------------------------------
 
-static int32_t visibility_of(int32_t* xs, int32_t* ys, int32_t* zs, const int32_t* ex, const int32_t* ez)
+int32_t object_points_visibility(int32_t* xs, int32_t* ys, int32_t* zs, const int32_t* ex, const int32_t* ez)
 {
     double s = view_fov_scaler;
     for (int32_t i = 0; i < visibility_points; i++) {
@@ -73,7 +73,7 @@ int32_t get_true_3d_object_visibility(const uint8_t* points)
         ys[i] = wrapping_add(e.y, yeo_object);
         ez[i] = wrapping_add(e.z, zeo_object);
     }
-    return visibility_of(xs, ys, zs, ex, ez);
+    return object_points_visibility(xs, ys, zs, ex, ez);
 }
 
 // A lattice point's eye-space position: the object's origin plus one medium and one small
@@ -108,7 +108,7 @@ int32_t get_grid_3d_object_visibility(const uint8_t* points)
         clamp_lattice(visibility_point_at(points, i), p);
         place_grid_point(p, &ex[i], &ys[i], &ez[i]);
     }
-    return visibility_of(xs, ys, zs, ex, ez);
+    return object_points_visibility(xs, ys, zs, ex, ez);
 }
 
 // ---- Vertex scans ---------------------------------------------------------------------------------
@@ -125,7 +125,7 @@ static uint32_t vertex_fog(float fy)
 }
 
 // The screen position of a vertex in view; partial scans leave the others as they are.
-static void project_vertex(vertex_record* v, bool partial)
+void project_object_vertex(vertex_record* v, bool partial)
 {
     v->colour = 0xFFFFFFFFu;
     v->outcode = partial ? Get3DOutcode(v->fx, v->fy, v->fz) : 0;
@@ -163,7 +163,7 @@ static void scan_true_vertices(const uint8_t* list, vertex_record* out, bool par
         v->fx = c1 * x + c2 * y + c3 * z + fxeo;
         v->fy = c4 * x + c5 * y + c6 * z + fyeo;
         v->fz = c7 * x + c8 * y + c9 * z + fzeo;
-        project_vertex(v, partial);
+        project_object_vertex(v, partial);
     }
 }
 
@@ -180,7 +180,7 @@ static void scan_grid_vertices(const uint8_t* list, vertex_record* out, bool par
         v->fx = static_cast<float>(x * 0.003 * s);
         v->fy = static_cast<float>(y * 0.003);
         v->fz = static_cast<float>(z * 0.003 * s * fl_scale_z_eye);
-        project_vertex(v, partial);
+        project_object_vertex(v, partial);
     }
 }
 

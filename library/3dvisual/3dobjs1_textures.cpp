@@ -82,8 +82,7 @@ void deinitialise_material_information()
     material_ptr = nullptr;
 }
 
-// One decimal int32 after optional white space; false when there is none or it is too large.
-static bool scan_int(const char*& p, int32_t& out)
+bool scan_int(const char*& p, int32_t& out)
 {
     while (std::isspace(static_cast<unsigned char>(*p)))
         p++;
@@ -97,7 +96,7 @@ static bool scan_int(const char*& p, int32_t& out)
     return true;
 }
 
-static bool scan_literal(const char*& p, char c)
+bool scan_literal(const char*& p, char c)
 {
     if (*p != c)
         return false;

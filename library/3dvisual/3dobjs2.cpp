@@ -11,6 +11,7 @@
 #include "library/direct3d/d3dpoly.h"
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
+#include "library/fx/lights.h"
 #include "library/ltrunks/ltrunks.h"
 
 namespace skarn {

@@ -3,13 +3,6 @@
 
 namespace skarn {
 
-int32_t lafter_start[3], lafter_end[3], rafter_start[3], rafter_end[3];
-float left_ab_radius, right_ab_radius;
-viewpoint old_vp;
-int32_t vp_diff[3];
-double norm_dir_x, norm_dir_y, norm_dir_z;
-
-
 void initialise_craters() {}
 
 void update_craters() {}
@@ -44,35 +37,6 @@ void update_explosions() {}
 
 void scan_explosions() {}
 
-void init_splashes() {}
-
-void ProcessWateryStuff() {}
-
-void ScanWateryStuff() {}
-
-void init_wakes() {}
-
-void ProcessWakes() {}
-
-void ScanWakes() {}
-
-void InitTrails() {}
-
-void ProcessTrails() {}
-
-void reset_light_buffer() {}
-
-void flush_light_buffer() {}
-
-void add_light_type(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float, float, float,
-                    float) {}
-
-void init_lights() {}
-
-void draw_light(int32_t, vertex_record*) {}
-
-void AfterBurner(float, int32_t[3], int32_t[3], uint32_t, uint32_t, uint32_t) {}
-
 void draw_crater(object_buffer_entry*) {}
 
 void draw_explosion(object_buffer_entry*) {}
@@ -80,18 +44,6 @@ void draw_explosion(object_buffer_entry*) {}
 void draw_smoke(object_buffer_entry*) {}
 
 void draw_wreck_object(object_buffer_entry*) {}
-
-void TankMuzzle(int32_t[3]) {}
-
-void ProjectAndDraw2(trail_record*) {}
-
-void DrawSpout(int32_t) {}
-
-void DrawSplash(int32_t) {}
-
-void DestroyLazyTrail(object_3d_instance*) {}
-
-int32_t fx_tracer_fire(object_3d_instance*, vertex_record*, viewpoint*, int32_t) { return 1; }
 
 // The map view's unit replaces it.
 void init_map_palettes() {}
@@ -107,7 +59,5 @@ int32_t* const map_xgx_h = &map_huge_tables[0][huge_grid_reach];
 int32_t* const map_xgy_h = &map_huge_tables[1][huge_grid_reach];
 int32_t* const map_ygx_h = &map_huge_tables[2][huge_grid_reach];
 int32_t* const map_ygy_h = &map_huge_tables[3][huge_grid_reach];
-// The shadows unit replaces it.
-void draw_3d_object_shadow(object_3d_instance*) {}
 
 } // namespace skarn

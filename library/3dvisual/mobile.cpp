@@ -6,8 +6,8 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dobjs1_render.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/sectscan.h"
+#include "library/3dvisual/shadows.h"
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"
 #include "library/ltrunks/ltrunks.h"
@@ -24,8 +24,6 @@ mobile_object_hook user_remove_mobile_object;
 static constexpr int32_t far_visible_depth = 0x1000000;
 // Shadows farther than this in depth (2,048 feet) are not drawn.
 static constexpr int32_t shadow_depth_limit = 0x80000;
-// A shadow never lies higher than this below its object.
-static constexpr int32_t shadow_clearance = 256;
 static constexpr int32_t carrier_shape = 1250;
 
 // The range search: one for the whole program.
@@ -179,32 +177,11 @@ void set_mobile_object(object_3d_instance* instance, int32_t x, int32_t y, int32
 
 // ---- The scan ----------------------------------------------------------------------------------
 
-static int32_t shadow_offset(int32_t height, int32_t factor)
-{
-    return q31_round(q31_product(8 * height, factor));
-}
-
 // Files the shadow of the instance; false when the buffer is full.
 static bool file_shadow(object_3d_instance* instance)
 {
-    const viewpoint* w = instance->world;
-    int32_t h = w->z - get_terrain_elevation(w->x, w->y);
-    if (h < 0)
-        h = 0;
-    // A height beyond 2^28 would overflow the factor's scale.
-    if (h > 0x0FFFFFFF)
-        h = 0x0FFFFFFF;
-    int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(w->x) +
-                                      static_cast<uint32_t>(shadow_offset(h, shadow_cast_x_factor)));
-    int32_t sy = static_cast<int32_t>(static_cast<uint32_t>(w->y) +
-                                      static_cast<uint32_t>(shadow_offset(h, shadow_cast_y_factor)));
-    int64_t top = int64_t{w->z} - shadow_clearance;
-    int64_t sz = get_terrain_elevation(sx, sy);
-    if (sz > top)
-        sz = top;
-    if (sz <= 0)
-        sz = 0;
-    int32_t z = static_cast<int32_t>(sz);
+    shadow_place place = get_shadow_place(instance->world);
+    int32_t sx = place.x, sy = place.y, z = place.z;
     int32_t ds = get_point_eye_depth(sx, sy, z);
     if (!(visual_configuration.near_depth_limit < ds && ds < shadow_depth_limit))
         return true;

@@ -83,4 +83,12 @@ void DDLoadGameTextures()
     }
 }
 
+Gtex* get_game_texture_slot(int32_t index, int32_t offset)
+{
+    TextureStash* stash = DDGetTexTextures();
+    if (!stash || !stash->slots || index < 0 || offset < 0 || index >= stash->capacity - offset)
+        return nullptr;
+    return &stash->slots[index + offset];
+}
+
 } // namespace skarn

@@ -20,4 +20,9 @@ extern texture_load_entry textures[game_texture_count];
 // without a stash (no 3D device) nothing is loaded and every slot word gets -1.
 void DDLoadGameTextures();
 
+struct Gtex;
+// The stash slot of a game texture's slot word plus offset (the later pictures of a run); none
+// before the textures are loaded or past the stash.
+Gtex* get_game_texture_slot(int32_t index, int32_t offset = 0);
+
 } // namespace skarn

@@ -22,6 +22,7 @@
 #include "tools/datagen/ui_pictures.h"
 #include "tools/datagen/ui_texts.h"
 #include "tools/datagen/ground_objects.h"
+#include "tools/datagen/lights.h"
 
 int main(int argc, char** argv)
 {
@@ -51,5 +52,6 @@ int main(int argc, char** argv)
     ok = datagen::write_ground_objects(argv[1]) && ok;
     ok = datagen::write_sky(argv[1]) && ok;
     ok = datagen::write_features(argv[1]) && ok;
+    ok = datagen::write_light_lists(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dstubs.h"
+#include "library/fx/tracer.h"
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "tests/library/3dvisual/shape_fixture.h"

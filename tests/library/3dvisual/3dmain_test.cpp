@@ -16,6 +16,7 @@
 #include "library/direct3d/material.h"
 #include "library/direct3d/texture.h"
 #include "library/fx/lensflare.h"
+#include "library/fx/simpart.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/ltrunks.h"
 #include "library/ltrunks/metfx.h"

@@ -142,6 +142,9 @@ TEST_F(ground_frame, draws_the_buildings_and_the_mobile_box_inside_their_boxes_a
     EXPECT_EQ(shadows, 1);
     EXPECT_TRUE(draw_shadows);
     save(with, "ground_objects_frame");
+    // The shadow falls outside the boxes (its own frame test checks it): compared without it.
+    box.flags |= instance_no_shadow;
+    with = draw();
 
     // The same frame without any object: what differs is what the objects drew.
     remove_mobile_object(&box);
