@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
@@ -20,6 +21,7 @@
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/sectscan.h"
+#include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/texload.h"
@@ -50,44 +52,14 @@ namespace {
 constexpr int32_t width = 800, height = 600;
 constexpr int32_t foot = 256;
 
-binary_angle degrees(double d)
-{
-    return static_cast<binary_angle>(static_cast<int64_t>(d * 11930464.711111111));
-}
+using bench_support::degrees;
 
 // The game's display at 800 x 600 with the benchmark war zone loaded, once for the whole run.
-visual_initialisation_record record;
 viewpoint eye;
 
 void load_world()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    initialise_maths_library();
-    platform::select_backend(platform::backend_kind::headless);
-    register_read_only_path(SKARN_BENCH_DATA);
-    store_flag(app_active, 1);
-    if (!DDrawInstalled()) {
-        EnumDirectDrawObjects();
-        DDSelectUserDevice();
-    }
-    DDSetMode(width, height, 16);
-    DDLoadGameTextures();
-    create_lighting_trunks();
-    record.flags = visual_init_full_world;
-    std::strcpy(record.data_directory, "3DDATA\\");
-    std::strcpy(record.war_zone_directory, (std::string(datagen::bench_war_zone) + "\\").c_str());
-    initialise_3d_visual(&record);
-    load_warzone_light_tables(0);
-    set_3d_viewport(0, 0, width, height);
-    visual_configuration_record config = default_visual_config;
-    config.visual_range = 14;
-    config.light_heading = degrees(120);
-    config.light_pitch = degrees(-50);
-    set_3d_visual_configuration(&config);
-    set_metfx_fog(0.5f, 1.0f);
+    bench_support::load_bench_war_zone(width, height);
     eye.x = 0x8000000;
     eye.y = 0x6000000;
     eye.z = 10000 * foot;
@@ -193,13 +165,7 @@ prepared_lists prepare_lists()
 void draw_lists(const prepared_lists& p)
 {
     platform::begin_scene();
-    for (size_t t = 0; t < p.by_texture.size(); t++) {
-        if (p.by_texture[t].empty())
-            continue;
-        platform::set_texture(0, p.textures[t]);
-        platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.by_texture[t].data(),
-                                 static_cast<int32_t>(p.by_texture[t].size()), platform::draw_do_not_clip);
-    }
+    bench_support::draw_triangle_lists(p.by_texture, p.textures);
     if (!p.micro.empty()) {
         platform::set_texture(0, p.micro_texture);
         platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, p.micro.data(),
@@ -295,13 +261,29 @@ void overlays_after_the_frame()
     draw_blinded_effect();
 }
 
-// The whole frame with the war zone's ground objects, 100 mobile boxes and the overlays, beside
-// the device's own drawing time in the same frames (the limit): held to 1.5 times it, at one
-// device thread and at the machine's cores. The 8 ms goal is the project's frame budget.
+// A target burning for ten seconds on the ground 11,000 feet ahead, inside the far depth limit.
+void set_target_burning()
+{
+    static bool burning = false;
+    if (burning)
+        return;
+    burning = true;
+    vec3d target = {eye.x + 3760 * foot, eye.y + 10340 * foot, 0};
+    target.z = get_terrain_elevation(target.x, target.y);
+    create_smoke_emitter(&target, nullptr, 8192, emitter_burning, 100000);
+    for (int32_t i = 0; i < 200; i++)
+        update_3d_visual(static_cast<int32_t>(0.05 * 2147483647.0));
+}
+
+// The whole frame with the war zone's ground objects, 100 mobile boxes, a burning target's smoke
+// and the overlays, beside the device's own drawing time in the same frames (the limit): held to
+// 1.5 times it, at one device thread and at the machine's cores. The 8 ms goal is the project's
+// frame budget.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
     place_mobile_boxes();
+    set_target_burning();
     micro_detail = static_cast<int32_t>(state.range(0));
     platform::set_device_threads(static_cast<int32_t>(state.range(1)));
     set_up_overlays();
@@ -325,6 +307,10 @@ void whole_frame_over_the_hills(benchmark::State& state)
     state.counters["threads"] = static_cast<double>(platform::device_threads());
     state.counters["refused_entries"] = static_cast<double>(refused) / n;
     state.counters["filed"] = num_buffered_objects;
+    int32_t smoke = 0;
+    for (int32_t i = 0; i < num_buffered_objects; i++)
+        smoke += object_buffer[i].type == object_smoke;
+    state.counters["smoke_filed"] = smoke;
     set_hud_glass(0, 0, 0, 0);
     platform::set_device_threads(1);
 }

@@ -62,7 +62,7 @@ static const uint8_t* record_block(const uint8_t* record, int32_t block)
 }
 
 // The bytes of a face from its first three: 0 for a mode whose size is unknown.
-static int32_t face_size(const uint8_t* face)
+int32_t feature_face_size(const uint8_t* face)
 {
     int32_t n = face[2];
     switch (face[0]) {
@@ -83,7 +83,7 @@ static int32_t face_size(const uint8_t* face)
 
 // Offset of a face's first vertex index and the bytes from one index to the next; 0 for
 // modes without indices.
-static int32_t face_index_start(uint8_t mode, int32_t* stride)
+int32_t feature_face_index_start(uint8_t mode, int32_t* stride)
 {
     *stride = 1;
     if (mode <= 2 || mode == 4 || mode == 5)
@@ -179,7 +179,7 @@ static void check_face_list(const file_check& f, int64_t at, int32_t vertices, i
             return;
         }
         const uint8_t* face = f.data + at;
-        int32_t size = face_size(face);
+        int32_t size = feature_face_size(face);
         if (size == 0) {
             debug_log_fatal_long("Feature file %s: render mode %d in record %d", source, __LINE__, f.name, face[0],
                                  record);
@@ -194,7 +194,7 @@ static void check_face_list(const file_check& f, int64_t at, int32_t vertices, i
             return;
         }
         int32_t stride;
-        int32_t start = face_index_start(face[0], &stride);
+        int32_t start = feature_face_index_start(face[0], &stride);
         for (int32_t k = 0; start && k < face[2]; k++)
             if (face[start + k * stride] >= vertices) {
                 bad_file(f, "vertex index beyond the vertex list", record);
@@ -325,7 +325,7 @@ void patch_feature(uint8_t* record)
             debug_log_fatal_long(illegal_mode_b, source, __LINE__);
             return;
         }
-        int32_t size = face_size(face);
+        int32_t size = feature_face_size(face);
         if (mode != feature_mode_textured || face[2] < 3) {
             if (size - 4 > 255) {
                 debug_log_fatal_long("Feature face of %d bytes cannot be skipped", source, __LINE__, size);
@@ -338,6 +338,23 @@ void patch_feature(uint8_t* record)
     }
 }
 
+int32_t read_feature_vertex_steps(const uint8_t* p, int32_t step[3][2])
+{
+    uint8_t flags = p[0];
+    step[0][0] = p[1] - 128;
+    step[0][1] = p[2] - 128;
+    step[1][0] = step[1][1] = step[2][0] = step[2][1] = 0;
+    if (!(flags & feature_vertex_medium))
+        return 3;
+    step[1][0] = p[3] - 32;
+    step[1][1] = p[4] - 32;
+    if (!(flags & feature_vertex_small))
+        return 5;
+    step[2][0] = p[5] - 32;
+    step[2][1] = p[6] - 32;
+    return 7;
+}
+
 // ---- Surface types ----------------------------------------------------------------------------
 
 int32_t scan_surface_feature_vertex_list(const uint8_t* list, vertex_record* vertices)
@@ -345,21 +362,10 @@ int32_t scan_surface_feature_vertex_list(const uint8_t* list, vertex_record* ver
     int32_t count = read_le16(list);
     const uint8_t* p = list + 2;
     for (int32_t i = 0; i < count; i++) {
-        uint8_t flags = *p++;
-        int32_t x = (p[0] - 128) * large_grid_step, y = (p[1] - 128) * large_grid_step;
-        p += 2;
-        if (flags & feature_vertex_medium) {
-            x += (p[0] - 32) * medium_grid_step;
-            y += (p[1] - 32) * medium_grid_step;
-            p += 2;
-            if (flags & feature_vertex_small) {
-                x += (p[0] - 32) * small_grid_step;
-                y += (p[1] - 32) * small_grid_step;
-                p += 2;
-            }
-        }
-        vertices[i].x = x;
-        vertices[i].y = y;
+        int32_t step[3][2];
+        p += read_feature_vertex_steps(p, step);
+        vertices[i].x = step[0][0] * large_grid_step + step[1][0] * medium_grid_step + step[2][0] * small_grid_step;
+        vertices[i].y = step[0][1] * large_grid_step + step[1][1] * medium_grid_step + step[2][1] * small_grid_step;
     }
     return count;
 }
@@ -389,13 +395,13 @@ int32_t scan_surface_face_list(const uint8_t* list, vertex_record* vertices, int
     const uint8_t* face = list + 2;
     for (int32_t i = 0; i < count; i++) {
         uint8_t mode = face[0];
-        int32_t size = face_size(face);
+        int32_t size = feature_face_size(face);
         if (mode == 0 || mode == 1 || mode == feature_mode_skip) {
             face += size;
             continue;
         }
         int32_t stride;
-        int32_t start = face_index_start(mode, &stride);
+        int32_t start = feature_face_index_start(mode, &stride);
         if (!start) {
             debug_log_fatal_long("Illegal render mode encountered in feature or super feature data. (%d) %d", source,
                                  __LINE__, mode, i);

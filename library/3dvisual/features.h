@@ -61,6 +61,14 @@ extern int32_t super_feature_layer_1[16 * 16];
 const uint8_t* feature_record(int32_t number);
 const uint8_t* super_feature_record(int32_t number);
 
+// A face's length in bytes from its first three, 0 for a mode of unknown size; and the offset
+// of its first vertex index with the bytes from one index to the next (0 for modes without).
+int32_t feature_face_size(const uint8_t* face);
+int32_t feature_face_index_start(uint8_t mode, int32_t* stride);
+// A sector feature vertex at p as steps from the sector's corner on the large, medium and small
+// grids (x, y each); the bytes it takes.
+int32_t read_feature_vertex_steps(const uint8_t* p, int32_t step[3][2]);
+
 // ---- Loading and drawing ----------------------------------------------------------------------------
 
 // Loads the four files of the current war zone. Bad data is fatal naming the file.

@@ -69,20 +69,8 @@ static void scan_feature_vertex_list(const uint8_t* list, bool outcode)
     int32_t count = read_le16(list);
     const uint8_t* p = list + 2;
     for (int32_t i = 0; i < count; i++) {
-        uint8_t flags = *p++;
-        // Steps from the sector corner on the large, medium and small grids.
-        int32_t step[3][2] = {{p[0] - 128, p[1] - 128}, {0, 0}, {0, 0}};
-        p += 2;
-        if (flags & feature_vertex_medium) {
-            step[1][0] = p[0] - 32;
-            step[1][1] = p[1] - 32;
-            p += 2;
-            if (flags & feature_vertex_small) {
-                step[2][0] = p[0] - 32;
-                step[2][1] = p[1] - 32;
-                p += 2;
-            }
-        }
+        int32_t step[3][2];
+        p += read_feature_vertex_steps(p, step);
         place_feature_vertex(&feature_vertices[i], step);
         light_feature_vertex(&feature_vertices[i], outcode);
     }

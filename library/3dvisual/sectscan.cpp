@@ -8,6 +8,7 @@
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dstubs.h"
+#include "library/3dvisual/map2d.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/clip3d.h"
 #include "library/3dvisual/poly3d.h"

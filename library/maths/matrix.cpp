@@ -22,8 +22,7 @@ static int32_t q31_dot3(const int32_t* a, int a_step, const int32_t* b)
                      q31_product(a[2 * a_step], b[2]));
 }
 
-// A double truncated toward zero into an int32, saturating (and 0 for a NaN).
-static int32_t truncate_to_int32(double v)
+int32_t truncate_to_int32(double v)
 {
     if (v != v)
         return 0;

@@ -48,6 +48,9 @@ inline int32_t q31_mul(int32_t a, int32_t b)
     return q31_round(q31_product(a, b));
 }
 
+// A double truncated toward zero into an int32, saturating (and 0 for a NaN).
+int32_t truncate_to_int32(double v);
+
 inline int32_t q31_neg(int32_t a)
 {
     return q31_saturate(-q31_wide{a});

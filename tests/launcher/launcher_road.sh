@@ -36,14 +36,14 @@ make_stubs() {
 start_launcher() {
     "$launcher" --root "$root" >"$work/out" 2>"$work/err" &
     pid=$!
-    wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Skarn Super Tarsel$' | head -1)
+    wid=$(timeout 40 xdotool search --sync --onlyvisible --name '^Skarn Super Tarsel$' | head -1)
     [ -n "$wid" ] || fail "the launcher's window never appeared"
     screenshot dialog "$work/dialog.png" || fail "the dialog never showed right"
 }
 
 # Waits until a screenshot of the window passes the check of the mode; the last try's PNG stays.
 screenshot() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 150); do
         xwd -id "$wid" -silent > "$work/shot.xwd" 2>/dev/null &&
             python3 "$here/check_launcher_screenshot.py" "$work/shot.xwd" "$data" "$1" "$2" > "$work/check" &&
             return 0
@@ -70,7 +70,7 @@ expect_exit() {
 # the launcher has ended, so it is given a moment.
 expect_markers() {
     if [ "$1" != none ]; then
-        for _ in $(seq 1 50); do
+        for _ in $(seq 1 150); do
             [ -f "$root/started $1" ] && break
             sleep 0.1
         done

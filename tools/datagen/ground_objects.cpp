@@ -39,7 +39,7 @@ std::vector<uint8_t> ground_object_file(const std::vector<ground_object>& object
     return w.data;
 }
 
-// Four buildings in every sector of the middle 24 x 24 of the hills.
+// Four buildings in every sector of the middle 24 x 24 of the hills, blue and red on the map.
 static std::vector<ground_object> bench_ground_objects()
 {
     std::vector<ground_object> out;
@@ -49,7 +49,7 @@ static std::vector<ground_object> bench_ground_objects()
                 uint16_t shape = static_cast<uint16_t>(k % 2 ? chimney_shape : box_shape);
                 uint16_t x = static_cast<uint16_t>(3000 + 9000 * (k % 2));
                 uint16_t y = static_cast<uint16_t>(3000 + 9000 * (k / 2));
-                out.push_back({sx, sy, shape, x, y, static_cast<uint16_t>(0x1800 * k), 0, 0});
+                out.push_back({sx, sy, shape, x, y, static_cast<uint16_t>(0x1800 * k), 0, static_cast<uint16_t>(k % 2 ? 2 : 4)});
             }
     return out;
 }

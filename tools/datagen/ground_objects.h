@@ -17,13 +17,14 @@ struct ground_object {
 
 // On the island's flat land (sectors x 30 and 31, sea level), clear of its hills: a group on
 // both sides of the border x = 31 sectors half-way up sector row 31, and one box farther north.
+// Flag bits 1 and 2 give the map colour (2 blue, 4 red, 6 the raw pixel 207, 0 not on the map).
 inline constexpr ground_object island_ground_objects[] = {
     {30, 31, 1, 16200, 8192, 0x0000, 0, 0},         // box buildings
     {30, 31, 1, 16270, 8240, 0x2000, 0, 0},
-    {30, 31, 2107, 16330, 8160, 0x1000, 0, 1 << 13},
-    {31, 31, 445, 60, 8210, 0x0000, 0, 0},          // the chimney
-    {31, 31, 890, 110, 8170, 0x0000, 0, 0},         // already rubble: starts destroyed
-    {31, 31, 295, 230, 8320, 0x4000, 0, 0},         // far-visible hangar
+    {30, 31, 2107, 16330, 8160, 0x1000, 0, 1 << 13 | 6},
+    {31, 31, 445, 60, 8210, 0x0000, 0, 2},          // the chimney
+    {31, 31, 890, 110, 8170, 0x0000, 0, 2},         // already rubble: starts destroyed
+    {31, 31, 295, 230, 8320, 0x4000, 0, 4},         // far-visible hangar
     {30, 32, 1, 8192, 8192, 0x6000, 7, 0},
 };
 

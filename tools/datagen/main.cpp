@@ -23,6 +23,7 @@
 #include "tools/datagen/ui_texts.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/lights.h"
+#include "tools/datagen/map_palette.h"
 
 int main(int argc, char** argv)
 {
@@ -53,5 +54,6 @@ int main(int argc, char** argv)
     ok = datagen::write_sky(argv[1]) && ok;
     ok = datagen::write_features(argv[1]) && ok;
     ok = datagen::write_light_lists(argv[1]) && ok;
+    ok = datagen::write_map_palettes(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -3,21 +3,27 @@
 // out here in doubles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/fog.h"
+#include "library/direct3d/texture.h"
+#include "library/ltrunks/ltrunks.h"
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
 #include "platform/png.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/features.h"
+#include "tools/datagen/object_textures.h"
 #include "tools/datagen/war_zones.h"
 
 using namespace skarn;
@@ -158,3 +164,107 @@ TEST_F(runway_frame, lays_the_runway_where_its_corners_project_and_fills_it)
 }
 
 } // namespace
+
+namespace {
+
+// The texels of an object texture as the device holds them, widened to 8 bits a channel.
+struct texture_texels {
+    int32_t side = 0;
+    std::vector<std::array<int32_t, 3>> rgb;
+
+    explicit texture_texels(int32_t t)
+    {
+        Gtex* slot = get_object_texture_gtex(t);
+        platform::texture_lock lock{};
+        EXPECT_EQ(platform::lock_texture(slot->texture_in_use, &lock), platform::device_ok);
+        EXPECT_EQ(lock.width, lock.height);
+        EXPECT_TRUE(lock.format == platform::texture_format::r5g6b5 ||
+                    lock.format == platform::texture_format::a1r5g5b5);
+        side = lock.width;
+        auto five = [](uint32_t v) { return static_cast<int32_t>(v << 3 | v >> 2); };
+        for (int32_t y = 0; y < side; y++)
+            for (int32_t x = 0; x < side; x++) {
+                uint16_t p = static_cast<const uint16_t*>(lock.memory)[y * lock.pitch / 2 + x];
+                if (lock.format == platform::texture_format::a1r5g5b5)
+                    rgb.push_back({five(p >> 10 & 31), five(p >> 5 & 31), five(p & 31)});
+                else
+                    rgb.push_back({five(p >> 11), static_cast<int32_t>((p >> 5 & 63u) << 2 | (p >> 5 & 63u) >> 4),
+                                   five(p & 31)});
+            }
+        platform::unlock_texture(slot->texture_in_use);
+    }
+    const std::array<int32_t, 3>& at(int32_t x, int32_t y) const
+    {
+        x = ((x % side) + side) % side;
+        y = ((y % side) + side) % side;
+        return rgb[static_cast<size_t>(y * side + x)];
+    }
+};
+
+} // namespace
+
+// Each interior pixel is the runway texture where the pixel's centre lands on the ground (one copy
+// of the picture per 4 large steps), modulated by the feature light: within the texels the
+// filter mixes there, and the picture's two tones both show.
+TEST_F(runway_frame, fills_the_runway_interior_with_its_texture_under_the_feature_light)
+{
+    set_metfx_fog(0.0f, 0.0f);      // no fog: the texel reaches the pixel as it is modulated
+    std::vector<uint16_t> frame = draw(0);
+    ASSERT_EQ(fog_convert, 0.0f);
+    texture_texels texels(datagen::runway_texture);
+    ASSERT_EQ(texels.side, datagen::object_texture_side);
+    auto channel = [](int32_t c) { return std::clamp(c, 0, 255); };
+    const int32_t light[3] = {channel(trunk_feature_dir->int_r), channel(trunk_feature_dir->int_g),
+                              channel(trunk_feature_dir->int_b)};
+
+    const datagen::sector_rectangle& r = datagen::island_runway;
+    double ox = r.sx * 16 * step, oy = r.sy * 16 * step;
+    double s = view_fov_scaler, a = double(width) / height, hw = width / 2.0, hh = height / 2.0;
+    int32_t sampled = 0, wrong = 0, bright = 0, dark = 0;
+    for (int32_t py = 0; py < height; py += 3)
+        for (int32_t px = 0; px < width; px += 3) {
+            // The pixel centre's ray from the eye, in world axes, down to sea level.
+            double e[3] = {(px + 0.5 - hw) / (hw * s), 1.0, (hh - py - 0.5) / (hh * s * a)};
+            double d[3];
+            for (int i = 0; i < 3; i++)
+                d[i] = (eye.matrix[i] * e[0] + eye.matrix[3 + i] * e[1] + eye.matrix[6 + i] * e[2]) / 2147483647.0;
+            if (d[2] >= 0)
+                continue;
+            double t = -eye.z / d[2];
+            double gx = (eye.x + t * d[0] - ox) / step, gy = (eye.y + t * d[1] - oy) / step;
+            // A pixel and a half clear of the edges, seen from 1,500 feet.
+            double margin = 0.01;
+            if (gx < r.x0 + margin || gx > r.x1 - margin || gy < r.y0 + margin || gy > r.y1 - margin)
+                continue;
+            // The texel coordinate (texel centres at halves), and the texels the filter may mix
+            // there: those within a quarter texel (about three pixels), for the pixel centre's
+            // place on the screen is known only to a fraction of a pixel.
+            double tx = gx / 4 * texels.side - 0.5, ty = gy / 4 * texels.side - 0.5;
+            int32_t x0 = static_cast<int32_t>(std::floor(tx - 0.25)), x1 = static_cast<int32_t>(std::floor(tx + 0.25)) + 1;
+            int32_t y0 = static_cast<int32_t>(std::floor(ty - 0.25)), y1 = static_cast<int32_t>(std::floor(ty + 0.25)) + 1;
+            uint16_t p = frame[static_cast<size_t>(py * width + px)];
+            const int32_t got[3] = {p >> 11, p >> 5 & 63, p & 31};
+            const int32_t bits[3] = {3, 2, 3};
+            bool ok = true;
+            for (int c = 0; c < 3; c++) {
+                int32_t lo = 255, hi = 0;
+                for (int32_t j = y0; j <= y1; j++)
+                    for (int32_t i = x0; i <= x1; i++) {
+                        int32_t v = (texels.at(i, j)[c] * light[c] + 255) >> 8;
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                ok = ok && got[c] >= (lo >> bits[c]) - 1 && got[c] <= (hi >> bits[c]) + 1;
+            }
+            sampled++;
+            wrong += !ok;
+
+            int32_t level = texels.at(static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty)))[0];
+            bright += level > 128;
+            dark += level <= 128;
+        }
+    ASSERT_GT(sampled, 1000);
+    EXPECT_EQ(wrong, 0) << "of " << sampled;
+    EXPECT_GT(bright, 20);
+    EXPECT_GT(dark, 20);
+}

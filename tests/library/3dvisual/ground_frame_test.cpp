@@ -19,6 +19,7 @@
 #include "library/maths/matrix.h"
 #include "platform/device3d.h"
 #include "tests/support/engine_frame.h"
+#include "tests/support/shape_box.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/shapes.h"
@@ -32,17 +33,6 @@ constexpr int32_t foot = 256;
 constexpr int32_t sector = 1 << 22;
 constexpr int32_t width = 640, height = 480;
 constexpr uint32_t clear_colour = 0xFFFF00FFu;
-
-struct vec {
-    double x, y, z;
-};
-
-// A shape's bounding box placed in the world, and its corners and centre on the screen.
-struct screen_box {
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    double cx = 0, cy = 0;
-    bool in_view = true;
-};
 
 struct ground_frame : testing::Test {
     visual_initialisation_record record{};
@@ -67,55 +57,9 @@ struct ground_frame : testing::Test {
         return test_support::draw_engine_frame(&eye, clear_colour, width, height);
     }
 
-    vec eye_space(vec w) const
+    test_support::screen_box project_box(int32_t shape, const viewpoint& place) const
     {
-        vec d = {w.x - eye.x, w.y - eye.y, w.z - eye.z};
-        const int32_t* m = eye.matrix;
-        return {(m[0] * d.x + m[1] * d.y + m[2] * d.z) / 2147483647.0,
-                (m[3] * d.x + m[4] * d.y + m[5] * d.z) / 2147483647.0,
-                (m[6] * d.x + m[7] * d.y + m[8] * d.z) / 2147483647.0};
-    }
-    // False behind the eye.
-    bool project(vec w, double* sx, double* sy) const
-    {
-        vec e = eye_space(w);
-        if (e.y <= 1)
-            return false;
-        double s = view_fov_scaler, a = double(width) / height, hw = width / 2.0, hh = height / 2.0;
-        *sx = hw + hw * e.x * s / e.y;
-        *sy = hh - hh * e.z * s * a / e.y;
-        return true;
-    }
-
-    screen_box project_box(int32_t shape, const viewpoint& place) const
-    {
-        const object_3d_header* h = get_3d_object_header(shape);
-        double lo[3], hi[3];
-        for (int a = 0; a < 3; a++) {
-            lo[a] = header_word(h, header_min_x + 2 * a);
-            hi[a] = header_word(h, header_max_x + 2 * a);
-        }
-        const int32_t* m = place.matrix;    // rows: right, forward, up in world space
-        auto at = [&](double px, double py, double pz) {
-            return vec{place.x + (m[0] * px + m[3] * py + m[6] * pz) / 2147483647.0,
-                       place.y + (m[1] * px + m[4] * py + m[7] * pz) / 2147483647.0,
-                       place.z + (m[2] * px + m[5] * py + m[8] * pz) / 2147483647.0};
-        };
-        screen_box b;
-        for (int i = 0; i < 8; i++) {
-            double sx, sy;
-            if (!project(at(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]), &sx, &sy)) {
-                b.in_view = false;
-                continue;
-            }
-            b.x0 = std::min(b.x0, sx);
-            b.y0 = std::min(b.y0, sy);
-            b.x1 = std::max(b.x1, sx);
-            b.y1 = std::max(b.y1, sy);
-        }
-        b.in_view = b.in_view && b.x0 >= 0 && b.x1 <= width && b.y0 >= 0 && b.y1 <= height;
-        project(at((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2), &b.cx, &b.cy);
-        return b;
+        return test_support::project_shape_box(eye, shape, place, width, height);
     }
 
     void save(const std::vector<uint16_t>& pixels, const std::string& name)
@@ -149,7 +93,7 @@ TEST_F(ground_frame, draws_the_buildings_and_the_mobile_box_inside_their_boxes_a
     // The same frame without any object: what differs is what the objects drew.
     remove_mobile_object(&box);
     std::vector<uint16_t> kept_shapes;
-    std::vector<std::pair<screen_box, int32_t>> boxes;
+    std::vector<std::pair<test_support::screen_box, int32_t>> boxes;
     for (int32_t sx = 30; sx <= 31; sx++)
         for (int32_t sy = 31; sy <= 32; sy++) {
             ground_object_list list = get_static_sector_list(sx, sy);
@@ -169,19 +113,10 @@ TEST_F(ground_frame, draws_the_buildings_and_the_mobile_box_inside_their_boxes_a
     boxes.push_back({project_box(datagen::box_shape, box_world), -1});
     std::vector<uint16_t> without = draw();
 
-    int32_t outside = 0, drawn = 0;
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++) {
-            if (with[y * width + x] == without[y * width + x])
-                continue;
-            drawn++;
-            bool inside = false;
-            for (auto& [b, shape] : boxes)
-                inside |= x + 1 >= b.x0 - 1 && x <= b.x1 + 1 && y + 1 >= b.y0 - 1 && y <= b.y1 + 1;
-            outside += !inside;
-        }
-    EXPECT_GT(drawn, 500);
-    EXPECT_EQ(outside, 0);
+    test_support::frame_difference d =
+        test_support::compare_with_boxes(with, without, width, height, boxes, [](const auto& b) { return b.first; });
+    EXPECT_GT(d.drawn, 500);
+    EXPECT_EQ(d.outside, 0);
     int32_t checked = 0;
     for (auto& [b, shape] : boxes) {
         if (!b.in_view || b.x1 - b.x0 < 3)

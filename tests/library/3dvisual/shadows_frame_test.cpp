@@ -21,6 +21,7 @@
 #include "library/maths/matrix.h"
 #include "tests/support/engine_frame.h"
 #include "tests/support/war_zone_setup.h"
+#include "tools/datagen/features.h"
 #include "tools/datagen/shapes.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/war_zones.h"
@@ -39,8 +40,14 @@ struct vec {
     double x, y, z;
 };
 
-// The light travels east, 30 degrees down; the box's bottom is 20 feet above the flat land of
-// sector 31, 33 (clear of the features and ground objects), the eye 250 feet south of it.
+// Where the box hovers: the flat land of sector 31, 33 (clear of the features and ground
+// objects), and the middle of the runway.
+constexpr int32_t flat_land_x = 31 * sector + sector / 2, flat_land_y = 33 * sector + sector / 2;
+constexpr int32_t runway_x = datagen::island_runway.sx * sector + static_cast<int32_t>(7.75 * (1 << 18));
+constexpr int32_t runway_y = datagen::island_runway.sy * sector + 8 * (1 << 18);
+
+// The light travels east, 30 degrees down; the box's bottom is 20 feet above the ground, the eye
+// 250 feet south of it.
 struct shadow_frame : testing::Test {
     visual_initialisation_record record{};
     viewpoint eye{};
@@ -52,8 +59,23 @@ struct shadow_frame : testing::Test {
         test_support::load_war_zone(&record, datagen::fixture_war_zone);
         load_warzone_light_tables(0);
         set_3d_viewport(0, 0, width, height);
-        world.x = 31 * sector + sector / 2;
-        world.y = 33 * sector + sector / 2;
+        place_box(flat_land_x, flat_land_y);
+    }
+    void TearDown() override
+    {
+        remove_mobile_object(&box);
+        destruct_3d_object(&box);
+    }
+
+    void place_box(int32_t x, int32_t y)
+    {
+        if (box.world) {
+            remove_mobile_object(&box);
+            destruct_3d_object(&box);
+            box = {};
+        }
+        world.x = x;
+        world.y = y;
         world.z = (20 + datagen::box_half_side * 16 / foot) * foot;
         mat_identity_3x3(world.matrix);
         construct_3d_object(datagen::box_shape, &box, &world, nullptr);
@@ -62,11 +84,6 @@ struct shadow_frame : testing::Test {
         eye.y = world.y - 250 * foot;
         eye.z = 120 * foot;
         get_transformation_matrix(0, static_cast<binary_angle>(static_cast<int64_t>(-22 * degree)), 0, eye.matrix);
-    }
-    void TearDown() override
-    {
-        remove_mobile_object(&box);
-        destruct_3d_object(&box);
     }
 
     std::vector<uint16_t> draw(bool shadows)
@@ -79,6 +96,8 @@ struct shadow_frame : testing::Test {
         set_3d_visual_configuration(&config);
         return test_support::draw_engine_frame(&eye, clear_colour, width, height);
     }
+
+    void check_shadow(const char* name);
 
     bool project(vec w, double* sx, double* sy) const
     {
@@ -113,13 +132,13 @@ uint16_t shadowed(uint16_t ground)
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
-} // namespace
-
-TEST_F(shadow_frame, lays_the_flattened_box_along_the_light_in_one_blend_of_the_ground)
+// The frames without and with shadows, the second saved for a person to look at, and the
+// shadow's pixels against the ground's and the flattened box's outline.
+void shadow_frame::check_shadow(const char* name)
 {
     std::vector<uint16_t> ground = draw(false);
     std::vector<uint16_t> with = draw(true);
-    test_support::save_frame_png(with, width, height, "shadows_box");
+    test_support::save_frame_png(with, width, height, name);
     ASSERT_EQ(get_terrain_elevation(world.x, world.y), 0);
     // Clear of fog, so the shadow colour reaches the blend as it is.
     ASSERT_TRUE(fog_convert == 0.0f || fog_min > 400 * foot);
@@ -170,6 +189,21 @@ TEST_F(shadow_frame, lays_the_flattened_box_along_the_light_in_one_blend_of_the_
     EXPECT_NEAR(cy / changed, sy, 1.5);
     EXPECT_GT(shadow_cast_x_factor, 0);
     EXPECT_EQ(shadow_cast_y_factor, 0);
+}
+
+} // namespace
+
+// Over the terrain and over a feature alike: both are drawn without depth writes.
+TEST_F(shadow_frame, lays_the_flattened_box_along_the_light_in_one_blend_of_the_ground)
+{
+    struct { const char* name; int32_t x, y; } places[] = {
+        {"shadows_box", flat_land_x, flat_land_y}, {"shadows_box_on_runway", runway_x, runway_y},
+    };
+    for (auto place : places) {
+        SCOPED_TRACE(place.name);
+        place_box(place.x, place.y);
+        check_shadow(place.name);
+    }
 }
 
 TEST_F(shadow_frame, places_the_shadow_plane_on_the_terrain_never_above_256_below_the_object)
