@@ -1,12 +1,15 @@
 // bench/terrain_bench.cpp
 // The terrain pass over the land-covered war zone at 800 x 600, range 14, from 10,000 feet pitched
 // 30 degrees down, beside the device drawing the same triangles from prepared lists (the limit);
-// the height query; and the whole 3D frame over the same war zone.
+// the height query; and the whole 3D frame over the same war zone with what the game lays over it,
+// beside the device's own drawing time in the same frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_world.h"
@@ -23,10 +26,14 @@
 #include "library/3dvisual/terrdraw.h"
 #include "library/3dvisual/texload.h"
 #include "library/direct3d/d3dpoly.h"
+#include "library/direct3d/colour.h"
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/texture.h"
 #include "library/fx/afterburn.h"
 #include "library/fx/trails.h"
+#include "library/fx/hudglass.h"
+#include "library/fx/lensflare.h"
+#include "library/fx/overlay.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/ltrunks.h"
 #include "library/ltrunks/metfx.h"
@@ -234,6 +241,28 @@ void place_mobile_boxes()
     }
 }
 
+// What the game lays over the frame in the cockpit view by day: the HUD glass (drawn by the
+// frame driver), the lens flare of a sun 10 degrees above the view's axis (the benchmark's sun
+// lies behind the eye, so the flare is drawn for one where the pilot looks), the glare it leaves
+// and the rain sheet.
+void set_up_overlays()
+{
+    initialise_hud_glass(800.0 / 640.0);
+    set_hud_glass(0, 0, GetRGBColour(0, 255, 0), 1);
+    visual_configuration.flags |= visual_weather | visual_lens_flare;
+    visual_configuration.more_flags = 0;
+}
+
+void overlays_after_the_frame()
+{
+    int32_t up[9];
+    get_transformation_matrix(degrees(20), degrees(-20), 0, up);
+    const int32_t sun[3] = {up[3], up[4], up[5]};
+    lens_flare(sun);
+    draw_rain_fx(3);
+    draw_blinded_effect();
+}
+
 // A target burning for ten seconds on the ground 11,000 feet ahead, inside the far depth limit.
 void set_target_burning()
 {
@@ -298,7 +327,9 @@ void file_flames(const char* routine, int32_t, int32_t)
 }
 
 // The whole frame with the war zone's ground objects, 100 mobile boxes, a burning target's smoke,
-// 20 trails and 40 afterburner flames; later passes add to it as their units land.
+// 20 trails, 40 afterburner flames and the overlays, beside the device's own drawing time in the
+// same frames (the limit): held to 1.5 times it, at one device thread and at the machine's cores.
+// The 8 ms goal is the project's frame budget.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
@@ -317,21 +348,47 @@ void whole_frame_over_the_hills(benchmark::State& state)
     set_3d_visual_configuration(&config);
     visual_trace = file_flames;
     micro_detail = static_cast<int32_t>(state.range(0));
+    platform::set_device_threads(static_cast<int32_t>(state.range(1)));
+    set_up_overlays();
     int64_t refused = 0;
+    double frame = 0, device = 0;
     for (auto _ : state) {
-        draw_3d_visual(&eye);
+        platform::reset_device_drawing_seconds();
+        frame += seconds([] {
+            draw_3d_visual(&eye);
+            overlays_after_the_frame();
+        });
+        device += platform::device_drawing_seconds();
         refused += object_buffer_refusals;
     }
     visual_trace = nullptr;
     config.flags &= static_cast<uint16_t>(~visual_afterburner);
     set_3d_visual_configuration(&config);
-    state.counters["refused_entries"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
+    double n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = 1000.0 * frame / n;
+    state.counters["device_ms"] = 1000.0 * device / n;
+    state.counters["ratio"] = frame / device;
+    state.counters["at_most"] = 1.5;
+    state.counters["goal_ms"] = 8.0;
+    state.counters["threads"] = static_cast<double>(platform::device_threads());
+    state.counters["refused_entries"] = static_cast<double>(refused) / n;
     state.counters["filed"] = num_buffered_objects;
     int32_t smoke = 0;
     for (int32_t i = 0; i < num_buffered_objects; i++)
         smoke += object_buffer[i].type == object_smoke;
     state.counters["smoke_filed"] = smoke;
+    set_hud_glass(0, 0, 0, 0);
+    platform::set_device_threads(1);
 }
-BENCHMARK(whole_frame_over_the_hills)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void whole_frame_threads(benchmark::internal::Benchmark* b)
+{
+    int32_t cores = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    for (int32_t micro : {4, 1})
+        for (int32_t threads : {1, cores})
+            b->Args({micro, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(whole_frame_over_the_hills)->Apply(whole_frame_threads);
 
 } // namespace

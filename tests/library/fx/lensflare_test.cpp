@@ -133,6 +133,24 @@ TEST_F(flare, the_colours_follow_the_brightness_and_dusk_draws_nothing)
     EXPECT_EQ(blind, 0.0f);
 }
 
+TEST_F(flare, a_sun_just_in_front_of_the_eyes_plane_draws_nothing_visible)
+{
+    // Straight along the identity eye's right axis but for one unit ahead: the sun's screen place
+    // is billions of pixels off, the rings' alpha and the glows' size come to 0.
+    look(0, 0, 0, 0.0);
+    const int32_t sideways[3] = {0x7FFFFFFF, 0x100, 0};
+    blind = 0.0f;
+    platform::reset_invisible_primitive_count();
+    lens_flare(sideways);
+    ASSERT_EQ(flare_element_count, 14);
+    EXPECT_EQ(flare_element_log[0].size, 0);
+    EXPECT_EQ(flare_element_log[0].x, 2147483647);
+    for (int i = 2; i < 14; i++)
+        EXPECT_EQ(flare_element_log[i].colour >> 24, 0u) << i;
+    EXPECT_EQ(platform::invisible_primitive_count(), 14);
+    EXPECT_EQ(blind, 0.0f);
+}
+
 TEST_F(flare, the_pilots_own_view_draws_only_the_two_glows)
 {
     look(200, 10, 5, 0.0, visual_pilot_eye);
