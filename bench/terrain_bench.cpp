@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -306,34 +307,74 @@ void make_trails()
     }
 }
 
-// 38 flames in the frame's object buffer beside the player's two. Until the flame list exists
-// they are filed where its scan runs, as it will file them.
-void file_flames(const char* routine, int32_t, int32_t)
+// 38 flames beside the player's two, listed again before every frame as the simulation lists
+// them (the flame scan empties its list).
+void list_flames()
 {
-    if (std::strcmp(routine, "scan_flames") != 0)
-        return;
     for (int32_t i = 0; i < 38; i++) {
-        object_buffer_entry* e = get_object_buffer_space();
-        if (!e)
-            return;
-        e->type = object_flame;
-        e->data.flame.radius = 512;
-        ahead_of_eye((i % 8 - 4) * 150 * foot, (1500 + 100 * (i / 8)) * foot, 0, e->data.flame.start);
-        ahead_of_eye((i % 8 - 4) * 150 * foot + 30 * foot, (1500 + 100 * (i / 8)) * foot, -5 * foot,
-                     e->data.flame.end);
-        e->range = (1500 + 100 * (i / 8)) * foot;
-        distance_sort_object(e);
+        int32_t start[3], end[3];
+        ahead_of_eye((i % 8 - 4) * 150 * foot, (1500 + 100 * (i / 8)) * foot, 0, start);
+        ahead_of_eye((i % 8 - 4) * 150 * foot + 30 * foot, (1500 + 100 * (i / 8)) * foot, -5 * foot, end);
+        create_flame(512, start, end);
     }
 }
 
-// The whole frame with the war zone's ground objects, 100 mobile boxes, a burning target's smoke,
-// 20 trails, 40 afterburner flames and the overlays, beside the device's own drawing time in the
+// Ground points in view up to 20,000 feet ahead, searched on a fixed grid (so always the same),
+// one in 7 kept so that they spread over the view.
+std::vector<vec3d> near_ground_in_view(size_t wanted)
+{
+    std::vector<vec3d> found;
+    const int32_t* m = eye.matrix;
+    for (int32_t gy = -50, seen = 0; gy <= 50 && found.size() < wanted; gy++)
+        for (int32_t gx = -50; gx <= 50 && found.size() < wanted; gx++) {
+            int32_t x = eye.x + gx * 400 * foot, y = eye.y + gy * 400 * foot;
+            int32_t z = get_terrain_elevation(x, y);
+            double d[3] = {double(x - eye.x), double(y - eye.y), double(z - eye.z)};
+            double axis[3];
+            for (int32_t k = 0; k < 3; k++)
+                axis[k] = (m[3 * k] * d[0] + m[3 * k + 1] * d[1] + m[3 * k + 2] * d[2]) / 2147483648.0;
+            double right = axis[0], ahead = axis[1], up = axis[2];
+            if (ahead > 300 * foot && ahead < 20000 * foot && std::abs(right) < 0.6 * ahead &&
+                std::abs(up) < 0.4 * ahead && seen++ % 7 == 0)
+                found.push_back({x, y, z});
+        }
+    return found;
+}
+
+// Lit masts standing on those points, their lamps drawn as light points and halos, and boxes
+// hovering 20 feet over the ground beside them. From the benchmark's eye, 10,000 feet over the
+// hills, the ground lies beyond the shadows' depth limit nearly everywhere, so few shadows fall.
+void place_masts_and_low_boxes()
+{
+    static object_3d_instance masts[20], low_boxes[20];
+    static viewpoint mast_places[20], box_places[20];
+    static bool placed = false;
+    if (placed)
+        return;
+    placed = true;
+    std::vector<vec3d> ground = near_ground_in_view(40);
+    for (size_t i = 0; i + 1 < ground.size() && i / 2 < 20; i += 2) {
+        size_t n = i / 2;
+        mast_places[n] = {ground[i].x, ground[i].y, ground[i].z, {}};
+        mat_identity_3x3(mast_places[n].matrix);
+        construct_3d_object(datagen::light_shape, &masts[n], &mast_places[n], nullptr);
+        place_mobile_object(&masts[n]);
+        box_places[n] = {ground[i + 1].x, ground[i + 1].y, ground[i + 1].z + 20 * foot, {}};
+        get_transformation_matrix(static_cast<binary_angle>(n * 0x0CCCCCCCu), 0, 0, box_places[n].matrix);
+        construct_3d_object(datagen::box_shape, &low_boxes[n], &box_places[n], nullptr);
+        place_mobile_object(&low_boxes[n]);
+    }
+}
+
+// The whole frame with the war zone's ground objects, 100 mobile boxes, 20 low boxes with their
+// shadows, 20 lit masts, a burning target's smoke, 20 trails, 40 afterburner flames and the overlays, beside the device's own drawing time in the
 // same frames (the limit): held to 1.5 times it, at one device thread and at the machine's cores.
 // The 8 ms goal is the project's frame budget.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
     load_world();
     place_mobile_boxes();
+    place_masts_and_low_boxes();
     set_target_burning();
     make_trails();
     int32_t left[2][3], right[2][3];
@@ -346,7 +387,6 @@ void whole_frame_over_the_hills(benchmark::State& state)
     visual_configuration_record config = visual_configuration;
     config.flags |= visual_afterburner;
     set_3d_visual_configuration(&config);
-    visual_trace = file_flames;
     micro_detail = static_cast<int32_t>(state.range(0));
     platform::set_device_threads(static_cast<int32_t>(state.range(1)));
     set_up_overlays();
@@ -355,13 +395,13 @@ void whole_frame_over_the_hills(benchmark::State& state)
     for (auto _ : state) {
         platform::reset_device_drawing_seconds();
         frame += seconds([] {
+            list_flames();
             draw_3d_visual(&eye);
             overlays_after_the_frame();
         });
         device += platform::device_drawing_seconds();
         refused += object_buffer_refusals;
     }
-    visual_trace = nullptr;
     config.flags &= static_cast<uint16_t>(~visual_afterburner);
     set_3d_visual_configuration(&config);
     double n = static_cast<double>(state.iterations());
@@ -373,10 +413,15 @@ void whole_frame_over_the_hills(benchmark::State& state)
     state.counters["threads"] = static_cast<double>(platform::device_threads());
     state.counters["refused_entries"] = static_cast<double>(refused) / n;
     state.counters["filed"] = num_buffered_objects;
-    int32_t smoke = 0;
-    for (int32_t i = 0; i < num_buffered_objects; i++)
+    int32_t smoke = 0, shadows = 0, flames = 0;
+    for (int32_t i = 0; i < num_buffered_objects; i++) {
         smoke += object_buffer[i].type == object_smoke;
+        shadows += object_buffer[i].type == object_mobile_shadow;
+        flames += object_buffer[i].type == object_flame;
+    }
     state.counters["smoke_filed"] = smoke;
+    state.counters["shadows_filed"] = shadows;
+    state.counters["flames_filed"] = flames;
     set_hud_glass(0, 0, 0, 0);
     platform::set_device_threads(1);
 }
