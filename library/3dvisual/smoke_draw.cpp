@@ -8,6 +8,7 @@
 #include "library/3dvisual/effclip.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/nightvis.h"
+#include "library/3dvisual/texload.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/ltrunks.h"
@@ -132,19 +133,11 @@ vec3d effect_eye_position(int32_t x, int32_t y, int32_t z)
     return d;
 }
 
-static const Gtex* stash_texture(int32_t slot)
-{
-    TextureStash* stash = DDGetTexTextures();
-    if (!stash || !stash->slots || slot < 0 || slot >= stash->capacity)
-        return nullptr;
-    return &stash->slots[slot];
-}
-
 void draw_effect_square(const vec3d* eye, int32_t w, binary_angle angle, uint32_t colour, int32_t texture_slot)
 {
     if (eye->y <= 0)
         return;
-    const Gtex* texture = stash_texture(texture_slot);
+    const Gtex* texture = get_game_texture_slot(texture_slot);
     if (!texture)
         return;
     int64_t s = q31_mul(w, table_sine(angle)), c = q31_mul(w, table_cosine(angle));

@@ -3,6 +3,7 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/clip3d.h"
+#include "library/3dvisual/texload.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
 
@@ -10,10 +11,7 @@ namespace skarn {
 
 const Gtex* effect_texture(int32_t index)
 {
-    TextureStash* stash = DDGetTexTextures();
-    if (!stash || !stash->slots || index < 0 || index >= stash->capacity)
-        return nullptr;
-    return &stash->slots[index];
+    return get_game_texture_slot(index);
 }
 
 vec3d world_to_eye(const int32_t world[3])

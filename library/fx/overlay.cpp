@@ -7,6 +7,7 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/clip3d.h"
 #include "library/3dvisual/nightvis.h"
+#include "library/3dvisual/texload.h"
 #include "library/direct3d/d3dpoly.h"
 #include "library/direct3d/d3dscene.h"
 #include "library/direct3d/texture.h"
@@ -39,10 +40,7 @@ static constexpr uint32_t weather_alpha = 100;
 
 const Gtex* overlay_texture(int32_t slot)
 {
-    TextureStash* stash = DDGetTexTextures();
-    if (!stash || !stash->slots || slot < 0 || slot >= stash->capacity)
-        return nullptr;
-    return &stash->slots[slot];
+    return get_game_texture_slot(slot);
 }
 
 // trunc(f x 255) held to 0..limit; NaN gives 0.

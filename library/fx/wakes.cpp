@@ -8,6 +8,7 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/clip3d.h"
 #include "library/3dvisual/effclip.h"
+#include "library/3dvisual/texload.h"
 #include "library/direct3d/texture.h"
 #include "library/graphics/ddraw.h"
 
@@ -69,14 +70,6 @@ void UpdateSpares()
     }
 }
 
-static const Gtex* stash_slot(int32_t index)
-{
-    TextureStash* stash = DDGetTexTextures();
-    if (!stash || !stash->slots || index < 0 || index >= stash->capacity)
-        return nullptr;
-    return &stash->slots[index];
-}
-
 // A world point at sea level into eye space, at the wakes' scale.
 static void place_corner(vertex_record* v, double x, double y)
 {
@@ -102,7 +95,7 @@ static void draw_particle(const wake_particle& p)
         w_quad[i].colour = alpha << 24 | 0xFFFFFF;
         w_quad[i].specular = 0xFF000000u;
     }
-    fill_3d_gouraud_shaded_double_sided_textured_polygon(w_quad, stash_slot(p.texture));
+    fill_3d_gouraud_shaded_double_sided_textured_polygon(w_quad, get_game_texture_slot(p.texture));
 }
 
 void DrawSpares()
