@@ -120,6 +120,35 @@ static void bench_draw_gouraud_shaded_scan_lines(benchmark::State& state)
 }
 BENCHMARK(bench_draw_gouraud_shaded_scan_lines)->Name("draw_gouraud_shaded_scan_lines (pixels)");
 
+// The terrain map's spans: 400 lines of 4 to 11 pixels, values rising and falling by turns.
+static void bench_draw_gouraud_shaded_short_scan_lines(benchmark::State& state)
+{
+    bench_screen s;
+    std::vector<uint16_t> palette(256 * 16, 0x4321);
+    map_palette = palette.data();
+    int64_t pixels = 0;
+    scan_y_min = 40;
+    scan_y_max = 439;
+    for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
+        int32_t length = 4 + (y * 5) % 8;
+        lhs_scan_x_crt[y] = 100 + (y * 37) % 400;
+        rhs_scan_x_crt[y] = lhs_scan_x_crt[y] + length - 1;
+        pixels += length;
+        bool rising = (y * 7) % 3 != 0;
+        lhs_scan_intensity[y] = (rising ? 40 : 200) << 23;
+        rhs_scan_intensity[y] = (rising ? 200 : 40) << 23;
+        lhs_scan_zcoord[y] = (y % 2 ? 3 : 9) << 23;
+        rhs_scan_zcoord[y] = (y % 2 ? 9 : 3) << 23;
+    }
+    for (auto _ : state) {
+        draw_gouraud_shaded_scan_lines();
+        benchmark::ClobberMemory();
+    }
+    map_palette = nullptr;
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(bench_draw_gouraud_shaded_short_scan_lines)->Name("draw_gouraud_shaded_scan_lines 4 to 11 pixel spans (pixels)");
+
 static void bench_draw_textured_scan_lines(benchmark::State& state)
 {
     bench_screen s;

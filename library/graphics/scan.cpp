@@ -22,6 +22,13 @@ int32_t rhs_scan_zcoord[scan_table_lines];
 int32_t scan_y_min, scan_y_max;
 vertex_record* first_vertex;
 
+constexpr std::array<uint32_t, scan_reciprocal_lengths> scan_reciprocal = [] {
+    std::array<uint32_t, scan_reciprocal_lengths> r{};
+    for (uint32_t n = 1; n < scan_reciprocal_lengths; n++)
+        r[n] = UINT32_MAX / n;
+    return r;
+}();
+
 enum value_kind { shade, depth, texture_u, texture_v };
 
 // A value a converter carries along the edges, with its two table arrays.
@@ -103,7 +110,7 @@ static void walk_edge(const carried* c, const vertex_record* p, const vertex_rec
     for (int i = 0; i < N; i++) {
         e.side[i] = right ? c[i].rhs : c[i].lhs;
         e.value[i] = value_of(p, c[i].kind);
-        e.step[i] = static_cast<int32_t>((int64_t{value_of(v, c[i].kind)} - value_of(p, c[i].kind)) / major);
+        e.step[i] = scan_step(value_of(p, c[i].kind), value_of(v, c[i].kind), major);
     }
     int32_t line = p->screen_y;
     int32_t column = p->screen_x;

@@ -1,5 +1,6 @@
 // library/graphics/scan.h
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "library/3dvisual/clip3d.h"
@@ -36,6 +37,27 @@ inline void scan_line_span(int32_t y, int32_t* lhs, int32_t* rhs)
         *lhs = lhs_scan_x_crt[y];
         *rhs = rhs_scan_x_crt[y];
     }
+}
+
+// Lengths below scan_reciprocal_lengths divide through scan_reciprocal[n] = (2^32 - 1) / n,
+// which gives a quotient at most one short; one correction makes it exact.
+constexpr int32_t scan_reciprocal_lengths = 2048;
+extern const std::array<uint32_t, scan_reciprocal_lengths> scan_reciprocal;
+
+// (b - a) / n truncated toward zero, wrapped to 32 bits, for any two 32-bit values and n >= 1:
+// the step of a carried value over n pixels or lines. The difference's magnitude always fits in
+// 32 bits, so short lengths need no division at all.
+inline int32_t scan_step(int32_t a, int32_t b, int32_t n)
+{
+    if (n >= scan_reciprocal_lengths)
+        return static_cast<int32_t>((int64_t{b} - a) / n);
+    // The sign as a mask: x ^ sign - sign negates x when b < a, without a branch to mispredict.
+    uint32_t sign = 0u - static_cast<uint32_t>(b < a);
+    uint32_t magnitude = ((static_cast<uint32_t>(b) - static_cast<uint32_t>(a)) ^ sign) - sign;
+    uint32_t divisor = static_cast<uint32_t>(n);
+    auto q = static_cast<uint32_t>((uint64_t{magnitude} * scan_reciprocal[n]) >> 32);
+    q += static_cast<uint32_t>(magnitude - q * divisor >= divisor);
+    return static_cast<int32_t>((q ^ sign) - sign);
 }
 
 // Outlines already clipped to the active screen, given clockwise as seen on the screen (edges

@@ -75,12 +75,6 @@ void draw_fine_meshed_scan_lines(uint16_t colour)
     });
 }
 
-// (b - a) / n truncated toward zero, for any two 32-bit values.
-static inline int32_t span_step(int32_t a, int32_t b, int32_t n)
-{
-    return static_cast<int32_t>((int64_t{b} - a) / n);
-}
-
 void draw_gouraud_shaded_scan_lines()
 {
     const uint16_t* palette = map_palette;
@@ -94,8 +88,8 @@ void draw_gouraud_shaded_scan_lines()
             line[lhs] = palette[256 * (z >> 23) + (i >> 23)];
             return;
         }
-        uint32_t di = static_cast<uint32_t>(span_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
-        uint32_t dz = static_cast<uint32_t>(span_step(lhs_scan_zcoord[y], rhs_scan_zcoord[y], n));
+        uint32_t di = static_cast<uint32_t>(scan_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
+        uint32_t dz = static_cast<uint32_t>(scan_step(lhs_scan_zcoord[y], rhs_scan_zcoord[y], n));
         uint16_t* p = line + lhs;
         for (int32_t k = 0; k <= n; k++, i += di, z += dz)
             p[k] = palette[256 * (z >> 23) + (i >> 23)];

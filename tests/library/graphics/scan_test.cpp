@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
 #include <vector>
 
 #include "tests/support/raster_screen.h"
@@ -143,4 +145,42 @@ TEST(scan_convert_circle, walks_half_widths_and_clips_to_the_extent)
     ASSERT_EQ(scan_convert_circle(50, 102, 4), 1);
     EXPECT_EQ(scan_y_min, 98);
     EXPECT_EQ(scan_y_max, 99);
+}
+
+// Every length of the reciprocal table and a few beyond it, against the 64-bit division: the
+// extremes of both ends in all pairs, magnitudes just around multiples of the length (where a
+// quotient short by one would show), and random ends.
+TEST(scan_step, equals_the_truncated_64_bit_quotient)
+{
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -65536, -1, 0, 1, 65535, INT32_MAX - 1, INT32_MAX};
+    std::mt19937 random(35);
+    int64_t checked = 0, wrong = 0;
+    auto check = [&](int32_t a, int32_t b, int32_t n) {
+        auto expected = static_cast<int32_t>((int64_t{b} - a) / n);
+        checked++;
+        if (scan_step(a, b, n) == expected || ++wrong > 10)
+            return;
+        ADD_FAILURE() << "(" << b << " - " << a << ") / " << n << ": " << scan_step(a, b, n) << ", not " << expected;
+    };
+    for (int32_t n = 1; n <= scan_reciprocal_lengths + 2; n++) {
+        for (int32_t a : extremes)
+            for (int32_t b : extremes)
+                check(a, b, n);
+        // Magnitudes q n - 1, q n and q n + 1 up to the largest q that fits, from either end.
+        uint32_t top = UINT32_MAX / static_cast<uint32_t>(n);
+        for (uint32_t q : {uint32_t{1}, uint32_t{2}, top / 2, top - 1, top, static_cast<uint32_t>(random()) % top + 1}) {
+            for (uint32_t off : {0u - 1u, 0u, 1u}) {
+                uint64_t m = uint64_t{q} * static_cast<uint32_t>(n) + off;
+                if (m > UINT32_MAX)
+                    continue;
+                auto low = static_cast<int32_t>(int64_t{INT32_MIN} + static_cast<int64_t>(UINT32_MAX - m) / 2);
+                auto high = static_cast<int32_t>(int64_t{low} + static_cast<int64_t>(m));
+                check(low, high, n);
+                check(high, low, n);
+            }
+        }
+        for (int k = 0; k < 64; k++)
+            check(static_cast<int32_t>(random()), static_cast<int32_t>(random()), n);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << checked;
 }

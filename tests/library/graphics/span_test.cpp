@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "library/graphics/scan.h"
@@ -111,6 +112,53 @@ TEST(draw_gouraud_shaded_scan_lines, looks_up_row_z_and_column_intensity)
     s.fill(0);
     draw_gouraud_shaded_scan_lines();
     EXPECT_TRUE(s.changed().empty()) << "no table yet: nothing drawn";
+}
+
+// Random spans of up to 40 pixels, reversed ones among them, with any legal carried values,
+// against the filler written out with 64-bit divisions.
+TEST(draw_gouraud_shaded_scan_lines, matches_the_64_bit_stepping_on_random_spans)
+{
+    constexpr int32_t width = 48, lines = 64;
+    raster_screen s(width, lines);
+    std::vector<uint16_t> palette(256 * 16);
+    for (size_t i = 0; i < palette.size(); i++)
+        palette[i] = static_cast<uint16_t>(i);
+    map_palette = palette.data();
+    std::mt19937 random(35);
+    auto value = [&](uint32_t top) {
+        switch (random() % 4) {
+        case 0: return int32_t{0};
+        case 1: return static_cast<int32_t>(top);
+        default: return static_cast<int32_t>(random() % (uint64_t{top} + 1));
+        }
+    };
+    for (int round = 0; round < 50; round++) {
+        s.fill(0xFFFF);
+        scan_y_min = 0;
+        scan_y_max = lines - 1;
+        std::vector<uint16_t> expected(static_cast<size_t>(width) * lines, 0xFFFF);
+        for (int32_t y = 0; y < lines; y++) {
+            int32_t a = static_cast<int32_t>(random() % width), b = static_cast<int32_t>(random() % 41) - 20 + a;
+            b = std::clamp(b, 0, width - 1);
+            lhs_scan_x_crt[y] = a;
+            rhs_scan_x_crt[y] = b;
+            lhs_scan_intensity[y] = value(INT32_MAX);
+            rhs_scan_intensity[y] = value(INT32_MAX);
+            lhs_scan_zcoord[y] = value((16u << 23) - 1);
+            rhs_scan_zcoord[y] = value((16u << 23) - 1);
+            int32_t lhs = std::min(a, b), n = std::max(a, b) - lhs;
+            auto i = static_cast<uint32_t>(lhs_scan_intensity[y]), z = static_cast<uint32_t>(lhs_scan_zcoord[y]);
+            auto di = n ? static_cast<uint32_t>((int64_t{rhs_scan_intensity[y]} - lhs_scan_intensity[y]) / n) : 0;
+            auto dz = n ? static_cast<uint32_t>((int64_t{rhs_scan_zcoord[y]} - lhs_scan_zcoord[y]) / n) : 0;
+            for (int32_t k = 0; k <= n; k++, i += di, z += dz)
+                expected[static_cast<size_t>(y) * width + lhs + k] = palette[256 * (z >> 23) + (i >> 23)];
+        }
+        draw_gouraud_shaded_scan_lines();
+        for (int32_t y = 0; y < lines; y++)
+            for (int32_t x = 0; x < width; x++)
+                ASSERT_EQ(s.at(x, y), expected[static_cast<size_t>(y) * width + x]) << "round " << round << " x " << x << " y " << y;
+    }
+    map_palette = nullptr;
 }
 
 TEST(draw_translucent_scan_lines, puts_the_low_byte_through_the_table)
