@@ -10,11 +10,6 @@
 
 namespace skarn {
 
-static inline int32_t span_step(int32_t a, int32_t b, int32_t n)
-{
-    return static_cast<int32_t>((int64_t{b} - a) / n);
-}
-
 // The span loop for one texture width (1 << Shift): put(pixel, texel, intensity) for every
 // pixel of every line, u, v and the intensity stepping once per pixel.
 template <int Shift, bool Gouraud, typename Put>
@@ -29,11 +24,11 @@ static void textured_spans(const uint8_t* texels, Put& put)
         uint32_t i = Gouraud ? static_cast<uint32_t>(lhs_scan_intensity[y]) : 0;
         uint32_t du = 0, dv = 0, di = 0;
         int32_t n = rhs - lhs;
-        if (n) {
-            du = static_cast<uint32_t>(span_step(lhs_scan_x_texture[y], rhs_scan_x_texture[y], n));
-            dv = static_cast<uint32_t>(span_step(lhs_scan_y_texture[y], rhs_scan_y_texture[y], n));
+        if (n > 0) {
+            du = static_cast<uint32_t>(scan_step(lhs_scan_x_texture[y], rhs_scan_x_texture[y], n));
+            dv = static_cast<uint32_t>(scan_step(lhs_scan_y_texture[y], rhs_scan_y_texture[y], n));
             if (Gouraud)
-                di = static_cast<uint32_t>(span_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
+                di = static_cast<uint32_t>(scan_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
         }
         uint16_t* p = screen_line_start[y] + lhs;
         for (int32_t k = 0; k <= n; k++, p++) {
