@@ -544,7 +544,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
 {
     using F = typename V::F;
     constexpr int n = V::count;
-    const pixel_setup p = setup;
+    const pixel_setup& p = setup;
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;

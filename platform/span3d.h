@@ -104,11 +104,31 @@ static inline void span_lanes(const triangle_setup& t, const int lanes[4], doubl
     delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
 }
 
-// span_lanes for the four lanes from first, two channels to a register and without a branch per
-// channel, in the common case where neither end of the span leaves 0..255; false otherwise.
+// span_lanes for the four lanes from first, two channels to a register (four in the units built
+// for AVX2) and without a branch per channel, in the common case where neither end of the span
+// leaves 0..255; false otherwise. The operations are span_channel's, lane by lane.
 static inline bool quick_span_lanes(const triangle_setup& t, int first, double ox, double oy, int32_t n,
                                     __m128i& value, __m128i& delta)
 {
+#ifdef __AVX2__
+    __m256d start = _mm256_add_pd(
+        _mm256_add_pd(_mm256_loadu_pd(t.lane_a0 + first), _mm256_mul_pd(_mm256_loadu_pd(t.lane_dx + first), _mm256_set1_pd(ox))),
+        _mm256_mul_pd(_mm256_loadu_pd(t.lane_dy + first), _mm256_set1_pd(oy)));
+    __m256d x = _mm256_add_pd(_mm256_mul_pd(start, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0));
+    // The predicates of the SSE2 compares: false for NaN.
+    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GE_OS),
+                               _mm256_cmp_pd(x, _mm256_set1_pd(16777216.0), _CMP_LT_OS));
+    __m128i v = _mm256_cvttpd_epi32(x);
+    __m256d step = _mm256_loadu_pd(t.lane_step + first);
+    __m256d end = _mm256_add_pd(_mm256_cvtepi32_pd(v), _mm256_mul_pd(step, _mm256_set1_pd(n - 1)));
+    ok = _mm256_and_pd(ok, _mm256_and_pd(_mm256_cmp_pd(end, _mm256_setzero_pd(), _CMP_GE_OS),
+                                         _mm256_cmp_pd(end, _mm256_set1_pd(0xFFFFFF), _CMP_LE_OS)));
+    if (_mm256_movemask_pd(ok) != 15)
+        return false;
+    value = v;
+    delta = _mm256_cvttpd_epi32(step);
+    return true;
+#else
     const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(0xFFFFFF), above = _mm_set1_pd(16777216.0);
     const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy), last = _mm_set1_pd(n - 1);
     __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
@@ -131,6 +151,33 @@ static inline bool quick_span_lanes(const triangle_setup& t, int first, double o
     value = _mm_unpacklo_epi64(v[0], v[1]);
     delta = _mm_unpacklo_epi64(d[0], d[1]);
     return true;
+#endif
+}
+
+// The depth and texture planes, the first four (z, q, u, v), at a span's start and their steps
+// along it in single precision: plane by plane in the reference, here two or four at a time with
+// the same operations.
+static_assert(a_z == 0 && a_q == 1 && a_u == 2 && a_v == 3);
+static inline void start_planes(const triangle_setup& t, double ox, double oy, float at[4], float step[4])
+{
+#ifdef __AVX2__
+    __m256d dx = _mm256_loadu_pd(t.dx);
+    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.a0), _mm256_mul_pd(dx, _mm256_set1_pd(ox))),
+                              _mm256_mul_pd(_mm256_loadu_pd(t.dy), _mm256_set1_pd(oy)));
+    _mm_storeu_ps(at, _mm256_cvtpd_ps(v));
+    _mm_storeu_ps(step, _mm256_cvtpd_ps(dx));
+#else
+    const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy);
+    __m128 f[2], d[2];
+    for (int h = 0; h < 2; ++h) {
+        __m128d dx = _mm_loadu_pd(t.dx + 2 * h);
+        f[h] = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(t.a0 + 2 * h), _mm_mul_pd(dx, dox)),
+                                       _mm_mul_pd(_mm_loadu_pd(t.dy + 2 * h), doy)));
+        d[h] = _mm_cvtpd_ps(dx);
+    }
+    _mm_storeu_ps(at, _mm_movelh_ps(f[0], f[1]));
+    _mm_storeu_ps(step, _mm_movelh_ps(d[0], d[1]));
+#endif
 }
 
 static inline __m128i lanes16(__m128i fixed)
@@ -155,12 +202,23 @@ static inline span_start start_span(const pixel_setup& p, const triangle_setup& 
     double ox = x1 - t.x0, oy = y - t.y0;
     auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
     s.n = x2 - x1;
-    s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
-    if (Textured) {
-        s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
-        s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
-        if (Perspective)
-            s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+    if (Reference) {
+        s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
+        if (Textured) {
+            s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
+            s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
+            if (Perspective)
+                s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+        }
+    } else {
+        alignas(16) float a[4], d[4];
+        start_planes(t, ox, oy, a, d);
+        s.z = a[a_z], s.dz = d[a_z];
+        if (Textured) {
+            s.u = a[a_u], s.du = d[a_u], s.v = a[a_v], s.dv = d[a_v];
+            if (Perspective)
+                s.q = a[a_q], s.dq = d[a_q];
+        }
     }
     if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
         span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);

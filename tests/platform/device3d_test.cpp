@@ -765,8 +765,9 @@ TEST_F(device3d, bad_calls_are_refused)
 
 // ---- Bands on several threads ---------------------------------------------------------------------
 
-// Draws a busy scene into its own 96 x 80 target and returns the pixels.
-std::vector<uint16_t> busy_scene(int threads)
+// Draws a busy scene into its own 96 x 80 target and returns the pixels: 200 triangles across
+// the target, or 2,000 of about 1 to 50 pixels each, many of them on the rows where bands meet.
+std::vector<uint16_t> busy_scene(int threads, bool small = false)
 {
     const int bw = 96, bh = 80;
     std::vector<uint16_t> pixels(bw * bh, 0);
@@ -792,13 +793,22 @@ std::vector<uint16_t> busy_scene(int threads)
     begin_scene();
     uint32_t seed = 12345;
     auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < (small ? 2000 : 200); ++i) {
         tl_vertex v[3];
         for (auto& p : v)
             p = {static_cast<float>(next() % 1400) / 10.0f - 20, static_cast<float>(next() % 1200) / 10.0f - 20,
                  static_cast<float>(next() % 1000) / 1000.0f, 0.2f + static_cast<float>(next() % 100) / 50.0f,
                  0xFF000000u | next() << 8 | next(), static_cast<uint32_t>(next() % 256) << 24,
                  static_cast<float>(next() % 300) / 100.0f, static_cast<float>(next() % 300) / 100.0f};
+        if (small) {
+            // Within 5 pixels of the first corner, which lies near a multiple of 16 rows half the time.
+            if (next() % 2)
+                v[0].sy = static_cast<float>(next() % 6 * 16) + static_cast<float>(next() % 400) / 100.0f - 2.0f;
+            for (int k = 1; k < 3; ++k) {
+                v[k].sx = v[0].sx + static_cast<float>(next() % 1000) / 100.0f - 5.0f;
+                v[k].sy = v[0].sy + static_cast<float>(next() % 1000) / 100.0f - 5.0f;
+            }
+        }
         set_texture(0, i % 3 ? t : 0);
         set_render_state(render_state_alpha_blend_enable, i % 2);
         draw_primitive(primitive_triangle_list, tl_vertex_format, v, 3, i % 5 ? uint32_t{draw_do_not_clip} : 0u);
@@ -815,6 +825,12 @@ TEST(device3d_threads, bands_on_several_threads_draw_exactly_what_one_thread_dra
 {
     std::vector<uint16_t> one = busy_scene(1);
     for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads) == one) << threads << " threads";
+}
+
+TEST(device3d_threads, many_small_triangles_on_several_threads_draw_exactly_what_one_thread_draws)
+{
+    std::vector<uint16_t> one = busy_scene(1, true);
+    for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads, true) == one) << threads << " threads";
 }
 
 // Draws points, lines and triangles of every kind, many of them ending near the edge of a band,
