@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "library/3dvisual/3dobjs1.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/debug/debug.h"
 #include "library/fx/tracer.h"
 #include "library/fx/trails.h"

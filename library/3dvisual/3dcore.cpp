@@ -5,7 +5,6 @@
 
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/3dview.h"
 #include "library/maths/matrix.h"

@@ -7,7 +7,6 @@
 #include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dobjs1_render.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/clouds.h"
 #include "library/3dvisual/craters.h"
 #include "library/3dvisual/explode.h"

@@ -3,7 +3,6 @@
 
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dobjs1_render.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/nightvis.h"
 #include "library/3dvisual/objclip.h"
 #include "library/3dvisual/poly3d.h"

@@ -5,7 +5,6 @@
 
 #include "library/2dvisual/poly2d.h"
 #include "library/3dvisual/3dview.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/fog.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/d3dpoly.h"

@@ -7,7 +7,6 @@
 #include "library/2dvisual/viewport.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/3dvisual/3dmain.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/map2d.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/clip3d.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "library/3dvisual/3dmain.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/map2d.h"
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"

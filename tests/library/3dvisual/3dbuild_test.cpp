@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "library/3dvisual/3dobjs1.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/fx/tracer.h"
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"

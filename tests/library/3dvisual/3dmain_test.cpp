@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "library/3dvisual/3dobjbuf.h"
-#include "library/3dvisual/3dstubs.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/sectscan.h"
