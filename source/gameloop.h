@@ -2,10 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "library/system/timer.h"   // game_clock_time
+
 namespace skarn {
 
-// The flight's clocks, advanced by the game loop each frame.
-extern int32_t game_clock_time;     // ticks of 1/200 s since the loop started
+// The frame's length, advanced by the game loop each frame with game_clock_time.
 extern double frame_time;           // the frame's length in seconds
 
 } // namespace skarn

@@ -4,6 +4,7 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
+#include "library/system/timer.h"   // game_clock_time times the shots
 
 namespace skarn {
 
@@ -13,9 +14,6 @@ struct object_3d_instance;
 // Films an object as a television director would: fly-by shots from a point ahead of it, and
 // keep-up shots that drift between two positions beside it, cutting to new random positions.
 // Shots are timed by the game clock.
-
-// The game clock in 1/200 s; the game loop keeps it.
-extern int32_t game_clock_time;
 
 // The point looked at, then where the camera stands (world units).
 struct camera_record {

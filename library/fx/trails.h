@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/maths/matrix.h"
+#include "library/system/timer.h"   // game_clock_time times the points
 
 namespace skarn {
 
@@ -13,9 +14,6 @@ struct object_3d_instance;
 // fuel-dump vapour, missile smoke. The owner creates it, adds a point every step (or lets the
 // attachment do it) and finally lets it die; its points then expire one by one and the slot is
 // free again when the last has gone. Times are game-clock ticks, positions world units.
-
-// The game clock in 1/200 s, kept by the game loop: the points are timed by it.
-extern int32_t game_clock_time;
 
 constexpr int32_t max_trails = 100;
 constexpr int32_t trail_points = 500;

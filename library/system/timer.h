@@ -46,6 +46,10 @@ void remove_timer();
 int32_t fast_clock();
 int32_t clock();
 int32_t get_delta_ticks();              // clock units since the previous call, 1 .. 200
+
+// The flight's clock in ticks of 1/200 s since the game loop started: kept by the game loop,
+// read by the engine's timed effects (trails, cameras).
+extern int32_t game_clock_time;
 void wait(int32_t n);                   // busy-waits until more than n units have passed
 void set_delta_time_limits(double minimum, double maximum);
 
