@@ -519,7 +519,8 @@ static void sort_command(uint32_t index, const raster_state& s)
         const tl_vertex* v[3];
         int n = primitive_vertices(c.type, vertices, i, v);
         int64_t first, last;
-        if (!primitive_rows(v, n, first, last))
+        bool exact = n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last);
+        if (!exact && !primitive_rows(v, n, first, last))
             continue;
         sort_into_bands({index, i}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
