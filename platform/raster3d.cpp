@@ -76,10 +76,12 @@ struct edge_walk {
     }
     void next()
     {
+        // A select rather than a branch: the carry of a sloped edge comes at no steady rhythm.
         r += r_step;
-        int64_t carry = r >= den ? 1 : 0;
-        q += q_step + carry;
-        r -= carry * den;
+        int64_t over = r - den;
+        bool carry = over >= 0;
+        q += q_step + (carry ? 1 : 0);
+        r = carry ? over : r;
     }
 };
 
