@@ -618,7 +618,10 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
     if (queued_commands.empty()) {
         queued_rows = device.colour.height;
         band_rows = rows_per_band(queued_rows, device.colour.width, band_threads());
-        band_items.resize(static_cast<size_t>(band_count(queued_rows)));
+        // Never fewer lists, so that a change of band height keeps the lists' memory.
+        auto bands = static_cast<size_t>(band_count(queued_rows));
+        if (band_items.size() < bands)
+            band_items.resize(bands);
     }
     command q = c;
     queued_states.push_back(s);
