@@ -17,7 +17,9 @@ constexpr int32_t max_band_threads = 64;
 // Worker i (from 0) takes part in a run only while i + 1 < count.
 struct band_pool {
     std::mutex mutex;
-    std::condition_variable wake, done;
+    // One to a worker, so that a run wakes only the workers it wants.
+    std::condition_variable wake[max_band_threads];
+    std::condition_variable done;
     std::vector<std::thread> threads;
     int32_t count = 1;                  // the caller and count - 1 workers
     uint32_t generation = 0;            // of the latest run
@@ -45,7 +47,7 @@ struct band_pool {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return quit || (running && generation != seen && index + 1 < count); });
+                wake[index].wait(lock, [&] { return quit || (running && generation != seen && index + 1 < count); });
                 if (quit)
                     return;
                 seen = generation;
@@ -64,7 +66,8 @@ struct band_pool {
             std::lock_guard<std::mutex> lock(mutex);
             quit = true;
         }
-        wake.notify_all();
+        for (std::condition_variable& w : wake)
+            w.notify_all();
         for (std::thread& t : threads)
             t.join();
         threads.clear();
@@ -93,8 +96,8 @@ struct band_pool {
             ++generation;
             running = workers > 0;
         }
-        if (workers > 0)
-            wake.notify_all();
+        for (int32_t i = 0; i < workers; ++i)
+            wake[i].notify_one();
         take_bands();
         if (workers == 0)
             return;
