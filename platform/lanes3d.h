@@ -91,12 +91,24 @@ struct sse2_lanes {
     {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
-    lane_op I gather(const uint32_t* base, const I& index)
+    // The texels at the lanes' indices, each one 32-bit load, and the pairs of neighbouring
+    // texels from there, each one 64-bit load: the first texels of the pairs and the second.
+    lane_op I texels(const uint32_t* base, const I& index)
     {
         alignas(16) int32_t i[4];
         store(i, index);
-        return _mm_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
-                              static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]));
+        auto at = [&](int k) { return _mm_cvtsi32_si128(static_cast<int>(base[i[k]])); };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(0), at(1)), _mm_unpacklo_epi32(at(2), at(3)));
+    }
+    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
+    {
+        alignas(16) int32_t i[4];
+        store(i, index);
+        auto at = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])); };
+        __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(at(0), at(1)));
+        __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(at(2), at(3)));
+        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     lane_op I load_pixels(const uint16_t* p)
     {
@@ -175,10 +187,32 @@ struct avx2_lanes {
     {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
-    // The indices lie inside the texture in every lane, the dead ones past a span's end too.
-    lane_op I gather(const uint32_t* base, const I& index)
+    // As in sse2_lanes. Each load is broadcast and the lanes blended together, which keeps the
+    // shuffle port free; a gather would be one instruction, but on many processors a slow one.
+    lane_op I texels(const uint32_t* base, const I& index)
     {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+        alignas(32) int32_t i[8];
+        store(i, index);
+        auto at = [&](int k) { return _mm256_set1_epi32(static_cast<int>(base[i[k]])); };
+        I low = _mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x02), _mm256_blend_epi32(at(2), at(3), 0x08), 0x0C);
+        I high = _mm256_blend_epi32(_mm256_blend_epi32(at(4), at(5), 0x20), _mm256_blend_epi32(at(6), at(7), 0x80), 0xC0);
+        return _mm256_blend_epi32(low, high, 0xF0);
+    }
+    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
+    {
+        alignas(32) int32_t i[8];
+        store(i, index);
+        auto at = [&](int k) {
+            return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])));
+        };
+        // The pairs of lanes 0, 1, 4, 5 in one register and of 2, 3, 6, 7 in the other, so that
+        // taking the even and the odd halves of both puts every pixel back in its lane.
+        F a = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x0C),
+                                                     _mm256_blend_epi32(at(4), at(5), 0xC0), 0xF0));
+        F b = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(2), at(3), 0x0C),
+                                                     _mm256_blend_epi32(at(6), at(7), 0xC0), 0xF0));
+        first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     lane_op I load_pixels(const uint16_t* p)
     {
@@ -272,17 +306,17 @@ __attribute__((always_inline)) static inline typename V::I clamp_lanes(const typ
     return select<V>(V::gt32(i, top), top, i);
 }
 
-// The texels of the four corners around the texture positions (only the first when nearest),
-// as sample fetches them.
+// Where the texels around the texture positions x, y (whole texels) lie: row y0 and row y1 at
+// column x0, each the first of a pair whose second is column x1 (see raster_texture). Every
+// index lies inside the texture, in the dead lanes past a span's end too.
 template <class V>
-__attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup& p, const typename V::I& su,
-                                                              const typename V::I& sv, typename V::I t[4])
+__attribute__((always_inline)) static inline void texel_rows(const pixel_setup& p, const typename V::I& x,
+                                                             const typename V::I& y, typename V::I& top,
+                                                             typename V::I& bottom)
 {
     using I = typename V::I;
-    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
-    I index[4];
     if (p.address == 1 || !p.narrow) {
-        alignas(32) int32_t xs[V::count], ys[V::count], is[4][V::count];
+        alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
@@ -290,35 +324,26 @@ __attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup&
             address(p, xs[k], p.width, x0, x1);
             address(p, ys[k], p.height, y0, y1);
             // Both rows lie inside the texture, so their offsets fit in 32 bits.
-            int32_t r0 = static_cast<int32_t>(static_cast<int64_t>(y0) * p.width);
-            int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
-            is[0][k] = r0 + x0, is[1][k] = r0 + x1, is[2][k] = r1 + x0, is[3][k] = r1 + x1;
+            is[0][k] = static_cast<int32_t>(static_cast<int64_t>(y0) * p.pitch) + x0;
+            is[1][k] = static_cast<int32_t>(static_cast<int64_t>(y1) * p.pitch) + x0;
         }
-        for (int c = 0; c < 4; ++c)
-            index[c] = V::load(is[c]);
-    } else {
-        const I one = V::set32(1);
-        I x0, x1, y0, y1;
-        if (p.address == 0) {
-            I mx = V::set32(static_cast<uint32_t>(p.width - 1)), my = V::set32(static_cast<uint32_t>(p.height - 1));
-            x0 = V::and_(x, mx), x1 = V::and_(V::add32(x, one), mx);
-            y0 = V::and_(y, my), y1 = V::and_(V::add32(y, one), my);
-        } else {
-            I tx = V::set32(static_cast<uint32_t>(p.width - 1)), ty = V::set32(static_cast<uint32_t>(p.height - 1));
-            x0 = clamp_lanes<V>(x, tx), x1 = clamp_lanes<V>(V::add32(x, one), tx);
-            y0 = clamp_lanes<V>(y, ty), y1 = clamp_lanes<V>(V::add32(y, one), ty);
-        }
-        // Row times width in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-        const I width = V::set32(static_cast<uint32_t>(p.width));
-        I r0 = V::madd16(y0, width), r1 = V::madd16(y1, width);
-        index[0] = V::add32(r0, x0), index[1] = V::add32(r0, x1);
-        index[2] = V::add32(r1, x0), index[3] = V::add32(r1, x1);
-    }
-    t[0] = V::gather(p.texels, index[0]);
-    if (!p.linear)
+        top = V::load(is[0]), bottom = V::load(is[1]);
         return;
-    for (int c = 1; c < 4; ++c)
-        t[c] = V::gather(p.texels, index[c]);
+    }
+    I x0, y0, y1;
+    if (p.address == 0) {
+        I mx = V::set32(static_cast<uint32_t>(p.width - 1)), my = V::set32(static_cast<uint32_t>(p.height - 1));
+        x0 = V::and_(x, mx);
+        y0 = V::and_(y, my), y1 = V::and_(V::add32(y, V::set32(1)), my);
+    } else {
+        I tx = V::set32(static_cast<uint32_t>(p.width - 1)), ty = V::set32(static_cast<uint32_t>(p.height - 1));
+        x0 = clamp_lanes<V>(x, tx);
+        y0 = clamp_lanes<V>(y, ty), y1 = clamp_lanes<V>(V::add32(y, V::set32(1)), ty);
+    }
+    // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
+    const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
+    top = V::add32(V::madd16(y0, pitch), x0);
+    bottom = V::add32(V::madd16(y1, pitch), x0);
 }
 
 // The texels at the u, v of the lanes, as sample makes them.
@@ -329,15 +354,26 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     using I = typename V::I;
     I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
     I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
-    I t[4];
-    fetch_lanes<V>(p, su, sv, t);
+    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
+    I top, bottom;
+    texel_rows<V>(p, x, y, top, bottom);
     if (!p.linear)
-        return split_argb<V>(t[0]);
+        return split_argb<V>(V::texels(p.texels, top));
+    I t[4];
+    V::pairs(p.texels, top, t[0], t[1]);
+    V::pairs(p.texels, bottom, t[2], t[3]);
     const I fraction = V::set32(255);
-    I wx = both_halves<V>(V::and_(su, fraction)), wy = both_halves<V>(V::and_(sv, fraction));
-    lane_colour<V> top = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
-    lane_colour<V> bottom = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
-    return mix_lanes<V>(bottom, top, wy);
+    I fx = V::and_(su, fraction);
+    if (p.address == 2) {
+        // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
+        // is the texel: the pair's second, another column, is given no weight.
+        I edge = V::or_(V::gt32(V::zero(), x), V::gt32(x, V::set32(static_cast<uint32_t>(p.width - 2))));
+        fx = V::andnot(edge, fx);
+    }
+    I wx = both_halves<V>(fx), wy = both_halves<V>(V::and_(sv, fraction));
+    lane_colour<V> top_mix = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
+    lane_colour<V> bottom_mix = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
+    return mix_lanes<V>(bottom_mix, top_mix, wy);
 }
 
 template <class V>

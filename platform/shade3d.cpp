@@ -40,9 +40,10 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.texels = s.texture->texels;
     p.width = s.texture->width;
     p.height = s.texture->height;
+    p.pitch = s.texture->pitch;
     bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
     p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
-    p.narrow = p.width < 32768 && p.height < 32768;
+    p.narrow = p.pitch < 32768 && p.height < 32768;
     p.linear = s.mag_linear;
     p.scale_u = static_cast<float>(p.width) * 256.0f;
     p.scale_v = static_cast<float>(p.height) * 256.0f;
