@@ -23,6 +23,7 @@ struct pixel_setup {
     const uint32_t* texels;
     int32_t width, height;
     int32_t pitch;                  // texels from one row to the next (see raster_texture)
+    uint32_t last_x, last_y;        // width - 1, height - 1: the masks of a power-of-two wrap
     int32_t address;                // 0 wrap with a power-of-two mask, 1 wrap, 2 clamp
     bool linear;
     float scale_u, scale_v;         // texture coordinate to 1/256 texel
@@ -35,6 +36,7 @@ struct pixel_setup {
     bool clamp_z, z_write, specular;
     uint32_t alpha_lo, alpha_span;  // alpha passes when alpha - lo <= span (unsigned) ...
     bool alpha_invert;              // ... or, when this is set, when it does not
+    uint32_t alpha_lo_halves, alpha_hi_halves;  // lo and lo + span in both 16-bit halves
     uint32_t z_func, texture_blend, source_blend, dest_blend;
 };
 
