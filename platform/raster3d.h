@@ -51,6 +51,9 @@ struct raster_state {
     uint8_t fill;                   // fill_* of the device
     bool last_pixel;
     uint8_t pixels;                 // raster_pixels_*: how many pixels a triangle's spans shade at once
+    // 0, or a number that no other state ever gets: the rasteriser then keeps what it derives
+    // from the state for the next triangle of the same number.
+    uint64_t serial;
 };
 
 // Every way gives the same pixels; the widest the processor has is the fastest, one at a time is
