@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "library/graphics/scan.h"
+
 namespace skarn {
 
 // Span fillers: paint the lines scan_y_min to scan_y_max of the scan-line table into the active
@@ -20,6 +22,8 @@ void draw_medium_meshed_scan_lines(uint8_t colour);     // even columns of even 
 void draw_fine_meshed_scan_lines(uint16_t colour);      // where x + y is even
 // Colours at row z >> 23, column intensity >> 23 of map_palette, both stepped along the span.
 void draw_gouraud_shaded_scan_lines();
+// The same for a triangle's own table (scan_convert_gouraud_shaded_triangle).
+void draw_gouraud_shaded_triangle_lines();
 void draw_translucent_scan_lines(const uint8_t* table);
 // Each line moves one whole pixel sideways, right or left by the low 8 bits of the pattern
 // rotated right one bit per line; a pixel at the screen's last column keeps its value.
@@ -31,5 +35,44 @@ void draw_z_buffered_translucent_scan_lines(uint8_t* coverage, uint16_t colour);
 // The terrain map's colour table, rows of 256 16-bit colours, filled by the map drawing. The
 // gouraud filler draws nothing while it is null.
 extern const uint16_t* map_palette;
+
+// One line of the gouraud filler: pixels lhs..rhs (lhs <= rhs) of a screen line, the colour at
+// row z >> 23, entry intensity >> 23 of the palette, both stepped from the left end's values
+// (li, lz) towards the right end's (ri, rz).
+inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs,
+                                     int32_t li, int32_t ri, int32_t lz, int32_t rz)
+{
+    auto i = static_cast<uint32_t>(li), z = static_cast<uint32_t>(lz);
+    int32_t n = rhs - lhs;
+    uint16_t* p = line + lhs;
+    if (n == 0) {
+        *p = palette[256 * (z >> 23) + (i >> 23)];
+        return;
+    }
+    auto di = static_cast<uint32_t>(scan_step(li, ri, n));
+    // Every z of the span lies between its two ends (the step is truncated towards zero), so
+    // ends with the same top nine bits keep one row: the map's usual case, as a height band
+    // spans many pixels. Such a span looks up the entry alone, four pixels a turn.
+    if (((static_cast<uint32_t>(lz) ^ static_cast<uint32_t>(rz)) >> 23) == 0) {
+        const uint16_t* row = palette + 256 * (z >> 23);
+        int32_t k = 0;
+        for (; k + 3 <= n; k += 4) {
+            p[k] = row[i >> 23];
+            i += di;
+            p[k + 1] = row[i >> 23];
+            i += di;
+            p[k + 2] = row[i >> 23];
+            i += di;
+            p[k + 3] = row[i >> 23];
+            i += di;
+        }
+        for (; k <= n; k++, i += di)
+            p[k] = row[i >> 23];
+        return;
+    }
+    auto dz = static_cast<uint32_t>(scan_step(lz, rz, n));
+    for (int32_t k = 0; k <= n; k++, i += di, z += dz)
+        p[k] = palette[256 * (z >> 23) + (i >> 23)];
+}
 
 } // namespace skarn

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "library/graphics/span.h"
 #include "tests/support/raster_screen.h"
 
 using namespace skarn;
@@ -183,4 +184,62 @@ TEST(scan_step, equals_the_truncated_64_bit_quotient)
             check(static_cast<int32_t>(random()), static_cast<int32_t>(random()), n);
     }
     EXPECT_EQ(wrong, 0) << "of " << checked;
+}
+
+// Random triangles of every shape (slivers, horizontal and vertical edges, coincident corners,
+// both windings, corners off the screen) with any carried values: the triangle's own table and
+// filler paint exactly what the list's conversion and the scan-line filler paint.
+TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_its_filler_paint)
+{
+    constexpr int32_t width = 72, height = 56;
+    std::vector<uint16_t> palette(512 * 256 + 512);
+    for (size_t i = 0; i < palette.size(); i++)
+        palette[i] = static_cast<uint16_t>(i * 40503u);
+    map_palette = palette.data();
+    raster_screen s(width, height);
+    std::vector<uint16_t> by_list;
+    std::mt19937 random(35);
+    auto coordinate = [&](int32_t size) {
+        // A few values repeat, so that corners share lines and columns; now and then one is off.
+        uint32_t r = random() % 16;
+        if (r == 0)
+            return static_cast<int32_t>(random() % 2 ? -1 - random() % 3 : size + random() % 3);
+        return r < 4 ? static_cast<int32_t>(r * (size - 1) / 3) : static_cast<int32_t>(random() % size);
+    };
+    auto value = [&](bool z) {
+        // Rows 0 to 3 for z, so that spans keep or cross a row; any value else.
+        if (z && random() % 2)
+            return static_cast<int32_t>(random() % (4u << 23));
+        return static_cast<int32_t>(random());
+    };
+    int32_t drawn = 0;
+    for (int round = 0; round < 3000; round++) {
+        vertex_record v[3];
+        int32_t scale = round % 3 == 0 ? 12 : 1;     // small triangles, as the map's
+        for (auto& c : v) {
+            c = vertex_at(coordinate(width / scale), coordinate(height / scale));
+            c.screen_x += scale > 1 ? static_cast<int32_t>(random() % (width - width / scale)) : 0;
+            c.screen_y += scale > 1 ? static_cast<int32_t>(random() % (height - height / scale)) : 0;
+            c.colour = static_cast<uint32_t>(value(false));
+            c.z = value(true);
+        }
+        v[0].next = &v[1];
+        v[1].next = &v[2];
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_polygon(v);
+        draw_gouraud_shaded_scan_lines();
+        by_list = s.memory;
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_triangle(&v[0], &v[1], &v[2]);
+        draw_gouraud_shaded_triangle_lines();
+        drawn += s.memory != std::vector<uint16_t>(s.memory.size(), 0xFFFF);
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++)
+                ASSERT_EQ(s.at(x, y), by_list[static_cast<size_t>(y) * width + x])
+                    << "round " << round << " pixel " << x << ", " << y << " corners (" << v[0].screen_x << ", "
+                    << v[0].screen_y << ") (" << v[1].screen_x << ", " << v[1].screen_y << ") (" << v[2].screen_x
+                    << ", " << v[2].screen_y << ")";
+    }
+    EXPECT_GT(drawn, 2000);
+    map_palette = nullptr;
 }
