@@ -36,9 +36,48 @@ void draw_z_buffered_translucent_scan_lines(uint8_t* coverage, uint16_t colour);
 // gouraud filler draws nothing while it is null.
 extern const uint16_t* map_palette;
 
+inline uint16_t gouraud_colour(const uint16_t* palette, uint32_t i, uint32_t z)
+{
+    return palette[256 * (z >> 23) + (i >> 23)];
+}
+
+// Pixels 0..n (n >= 1) of a gouraud span from the values i and z at pixel 0, four at a time
+// with no loop for the short spans of the map. The last four end at pixel n and may go over
+// pixels already drawn, with the same colours: a pixel's values are those of pixel 0 plus k
+// steps, wrapped as the stepping wraps.
+inline void draw_gouraud_pixels_in_fours(uint16_t* p, const uint16_t* palette, int32_t n, uint32_t i, uint32_t di,
+                                         uint32_t z, uint32_t dz)
+{
+    auto k_steps = [](uint32_t value, uint32_t step, int32_t k) { return value + static_cast<uint32_t>(k) * step; };
+    if (n < 3) {
+        p[0] = gouraud_colour(palette, i, z);
+        p[1] = gouraud_colour(palette, i + di, z + dz);
+        p[n] = gouraud_colour(palette, k_steps(i, di, n), k_steps(z, dz, n));
+        return;
+    }
+    uint32_t a = i, b = z;
+    for (int32_t k = 0; k < n - 3; k += 4) {
+        p[k] = gouraud_colour(palette, a, b);
+        p[k + 1] = gouraud_colour(palette, a + di, b + dz);
+        p[k + 2] = gouraud_colour(palette, a + 2 * di, b + 2 * dz);
+        p[k + 3] = gouraud_colour(palette, a + 3 * di, b + 3 * dz);
+        a += 4 * di;
+        b += 4 * dz;
+    }
+    a = k_steps(i, di, n - 3);
+    b = k_steps(z, dz, n - 3);
+    uint16_t* q = p + n - 3;
+    q[0] = gouraud_colour(palette, a, b);
+    q[1] = gouraud_colour(palette, a + di, b + dz);
+    q[2] = gouraud_colour(palette, a + 2 * di, b + 2 * dz);
+    q[3] = gouraud_colour(palette, a + 3 * di, b + 3 * dz);
+}
+
 // One line of the gouraud filler: pixels lhs..rhs (lhs <= rhs) of a screen line, the colour at
 // row z >> 23, entry intensity >> 23 of the palette, both stepped from the left end's values
-// (li, lz) towards the right end's (ri, rz).
+// (li, lz) towards the right end's (ri, rz). Spans that keep one row are drawn in fours; those
+// that cross rows are too when FoursAcrossRows, else one pixel a turn, which suits long spans.
+template <bool FoursAcrossRows>
 inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs,
                                      int32_t li, int32_t ri, int32_t lz, int32_t rz)
 {
@@ -46,33 +85,24 @@ inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, in
     int32_t n = rhs - lhs;
     uint16_t* p = line + lhs;
     if (n == 0) {
-        *p = palette[256 * (z >> 23) + (i >> 23)];
+        *p = gouraud_colour(palette, i, z);
         return;
     }
     auto di = static_cast<uint32_t>(scan_step(li, ri, n));
     // Every z of the span lies between its two ends (the step is truncated towards zero), so
     // ends with the same top nine bits keep one row: the map's usual case, as a height band
-    // spans many pixels. Such a span looks up the entry alone, four pixels a turn.
+    // spans many pixels. Such a span looks up the entry alone.
     if (((static_cast<uint32_t>(lz) ^ static_cast<uint32_t>(rz)) >> 23) == 0) {
-        const uint16_t* row = palette + 256 * (z >> 23);
-        int32_t k = 0;
-        for (; k + 3 <= n; k += 4) {
-            p[k] = row[i >> 23];
-            i += di;
-            p[k + 1] = row[i >> 23];
-            i += di;
-            p[k + 2] = row[i >> 23];
-            i += di;
-            p[k + 3] = row[i >> 23];
-            i += di;
-        }
-        for (; k <= n; k++, i += di)
-            p[k] = row[i >> 23];
+        draw_gouraud_pixels_in_fours(p, palette + 256 * (z >> 23), n, i, di, 0, 0);
         return;
     }
     auto dz = static_cast<uint32_t>(scan_step(lz, rz, n));
+    if (FoursAcrossRows) {
+        draw_gouraud_pixels_in_fours(p, palette, n, i, di, z, dz);
+        return;
+    }
     for (int32_t k = 0; k <= n; k++, i += di, z += dz)
-        p[k] = palette[256 * (z >> 23) + (i >> 23)];
+        p[k] = gouraud_colour(palette, i, z);
 }
 
 } // namespace skarn
