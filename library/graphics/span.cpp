@@ -81,8 +81,8 @@ void draw_gouraud_shaded_scan_lines()
     if (!palette)
         return;
     for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
-        draw_gouraud_shaded_span<false>(palette, line, lhs, rhs, lhs_scan_intensity[y], rhs_scan_intensity[y],
-                                        lhs_scan_zcoord[y], rhs_scan_zcoord[y]);
+        draw_gouraud_shaded_span(palette, line, lhs, rhs, lhs_scan_intensity[y], rhs_scan_intensity[y],
+                                 lhs_scan_zcoord[y], rhs_scan_zcoord[y]);
     });
 }
 
@@ -94,8 +94,8 @@ void draw_gouraud_shaded_triangle_lines()
     for (int32_t y = triangle_y_min; y <= triangle_y_max; y++) {
         const triangle_line& t = triangle_lines[y];
         int32_t lhs = std::min(t.lhs_x, t.rhs_x), rhs = std::max(t.lhs_x, t.rhs_x);
-        draw_gouraud_shaded_span<true>(palette, screen_line_start[y], lhs, rhs, t.lhs_intensity, t.rhs_intensity,
-                                       t.lhs_z, t.rhs_z);
+        draw_gouraud_shaded_span(palette, screen_line_start[y], lhs, rhs, t.lhs_intensity, t.rhs_intensity,
+                                 t.lhs_z, t.rhs_z);
     }
 }
 

@@ -75,11 +75,9 @@ inline void draw_gouraud_pixels_in_fours(uint16_t* p, const uint16_t* palette, i
 
 // One line of the gouraud filler: pixels lhs..rhs (lhs <= rhs) of a screen line, the colour at
 // row z >> 23, entry intensity >> 23 of the palette, both stepped from the left end's values
-// (li, lz) towards the right end's (ri, rz). Spans that keep one row are drawn in fours; those
-// that cross rows are too when FoursAcrossRows, else one pixel a turn, which suits long spans.
-template <bool FoursAcrossRows>
-inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs,
-                                     int32_t li, int32_t ri, int32_t lz, int32_t rz)
+// (li, lz) towards the right end's (ri, rz).
+inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs, int32_t li,
+                                     int32_t ri, int32_t lz, int32_t rz)
 {
     auto i = static_cast<uint32_t>(li), z = static_cast<uint32_t>(lz);
     int32_t n = rhs - lhs;
@@ -96,13 +94,7 @@ inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, in
         draw_gouraud_pixels_in_fours(p, palette + 256 * (z >> 23), n, i, di, 0, 0);
         return;
     }
-    auto dz = static_cast<uint32_t>(scan_step(lz, rz, n));
-    if (FoursAcrossRows) {
-        draw_gouraud_pixels_in_fours(p, palette, n, i, di, z, dz);
-        return;
-    }
-    for (int32_t k = 0; k <= n; k++, i += di, z += dz)
-        p[k] = gouraud_colour(palette, i, z);
+    draw_gouraud_pixels_in_fours(p, palette, n, i, di, z, static_cast<uint32_t>(scan_step(lz, rz, n)));
 }
 
 } // namespace skarn
