@@ -224,6 +224,20 @@ static void place_posts(bool whole)
         }
 }
 
+// The triangle as a list of copies of its corners, clipped to the window when any has an
+// outcode; null when nothing of it is left.
+static vertex_record* map_triangle_list(vertex_record* const post[3], int32_t any)
+{
+    static vertex_record corners[3];
+    for (int k = 0; k < 3; k++) {
+        corners[k] = *post[k];
+        corners[k].next = k < 2 ? &corners[k + 1] : nullptr;
+    }
+    if (!any)
+        return corners;
+    return clip_raw_2d_gouraud_shaded_polygon(any, &corners[0], &corners[2], vertex_buffer);
+}
+
 static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
 {
     vertex_record* post[3];
@@ -237,24 +251,24 @@ static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
     // the screen whatever the rounding of the corners.
     if (all)
         return;
-    if (!any && map_terrain_direct) {
-        scan_convert_gouraud_shaded_triangle(post[0], post[1], post[2]);
-        draw_gouraud_shaded_triangle_lines();
-        polygons_per_frame++;
+    if (!map_terrain_direct) {
+        if (vertex_record* first = map_triangle_list(post, any))
+            fill_gouraud_shaded_polygon(first);
         return;
     }
-    static vertex_record corners[3];
-    for (int k = 0; k < 3; k++) {
-        corners[k] = *post[k];
-        corners[k].next = k < 2 ? &corners[k + 1] : nullptr;
-    }
-    vertex_record* first = corners;
-    if (any) {
-        first = clip_raw_2d_gouraud_shaded_polygon(any, &corners[0], &corners[2], vertex_buffer);
+    // The same pixels as the polygon fill: a whole triangle straight from the posts, a clipped
+    // one through the scan-line table, both filled four pixels at a time.
+    if (!any) {
+        scan_convert_gouraud_shaded_triangle(post[0], post[1], post[2]);
+        draw_gouraud_shaded_triangle_lines();
+    } else {
+        vertex_record* first = map_triangle_list(post, any);
         if (!first)
             return;
+        scan_convert_gouraud_shaded_polygon(first);
+        draw_gouraud_shaded_scan_lines_in_fours();
     }
-    fill_gouraud_shaded_polygon(first);
+    polygons_per_frame++;
 }
 
 void draw_map_terrain()

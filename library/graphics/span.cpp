@@ -81,6 +81,27 @@ void draw_gouraud_shaded_scan_lines()
     if (!palette)
         return;
     for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        uint32_t i = static_cast<uint32_t>(lhs_scan_intensity[y]);
+        uint32_t z = static_cast<uint32_t>(lhs_scan_zcoord[y]);
+        int32_t n = rhs - lhs;
+        if (n == 0) {
+            line[lhs] = palette[256 * (z >> 23) + (i >> 23)];
+            return;
+        }
+        uint32_t di = static_cast<uint32_t>(scan_step(lhs_scan_intensity[y], rhs_scan_intensity[y], n));
+        uint32_t dz = static_cast<uint32_t>(scan_step(lhs_scan_zcoord[y], rhs_scan_zcoord[y], n));
+        uint16_t* p = line + lhs;
+        for (int32_t k = 0; k <= n; k++, i += di, z += dz)
+            p[k] = palette[256 * (z >> 23) + (i >> 23)];
+    });
+}
+
+void draw_gouraud_shaded_scan_lines_in_fours()
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
         draw_gouraud_shaded_span(palette, line, lhs, rhs, lhs_scan_intensity[y], rhs_scan_intensity[y],
                                  lhs_scan_zcoord[y], rhs_scan_zcoord[y]);
     });

@@ -22,6 +22,9 @@ void draw_medium_meshed_scan_lines(uint8_t colour);     // even columns of even 
 void draw_fine_meshed_scan_lines(uint16_t colour);      // where x + y is even
 // Colours at row z >> 23, column intensity >> 23 of map_palette, both stepped along the span.
 void draw_gouraud_shaded_scan_lines();
+// The same pixels (and the same repair of reversed lines) drawn four at a time
+// (draw_gouraud_shaded_span below): the terrain map's filler, whose triangles give short spans.
+void draw_gouraud_shaded_scan_lines_in_fours();
 // The same for a triangle's own table (scan_convert_gouraud_shaded_triangle).
 void draw_gouraud_shaded_triangle_lines();
 void draw_translucent_scan_lines(const uint8_t* table);
