@@ -129,7 +129,19 @@ struct edge_walk {
         for (int i = 0; i < T::count; i++)
             value[i] = wrap_add(value[i], step[i]);
     }
+    void advance(int32_t times)
+    {
+        for (int i = 0; i < T::count; i++)
+            value[i] = static_cast<int32_t>(static_cast<uint32_t>(value[i]) + static_cast<uint32_t>(times) * static_cast<uint32_t>(step[i]));
+    }
 };
+
+// An x-major edge's run: the error err (>= 1) loses m per column while it stays above 0; the
+// number of further columns, (err - 1) / m, without a loop whose length depends on the slope.
+static inline int32_t further_columns(int32_t err, int32_t m)
+{
+    return scan_step(0, err - 1, m);
+}
 
 // Writes every line from P's to V's on the edge's side: edges going down the screen (Right)
 // the right ends, edges going up the left ends. The column stored per line follows the walker
@@ -156,19 +168,18 @@ static void walk_edge(const vertex_record* p, const vertex_record* v)
 
     if (!x_major) {
         // One pixel per line; the error decides when the column moves, until it has moved |dx|.
+        // Written without branches: the moves follow the slope, which a predictor cannot.
         int32_t n = n_y, m = n_x, err = n / 2, steps_left = m;
         for (int32_t k = 0; k < n; k++) {
             e.store(line, column);
             e.advance();
             line += ystep;
-            if (steps_left) {
-                err -= m;
-                if (err <= 0) {
-                    err += n;
-                    column += xstep;
-                    steps_left--;
-                }
-            }
+            int32_t active = steps_left != 0;
+            err -= m & -active;
+            int32_t move = active & (err <= 0);
+            err += n & -move;
+            column += xstep & -move;
+            steps_left -= move;
         }
         e.store(line, v->screen_x);
         return;
@@ -178,11 +189,10 @@ static void walk_edge(const vertex_record* p, const vertex_record* v)
     if ((dx > 0) == Right) {
         // The last pixel of each line's run; V's line takes V itself.
         for (int32_t k = 0; k < m; k++) {
-            for (err -= m; err > 0; err -= m) {
-                column += xstep;
-                e.advance();
-            }
-            err += n;
+            int32_t c = further_columns(err, m);
+            column += xstep * c;
+            e.advance(c);
+            err += n - (c + 1) * m;
             e.store(line, column);
             line += ystep;
             column += xstep;
@@ -195,13 +205,10 @@ static void walk_edge(const vertex_record* p, const vertex_record* v)
     // The first pixel of each line's run: V's line keeps where its run begins.
     e.store(line, column);
     for (int32_t k = 0; k < m; k++) {
-        column += xstep;
-        e.advance();
-        for (err -= m; err > 0; err -= m) {
-            column += xstep;
-            e.advance();
-        }
-        err += n;
+        int32_t c = further_columns(err, m);
+        column += xstep * (c + 1);
+        e.advance(c + 1);
+        err += n - (c + 1) * m;
         line += ystep;
         e.store(line, column);
     }
