@@ -38,7 +38,6 @@ struct sse2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm_or_ps(a, b); }
     lane_op F lt(const F& a, const F& b) { return _mm_cmplt_ps(a, b); }
     lane_op F le(const F& a, const F& b) { return _mm_cmple_ps(a, b); }
     lane_op F eq(const F& a, const F& b) { return _mm_cmpeq_ps(a, b); }
@@ -46,8 +45,14 @@ struct sse2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm_cmpgt_ps(a, b); }
     lane_op F ge(const F& a, const F& b) { return _mm_cmpge_ps(a, b); }
     lane_op int any(const F& m) { return _mm_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm_cvtepi32_ps(a); }
+    // The floor of values inside +-2^30, as floor_fixed makes it.
+    lane_op I floor(const F& a)
+    {
+        I i = _mm_cvttps_epi32(a);
+        return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(a, _mm_cvtepi32_ps(i))));
+    }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     lane_op I bits(const F& a) { return _mm_castps_si128(a); }
     lane_op F mask(const I& a) { return _mm_castsi128_ps(a); }
 
@@ -153,7 +158,6 @@ struct avx2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm256_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm256_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm256_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm256_or_ps(a, b); }
     // The predicates of the SSE compares: ordered, but not equal true for NaN.
     lane_op F lt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
     lane_op F le(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
@@ -162,8 +166,9 @@ struct avx2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     lane_op F ge(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
     lane_op int any(const F& m) { return _mm256_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm256_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm256_cvtepi32_ps(a); }
+    lane_op I floor(const F& a) { return _mm256_cvttps_epi32(_mm256_floor_ps(a)); }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm256_blendv_epi8(b, a, m); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm256_blendv_ps(b, a, m); }
     lane_op I bits(const F& a) { return _mm256_castps_si256(a); }
     lane_op F mask(const I& a) { return _mm256_castsi256_ps(a); }
 
@@ -257,18 +262,19 @@ struct lane_colour {
     typename V::I ga;               // green low, alpha high
 };
 
+// a where the mask's lanes are set, b where they are clear (every mask here is whole lanes).
 template <class V>
 __attribute__((always_inline)) static inline typename V::I select(const typename V::I& mask, const typename V::I& a,
                                                                   const typename V::I& b)
 {
-    return V::or_(V::and_(mask, a), V::andnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
 __attribute__((always_inline)) static inline typename V::F select(const typename V::F& mask, const typename V::F& a,
                                                                   const typename V::F& b)
 {
-    return V::f_or(V::fand(mask, a), V::fandnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
@@ -316,9 +322,7 @@ __attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane
 template <class V>
 __attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
 {
-    typename V::F f = V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f));
-    typename V::I i = V::truncate(f);
-    return V::add32(i, V::bits(V::lt(f, V::to_float(i))));
+    return V::floor(V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f)));
 }
 
 template <class V>
