@@ -24,6 +24,7 @@ namespace platform {
 
 struct sse2_lanes {
     static constexpr int count = 4;
+    static constexpr bool masked = false;       // no masked loads and stores: short spans are copied
     using F = __m128;
     using I = __m128i;
     lane_op F fset(float v) { return _mm_set1_ps(v); }
@@ -38,7 +39,6 @@ struct sse2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm_or_ps(a, b); }
     lane_op F lt(const F& a, const F& b) { return _mm_cmplt_ps(a, b); }
     lane_op F le(const F& a, const F& b) { return _mm_cmple_ps(a, b); }
     lane_op F eq(const F& a, const F& b) { return _mm_cmpeq_ps(a, b); }
@@ -46,8 +46,14 @@ struct sse2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm_cmpgt_ps(a, b); }
     lane_op F ge(const F& a, const F& b) { return _mm_cmpge_ps(a, b); }
     lane_op int any(const F& m) { return _mm_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm_cvtepi32_ps(a); }
+    // The floor of values inside +-2^30, as floor_fixed makes it.
+    lane_op I floor(const F& a)
+    {
+        I i = _mm_cvttps_epi32(a);
+        return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(a, _mm_cvtepi32_ps(i))));
+    }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     lane_op I bits(const F& a) { return _mm_castps_si128(a); }
     lane_op F mask(const I& a) { return _mm_castsi128_ps(a); }
 
@@ -139,6 +145,7 @@ struct sse2_lanes {
 #ifdef __AVX2__
 struct avx2_lanes {
     static constexpr int count = 8;
+    static constexpr bool masked = true;
     using F = __m256;
     using I = __m256i;
     lane_op F fset(float v) { return _mm256_set1_ps(v); }
@@ -153,7 +160,6 @@ struct avx2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm256_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm256_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm256_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm256_or_ps(a, b); }
     // The predicates of the SSE compares: ordered, but not equal true for NaN.
     lane_op F lt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
     lane_op F le(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
@@ -162,8 +168,9 @@ struct avx2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     lane_op F ge(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
     lane_op int any(const F& m) { return _mm256_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm256_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm256_cvtepi32_ps(a); }
+    lane_op I floor(const F& a) { return _mm256_cvttps_epi32(_mm256_floor_ps(a)); }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm256_blendv_epi8(b, a, m); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm256_blendv_ps(b, a, m); }
     lane_op I bits(const F& a) { return _mm256_castps_si256(a); }
     lane_op F mask(const I& a) { return _mm256_castsi256_ps(a); }
 
@@ -240,10 +247,41 @@ struct avx2_lanes {
     {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
+    lane_op __m128i pack_pixels(const I& v)
+    {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
     lane_op void store_pixels(uint16_t* p, const I& v)
     {
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pack_pixels(v));
+    }
+    // The first n (1 to 7) depths or pixels of a short span, nothing past them read or written.
+    lane_op I first(int32_t n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), index_ramp()); }
+    lane_op F fload_first(const float* p, int32_t n) { return _mm256_maskload_ps(p, first(n)); }
+    lane_op void fstore_first(float* p, const F& v, int32_t n) { _mm256_maskstore_ps(p, first(n), v); }
+    // The pixels in 32-bit pairs as far as they go whole, an odd last one on its own.
+    lane_op __m128i whole_pairs(int32_t n)
+    {
+        return _mm_cmpgt_epi32(_mm_set1_epi32(n >> 1), _mm_setr_epi32(0, 1, 2, 3));
+    }
+    lane_op I load_pixels_first(const uint16_t* p, int32_t n)
+    {
+        __m128i v = _mm_maskload_epi32(reinterpret_cast<const int*>(p), whole_pairs(n));
+        if (n & 1) {
+            __m128i at = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<short>(n - 1)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            v = _mm_blendv_epi8(v, _mm_set1_epi16(static_cast<short>(p[n - 1])), at);
+        }
+        return _mm256_cvtepu16_epi32(v);
+    }
+    lane_op void store_pixels_first(uint16_t* p, const I& v, int32_t n)
+    {
+        __m128i packed = pack_pixels(v);
+        _mm_maskstore_epi32(reinterpret_cast<int*>(p), whole_pairs(n), packed);
+        if (n & 1) {
+            alignas(16) uint16_t w[count];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), packed);
+            p[n - 1] = w[n - 1];
+        }
     }
 };
 
@@ -257,18 +295,19 @@ struct lane_colour {
     typename V::I ga;               // green low, alpha high
 };
 
+// a where the mask's lanes are set, b where they are clear (every mask here is whole lanes).
 template <class V>
 __attribute__((always_inline)) static inline typename V::I select(const typename V::I& mask, const typename V::I& a,
                                                                   const typename V::I& b)
 {
-    return V::or_(V::and_(mask, a), V::andnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
 __attribute__((always_inline)) static inline typename V::F select(const typename V::F& mask, const typename V::F& a,
                                                                   const typename V::F& b)
 {
-    return V::f_or(V::fand(mask, a), V::fandnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
@@ -316,9 +355,7 @@ __attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane
 template <class V>
 __attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
 {
-    typename V::F f = V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f));
-    typename V::I i = V::truncate(f);
-    return V::add32(i, V::bits(V::lt(f, V::to_float(i))));
+    return V::floor(V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f)));
 }
 
 template <class V>
@@ -517,12 +554,19 @@ struct lane_channels {
     }
 };
 
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+// Part: a short span's first part pixels alone, through masked loads and stores.
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Part = false>
 __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
                                                               const typename V::F& fi, const lane_colour<V>& diffuse,
                                                               const lane_colour<V>& extra, const typename V::F& live,
-                                                              uint16_t* cp, float* zp)
+                                                              uint16_t* cp, float* zp, int32_t part = 0)
 {
+    auto fload = [&](const float* z) __attribute__((always_inline)) {
+        if constexpr (Part)
+            return V::fload_first(z, part);
+        else
+            return V::fload(z);
+    };
     // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
@@ -531,7 +575,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         const F one = V::fset(1.0f);
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
-    F stored = Z != z_off ? V::fload(zp) : V::fset(0.0f);
+    F stored = Z != z_off ? fload(zp) : V::fset(0.0f);
     F pass = live;
     if (Z == z_greater_equal)
         pass = V::fand(pass, V::ge(zb, stored));
@@ -577,7 +621,11 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         I f = V::high_halves(extra.ga);
         c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
     }
-    I old = V::load_pixels(cp);
+    I old;
+    if constexpr (Part)
+        old = V::load_pixels_first(cp, part);
+    else
+        old = V::load_pixels(cp);
     if (Blend != blend_off) {
         lane_colour<V> dest = widen565<V>(old);
         I w = V::add16(a, V::template srli16<7>(a));
@@ -588,9 +636,18 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             c = {blend_sum<V>(c.br, ws, dest.br, wd), blend_sum<V>(c.ga, ws, dest.ga, wd)};
         }
     }
-    V::store_pixels(cp, select<V>(V::bits(pass), pack565<V>(c), old));
-    if (p.z_write)
-        V::fstore(zp, select<V>(pass, zb, Z != z_off ? stored : V::fload(zp)));
+    I pixels = select<V>(V::bits(pass), pack565<V>(c), old);
+    if constexpr (Part)
+        V::store_pixels_first(cp, pixels, part);
+    else
+        V::store_pixels(cp, pixels);
+    if (!p.z_write)
+        return;
+    F z = select<V>(pass, zb, Z != z_off ? stored : fload(zp));
+    if constexpr (Part)
+        V::fstore_first(zp, z, part);
+    else
+        V::fstore(zp, z);
 }
 
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
@@ -620,7 +677,17 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
         shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c + i,
                                                              depth_used ? z + i : nullptr);
     };
-    if (s.n < n) {
+    if constexpr (V::masked) {
+        if (s.n < n) {
+            // Too short for a whole group: nothing beyond the span is read or written.
+            lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+            F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp()));
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, true>(p, s, V::ramp(), diffuse.colour(), e, live, cp,
+                                                                       zp, s.n);
+            return;
+        }
+    }
+    if (!V::masked && s.n < n) {
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
         alignas(32) uint16_t c_copy[n] = {};
         alignas(32) float z_copy[n] = {};
