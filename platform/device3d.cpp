@@ -536,7 +536,8 @@ static void sort_command(uint32_t index, const raster_state& s)
         const tl_vertex* v[3];
         int n = primitive_vertices(c.type, vertices, i, v);
         int64_t first, last;
-        if (!primitive_rows(v, n, first, last))
+        bool exact = n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last);
+        if (!exact && !primitive_rows(v, n, first, last))
             continue;
         sort_into_bands({index, i}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
@@ -634,7 +635,10 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
     if (queued_commands.empty()) {
         queued_rows = device.colour.height;
         band_rows = rows_per_band(queued_rows, device.colour.width, band_threads());
-        band_items.resize(static_cast<size_t>(band_count(queued_rows)));
+        // Never fewer lists, so that a change of band height keeps the lists' memory.
+        auto bands = static_cast<size_t>(band_count(queued_rows));
+        if (band_items.size() < bands)
+            band_items.resize(bands);
     }
     command q = c;
     queued_states.push_back(s);

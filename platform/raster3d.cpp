@@ -76,10 +76,12 @@ struct edge_walk {
     }
     void next()
     {
+        // A select rather than a branch: the carry of a sloped edge comes at no steady rhythm.
         r += r_step;
-        int64_t carry = r >= den ? 1 : 0;
-        q += q_step + carry;
-        r -= carry * den;
+        int64_t over = r - den;
+        bool carry = over >= 0;
+        q += q_step + (carry ? 1 : 0);
+        r = carry ? over : r;
     }
 };
 
@@ -236,6 +238,34 @@ static bool valid_rhw(float rhw)
     return std::isfinite(rhw) && rhw > 0.0f;
 }
 
+static bool inside_guard_band(const tl_vertex& v)
+{
+    return std::fabs(static_cast<double>(v.sx)) <= guard_band && std::fabs(static_cast<double>(v.sy)) <= guard_band;
+}
+
+bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
+                          int64_t& first, int64_t& last)
+{
+    first = 0, last = -1;
+    if (!finite_position(a) || !finite_position(b) || !finite_position(c))
+        return true;
+    if (s.fill != fill_solid || !inside_guard_band(a) || !inside_guard_band(b) || !inside_guard_band(c))
+        return false;
+    // As setup_and_draw rounds and culls.
+    int64_t X[3], Y[3];
+    const tl_vertex* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        X[i] = nearest(static_cast<double>(v[i]->sx) * 16.0);
+        Y[i] = nearest(static_cast<double>(v[i]->sy) * 16.0);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (dropped(s, static_cast<double>(area)))
+        return true;
+    first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
+    last = row_at_or_below(std::max({Y[0], Y[1], Y[2]})) - 1;
+    return true;
+}
+
 // Perspective-correct only when it changes anything: all three rhw usable and not all equal.
 static bool triangle_perspective(const raster_state& s, const tl_vertex& a, const tl_vertex& b,
                                  const tl_vertex& c)
@@ -324,10 +354,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     to_setup(a, a, perspective, v[0]);
     to_setup(b, s.gouraud ? b : a, perspective, v[1]);
     to_setup(c, s.gouraud ? c : a, perspective, v[2]);
-    bool inside = true;
-    for (const setup_vertex& w : v)
-        inside = inside && std::fabs(w.x) <= guard_band && std::fabs(w.y) <= guard_band;
-    if (inside) {
+    if (inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c)) {
         setup_and_draw(s, band, v, perspective);
         return;
     }

@@ -69,6 +69,12 @@ constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
 
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
                      const tl_vertex& b, const tl_vertex& c);
+// For a solid triangle inside the guard band, the rows its spans cover, first to last (last below
+// first when it draws nothing: degenerate, culled or not finite); false for any other triangle,
+// whose rows the caller must bound for itself.
+bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
+                          int64_t& first, int64_t& last);
+
 void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
                  const tl_vertex& b, bool last_pixel);
 void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a);
