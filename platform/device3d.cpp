@@ -217,37 +217,54 @@ static uint32_t widen5(uint32_t v)
     return v << 3 | v >> 2;
 }
 
+static uint32_t widen_texel(texture_format format, uint32_t p)
+{
+    uint32_t a, r, g, b;
+    switch (format) {
+    case texture_format::a8r8g8b8:
+        return p;
+    case texture_format::r5g6b5:
+        a = 255, r = widen5(p >> 11), g = (p >> 5) & 63, b = widen5(p & 31);
+        g = g << 2 | g >> 4;
+        break;
+    case texture_format::a1r5g5b5:
+        a = p & 0x8000 ? 255 : 0, r = widen5((p >> 10) & 31), g = widen5((p >> 5) & 31);
+        b = widen5(p & 31);
+        break;
+    default:
+        a = (p >> 12) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17, b = (p & 15) * 17;
+        break;
+    }
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// The texels as the spans sample them: 0xAARRGGBB in rows of width + 1, each row's first texel
+// copied after its last (see raster_texture).
 static void widen_texels(texture_slot& t)
 {
     t.dirty = false;
-    if (t.format == texture_format::a8r8g8b8) {
-        t.raster = {t.memory.data(), t.width, t.height};
-        return;
-    }
-    t.widened.resize(static_cast<size_t>(t.width) * t.height);
+    int32_t pitch = t.width + 1;
+    t.widened.resize(static_cast<size_t>(pitch) * t.height);
     const uint8_t* base = reinterpret_cast<const uint8_t*>(t.memory.data());
     for (int32_t y = 0; y < t.height; ++y) {
-        const uint16_t* row = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * t.pitch);
-        uint32_t* out = t.widened.data() + static_cast<size_t>(y) * t.width;
+        const uint8_t* row = base + static_cast<size_t>(y) * t.pitch;
+        uint32_t* out = t.widened.data() + static_cast<size_t>(y) * pitch;
         for (int32_t x = 0; x < t.width; ++x) {
-            uint32_t p = row[x], a, r, g, b;
-            switch (t.format) {
-            case texture_format::r5g6b5:
-                a = 255, r = widen5(p >> 11), g = (p >> 5) & 63, b = widen5(p & 31);
-                g = g << 2 | g >> 4;
-                break;
-            case texture_format::a1r5g5b5:
-                a = p & 0x8000 ? 255 : 0, r = widen5((p >> 10) & 31), g = widen5((p >> 5) & 31);
-                b = widen5(p & 31);
-                break;
-            default:
-                a = (p >> 12) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17, b = (p & 15) * 17;
-                break;
+            uint32_t p;
+            if (t.format == texture_format::a8r8g8b8) {
+                uint32_t v;
+                std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+                p = v;
+            } else {
+                uint16_t v;
+                std::memcpy(&v, row + static_cast<size_t>(x) * 2, 2);
+                p = v;
             }
-            out[x] = a << 24 | r << 16 | g << 8 | b;
+            out[x] = widen_texel(t.format, p);
         }
+        out[t.width] = out[0];
     }
-    t.raster = {t.widened.data(), t.width, t.height};
+    t.raster = {t.widened.data(), t.width, t.height, pitch};
 }
 
 // ---- The device -----------------------------------------------------------------------------------
@@ -378,15 +395,16 @@ constexpr size_t queue_vertex_limit = 1u << 20;
 
 // The queue is sorted into bands of rows as it fills: each band keeps the items that may touch
 // it, in the order they were queued, and draws only those. An item is one point, line or
-// triangle of a primitive command, or a clear. Bands are the same whatever the thread count, and
-// small enough that eight threads stay busy on a frame of 600 rows.
-constexpr int32_t band_rows = 16;
+// triangle of a primitive command, or a clear. A triangle is set up again in every band it
+// touches, so bands are as tall as the threads allow: the picture is the same whatever the band.
 struct band_item {
     uint32_t command;
     int32_t primitive;          // which of the command's points, lines or triangles
 };
 static std::vector<std::vector<band_item>> band_items;
 static int32_t queued_rows;     // of the target the queue is sorted for
+static uint64_t state_serial;   // of the last state queued
+static int32_t band_rows;       // of the bands the queue is sorted into
 
 static int32_t primitive_count(uint32_t type, int32_t count)
 {
@@ -452,6 +470,24 @@ static void draw_band(int32_t b)
     raster_band band = {b * band_rows, std::min((b + 1) * band_rows, queued_rows)};
     for (const band_item& item : band_items[static_cast<size_t>(b)])
         run_item(item, band);
+}
+
+// Bands hold about this many bytes of colour and depth, so that a band's rows stay in the
+// cache through all the layers of a frame; each thread gets at least four bands, so that one
+// slow band leaves no thread long idle; and the bands of a target are of one height, as near as
+// rows allow, so that equal threads end together.
+constexpr int32_t band_cache_bytes = 256 * 1024;
+constexpr int32_t bands_per_thread = 4;
+constexpr int32_t least_band_rows = 8;
+
+static int32_t rows_per_band(int32_t rows, int32_t width, int32_t threads)
+{
+    int32_t row_bytes = std::max(width, 1) * static_cast<int32_t>(sizeof(uint16_t) + sizeof(float));
+    int32_t cache_rows = std::max(band_cache_bytes / row_bytes, least_band_rows);
+    int32_t most = threads * cache_rows;
+    int32_t per_thread = std::max(bands_per_thread, (rows + most - 1) / most);
+    int32_t bands = threads * per_thread;
+    return std::max((rows + bands - 1) / bands, least_band_rows);
 }
 
 static int32_t band_count(int32_t rows)
@@ -597,10 +633,12 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
         flush_device();
     if (queued_commands.empty()) {
         queued_rows = device.colour.height;
+        band_rows = rows_per_band(queued_rows, device.colour.width, band_threads());
         band_items.resize(static_cast<size_t>(band_count(queued_rows)));
     }
     command q = c;
     queued_states.push_back(s);
+    queued_states.back().serial = ++state_serial;
     q.state = static_cast<uint32_t>(queued_states.size() - 1);
     if (c.kind == command_kind::primitive) {
         q.first = static_cast<int32_t>(queued_vertices.size());

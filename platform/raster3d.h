@@ -11,11 +11,14 @@
 
 namespace platform {
 
-// A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows width texels apart.
+// A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows pitch = width + 1 texels
+// apart, the last texel of each row a copy of its first, so that a texel and its right-hand
+// neighbour, wrapped or not, are always one 64-bit load.
 struct raster_texture {
     const uint32_t* texels;
     int32_t width;
     int32_t height;
+    int32_t pitch;
 };
 
 struct raster_state {
@@ -48,6 +51,9 @@ struct raster_state {
     uint8_t fill;                   // fill_* of the device
     bool last_pixel;
     uint8_t pixels;                 // raster_pixels_*: how many pixels a triangle's spans shade at once
+    // 0, or a number that no other state ever gets: the rasteriser then keeps what it derives
+    // from the state for the next triangle of the same number.
+    uint64_t serial;
 };
 
 // Every way gives the same pixels; the widest the processor has is the fastest, one at a time is

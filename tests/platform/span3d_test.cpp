@@ -98,11 +98,18 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
     constexpr int count = 4;
     std::vector<uint32_t> texels[count];
     raster_texture textures[count];
+    // Laid out as the device lays them, each row's first texel again after its last, and no
+    // texel more: a read past the last row's end is caught by the address sanitizer.
     for (int i = 0; i < count; ++i) {
-        texels[i].resize(static_cast<size_t>(sizes[i][0] * sizes[i][1]));
-        for (uint32_t& texel : texels[i])
-            texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
-        textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1]};
+        int pitch = sizes[i][0] + 1;
+        texels[i].resize(static_cast<size_t>(pitch * sizes[i][1]));
+        for (int y = 0; y < sizes[i][1]; ++y) {
+            uint32_t* row = texels[i].data() + y * pitch;
+            for (int x = 0; x < sizes[i][0]; ++x)
+                row[x] = r.chance(3) ? r.word() | 0xFF000000u : r.word();
+            row[sizes[i][0]] = row[0];
+        }
+        textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1], pitch};
     }
     span_target t;
     t.colour.resize(width * height);
