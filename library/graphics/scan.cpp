@@ -168,18 +168,18 @@ static void walk_edge(const vertex_record* p, const vertex_record* v)
 
     if (!x_major) {
         // One pixel per line; the error decides when the column moves, until it has moved |dx|.
-        // Written without branches: the moves follow the slope, which a predictor cannot.
-        int32_t n = n_y, m = n_x, err = n / 2, steps_left = m;
+        // Written without branches: the moves follow the slope, which a predictor cannot. The
+        // column moves |dx| times within the n lines (the error starts at n / 2), so it needs
+        // no count of the moves left.
+        int32_t n = n_y, m = n_x, err = n / 2;
         for (int32_t k = 0; k < n; k++) {
             e.store(line, column);
             e.advance();
             line += ystep;
-            int32_t active = steps_left != 0;
-            err -= m & -active;
-            int32_t move = active & (err <= 0);
-            err += n & -move;
-            column += xstep & -move;
-            steps_left -= move;
+            err -= m;
+            int32_t move = (err - 1) >> 31;     // all ones when err <= 0
+            err += n & move;
+            column += xstep & move;
         }
         e.store(line, v->screen_x);
         return;

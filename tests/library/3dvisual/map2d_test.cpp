@@ -198,6 +198,10 @@ TEST_F(map_world, the_direct_terrain_paints_every_pixel_as_the_polygon_path)
                     << ", " << y;
     }
     EXPECT_GT(differing_views, 45) << "views showing terrain";
+    // The random terrain as the direct path draws it, for a person to look at.
+    view(320, 240, 32.5 * sector, 32.5 * sector, 6 * sector, 30);
+    draw(1000, map_draw_terrain);
+    screen->save_png("map_direct_random_terrain");
 }
 
 // ---- The whole map of the island ------------------------------------------------------------------
