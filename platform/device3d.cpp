@@ -217,37 +217,54 @@ static uint32_t widen5(uint32_t v)
     return v << 3 | v >> 2;
 }
 
+static uint32_t widen_texel(texture_format format, uint32_t p)
+{
+    uint32_t a, r, g, b;
+    switch (format) {
+    case texture_format::a8r8g8b8:
+        return p;
+    case texture_format::r5g6b5:
+        a = 255, r = widen5(p >> 11), g = (p >> 5) & 63, b = widen5(p & 31);
+        g = g << 2 | g >> 4;
+        break;
+    case texture_format::a1r5g5b5:
+        a = p & 0x8000 ? 255 : 0, r = widen5((p >> 10) & 31), g = widen5((p >> 5) & 31);
+        b = widen5(p & 31);
+        break;
+    default:
+        a = (p >> 12) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17, b = (p & 15) * 17;
+        break;
+    }
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// The texels as the spans sample them: 0xAARRGGBB in rows of width + 1, each row's first texel
+// copied after its last (see raster_texture).
 static void widen_texels(texture_slot& t)
 {
     t.dirty = false;
-    if (t.format == texture_format::a8r8g8b8) {
-        t.raster = {t.memory.data(), t.width, t.height};
-        return;
-    }
-    t.widened.resize(static_cast<size_t>(t.width) * t.height);
+    int32_t pitch = t.width + 1;
+    t.widened.resize(static_cast<size_t>(pitch) * t.height);
     const uint8_t* base = reinterpret_cast<const uint8_t*>(t.memory.data());
     for (int32_t y = 0; y < t.height; ++y) {
-        const uint16_t* row = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * t.pitch);
-        uint32_t* out = t.widened.data() + static_cast<size_t>(y) * t.width;
+        const uint8_t* row = base + static_cast<size_t>(y) * t.pitch;
+        uint32_t* out = t.widened.data() + static_cast<size_t>(y) * pitch;
         for (int32_t x = 0; x < t.width; ++x) {
-            uint32_t p = row[x], a, r, g, b;
-            switch (t.format) {
-            case texture_format::r5g6b5:
-                a = 255, r = widen5(p >> 11), g = (p >> 5) & 63, b = widen5(p & 31);
-                g = g << 2 | g >> 4;
-                break;
-            case texture_format::a1r5g5b5:
-                a = p & 0x8000 ? 255 : 0, r = widen5((p >> 10) & 31), g = widen5((p >> 5) & 31);
-                b = widen5(p & 31);
-                break;
-            default:
-                a = (p >> 12) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17, b = (p & 15) * 17;
-                break;
+            uint32_t p;
+            if (t.format == texture_format::a8r8g8b8) {
+                uint32_t v;
+                std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+                p = v;
+            } else {
+                uint16_t v;
+                std::memcpy(&v, row + static_cast<size_t>(x) * 2, 2);
+                p = v;
             }
-            out[x] = a << 24 | r << 16 | g << 8 | b;
+            out[x] = widen_texel(t.format, p);
         }
+        out[t.width] = out[0];
     }
-    t.raster = {t.widened.data(), t.width, t.height};
+    t.raster = {t.widened.data(), t.width, t.height, pitch};
 }
 
 // ---- The device -----------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ namespace platform {
 
 struct sse2_lanes {
     static constexpr int count = 4;
+    static constexpr bool masked = false;       // no masked loads and stores: short spans are copied
     using F = __m128;
     using I = __m128i;
     lane_op F fset(float v) { return _mm_set1_ps(v); }
@@ -38,7 +39,6 @@ struct sse2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm_or_ps(a, b); }
     lane_op F lt(const F& a, const F& b) { return _mm_cmplt_ps(a, b); }
     lane_op F le(const F& a, const F& b) { return _mm_cmple_ps(a, b); }
     lane_op F eq(const F& a, const F& b) { return _mm_cmpeq_ps(a, b); }
@@ -46,8 +46,14 @@ struct sse2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm_cmpgt_ps(a, b); }
     lane_op F ge(const F& a, const F& b) { return _mm_cmpge_ps(a, b); }
     lane_op int any(const F& m) { return _mm_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm_cvtepi32_ps(a); }
+    // The floor of values inside +-2^30, as floor_fixed makes it.
+    lane_op I floor(const F& a)
+    {
+        I i = _mm_cvttps_epi32(a);
+        return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(a, _mm_cvtepi32_ps(i))));
+    }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     lane_op I bits(const F& a) { return _mm_castps_si128(a); }
     lane_op F mask(const I& a) { return _mm_castsi128_ps(a); }
 
@@ -91,12 +97,38 @@ struct sse2_lanes {
     {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     }
-    lane_op I gather(const uint32_t* base, const I& index)
+    // The low half of each lane of a with the high half of b's.
+    lane_op I join_halves(const I& a, const I& b)
+    {
+        const I high = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+        return _mm_or_si128(_mm_andnot_si128(high, a), _mm_and_si128(high, b));
+    }
+    // The lanes stored for scalar loads of each: kept in memory, which the compiler is told may
+    // change them, since it would otherwise move each lane to a general register on its own
+    // (two instructions a lane, on the shuffle port), where a load from the store is one.
+    lane_op void store_indices(int32_t (&i)[count], const I& v)
+    {
+        store(i, v);
+        asm("" : "+m"(i));
+    }
+    // The texels at the lanes' indices, each one 32-bit load, and the pairs of neighbouring
+    // texels from there, each one 64-bit load: the first texels of the pairs and the second.
+    lane_op I texels(const uint32_t* base, const I& index)
     {
         alignas(16) int32_t i[4];
-        store(i, index);
-        return _mm_setr_epi32(static_cast<int>(base[i[0]]), static_cast<int>(base[i[1]]),
-                              static_cast<int>(base[i[2]]), static_cast<int>(base[i[3]]));
+        store_indices(i, index);
+        auto at = [&](int k) { return _mm_cvtsi32_si128(static_cast<int>(base[i[k]])); };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(0), at(1)), _mm_unpacklo_epi32(at(2), at(3)));
+    }
+    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
+    {
+        alignas(16) int32_t i[4];
+        store_indices(i, index);
+        auto at = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])); };
+        __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(at(0), at(1)));
+        __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(at(2), at(3)));
+        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     lane_op I load_pixels(const uint16_t* p)
     {
@@ -113,6 +145,7 @@ struct sse2_lanes {
 #ifdef __AVX2__
 struct avx2_lanes {
     static constexpr int count = 8;
+    static constexpr bool masked = true;
     using F = __m256;
     using I = __m256i;
     lane_op F fset(float v) { return _mm256_set1_ps(v); }
@@ -127,7 +160,6 @@ struct avx2_lanes {
     lane_op F fmax(const F& a, const F& b) { return _mm256_max_ps(a, b); }
     lane_op F fand(const F& a, const F& b) { return _mm256_and_ps(a, b); }
     lane_op F fandnot(const F& a, const F& b) { return _mm256_andnot_ps(a, b); }
-    lane_op F f_or(const F& a, const F& b) { return _mm256_or_ps(a, b); }
     // The predicates of the SSE compares: ordered, but not equal true for NaN.
     lane_op F lt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
     lane_op F le(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
@@ -136,8 +168,9 @@ struct avx2_lanes {
     lane_op F gt(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     lane_op F ge(const F& a, const F& b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
     lane_op int any(const F& m) { return _mm256_movemask_ps(m); }
-    lane_op I truncate(const F& a) { return _mm256_cvttps_epi32(a); }
-    lane_op F to_float(const I& a) { return _mm256_cvtepi32_ps(a); }
+    lane_op I floor(const F& a) { return _mm256_cvttps_epi32(_mm256_floor_ps(a)); }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm256_blendv_epi8(b, a, m); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm256_blendv_ps(b, a, m); }
     lane_op I bits(const F& a) { return _mm256_castps_si256(a); }
     lane_op F mask(const I& a) { return _mm256_castsi256_ps(a); }
 
@@ -173,21 +206,82 @@ struct avx2_lanes {
     lane_op I packs32(const I& a, const I& b) { return _mm256_packs_epi32(a, b); }
     lane_op I high_halves(const I& a)
     {
-        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+        const I pick = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,
+                                        2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(a, pick);
     }
-    // The indices lie inside the texture in every lane, the dead ones past a span's end too.
-    lane_op I gather(const uint32_t* base, const I& index)
+    lane_op I join_halves(const I& a, const I& b) { return _mm256_blend_epi16(a, b, 0xAA); }
+    lane_op void store_indices(int32_t (&i)[count], const I& v)
     {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+        store(i, v);
+        asm("" : "+m"(i));
+    }
+    // As in sse2_lanes. Each load is broadcast and the lanes blended together, which keeps the
+    // shuffle port free; a gather would be one instruction, but on many processors a slow one.
+    lane_op I texels(const uint32_t* base, const I& index)
+    {
+        alignas(32) int32_t i[8];
+        store_indices(i, index);
+        auto at = [&](int k) { return _mm256_set1_epi32(static_cast<int>(base[i[k]])); };
+        I low = _mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x02), _mm256_blend_epi32(at(2), at(3), 0x08), 0x0C);
+        I high = _mm256_blend_epi32(_mm256_blend_epi32(at(4), at(5), 0x20), _mm256_blend_epi32(at(6), at(7), 0x80), 0xC0);
+        return _mm256_blend_epi32(low, high, 0xF0);
+    }
+    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
+    {
+        alignas(32) int32_t i[8];
+        store_indices(i, index);
+        auto at = [&](int k) {
+            return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])));
+        };
+        // The pairs of lanes 0, 1, 4, 5 in one register and of 2, 3, 6, 7 in the other, so that
+        // taking the even and the odd halves of both puts every pixel back in its lane.
+        F a = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x0C),
+                                                     _mm256_blend_epi32(at(4), at(5), 0xC0), 0xF0));
+        F b = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(2), at(3), 0x0C),
+                                                     _mm256_blend_epi32(at(6), at(7), 0xC0), 0xF0));
+        first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     lane_op I load_pixels(const uint16_t* p)
     {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
+    lane_op __m128i pack_pixels(const I& v)
+    {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
     lane_op void store_pixels(uint16_t* p, const I& v)
     {
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pack_pixels(v));
+    }
+    // The first n (1 to 7) depths or pixels of a short span, nothing past them read or written.
+    lane_op I first(int32_t n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), index_ramp()); }
+    lane_op F fload_first(const float* p, int32_t n) { return _mm256_maskload_ps(p, first(n)); }
+    lane_op void fstore_first(float* p, const F& v, int32_t n) { _mm256_maskstore_ps(p, first(n), v); }
+    // The pixels in 32-bit pairs as far as they go whole, an odd last one on its own.
+    lane_op __m128i whole_pairs(int32_t n)
+    {
+        return _mm_cmpgt_epi32(_mm_set1_epi32(n >> 1), _mm_setr_epi32(0, 1, 2, 3));
+    }
+    lane_op I load_pixels_first(const uint16_t* p, int32_t n)
+    {
+        __m128i v = _mm_maskload_epi32(reinterpret_cast<const int*>(p), whole_pairs(n));
+        if (n & 1) {
+            __m128i at = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<short>(n - 1)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            v = _mm_blendv_epi8(v, _mm_set1_epi16(static_cast<short>(p[n - 1])), at);
+        }
+        return _mm256_cvtepu16_epi32(v);
+    }
+    lane_op void store_pixels_first(uint16_t* p, const I& v, int32_t n)
+    {
+        __m128i packed = pack_pixels(v);
+        _mm_maskstore_epi32(reinterpret_cast<int*>(p), whole_pairs(n), packed);
+        if (n & 1) {
+            alignas(16) uint16_t w[count];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), packed);
+            p[n - 1] = w[n - 1];
+        }
     }
 };
 
@@ -201,18 +295,19 @@ struct lane_colour {
     typename V::I ga;               // green low, alpha high
 };
 
+// a where the mask's lanes are set, b where they are clear (every mask here is whole lanes).
 template <class V>
 __attribute__((always_inline)) static inline typename V::I select(const typename V::I& mask, const typename V::I& a,
                                                                   const typename V::I& b)
 {
-    return V::or_(V::and_(mask, a), V::andnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
 __attribute__((always_inline)) static inline typename V::F select(const typename V::F& mask, const typename V::F& a,
                                                                   const typename V::F& b)
 {
-    return V::f_or(V::fand(mask, a), V::fandnot(mask, b));
+    return V::select(mask, a, b);
 }
 
 template <class V>
@@ -260,9 +355,7 @@ __attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane
 template <class V>
 __attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
 {
-    typename V::F f = V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f));
-    typename V::I i = V::truncate(f);
-    return V::add32(i, V::bits(V::lt(f, V::to_float(i))));
+    return V::floor(V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f)));
 }
 
 template <class V>
@@ -272,17 +365,17 @@ __attribute__((always_inline)) static inline typename V::I clamp_lanes(const typ
     return select<V>(V::gt32(i, top), top, i);
 }
 
-// The texels of the four corners around the texture positions (only the first when nearest),
-// as sample fetches them.
+// Where the texels around the texture positions x, y (whole texels) lie: row y0 and row y1 at
+// column x0, each the first of a pair whose second is column x1 (see raster_texture). Every
+// index lies inside the texture, in the dead lanes past a span's end too.
 template <class V>
-__attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup& p, const typename V::I& su,
-                                                              const typename V::I& sv, typename V::I t[4])
+__attribute__((always_inline)) static inline void texel_rows(const pixel_setup& p, const typename V::I& x,
+                                                             const typename V::I& y, typename V::I& top,
+                                                             typename V::I& bottom)
 {
     using I = typename V::I;
-    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
-    I index[4];
     if (p.address == 1 || !p.narrow) {
-        alignas(32) int32_t xs[V::count], ys[V::count], is[4][V::count];
+        alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
@@ -290,35 +383,25 @@ __attribute__((always_inline)) static inline void fetch_lanes(const pixel_setup&
             address(p, xs[k], p.width, x0, x1);
             address(p, ys[k], p.height, y0, y1);
             // Both rows lie inside the texture, so their offsets fit in 32 bits.
-            int32_t r0 = static_cast<int32_t>(static_cast<int64_t>(y0) * p.width);
-            int32_t r1 = static_cast<int32_t>(static_cast<int64_t>(y1) * p.width);
-            is[0][k] = r0 + x0, is[1][k] = r0 + x1, is[2][k] = r1 + x0, is[3][k] = r1 + x1;
+            is[0][k] = static_cast<int32_t>(static_cast<int64_t>(y0) * p.pitch) + x0;
+            is[1][k] = static_cast<int32_t>(static_cast<int64_t>(y1) * p.pitch) + x0;
         }
-        for (int c = 0; c < 4; ++c)
-            index[c] = V::load(is[c]);
-    } else {
-        const I one = V::set32(1);
-        I x0, x1, y0, y1;
-        if (p.address == 0) {
-            I mx = V::set32(static_cast<uint32_t>(p.width - 1)), my = V::set32(static_cast<uint32_t>(p.height - 1));
-            x0 = V::and_(x, mx), x1 = V::and_(V::add32(x, one), mx);
-            y0 = V::and_(y, my), y1 = V::and_(V::add32(y, one), my);
-        } else {
-            I tx = V::set32(static_cast<uint32_t>(p.width - 1)), ty = V::set32(static_cast<uint32_t>(p.height - 1));
-            x0 = clamp_lanes<V>(x, tx), x1 = clamp_lanes<V>(V::add32(x, one), tx);
-            y0 = clamp_lanes<V>(y, ty), y1 = clamp_lanes<V>(V::add32(y, one), ty);
-        }
-        // Row times width in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-        const I width = V::set32(static_cast<uint32_t>(p.width));
-        I r0 = V::madd16(y0, width), r1 = V::madd16(y1, width);
-        index[0] = V::add32(r0, x0), index[1] = V::add32(r0, x1);
-        index[2] = V::add32(r1, x0), index[3] = V::add32(r1, x1);
-    }
-    t[0] = V::gather(p.texels, index[0]);
-    if (!p.linear)
+        top = V::load(is[0]), bottom = V::load(is[1]);
         return;
-    for (int c = 1; c < 4; ++c)
-        t[c] = V::gather(p.texels, index[c]);
+    }
+    I x0, y0, y1;
+    const I last_x = V::set32(p.last_x), last_y = V::set32(p.last_y);
+    if (p.address == 0) {
+        x0 = V::and_(x, last_x);
+        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, V::set32(1)), last_y);
+    } else {
+        x0 = clamp_lanes<V>(x, last_x);
+        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, V::set32(1)), last_y);
+    }
+    // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
+    const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
+    top = V::add32(V::madd16(y0, pitch), x0);
+    bottom = V::add32(V::madd16(y1, pitch), x0);
 }
 
 // The texels at the u, v of the lanes, as sample makes them.
@@ -329,15 +412,25 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     using I = typename V::I;
     I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
     I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
-    I t[4];
-    fetch_lanes<V>(p, su, sv, t);
+    I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
+    I top, bottom;
+    texel_rows<V>(p, x, y, top, bottom);
     if (!p.linear)
-        return split_argb<V>(t[0]);
+        return split_argb<V>(V::texels(p.texels, top));
+    I t[4];
+    V::pairs(p.texels, top, t[0], t[1]);
+    V::pairs(p.texels, bottom, t[2], t[3]);
     const I fraction = V::set32(255);
-    I wx = both_halves<V>(V::and_(su, fraction)), wy = both_halves<V>(V::and_(sv, fraction));
-    lane_colour<V> top = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
-    lane_colour<V> bottom = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
-    return mix_lanes<V>(bottom, top, wy);
+    I fx = V::and_(su, fraction);
+    if (p.address == 2) {
+        // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
+        // is the texel: the pair's second, another column, is given no weight.
+        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(V::set32(p.last_x), x));
+    }
+    I wx = both_halves<V>(fx), wy = both_halves<V>(V::and_(sv, fraction));
+    lane_colour<V> top_mix = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
+    lane_colour<V> bottom_mix = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
+    return mix_lanes<V>(bottom_mix, top_mix, wy);
 }
 
 template <class V>
@@ -428,14 +521,14 @@ struct lane_channels {
     }
     __attribute__((always_inline)) lane_colour<V> colour() const
     {
-        const typename V::I high = V::set32(0xFFFF0000u);
-        return {V::or_(V::template srli32<16>(value[0]), V::and_(value[2], high)),
-                V::or_(V::template srli32<16>(value[1]), V::and_(value[3], high))};
+        return {V::join_halves(V::template srli32<16>(value[0]), value[2]),
+                V::join_halves(V::template srli32<16>(value[1]), value[3])};
     }
-    // The fog factor alone, in the high half of the green-alpha lanes, where shade reads it.
+    // The fog factor alone, in the high half of the green-alpha lanes, where shade reads it
+    // (and only that half).
     __attribute__((always_inline)) lane_colour<V> fog_only_colour() const
     {
-        return {V::zero(), V::and_(value[3], V::set32(0xFFFF0000u))};
+        return {V::zero(), value[3]};
     }
     __attribute__((always_inline)) void advance()
     {
@@ -461,12 +554,20 @@ struct lane_channels {
     }
 };
 
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+// Part: a short span's first part pixels alone, through masked loads and stores.
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Part = false>
 __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
                                                               const typename V::F& fi, const lane_colour<V>& diffuse,
                                                               const lane_colour<V>& extra, const typename V::F& live,
-                                                              uint16_t* cp, float* zp)
+                                                              uint16_t* cp, float* zp, int32_t part = 0)
 {
+    auto fload = [&](const float* z) __attribute__((always_inline)) {
+        if constexpr (Part)
+            return V::fload_first(z, part);
+        else
+            return V::fload(z);
+    };
+    // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
     F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
@@ -474,7 +575,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         const F one = V::fset(1.0f);
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
-    F stored = zp ? V::fload(zp) : V::fset(0.0f);
+    F stored = Z != z_off ? fload(zp) : V::fset(0.0f);
     F pass = live;
     if (Z == z_greater_equal)
         pass = V::fand(pass, V::ge(zb, stored));
@@ -507,8 +608,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     } else {
         a = V::high_halves(c.ga);
     }
-    I outside = V::or_(V::gt16(V::set16(static_cast<uint16_t>(p.alpha_lo)), a),
-                       V::gt16(a, V::set16(static_cast<uint16_t>(p.alpha_lo + p.alpha_span))));
+    I outside = V::or_(V::gt16(V::set32(p.alpha_lo_halves), a), V::gt16(a, V::set32(p.alpha_hi_halves)));
     pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
     if (V::any(pass) == 0)
         return;
@@ -521,7 +621,11 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         I f = V::high_halves(extra.ga);
         c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
     }
-    I old = V::load_pixels(cp);
+    I old;
+    if constexpr (Part)
+        old = V::load_pixels_first(cp, part);
+    else
+        old = V::load_pixels(cp);
     if (Blend != blend_off) {
         lane_colour<V> dest = widen565<V>(old);
         I w = V::add16(a, V::template srli16<7>(a));
@@ -532,9 +636,18 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             c = {blend_sum<V>(c.br, ws, dest.br, wd), blend_sum<V>(c.ga, ws, dest.ga, wd)};
         }
     }
-    V::store_pixels(cp, select<V>(V::bits(pass), pack565<V>(c), old));
-    if (p.z_write)
-        V::fstore(zp, select<V>(pass, zb, stored));
+    I pixels = select<V>(V::bits(pass), pack565<V>(c), old);
+    if constexpr (Part)
+        V::store_pixels_first(cp, pixels, part);
+    else
+        V::store_pixels(cp, pixels);
+    if (!p.z_write)
+        return;
+    F z = select<V>(pass, zb, Z != z_off ? stored : fload(zp));
+    if constexpr (Part)
+        V::fstore_first(zp, z, part);
+    else
+        V::fstore(zp, z);
 }
 
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
@@ -557,18 +670,31 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     else
         extras.start(_mm_setzero_si128(), _mm_setzero_si128());
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
-    auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z) __attribute__((always_inline)) {
+    // The pixels from i on, of c and z (which may be null when no depth is read or written).
+    auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
         lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c, z);
+        bool depth_used = Z != z_off || p.z_write;
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c + i,
+                                                             depth_used ? z + i : nullptr);
     };
-    if (s.n < n) {
+    if constexpr (V::masked) {
+        if (s.n < n) {
+            // Too short for a whole group: nothing beyond the span is read or written.
+            lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+            F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp()));
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, true>(p, s, V::ramp(), diffuse.colour(), e, live, cp,
+                                                                       zp, s.n);
+            return;
+        }
+    }
+    if (!V::masked && s.n < n) {
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
         alignas(32) uint16_t c_copy[n] = {};
         alignas(32) float z_copy[n] = {};
         for (int32_t k = 0; k < s.n; ++k)
             c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
         shade(V::ramp(), V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp())), c_copy,
-              zp ? z_copy : nullptr);
+              zp ? z_copy : nullptr, 0);
         for (int32_t k = 0; k < s.n; ++k) {
             cp[k] = c_copy[k];
             if (zp)
@@ -580,7 +706,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const F all = V::mask(V::set32(0xFFFFFFFF));
     int32_t i = 0;
     for (; i + n <= s.n; i += n) {
-        shade(fi, all, cp + i, zp ? zp + i : nullptr);
+        shade(fi, all, cp, zp, i);
         diffuse.advance();
         if (p.specular)
             extras.advance();
@@ -599,8 +725,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
         extras.back_fog_only(back);
     fi = V::fsub(fi, V::fset(static_cast<float>(back)));
     int32_t j = s.n - n;
-    shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp + j,
-          zp ? zp + j : nullptr);
+    shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
 }
 
 // The span routines of one lane type, for make_span_part.

@@ -11,11 +11,14 @@
 
 namespace platform {
 
-// A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows width texels apart.
+// A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows pitch = width + 1 texels
+// apart, the last texel of each row a copy of its first, so that a texel and its right-hand
+// neighbour, wrapped or not, are always one 64-bit load.
 struct raster_texture {
     const uint32_t* texels;
     int32_t width;
     int32_t height;
+    int32_t pitch;
 };
 
 struct raster_state {

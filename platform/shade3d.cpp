@@ -32,6 +32,8 @@ pixel_setup make_pixel_setup(const raster_state& s)
         lo = 0, hi = 255, p.alpha_invert = true;
     p.alpha_lo = lo;
     p.alpha_span = hi - lo;
+    p.alpha_lo_halves = lo << 16 | lo;
+    p.alpha_hi_halves = hi << 16 | hi;
     p.texture_blend = s.texture_blend;
     p.source_blend = s.source_blend;
     p.dest_blend = s.dest_blend;
@@ -40,9 +42,12 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.texels = s.texture->texels;
     p.width = s.texture->width;
     p.height = s.texture->height;
+    p.pitch = s.texture->pitch;
+    p.last_x = static_cast<uint32_t>(p.width - 1);
+    p.last_y = static_cast<uint32_t>(p.height - 1);
     bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
     p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
-    p.narrow = p.width < 32768 && p.height < 32768;
+    p.narrow = p.pitch < 32768 && p.height < 32768;
     p.linear = s.mag_linear;
     p.scale_u = static_cast<float>(p.width) * 256.0f;
     p.scale_v = static_cast<float>(p.height) * 256.0f;

@@ -22,18 +22,21 @@ constexpr int first_colour = a_r;
 struct pixel_setup {
     const uint32_t* texels;
     int32_t width, height;
+    int32_t pitch;                  // texels from one row to the next (see raster_texture)
+    uint32_t last_x, last_y;        // width - 1, height - 1: the masks of a power-of-two wrap
     int32_t address;                // 0 wrap with a power-of-two mask, 1 wrap, 2 clamp
     bool linear;
     float scale_u, scale_v;         // texture coordinate to 1/256 texel
     float offset;                   // -128 for bilinear: texel centres sit at half texels
     __m128i fog;                    // the fog colour in lanes
     uint32_t fog_br, fog_ga;        // and in the 16-bit halves of a pixel's lane
-    bool narrow;                    // both sides under 32768 texels
+    bool narrow;                    // the pitch and the height under 32768 texels
     // The state the pixel needs, copied so that the loop keeps it in registers.
     float z_bias;
     bool clamp_z, z_write, specular;
     uint32_t alpha_lo, alpha_span;  // alpha passes when alpha - lo <= span (unsigned) ...
     bool alpha_invert;              // ... or, when this is set, when it does not
+    uint32_t alpha_lo_halves, alpha_hi_halves;  // lo and lo + span in both 16-bit halves
     uint32_t z_func, texture_blend, source_blend, dest_blend;
 };
 
@@ -127,10 +130,10 @@ __attribute__((always_inline)) static inline __m128i sample(const pixel_setup& p
     int32_t x0, x1, y0, y1;
     address(p, su >> 8, p.width, x0, x1);
     address(p, sv >> 8, p.height, y0, y1);
-    const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.width;
+    const uint32_t* r0 = p.texels + static_cast<intptr_t>(y0) * p.pitch;
     if (!p.linear)
         return widen_argb(r0[x0]);
-    const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.width;
+    const uint32_t* r1 = p.texels + static_cast<intptr_t>(y1) * p.pitch;
     uint32_t fx = static_cast<uint32_t>(su) & 255, fy = static_cast<uint32_t>(sv) & 255;
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),

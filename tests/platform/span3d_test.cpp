@@ -10,6 +10,9 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace platform;
 
 // An odd width, so that spans end in every position of a group of pixels, and rows exactly a
@@ -98,11 +101,18 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
     constexpr int count = 4;
     std::vector<uint32_t> texels[count];
     raster_texture textures[count];
+    // Laid out as the device lays them, each row's first texel again after its last, and no
+    // texel more: a read past the last row's end is caught by the address sanitizer.
     for (int i = 0; i < count; ++i) {
-        texels[i].resize(static_cast<size_t>(sizes[i][0] * sizes[i][1]));
-        for (uint32_t& texel : texels[i])
-            texel = r.chance(3) ? r.word() | 0xFF000000u : r.word();
-        textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1]};
+        int pitch = sizes[i][0] + 1;
+        texels[i].resize(static_cast<size_t>(pitch * sizes[i][1]));
+        for (int y = 0; y < sizes[i][1]; ++y) {
+            uint32_t* row = texels[i].data() + y * pitch;
+            for (int x = 0; x < sizes[i][0]; ++x)
+                row[x] = r.chance(3) ? r.word() | 0xFF000000u : r.word();
+            row[sizes[i][0]] = row[0];
+        }
+        textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1], pitch};
     }
     span_target t;
     t.colour.resize(width * height);
@@ -150,4 +160,57 @@ TEST(span3d, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
 TEST(span3d, many_small_triangles_match_the_pixel_by_pixel_pipeline)
 {
     expect_same_as_pixel_by_pixel(true);
+}
+
+// Memory that ends where an unreadable page begins, so that any read or write past its end stops
+// the test, wide and masked ones too (which the address sanitizer does not see).
+struct guarded_memory {
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t size, mapped;
+    uint8_t* base = nullptr;
+    explicit guarded_memory(size_t bytes) : size(bytes), mapped((bytes + page - 1) / page * page + page)
+    {
+        void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            return;
+        base = static_cast<uint8_t*>(m);
+        mprotect(base + mapped - page, page, PROT_NONE);
+    }
+    ~guarded_memory()
+    {
+        if (base)
+            munmap(base, mapped);
+    }
+    template <typename T> T* end_aligned() { return reinterpret_cast<T*>(base + mapped - page - size); }
+};
+
+TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
+{
+    guarded_memory colour_memory(width * height * 2), depth_memory(width * height * 4);
+    ASSERT_NE(colour_memory.base, nullptr);
+    ASSERT_NE(depth_memory.base, nullptr);
+    uint16_t* colour = colour_memory.end_aligned<uint16_t>();
+    float* depth = depth_memory.end_aligned<float>();
+    span_scene_random r(99);
+    std::vector<uint32_t> texels(17 * 8, 0x80FF8040u);
+    raster_texture texture = {texels.data(), 16, 8, 17};
+    span_target t;                  // for random_state's pitches; the pointers are replaced
+    t.colour.resize(1), t.depth.resize(1);
+    for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four, raster_pixels_one}) {
+        for (int i = 0; i < 3000; ++i) {
+            raster_state s = random_state(r, t, &texture, 1);
+            s.colour = colour;
+            s.depth = s.depth ? depth : nullptr;
+            s.clip_x2 = width, s.clip_y2 = height;
+            s.pixels = pixels;
+            // Slivers of 1 to 9 pixels ending on the last pixels of the last rows.
+            tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
+            float x = width - r.between(0.0f, 9.0f), y = height - r.between(0.0f, 3.0f);
+            a.sx = x, a.sy = y - 2.0f;
+            b.sx = width + 1.0f, b.sy = y;
+            c.sx = x + r.between(-2.0f, 2.0f), c.sy = height + 1.0f;
+            raster_triangle(s, whole_target_band, a, b, c);
+        }
+    }
+    SUCCEED();                      // a read or write past the end would have stopped the test
 }
