@@ -105,34 +105,30 @@ static void bench_draw_rgb_scan_lines(benchmark::State& state)
 }
 BENCHMARK(bench_draw_rgb_scan_lines)->Name("draw_rgb_scan_lines (pixels)");
 
-static void bench_draw_gouraud_shaded_scan_lines(benchmark::State& state)
+static void bench_gouraud_spans(benchmark::State& state, void (*fill)())
 {
     bench_screen s;
     std::vector<uint16_t> palette(256 * 16, 0x4321);
     map_palette = palette.data();
     set_spans();
     for (auto _ : state) {
-        draw_gouraud_shaded_scan_lines();
+        fill();
         benchmark::ClobberMemory();
     }
     map_palette = nullptr;
     state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+
+static void bench_draw_gouraud_shaded_scan_lines(benchmark::State& state)
+{
+    bench_gouraud_spans(state, draw_gouraud_shaded_scan_lines);
 }
 BENCHMARK(bench_draw_gouraud_shaded_scan_lines)->Name("draw_gouraud_shaded_scan_lines (pixels)");
 
 // The terrain map's filler, four pixels a turn, on the same spans.
 static void bench_draw_gouraud_shaded_scan_lines_in_fours(benchmark::State& state)
 {
-    bench_screen s;
-    std::vector<uint16_t> palette(256 * 16, 0x4321);
-    map_palette = palette.data();
-    set_spans();
-    for (auto _ : state) {
-        draw_gouraud_shaded_scan_lines_in_fours();
-        benchmark::ClobberMemory();
-    }
-    map_palette = nullptr;
-    state.SetItemsProcessed(state.iterations() * span_pixels);
+    bench_gouraud_spans(state, draw_gouraud_shaded_scan_lines_in_fours);
 }
 BENCHMARK(bench_draw_gouraud_shaded_scan_lines_in_fours)->Name("draw_gouraud_shaded_scan_lines_in_fours (pixels)");
 

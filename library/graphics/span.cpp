@@ -75,7 +75,10 @@ void draw_fine_meshed_scan_lines(uint16_t colour)
     });
 }
 
-void draw_gouraud_shaded_scan_lines()
+// Placed on a 64-byte boundary so that its loop sits alike in every build: the benchmarks hold
+// the map against this filler's rate, which moves by a third with where the loop's closing branch
+// falls against the processor's 32-byte fetch blocks.
+[[gnu::aligned(64)]] void draw_gouraud_shaded_scan_lines()
 {
     const uint16_t* palette = map_palette;
     if (!palette)

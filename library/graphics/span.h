@@ -44,10 +44,10 @@ inline uint16_t gouraud_colour(const uint16_t* palette, uint32_t i, uint32_t z)
     return palette[256 * (z >> 23) + (i >> 23)];
 }
 
-// Pixels 0..n (n >= 1) of a gouraud span from the values i and z at pixel 0, four at a time
-// with no loop for the short spans of the map. The last four end at pixel n and may go over
-// pixels already drawn, with the same colours: a pixel's values are those of pixel 0 plus k
-// steps, wrapped as the stepping wraps.
+// Pixels 0..n (n >= 1) of a gouraud span from the values i and z at pixel 0: spans of two or
+// three pixels without a loop, longer ones four at a time. The last four end at pixel n and may
+// go over pixels already drawn, with the same colours: a pixel's values are those of pixel 0
+// plus k steps, wrapped as the stepping wraps.
 inline void draw_gouraud_pixels_in_fours(uint16_t* p, const uint16_t* palette, int32_t n, uint32_t i, uint32_t di,
                                          uint32_t z, uint32_t dz)
 {
