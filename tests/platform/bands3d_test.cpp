@@ -51,8 +51,9 @@ TEST(band_threads, every_band_runs_once_on_at_most_the_count_of_threads_as_the_c
                 wrong += runs_of_band[b].load() != (b < bands ? 1 : 0);
             EXPECT_EQ(wrong, 0) << count << " threads";
             EXPECT_LE(most_at_once.load(), count) << count << " threads";
-            if (count == 1)
+            if (count == 1) {
                 EXPECT_EQ(off_the_caller.load(), 0);
+            }
         }
     }
     set_band_threads(0);
