@@ -127,6 +127,9 @@ static void BM_device3d_ratio_threads_speed_up(benchmark::State& state)
     int threads = static_cast<int>(state.range(0));
     bench_device device(1);
     bench_frame frame(fill::textured_blended_fogged, large_columns, large_rows);
+    // The pool starts its threads when a count first wants them and keeps them: one untimed
+    // frame on as many threads, so that the loop measures frames and not thread start-up.
+    seconds_of(frame, device, threads);
     double one = 0, many = 0;
     for (auto _ : state) {
         one += seconds_of(frame, device, 1);

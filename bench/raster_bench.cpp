@@ -120,8 +120,24 @@ static void bench_draw_gouraud_shaded_scan_lines(benchmark::State& state)
 }
 BENCHMARK(bench_draw_gouraud_shaded_scan_lines)->Name("draw_gouraud_shaded_scan_lines (pixels)");
 
+// The terrain map's filler, four pixels a turn, on the same spans.
+static void bench_draw_gouraud_shaded_scan_lines_in_fours(benchmark::State& state)
+{
+    bench_screen s;
+    std::vector<uint16_t> palette(256 * 16, 0x4321);
+    map_palette = palette.data();
+    set_spans();
+    for (auto _ : state) {
+        draw_gouraud_shaded_scan_lines_in_fours();
+        benchmark::ClobberMemory();
+    }
+    map_palette = nullptr;
+    state.SetItemsProcessed(state.iterations() * span_pixels);
+}
+BENCHMARK(bench_draw_gouraud_shaded_scan_lines_in_fours)->Name("draw_gouraud_shaded_scan_lines_in_fours (pixels)");
+
 // The terrain map's spans: 400 lines of 4 to 11 pixels, values rising and falling by turns.
-static void bench_draw_gouraud_shaded_short_scan_lines(benchmark::State& state)
+static void bench_gouraud_short_spans(benchmark::State& state, void (*fill)())
 {
     bench_screen s;
     std::vector<uint16_t> palette(256 * 16, 0x4321);
@@ -141,13 +157,24 @@ static void bench_draw_gouraud_shaded_short_scan_lines(benchmark::State& state)
         rhs_scan_zcoord[y] = (y % 2 ? 9 : 3) << 23;
     }
     for (auto _ : state) {
-        draw_gouraud_shaded_scan_lines();
+        fill();
         benchmark::ClobberMemory();
     }
     map_palette = nullptr;
     state.SetItemsProcessed(state.iterations() * pixels);
 }
+
+static void bench_draw_gouraud_shaded_short_scan_lines(benchmark::State& state)
+{
+    bench_gouraud_short_spans(state, draw_gouraud_shaded_scan_lines);
+}
 BENCHMARK(bench_draw_gouraud_shaded_short_scan_lines)->Name("draw_gouraud_shaded_scan_lines 4 to 11 pixel spans (pixels)");
+
+static void bench_draw_gouraud_shaded_short_scan_lines_in_fours(benchmark::State& state)
+{
+    bench_gouraud_short_spans(state, draw_gouraud_shaded_scan_lines_in_fours);
+}
+BENCHMARK(bench_draw_gouraud_shaded_short_scan_lines_in_fours)->Name("draw_gouraud_shaded_scan_lines_in_fours 4 to 11 pixel spans (pixels)");
 
 static void bench_draw_textured_scan_lines(benchmark::State& state)
 {

@@ -10,7 +10,8 @@ namespace platform {
 
 using band_routine = void (*)(int32_t band);
 
-// Stops the pool's threads and starts threads - 1 of them (1 to 64), unless it has so many.
+// Runs use the caller and threads - 1 of the pool's threads (1 to 64 in all). Threads are started
+// when first wanted and kept parked when the count goes down, so a change costs no start-up.
 void set_band_threads(int32_t threads);
 int32_t band_threads();
 

@@ -395,15 +395,16 @@ constexpr size_t queue_vertex_limit = 1u << 20;
 
 // The queue is sorted into bands of rows as it fills: each band keeps the items that may touch
 // it, in the order they were queued, and draws only those. An item is one point, line or
-// triangle of a primitive command, or a clear. Bands are the same whatever the thread count, and
-// small enough that eight threads stay busy on a frame of 600 rows.
-constexpr int32_t band_rows = 16;
+// triangle of a primitive command, or a clear. A triangle is set up again in every band it
+// touches, so bands are as tall as the threads allow: the picture is the same whatever the band.
 struct band_item {
     uint32_t command;
     int32_t primitive;          // which of the command's points, lines or triangles
 };
 static std::vector<std::vector<band_item>> band_items;
 static int32_t queued_rows;     // of the target the queue is sorted for
+static uint64_t state_serial;   // of the last state queued
+static int32_t band_rows;       // of the bands the queue is sorted into
 
 static int32_t primitive_count(uint32_t type, int32_t count)
 {
@@ -471,6 +472,24 @@ static void draw_band(int32_t b)
         run_item(item, band);
 }
 
+// Bands hold about this many bytes of colour and depth, so that a band's rows stay in the
+// cache through all the layers of a frame; each thread gets at least four bands, so that one
+// slow band leaves no thread long idle; and the bands of a target are of one height, as near as
+// rows allow, so that equal threads end together.
+constexpr int32_t band_cache_bytes = 256 * 1024;
+constexpr int32_t bands_per_thread = 4;
+constexpr int32_t least_band_rows = 8;
+
+static int32_t rows_per_band(int32_t rows, int32_t width, int32_t threads)
+{
+    int32_t row_bytes = std::max(width, 1) * static_cast<int32_t>(sizeof(uint16_t) + sizeof(float));
+    int32_t cache_rows = std::max(band_cache_bytes / row_bytes, least_band_rows);
+    int32_t most = threads * cache_rows;
+    int32_t per_thread = std::max(bands_per_thread, (rows + most - 1) / most);
+    int32_t bands = threads * per_thread;
+    return std::max((rows + bands - 1) / bands, least_band_rows);
+}
+
 static int32_t band_count(int32_t rows)
 {
     return (rows + band_rows - 1) / band_rows;
@@ -517,7 +536,8 @@ static void sort_command(uint32_t index, const raster_state& s)
         const tl_vertex* v[3];
         int n = primitive_vertices(c.type, vertices, i, v);
         int64_t first, last;
-        if (!primitive_rows(v, n, first, last))
+        bool exact = n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last);
+        if (!exact && !primitive_rows(v, n, first, last))
             continue;
         sort_into_bands({index, i}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
@@ -614,10 +634,15 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
         flush_device();
     if (queued_commands.empty()) {
         queued_rows = device.colour.height;
-        band_items.resize(static_cast<size_t>(band_count(queued_rows)));
+        band_rows = rows_per_band(queued_rows, device.colour.width, band_threads());
+        // Never fewer lists, so that a change of band height keeps the lists' memory.
+        auto bands = static_cast<size_t>(band_count(queued_rows));
+        if (band_items.size() < bands)
+            band_items.resize(bands);
     }
     command q = c;
     queued_states.push_back(s);
+    queued_states.back().serial = ++state_serial;
     q.state = static_cast<uint32_t>(queued_states.size() - 1);
     if (c.kind == command_kind::primitive) {
         q.first = static_cast<int32_t>(queued_vertices.size());

@@ -39,10 +39,25 @@ static inline bool row_in_band(const raster_band& band, int32_t y)
     return y >= band.first && y < band.end;
 }
 
-static int64_t floor_div(int64_t n, int64_t d)
+// q = floor(n / d) and r = n - q * d, 0 <= r < d, for d > 0. The quotient is first taken in
+// double precision, which costs a fraction of a 64-bit integer divide, and then made exact by the
+// remainder: the guess is off by at most two, the rounding of the divide plus the truncation.
+static inline void floor_divide(int64_t n, int64_t d, int64_t& q, int64_t& r)
 {
-    int64_t q = n / d;
-    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+    constexpr int64_t exact = int64_t{1} << 52;     // n and d are exact in double below this
+    if (n > -exact && n < exact && d < exact) {
+        q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+        r = n - q * d;
+        while (r < 0)
+            --q, r += d;
+        while (r >= d)
+            ++q, r -= d;
+        return;
+    }
+    q = n / d;
+    r = n % d;
+    if (r < 0)
+        --q, r += d;
 }
 
 // The first pixel column at or right of an edge on successive rows, exactly, from endpoints in
@@ -56,19 +71,25 @@ struct edge_walk {
         int64_t dy = y1 - y0, dx = x1 - x0;
         den = 16 * dy;
         int64_t num = x0 * dy + (16 * static_cast<int64_t>(row) - y0) * dx + den - 1;
-        q = floor_div(num, den);
-        r = num - q * den;
-        q_step = floor_div(16 * dx, den);
-        r_step = 16 * dx - q_step * den;
+        floor_divide(num, den, q, r);
+        floor_divide(16 * dx, den, q_step, r_step);
     }
     void next()
     {
-        q += q_step;
+        // A select rather than a branch: the carry of a sloped edge comes at no steady rhythm.
         r += r_step;
-        if (r >= den)
-            ++q, r -= den;
+        int64_t over = r - den;
+        bool carry = over >= 0;
+        q += q_step + (carry ? 1 : 0);
+        r = carry ? over : r;
     }
 };
+
+// The first row at or below a vertex y in 1/16 pixel.
+static inline int64_t row_at_or_below(int64_t y)
+{
+    return (y + 15) >> 4;
+}
 
 // A degenerate triangle, or one of the winding the state culls. On the screen, y down, a
 // positive area runs clockwise.
@@ -81,10 +102,9 @@ static bool dropped(const raster_state& s, double area)
     return s.cull == cull_clockwise && area > 0;
 }
 
+// For a texture whose two filters differ.
 static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
 {
-    if (!s.texture || s.mag_linear == s.min_linear)
-        return;
     // Minified when the triangle covers more texels than pixels (measured without perspective).
     double uv_area = (v[1].a[a_u] - v[0].a[a_u]) * (v[2].a[a_v] - v[0].a[a_v]) -
                      (v[2].a[a_u] - v[0].a[a_u]) * (v[1].a[a_v] - v[0].a[a_v]);
@@ -95,13 +115,42 @@ static void choose_filter(const raster_state& s, pixel_setup& p, const setup_ver
     p.offset = p.linear ? -128.0f : 0.0f;
 }
 
+// What the spans of a state's triangles share, kept by each thread for the state it drew last.
+struct state_shading {
+    uint64_t serial;                // of the state, 0 for none
+    pixel_setup pixel;
+    span_routine span[2];           // without and with perspective, null until wanted
+};
+static thread_local state_shading last_shading;
+
+// The shading of the state for a triangle, in the thread's keeping when the state has a serial,
+// else made in the caller's.
+static const state_shading& shading_of(const raster_state& s, bool perspective, state_shading& own)
+{
+    state_shading& h = s.serial != 0 ? last_shading : own;
+    if (s.serial == 0 || h.serial != s.serial) {
+        h.serial = s.serial;
+        h.pixel = make_pixel_setup(s);
+        h.span[0] = h.span[1] = nullptr;
+    }
+    if (!h.span[perspective])
+        h.span[perspective] = pick_span(s, perspective);
+    return h;
+}
+
+// The nearest whole number in the current rounding mode, as std::nearbyint, for |v| < 2^62.
+static inline int64_t nearest(double v)
+{
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+}
+
 static void setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
                            bool perspective)
 {
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = static_cast<int64_t>(std::nearbyint(v[i].x * 16.0));
-        Y[i] = static_cast<int64_t>(std::nearbyint(v[i].y * 16.0));
+        X[i] = nearest(v[i].x * 16.0);
+        Y[i] = nearest(v[i].y * 16.0);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     // The conversion keeps the sign and never makes a nonzero area 0.
@@ -116,8 +165,8 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
     if (Y[top] > Y[mid])
         std::swap(top, mid);
 
-    int64_t row_top = floor_div(Y[top] + 15, 16), row_mid = floor_div(Y[mid] + 15, 16);
-    int64_t row_bottom = floor_div(Y[bottom] + 15, 16);
+    int64_t row_top = row_at_or_below(Y[top]), row_mid = row_at_or_below(Y[mid]);
+    int64_t row_bottom = row_at_or_below(Y[bottom]);
     int64_t first = std::max<int64_t>({row_top, s.clip_y1, band.first});
     int64_t end = std::min<int64_t>({row_bottom, s.clip_y2, band.end});
     if (first >= end)
@@ -136,9 +185,18 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
     }
     order_lanes(t);
-    pixel_setup p = make_pixel_setup(s);
-    choose_filter(s, p, v, fa);
-    span_routine span = pick_span(s, perspective);
+    state_shading own;
+    const state_shading& h = shading_of(s, perspective, own);
+    span_routine span = h.span[perspective];
+    // Only a texture whose two filters differ chooses one per triangle.
+    pixel_setup chosen;
+    const pixel_setup* pp = &h.pixel;
+    if (s.texture && s.mag_linear != s.min_linear) {
+        chosen = h.pixel;
+        choose_filter(s, chosen, v, fa);
+        pp = &chosen;
+    }
+    const pixel_setup& p = *pp;
 
     // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
     int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);
@@ -156,17 +214,15 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
             upper = false;
             short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
         }
-        {
-            int64_t xl = long_left ? long_edge.q : short_edge.q;
-            int64_t xr = long_left ? short_edge.q : long_edge.q;
-            if (xl < s.clip_x1)
-                xl = s.clip_x1;
-            if (xr > s.clip_x2)
-                xr = s.clip_x2;
-            if (xl < xr)
-                span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
-                     static_cast<int32_t>(xl), static_cast<int32_t>(xr));
-        }
+        int64_t xl = long_left ? long_edge.q : short_edge.q;
+        int64_t xr = long_left ? short_edge.q : long_edge.q;
+        if (xl < s.clip_x1)
+            xl = s.clip_x1;
+        if (xr > s.clip_x2)
+            xr = s.clip_x2;
+        if (xl < xr)
+            span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
+                 static_cast<int32_t>(xl), static_cast<int32_t>(xr));
         long_edge.next();
         short_edge.next();
     }
@@ -180,6 +236,34 @@ static bool finite_position(const tl_vertex& v)
 static bool valid_rhw(float rhw)
 {
     return std::isfinite(rhw) && rhw > 0.0f;
+}
+
+static bool inside_guard_band(const tl_vertex& v)
+{
+    return std::fabs(static_cast<double>(v.sx)) <= guard_band && std::fabs(static_cast<double>(v.sy)) <= guard_band;
+}
+
+bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
+                          int64_t& first, int64_t& last)
+{
+    first = 0, last = -1;
+    if (!finite_position(a) || !finite_position(b) || !finite_position(c))
+        return true;
+    if (s.fill != fill_solid || !inside_guard_band(a) || !inside_guard_band(b) || !inside_guard_band(c))
+        return false;
+    // As setup_and_draw rounds and culls.
+    int64_t X[3], Y[3];
+    const tl_vertex* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        X[i] = nearest(static_cast<double>(v[i]->sx) * 16.0);
+        Y[i] = nearest(static_cast<double>(v[i]->sy) * 16.0);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (dropped(s, static_cast<double>(area)))
+        return true;
+    first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
+    last = row_at_or_below(std::max({Y[0], Y[1], Y[2]})) - 1;
+    return true;
 }
 
 // Perspective-correct only when it changes anything: all three rhw usable and not all equal.
@@ -270,10 +354,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     to_setup(a, a, perspective, v[0]);
     to_setup(b, s.gouraud ? b : a, perspective, v[1]);
     to_setup(c, s.gouraud ? c : a, perspective, v[2]);
-    bool inside = true;
-    for (const setup_vertex& w : v)
-        inside = inside && std::fabs(w.x) <= guard_band && std::fabs(w.y) <= guard_band;
-    if (inside) {
+    if (inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c)) {
         setup_and_draw(s, band, v, perspective);
         return;
     }

@@ -51,6 +51,9 @@ struct raster_state {
     uint8_t fill;                   // fill_* of the device
     bool last_pixel;
     uint8_t pixels;                 // raster_pixels_*: how many pixels a triangle's spans shade at once
+    // 0, or a number that no other state ever gets: the rasteriser then keeps what it derives
+    // from the state for the next triangle of the same number.
+    uint64_t serial;
 };
 
 // Every way gives the same pixels; the widest the processor has is the fastest, one at a time is
@@ -66,6 +69,12 @@ constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
 
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
                      const tl_vertex& b, const tl_vertex& c);
+// For a solid triangle inside the guard band, the rows its spans cover, first to last (last below
+// first when it draws nothing: degenerate, culled or not finite); false for any other triangle,
+// whose rows the caller must bound for itself.
+bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
+                          int64_t& first, int64_t& last);
+
 void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
                  const tl_vertex& b, bool last_pixel);
 void raster_point(const raster_state& s, const raster_band& band, const tl_vertex& a);

@@ -15,6 +15,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/loadgfx.h"
+#include "library/graphics/scan.h"
 #include "library/graphics/span.h"
 #include "library/maths/matrix.h"
 #include "library/system/thread.h"
@@ -22,6 +23,7 @@
 namespace skarn {
 
 int32_t use_new_2d_map;
+bool map_terrain_direct = true;
 
 int32_t map_configuration[2];
 char the_warzone_str[max_file_name + 1];
@@ -222,27 +224,51 @@ static void place_posts(bool whole)
         }
 }
 
-static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
+// The triangle as a list of copies of its corners, clipped to the window when any has an
+// outcode; null when nothing of it is left.
+static vertex_record* map_triangle_list(vertex_record* const post[3], int32_t any)
 {
     static vertex_record corners[3];
+    for (int k = 0; k < 3; k++) {
+        corners[k] = *post[k];
+        corners[k].next = k < 2 ? &corners[k + 1] : nullptr;
+    }
+    if (!any)
+        return corners;
+    return clip_raw_2d_gouraud_shaded_polygon(any, &corners[0], &corners[2], vertex_buffer);
+}
+
+static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
+{
+    vertex_record* post[3];
     int32_t any = 0, all = ~0;
     for (int k = 0; k < 3; k++) {
-        corners[k] = post_vertices[(i + t.dx[k]) * sector_posts + (j + t.dy[k])];
-        corners[k].next = k < 2 ? &corners[k + 1] : nullptr;
-        any |= corners[k].outcode;
-        all &= corners[k].outcode;
+        post[k] = &post_vertices[(i + t.dx[k]) * sector_posts + (j + t.dy[k])];
+        any |= post[k]->outcode;
+        all &= post[k]->outcode;
     }
     // A wholly visible sector has no outcodes; the test costs nothing and keeps the filler on
     // the screen whatever the rounding of the corners.
-    vertex_record* first = corners;
     if (all)
         return;
-    if (any) {
-        first = clip_raw_2d_gouraud_shaded_polygon(any, &corners[0], &corners[2], vertex_buffer);
+    if (!map_terrain_direct) {
+        if (vertex_record* first = map_triangle_list(post, any))
+            fill_gouraud_shaded_polygon(first);
+        return;
+    }
+    // The same pixels as the polygon fill: a whole triangle straight from the posts, a clipped
+    // one through the scan-line table, both filled four pixels at a time.
+    if (!any) {
+        scan_convert_gouraud_shaded_triangle(post[0], post[1], post[2]);
+        draw_gouraud_shaded_triangle_lines();
+    } else {
+        vertex_record* first = map_triangle_list(post, any);
         if (!first)
             return;
+        scan_convert_gouraud_shaded_polygon(first);
+        draw_gouraud_shaded_scan_lines_in_fours();
     }
-    fill_gouraud_shaded_polygon(first);
+    polygons_per_frame++;
 }
 
 void draw_map_terrain()

@@ -83,4 +83,11 @@ void draw_map();
 // map_yeo and visibility map_sector_visibility).
 void draw_map_terrain();
 
+// ---- Test hooks -----------------------------------------------------------------------------------
+// True (the default) converts the terrain's unclipped triangles straight from the sector's posts
+// and fills every triangle four pixels at a time; false hands every triangle to
+// fill_gouraud_shaded_polygon as a list. Both paint the same pixels: the tests draw maps both
+// ways and compare.
+extern bool map_terrain_direct;
+
 } // namespace skarn

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "library/3dvisual/clip3d.h"
+#include "library/graphics/screen.h"
 
 namespace skarn {
 
@@ -39,6 +40,14 @@ inline void scan_line_span(int32_t y, int32_t* lhs, int32_t* rhs)
     }
 }
 
+// True when the vertex lies on the active screen and within the table: a list with any other
+// vertex converts to no lines at all.
+inline bool scan_vertex_on_screen(const vertex_record* v)
+{
+    auto lines = static_cast<uint32_t>(screen_height < scan_table_lines ? screen_height : scan_table_lines);
+    return static_cast<uint32_t>(v->screen_y) < lines && static_cast<uint32_t>(v->screen_x) < static_cast<uint32_t>(screen_width);
+}
+
 // Lengths below scan_reciprocal_lengths divide through scan_reciprocal[n] = (2^32 - 1) / n,
 // which gives a quotient at most one short; one correction makes it exact.
 constexpr int32_t scan_reciprocal_lengths = 2048;
@@ -67,6 +76,21 @@ void scan_convert_polygon(vertex_record* first);
 void scan_convert_gouraud_shaded_polygon(vertex_record* first);            // colour and z
 void scan_convert_textured_polygon(vertex_record* first);                  // u and v
 void scan_convert_gouraud_shaded_textured_polygon(vertex_record* first);   // colour, u and v
+
+// A gouraud-shaded triangle's own table, one record per line, for the terrain map's many small
+// triangles: the triangle a -> b -> c converts into the lines triangle_y_min to triangle_y_max
+// with the same ends and values as scan_convert_gouraud_shaded_polygon gives the list a, b, c
+// (whose links are not read), and draw_gouraud_shaded_triangle_lines paints what
+// draw_gouraud_shaded_scan_lines would. Every line of the range gets both of its ends from the
+// conversion, so nothing of an earlier triangle shows through.
+struct triangle_line {
+    int32_t lhs_x, rhs_x;
+    int32_t lhs_intensity, rhs_intensity;
+    int32_t lhs_z, rhs_z;
+};
+extern triangle_line triangle_lines[scan_table_lines];
+extern int32_t triangle_y_min, triangle_y_max;
+void scan_convert_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c);
 
 // Clips against the active screen's extent itself: 1 when spans were produced, 0 when nothing
 // of the circle is visible.

@@ -96,6 +96,30 @@ void draw_gouraud_shaded_scan_lines()
     });
 }
 
+void draw_gouraud_shaded_scan_lines_in_fours()
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
+        draw_gouraud_shaded_span(palette, line, lhs, rhs, lhs_scan_intensity[y], rhs_scan_intensity[y],
+                                 lhs_scan_zcoord[y], rhs_scan_zcoord[y]);
+    });
+}
+
+void draw_gouraud_shaded_triangle_lines()
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    for (int32_t y = triangle_y_min; y <= triangle_y_max; y++) {
+        const triangle_line& t = triangle_lines[y];
+        int32_t lhs = std::min(t.lhs_x, t.rhs_x), rhs = std::max(t.lhs_x, t.rhs_x);
+        draw_gouraud_shaded_span(palette, screen_line_start[y], lhs, rhs, t.lhs_intensity, t.rhs_intensity,
+                                 t.lhs_z, t.rhs_z);
+    }
+}
+
 void draw_translucent_scan_lines(const uint8_t* table)
 {
     for_each_span([table](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {

@@ -833,25 +833,31 @@ TEST(device3d_threads, many_small_triangles_on_several_threads_draw_exactly_what
     for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads, true) == one) << threads << " threads";
 }
 
-// Draws points, lines and triangles of every kind, many of them ending near the edge of a band,
-// through the device and straight through the rasteriser: the bands the device sorts each one
-// into must hold every row it draws.
+// Draws points, lines and triangles of every kind and culling, many of them ending near the edge
+// of a row, through the device and straight through the rasteriser: the bands the device sorts
+// each one into must hold every row it draws.
 TEST(device3d_threads, sorting_into_bands_leaves_out_no_row_a_primitive_draws)
 {
     const int bw = 70, bh = 100;
     uint32_t seed = 777;
     auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
-    // Rows near the multiples of 16, where bands meet, and anywhere else.
+    // Within a sixteenth of a pixel row, where a triangle's first or last row is decided (and
+    // somewhere bands meet, whatever their height), and anywhere else.
     auto row = [&] {
-        float near_edge = static_cast<float>(next() % 8 * 16) + static_cast<float>(next() % 600) / 100.0f - 3.0f;
-        return next() % 2 ? near_edge : static_cast<float>(next() % 1200) / 10.0f - 10.0f;
+        float near_row = static_cast<float>(next() % 100) + static_cast<float>(next() % 25) / 200.0f - 0.06f;
+        return next() % 2 ? near_row : static_cast<float>(next() % 1200) / 10.0f - 10.0f;
     };
-    std::vector<tl_vertex> vertices(600);
-    for (tl_vertex& v : vertices)
-        v = vtx(static_cast<float>(next() % 900) / 10.0f - 10.0f, row(), 0xFF000000u | next() << 8 | next());
+    // Every third vertex on the row of the one before, so that many triangles have a flat top or
+    // bottom, a whole span on their first or last row.
+    std::vector<tl_vertex> vertices(1800);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        float y = i % 3 == 2 ? vertices[i - 1].sy : row();
+        vertices[i] = vtx(static_cast<float>(next() % 900) / 10.0f - 10.0f, y, 0xFF000000u | next() << 8 | next());
+    }
     const uint32_t types[] = {primitive_point_list, primitive_line_list, primitive_line_strip,
                               primitive_triangle_list, primitive_triangle_strip, primitive_triangle_fan};
     const uint32_t fills[] = {fill_point, fill_wireframe, fill_solid};
+    const uint32_t culls[] = {cull_none, cull_clockwise, cull_counter_clockwise};
 
     std::vector<uint16_t> banded(bw * bh, 0), direct(bw * bh, 0);
     colour_target c = {banded.data(), bw * 2, bw, bh};
@@ -869,11 +875,13 @@ TEST(device3d_threads, sorting_into_bands_leaves_out_no_row_a_primitive_draws)
     s.cull = cull_none;
     s.last_pixel = true;
     begin_scene();
-    for (int k = 0; k < 60; ++k) {
-        uint32_t type = types[k % 6], fill = fills[k / 6 % 3];
+    for (int k = 0; k < 180; ++k) {
+        uint32_t type = types[k % 6], fill = fills[k / 6 % 3], cull = culls[k / 18 % 3];
         const tl_vertex* v = vertices.data() + k * 10;
         set_render_state(render_state_fill_mode, fill);
+        set_render_state(render_state_cull_mode, cull);
         s.fill = static_cast<uint8_t>(fill);
+        s.cull = static_cast<uint8_t>(cull);
         draw_primitive(type, tl_vertex_format, v, 10, draw_do_not_clip);
         switch (type) {
         case primitive_point_list:

@@ -1,7 +1,9 @@
 // tests/library/3dvisual/map2d_test.cpp
 #include "library/3dvisual/map2d.h"
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,52 @@ TEST_F(map_world, grid_tables_follow_the_rotation)
     EXPECT_NEAR(map_ygy_h[-8], -c * 8.0 * (1 << 26), 2);
     EXPECT_NEAR(map_xgy_m[32], -s * 32 * 4096, 2);
     EXPECT_NEAR(map_ygx_s[-32], -s * 32 * 64, 2);
+}
+
+// ---- The terrain's direct path -----------------------------------------------------------------------
+
+// Random heights (past the last band too), shades, creases and sea cells over the island's
+// sectors, seen in random views from far beyond a sector a pixel to a few pixels a post, turned
+// any way, partly off the map: the terrain drawn straight from the posts paints every pixel as
+// the polygon path does.
+TEST_F(map_world, the_direct_terrain_paints_every_pixel_as_the_polygon_path)
+{
+    load();
+    std::mt19937 random(35);
+    for (int32_t gx = 4 * 24; gx <= 4 * 41; gx++)
+        for (int32_t gy = 4 * 24; gy <= 4 * 41; gy++) {
+            terrain_grid_post& p = grid_post(gx, gy);
+            p.elevation = static_cast<uint16_t>(random() % 8 ? random() % 6000 : random() % 65536);
+            p.shade = static_cast<uint8_t>(random());
+            p.flags = static_cast<uint8_t>(random() % 2 ? p.flags | post_crease : p.flags & ~post_crease);
+            if (random() % 8)
+                p.texture[0] = p.texture[1] = datagen::terrain_texture_grass;
+        }
+    auto uniform = [&](double a, double b) { return a + (b - a) * (random() / 4294967296.0); };
+    int64_t differing_views = 0;
+    for (int round = 0; round < 60; round++) {
+        int32_t w = 8 + static_cast<int32_t>(random() % 300), h = 8 + static_cast<int32_t>(random() % 250);
+        double span = std::exp(uniform(std::log(0.05), std::log(24.0))) * sector;
+        view(w, h, uniform(25, 40) * sector, uniform(25, 40) * sector, span, uniform(0, 360));
+        map_terrain_direct = true;
+        draw(1000, map_draw_terrain);
+        std::vector<uint16_t> direct = screen->memory;
+        screen->fill(0);
+        map_terrain_direct = false;
+        draw(1000, map_draw_terrain);
+        map_terrain_direct = true;
+        differing_views += direct != std::vector<uint16_t>(direct.size(), land);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                ASSERT_EQ(direct[static_cast<size_t>(y) * w + x], screen->at(x, y))
+                    << "view " << round << " (" << w << " x " << h << ", " << span / sector << " sectors) pixel " << x
+                    << ", " << y;
+    }
+    EXPECT_GT(differing_views, 45) << "views showing terrain";
+    // The random terrain as the direct path draws it, for a person to look at.
+    view(320, 240, 32.5 * sector, 32.5 * sector, 6 * sector, 30);
+    draw(1000, map_draw_terrain);
+    screen->save_png("map_direct_random_terrain");
 }
 
 // ---- The whole map of the island ------------------------------------------------------------------

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <utility>
 #include <random>
 #include <vector>
 
+#include "library/graphics/span.h"
 #include "tests/support/raster_screen.h"
 
 using namespace skarn;
@@ -183,4 +187,164 @@ TEST(scan_step, equals_the_truncated_64_bit_quotient)
             check(static_cast<int32_t>(random()), static_cast<int32_t>(random()), n);
     }
     EXPECT_EQ(wrong, 0) << "of " << checked;
+}
+
+// Random triangles of every shape (slivers, horizontal and vertical edges, coincident corners,
+// both windings, corners off the screen) with any carried values: the triangle's own table and
+// filler paint exactly what the list's conversion and the scan-line filler paint.
+TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_its_filler_paint)
+{
+    constexpr int32_t width = 72, height = 56;
+    std::vector<uint16_t> palette(512 * 256 + 512);
+    for (size_t i = 0; i < palette.size(); i++)
+        palette[i] = static_cast<uint16_t>(i * 40503u);
+    map_palette = palette.data();
+    raster_screen s(width, height);
+    std::vector<uint16_t> by_list;
+    std::mt19937 random(35);
+    auto coordinate = [&](int32_t size) {
+        // A few values repeat, so that corners share lines and columns; now and then one is off.
+        uint32_t r = random() % 16;
+        if (r == 0)
+            return static_cast<int32_t>(random() % 2 ? -1 - random() % 3 : size + random() % 3);
+        return r < 4 ? static_cast<int32_t>(r * (size - 1) / 3) : static_cast<int32_t>(random() % size);
+    };
+    auto value = [&](bool z) {
+        // Rows 0 to 3 for z, so that spans keep or cross a row; any value else.
+        if (z && random() % 2)
+            return static_cast<int32_t>(random() % (4u << 23));
+        return static_cast<int32_t>(random());
+    };
+    int32_t drawn = 0;
+    for (int round = 0; round < 3000; round++) {
+        vertex_record v[3];
+        int32_t scale = round % 3 == 0 ? 12 : 1;     // small triangles, as the map's
+        for (auto& c : v) {
+            c = vertex_at(coordinate(width / scale), coordinate(height / scale));
+            c.screen_x += scale > 1 ? static_cast<int32_t>(random() % (width - width / scale)) : 0;
+            c.screen_y += scale > 1 ? static_cast<int32_t>(random() % (height - height / scale)) : 0;
+            c.colour = static_cast<uint32_t>(value(false));
+            c.z = value(true);
+        }
+        v[0].next = &v[1];
+        v[1].next = &v[2];
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_polygon(v);
+        draw_gouraud_shaded_scan_lines();
+        by_list = s.memory;
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_triangle(&v[0], &v[1], &v[2]);
+        draw_gouraud_shaded_triangle_lines();
+        drawn += s.memory != std::vector<uint16_t>(s.memory.size(), 0xFFFF);
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++)
+                ASSERT_EQ(s.at(x, y), by_list[static_cast<size_t>(y) * width + x])
+                    << "round " << round << " pixel " << x << ", " << y << " corners (" << v[0].screen_x << ", "
+                    << v[0].screen_y << ") (" << v[1].screen_x << ", " << v[1].screen_y << ") (" << v[2].screen_x
+                    << ", " << v[2].screen_y << ")";
+    }
+    EXPECT_GT(drawn, 2000);
+    map_palette = nullptr;
+}
+
+namespace {
+
+// One edge walked a pixel at a time, as the walkers are defined: the columns and the carried
+// values of the edge's lines in the order they are stored (the last store of a line wins).
+struct stored {
+    int32_t line, column, colour, z;
+};
+
+std::vector<stored> walk_by_pixels(const vertex_record& p, const vertex_record& v)
+{
+    std::vector<stored> out;
+    int32_t dx = v.screen_x - p.screen_x, dy = v.screen_y - p.screen_y;
+    int32_t xstep = dx < 0 ? -1 : 1, ystep = dy < 0 ? -1 : 1;
+    int32_t nx = std::abs(dx), ny = std::abs(dy), major = std::max(nx, ny);
+    auto step = [major](int32_t a, int32_t b) { return static_cast<uint32_t>((int64_t{b} - a) / major); };
+    uint32_t c = p.colour, dc = step(static_cast<int32_t>(p.colour), static_cast<int32_t>(v.colour));
+    auto z = static_cast<uint32_t>(p.z), dz = step(p.z, v.z);
+    int32_t line = p.screen_y, column = p.screen_x;
+    auto store = [&](int32_t col) { out.push_back({line, col, static_cast<int32_t>(c), static_cast<int32_t>(z)}); };
+    auto advance = [&] { c += dc, z += dz; };
+    if (nx <= ny) {
+        int32_t err = ny / 2, left = nx;
+        for (int32_t k = 0; k < ny; k++) {
+            store(column);
+            advance();
+            line += ystep;
+            if (left && (err -= nx) <= 0)
+                err += ny, column += xstep, left--;
+        }
+        store(v.screen_x);
+        return out;
+    }
+    int32_t err = nx / 2;
+    if ((dx > 0) == (dy > 0)) {
+        for (int32_t k = 0; k < ny; k++) {
+            for (err -= ny; err > 0; err -= ny)
+                column += xstep, advance();
+            err += nx;
+            store(column);
+            line += ystep, column += xstep;
+            advance();
+        }
+        out.push_back({line, v.screen_x, static_cast<int32_t>(v.colour), v.z});
+        return out;
+    }
+    store(column);
+    for (int32_t k = 0; k < ny; k++) {
+        column += xstep;
+        advance();
+        for (err -= ny; err > 0; err -= ny)
+            column += xstep, advance();
+        err += nx;
+        line += ystep;
+        store(column);
+    }
+    return out;
+}
+
+} // namespace
+
+// Random edges of every octant and length up to the screen's, with any carried values: the
+// walkers store what walking the edge a pixel at a time stores, on the right going down and on
+// the left going up (a two-corner outline walks its edge both ways).
+TEST(scan_convert_gouraud_shaded_polygon, walks_each_edge_as_a_pixel_by_pixel_walk_does)
+{
+    constexpr int32_t width = 640, height = 480;
+    raster_screen s(width, height);
+    std::mt19937 random(35);
+    for (int round = 0; round < 4000; round++) {
+        int32_t reach = round % 2 ? 12 : width;
+        vertex_record a = vertex_at(static_cast<int32_t>(random() % width), static_cast<int32_t>(random() % height));
+        vertex_record b = vertex_at(std::clamp(a.screen_x + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0, width - 1),
+                                    std::clamp(a.screen_y + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0, height - 1));
+        if (a.screen_y == b.screen_y)
+            continue;
+        for (vertex_record* v : {&a, &b}) {
+            v->colour = static_cast<uint32_t>(random());
+            v->z = static_cast<int32_t>(random());
+        }
+        a.next = &b;
+        scan_convert_gouraud_shaded_polygon(&a);
+        for (auto [p, v] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            bool right = v->screen_y > p->screen_y;
+            std::vector<stored> expected = walk_by_pixels(*p, *v);
+            // Lines stored twice keep their last store.
+            std::vector<stored> last(static_cast<size_t>(height), stored{-1, 0, 0, 0});
+            for (const stored& e : expected)
+                last[static_cast<size_t>(e.line)] = e;
+            for (const stored& e : last) {
+                if (e.line < 0)
+                    continue;
+                const int32_t* xs = right ? rhs_scan_x_crt : lhs_scan_x_crt;
+                const int32_t* cs = right ? rhs_scan_intensity : lhs_scan_intensity;
+                const int32_t* zs = right ? rhs_scan_zcoord : lhs_scan_zcoord;
+                ASSERT_EQ(xs[e.line], e.column) << "round " << round << " line " << e.line << " right " << right;
+                ASSERT_EQ(cs[e.line], e.colour) << "round " << round << " line " << e.line;
+                ASSERT_EQ(zs[e.line], e.z) << "round " << round << " line " << e.line;
+            }
+        }
+    }
 }

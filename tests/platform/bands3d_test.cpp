@@ -1,0 +1,63 @@
+// tests/platform/bands3d_test.cpp
+#include "platform/bands3d.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace platform;
+
+constexpr int32_t test_bands = 300;
+static std::atomic<int32_t> runs_of_band[test_bands];
+static std::atomic<int32_t> running_now, most_at_once;
+static std::atomic<int32_t> off_the_caller;     // bands run by a thread other than the caller's
+static std::thread::id caller;
+
+static void count_band(int32_t band)
+{
+    int32_t now = running_now.fetch_add(1) + 1;
+    int32_t most = most_at_once.load();
+    while (now > most && !most_at_once.compare_exchange_weak(most, now)) {
+    }
+    if (std::this_thread::get_id() != caller)
+        off_the_caller.fetch_add(1);
+    // A little work, so that the threads of a run overlap.
+    volatile uint32_t spin = 0;
+    for (int i = 0; i < 2000; ++i)
+        spin = spin + static_cast<uint32_t>(i);
+    runs_of_band[band].fetch_add(1);
+    running_now.fetch_sub(1);
+}
+
+// Counts going down leave threads parked and going up wake them again: every run still runs
+// each band once, on no more threads than the count, and on one thread only the caller's.
+TEST(band_threads, every_band_runs_once_on_at_most_the_count_of_threads_as_the_count_changes)
+{
+    caller = std::this_thread::get_id();
+    const int32_t counts[] = {1, 8, 2, 5, 1, 8, 3, 1, 64, 1};
+    for (int round = 0; round < 5; ++round) {
+        for (int32_t count : counts) {
+            set_band_threads(count);
+            EXPECT_EQ(band_threads(), count);
+            for (auto& r : runs_of_band)
+                r.store(0);
+            most_at_once.store(0);
+            off_the_caller.store(0);
+            int32_t bands = count == 64 ? test_bands : test_bands - count * 7;
+            run_bands(bands, count_band);
+            int32_t wrong = 0;
+            for (int32_t b = 0; b < test_bands; ++b)
+                wrong += runs_of_band[b].load() != (b < bands ? 1 : 0);
+            EXPECT_EQ(wrong, 0) << count << " threads";
+            EXPECT_LE(most_at_once.load(), count) << count << " threads";
+            if (count == 1)
+                EXPECT_EQ(off_the_caller.load(), 0);
+        }
+    }
+    set_band_threads(0);
+    EXPECT_EQ(band_threads(), 1);
+    set_band_threads(1000);
+    EXPECT_EQ(band_threads(), 64);
+    set_band_threads(1);
+}

@@ -1,0 +1,152 @@
+// tests/platform/raster3d_test.cpp
+#include "platform/raster3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace platform;
+
+constexpr int target_w = 64, target_h = 48;
+
+static raster_state white_flat_state(std::vector<uint16_t>& colour)
+{
+    raster_state s{};
+    s.colour = colour.data();
+    s.colour_pitch = target_w * 2;
+    s.clip_x2 = target_w, s.clip_y2 = target_h;
+    s.texture_blend = texture_blend_modulate;
+    s.cull = cull_none;
+    s.fill = fill_solid;
+    return s;
+}
+
+static tl_vertex white_vertex(float x, float y)
+{
+    return {x, y, 0.5f, 1.0f, 0xFFFFFFFF, 0xFF000000, 0, 0};
+}
+
+// Whether the rule of the scan converter covers pixel (x, y) of the triangle: the vertices in
+// 1/16 pixel, rows from the top vertex's (inclusive) to the bottom one's (exclusive), columns from
+// the left edge (inclusive) to the right one (exclusive), each side tested exactly in 128 bits.
+static bool covered(const tl_vertex* const v[3], int x, int y)
+{
+    __int128 X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = static_cast<__int128>(std::nearbyint(static_cast<double>(v[i]->sx) * 16.0));
+        Y[i] = static_cast<__int128>(std::nearbyint(static_cast<double>(v[i]->sy) * 16.0));
+    }
+    if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) == 0)
+        return false;
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return Y[a] < Y[b]; });
+    int t = order[0], m = order[1], b = order[2];
+    __int128 px = 16 * static_cast<__int128>(x), py = 16 * static_cast<__int128>(y);
+    if (py < Y[t] || py >= Y[b])
+        return false;
+    // Where the pixel lies against the edge from vertex i down to vertex j: >= 0 on or right of it.
+    auto side = [&](int i, int j) { return (px - X[i]) * (Y[j] - Y[i]) - (py - Y[i]) * (X[j] - X[i]); };
+    bool mid_right = (X[m] - X[t]) * (Y[b] - Y[t]) - (Y[m] - Y[t]) * (X[b] - X[t]) > 0;
+    __int128 long_side = side(t, b), short_side = py < Y[m] ? side(t, m) : side(m, b);
+    return mid_right ? long_side >= 0 && short_side < 0 : short_side >= 0 && long_side < 0;
+}
+
+// Random triangles of every size and slope, some of them slivers with vertices millions of pixels
+// away (inside the guard band), whose edge arithmetic runs past 2^52: the pixels drawn are exactly
+// those the rule covers.
+TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
+{
+    std::mt19937 engine(4242);
+    auto between = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f;
+    };
+    auto far = [&] { return (engine() % 2 ? 1.0f : -1.0f) * between(1e4f, 4.1e6f); };
+    std::vector<uint16_t> colour(target_w * target_h);
+    raster_state s = white_flat_state(colour);
+    int wrong_triangles = 0, drawn = 0;
+    for (int k = 0; k < 700; ++k) {
+        tl_vertex v[3];
+        for (tl_vertex& p : v)
+            p = white_vertex(between(-40, target_w + 40), between(-40, target_h + 40));
+        switch (k % 7) {
+        case 1:     // a vertex far away on x or y
+            (engine() % 2 ? v[0].sx : v[0].sy) = far();
+            break;
+        case 2:     // two far away
+            v[0].sx = far(), v[1].sy = far();
+            break;
+        case 3:     // small, on the 1/16 grid
+            for (int i = 1; i < 3; ++i) {
+                v[i].sx = v[0].sx + static_cast<float>(static_cast<int>(engine() % 97) - 48) / 16.0f;
+                v[i].sy = v[0].sy + static_cast<float>(static_cast<int>(engine() % 97) - 48) / 16.0f;
+            }
+            break;
+        case 4:     // a horizontal or vertical edge
+            (engine() % 2 ? v[1].sx : v[1].sy) = engine() % 2 ? v[0].sx : v[0].sy;
+            break;
+        case 5: {   // a long sliver through the target between two far corners of the guard band
+            float dx = between(-1, 1), dy = between(-1, 1), reach = between(1e6f, 4e6f);
+            v[0].sx = 32 + reach * dx, v[0].sy = 24 + reach * dy;
+            v[1].sx = 32 - reach * dx + between(-30, 30), v[1].sy = 24 - reach * dy + between(-30, 30);
+            break;
+        }
+        case 6: {   // millions of pixels tall, with an edge millions of pixels to one side of the target
+            float side = engine() % 2 ? 1.0f : -1.0f, tall = between(1e6f, 4e6f);
+            v[0].sx = side * between(1e6f, 4e6f), v[0].sy = -tall;
+            v[1].sx = v[0].sx + between(-1e5f, 1e5f), v[1].sy = tall;
+            break;
+        }
+        default:
+            break;
+        }
+        std::fill(colour.begin(), colour.end(), uint16_t{0});
+        raster_triangle(s, whole_target_band, v[0], v[1], v[2]);
+        const tl_vertex* const p[3] = {&v[0], &v[1], &v[2]};
+        int differences = 0;
+        for (int y = 0; y < target_h; ++y) {
+            for (int x = 0; x < target_w; ++x) {
+                bool in = covered(p, x, y);
+                drawn += in;
+                differences += in != (colour[y * target_w + x] != 0);
+            }
+        }
+        if (differences) {
+            ++wrong_triangles;
+            ADD_FAILURE() << "triangle " << k << ": " << differences << " pixels differ; (" << v[0].sx << ", "
+                          << v[0].sy << ") (" << v[1].sx << ", " << v[1].sy << ") (" << v[2].sx << ", " << v[2].sy
+                          << ")";
+        }
+        if (wrong_triangles > 5)
+            break;
+    }
+    EXPECT_GT(drawn, 50000);      // the scene is not empty
+}
+
+// The rasteriser keeps what it derives from a numbered state for the next triangle of that
+// number: states of other numbers, and unnumbered ones, are shaded each by their own.
+TEST(raster_triangle, a_numbered_state_is_shaded_by_its_own_settings_only)
+{
+    std::vector<uint16_t> colour(target_w * target_h);
+    raster_state fog_red = white_flat_state(colour), fog_blue = fog_red;
+    fog_red.fog = fog_blue.fog = true;
+    fog_red.fog_colour = 0xFF0000, fog_blue.fog_colour = 0x0000FF;
+    // Fog factor 0: the pixel is the fog colour.
+    auto square = [](float x) {
+        tl_vertex a = white_vertex(x, 0), b = white_vertex(x + 4, 0), c = white_vertex(x + 4, 4);
+        a.specular = b.specular = c.specular = 0;
+        return std::vector<tl_vertex>{a, b, c};
+    };
+    struct { raster_state* s; uint64_t serial; uint16_t pixel; } draws[] = {
+        {&fog_red, 7, 0xF800}, {&fog_blue, 8, 0x001F}, {&fog_red, 7, 0xF800}, {&fog_blue, 0, 0x001F},
+        {&fog_red, 0, 0xF800}, {&fog_blue, 9, 0x001F},
+    };
+    for (size_t i = 0; i < std::size(draws); ++i) {
+        draws[i].s->serial = draws[i].serial;
+        std::vector<tl_vertex> v = square(static_cast<float>(8 * i));
+        raster_triangle(*draws[i].s, whole_target_band, v[0], v[1], v[2]);
+        EXPECT_EQ(colour[1 * target_w + 8 * i + 3], draws[i].pixel) << "draw " << i;
+    }
+}
