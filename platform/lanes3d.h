@@ -6,9 +6,10 @@
 #include "platform/span3d.h"
 
 // The span routines that shade several pixels at a time: the SIMD lane types and the lane
-// pipeline over them, instantiated by lanes3d_sse2.cpp and by lanes3d_avx2.cpp, the one unit built
-// for AVX2 (a processor without it never calls into that unit). Everything here is inline and
-// internal to the unit that includes it.
+// pipeline over them, instantiated by the lanes3d_sse2_ units and by the lanes3d_avx2_ units, the
+// ones built for AVX2 (a processor without it never calls into them), one unit for each fill and,
+// textured, each way of blending. Everything here is inline and internal to the unit that
+// includes it.
 
 namespace platform {
 

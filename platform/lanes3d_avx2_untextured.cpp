@@ -9,6 +9,11 @@
 
 namespace platform {
 
-const span_part eight_pixel_untextured_spans = make_span_part<lane_spans<avx2_lanes>::kind, false, false>(lane_part_kinds);
+const span_part eight_pixel_untextured_blend_off_spans =
+    make_span_part<lane_spans<avx2_lanes>::kind, false, blend_off, false>(lane_part_kinds);
+const span_part eight_pixel_untextured_blend_alpha_spans =
+    make_span_part<lane_spans<avx2_lanes>::kind, false, blend_alpha, false>(lane_part_kinds);
+const span_part eight_pixel_untextured_blend_any_spans =
+    make_span_part<lane_spans<avx2_lanes>::kind, false, blend_any, false>(lane_part_kinds);
 
 } // namespace platform

@@ -44,15 +44,34 @@ struct reference_span {
 };
 
 constexpr auto part_kinds = std::make_index_sequence<span_part_kinds>();
-static const span_part one_pixel_untextured_spans = make_span_part<reference_span, false, false>(part_kinds);
-static const span_part one_pixel_affine_spans = make_span_part<reference_span, true, false>(part_kinds);
-static const span_part one_pixel_projective_spans = make_span_part<reference_span, true, true>(part_kinds);
+static const span_part one_pixel_untextured_spans[3] = {
+    make_span_part<reference_span, false, blend_off, false>(part_kinds),
+    make_span_part<reference_span, false, blend_alpha, false>(part_kinds),
+    make_span_part<reference_span, false, blend_any, false>(part_kinds),
+};
+static const span_part one_pixel_affine_spans[3] = {
+    make_span_part<reference_span, true, blend_off, false>(part_kinds),
+    make_span_part<reference_span, true, blend_alpha, false>(part_kinds),
+    make_span_part<reference_span, true, blend_any, false>(part_kinds),
+};
+static const span_part one_pixel_projective_spans[3] = {
+    make_span_part<reference_span, true, blend_off, true>(part_kinds),
+    make_span_part<reference_span, true, blend_alpha, true>(part_kinds),
+    make_span_part<reference_span, true, blend_any, true>(part_kinds),
+};
 
-// The parts of each way, in the order of the raster_pixels_ values.
-static const span_part* const span_ways[3][3] = {
-    {&eight_pixel_untextured_spans, &eight_pixel_affine_spans, &eight_pixel_projective_spans},
-    {&four_pixel_untextured_spans, &four_pixel_affine_spans, &four_pixel_projective_spans},
-    {&one_pixel_untextured_spans, &one_pixel_affine_spans, &one_pixel_projective_spans},
+// The parts of each way, in the order of the raster_pixels_ values, then untextured, affine and
+// projective, then blend_off, blend_alpha and blend_any.
+static const span_part* const span_ways[3][3][3] = {
+    {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
+     {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
+     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans}},
+    {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
+     {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
+     {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans}},
+    {{&one_pixel_untextured_spans[0], &one_pixel_untextured_spans[1], &one_pixel_untextured_spans[2]},
+     {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
+     {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]}},
 };
 
 static bool processor_has_avx2()
@@ -84,7 +103,7 @@ span_routine pick_span(const raster_state& s, bool perspective)
     uint32_t way = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
     if (way == raster_pixels_widest && !has_avx2)
         way = raster_pixels_four;
-    return span_ways[way][part]->routine[span_part_index(blend_kind(s), s.fog, z_kind(s))];
+    return span_ways[way][part][blend_kind(s)]->routine[span_part_index(s.fog, z_kind(s))];
 }
 
 } // namespace platform

@@ -39,28 +39,39 @@ void order_lanes(triangle_setup& t);
 // has for raster_pixels_widest).
 span_routine pick_span(const raster_state& s, bool perspective);
 
-// The routines of one way come in three parts, so that no one unit takes long to build:
-// untextured, textured without perspective, textured with it. A part holds a routine for every
-// way of blending, fog and depth test, in the order of span_part_index.
-constexpr int span_part_kinds = 3 * 2 * 3;
+// The routines of one way come in parts, so that no one unit takes long to build: untextured,
+// textured without perspective and textured with it, each for one way of blending (blend_off,
+// blend_alpha, blend_any). A part holds a routine for every way of fog and depth test, in the
+// order of span_part_index.
+constexpr int span_part_kinds = 2 * 3;
 struct span_part {
     span_routine routine[span_part_kinds];
 };
-constexpr int span_part_index(int blend, bool fog, int z)
+constexpr int span_part_index(bool fog, int z)
 {
-    return (blend * 2 + (fog ? 1 : 0)) * 3 + z;
+    return (fog ? 1 : 0) * 3 + z;
 }
 
-// A part of Span<Textured, blend, fog, z, Perspective>::draw for every blend, fog and z.
-template <template <bool, int, bool, int, bool> class Span, bool Textured, bool Perspective, size_t... K>
+// A part of Span<Textured, Blend, fog, z, Perspective>::draw for every fog and z.
+template <template <bool, int, bool, int, bool> class Span, bool Textured, int Blend, bool Perspective, size_t... K>
 constexpr span_part make_span_part(std::index_sequence<K...>)
 {
-    return {{Span<Textured, static_cast<int>(K / 6), (K / 3) % 2 != 0, static_cast<int>(K % 3), Perspective>::draw...}};
+    return {{Span<Textured, Blend, K / 3 != 0, static_cast<int>(K % 3), Perspective>::draw...}};
 }
 
-extern const span_part four_pixel_untextured_spans, four_pixel_affine_spans, four_pixel_projective_spans;
+extern const span_part four_pixel_untextured_blend_off_spans, four_pixel_untextured_blend_alpha_spans,
+    four_pixel_untextured_blend_any_spans;
+extern const span_part four_pixel_affine_blend_off_spans, four_pixel_affine_blend_alpha_spans,
+    four_pixel_affine_blend_any_spans;
+extern const span_part four_pixel_projective_blend_off_spans, four_pixel_projective_blend_alpha_spans,
+    four_pixel_projective_blend_any_spans;
 // Only for a processor with AVX2.
-extern const span_part eight_pixel_untextured_spans, eight_pixel_affine_spans, eight_pixel_projective_spans;
+extern const span_part eight_pixel_untextured_blend_off_spans, eight_pixel_untextured_blend_alpha_spans,
+    eight_pixel_untextured_blend_any_spans;
+extern const span_part eight_pixel_affine_blend_off_spans, eight_pixel_affine_blend_alpha_spans,
+    eight_pixel_affine_blend_any_spans;
+extern const span_part eight_pixel_projective_blend_off_spans, eight_pixel_projective_blend_alpha_spans,
+    eight_pixel_projective_blend_any_spans;
 
 static inline double floor_limited(double x)
 {
