@@ -144,15 +144,22 @@ static inline int64_t nearest(double v)
     return _mm_cvtsd_si64(_mm_set_sd(v));
 }
 
+// A triangle's corners in 1/16 pixel, rounded as its spans are set up, and twice its signed
+// area in those units: the one rounding both the set-up and the rows of raster_triangle_rows use.
+static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t (&X)[3], int64_t (&Y)[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        X[i] = nearest(x[i] * 16.0);
+        Y[i] = nearest(y[i] * 16.0);
+    }
+    return (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+}
+
 static void setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
                            bool perspective)
 {
     int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i) {
-        X[i] = nearest(v[i].x * 16.0);
-        Y[i] = nearest(v[i].y * 16.0);
-    }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    int64_t area = fixed_corners({v[0].x, v[1].x, v[2].x}, {v[0].y, v[1].y, v[2].y}, X, Y);
     // The conversion keeps the sign and never makes a nonzero area 0.
     if (dropped(s, static_cast<double>(area)))
         return;
@@ -253,12 +260,7 @@ bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_ve
         return false;
     // As setup_and_draw rounds and culls.
     int64_t X[3], Y[3];
-    const tl_vertex* v[3] = {&a, &b, &c};
-    for (int i = 0; i < 3; ++i) {
-        X[i] = nearest(static_cast<double>(v[i]->sx) * 16.0);
-        Y[i] = nearest(static_cast<double>(v[i]->sy) * 16.0);
-    }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    int64_t area = fixed_corners({a.sx, b.sx, c.sx}, {a.sy, b.sy, c.sy}, X, Y);
     if (dropped(s, static_cast<double>(area)))
         return true;
     first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
