@@ -311,10 +311,17 @@ __attribute__((always_inline)) static inline typename V::F select(const typename
     return V::select(mask, a, b);
 }
 
-template <class V>
-__attribute__((always_inline)) static inline typename V::I halves(uint32_t low, uint32_t high)
+// A constant of lane_constants in every lane, read from memory.
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::I constant()
 {
-    return V::set32(high << 16 | low);
+    return V::load(reinterpret_cast<const int32_t*>(lane_constants.row[K]));
+}
+
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::F fconstant()
+{
+    return V::mask(constant<V, K>());
 }
 
 // A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
@@ -327,21 +334,21 @@ __attribute__((always_inline)) static inline typename V::I both_halves(const typ
 template <class V>
 __attribute__((always_inline)) static inline lane_colour<V> split_argb(const typename V::I& argb)
 {
-    return {V::and_(argb, V::set32(0x00FF00FF)), V::template srli16<8>(argb)};
+    return {V::and_(argb, constant<V, lane_low_bytes>()), V::template srli16<8>(argb)};
 }
 
 // As mul8 and mix, lane by lane.
 template <class V>
 __attribute__((always_inline)) static inline typename V::I mul8_lanes(const typename V::I& a, const typename V::I& b)
 {
-    return V::template srli16<8>(V::add16(V::mullo16(a, b), V::set16(255)));
+    return V::template srli16<8>(V::add16(V::mullo16(a, b), constant<V, lane_255_halves>()));
 }
 
 template <class V>
 __attribute__((always_inline)) static inline typename V::I mix_lanes(const typename V::I& a, const typename V::I& b,
                                                                      const typename V::I& w)
 {
-    typename V::I iw = V::sub16(V::set16(256), w);
+    typename V::I iw = V::sub16(constant<V, lane_256_halves>(), w);
     return V::template srli16<8>(V::add16(V::mullo16(a, w), V::mullo16(b, iw)));
 }
 
@@ -356,7 +363,7 @@ __attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane
 template <class V>
 __attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
 {
-    return V::floor(V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f)));
+    return V::floor(V::fmin(V::fmax(value, fconstant<V, lane_below_float>()), fconstant<V, lane_above_float>()));
 }
 
 template <class V>
@@ -394,10 +401,10 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
     const I last_x = V::set32(p.last_x), last_y = V::set32(p.last_y);
     if (p.address == 0) {
         x0 = V::and_(x, last_x);
-        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, V::set32(1)), last_y);
+        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
     } else {
         x0 = clamp_lanes<V>(x, last_x);
-        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, V::set32(1)), last_y);
+        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, constant<V, lane_1>()), last_y);
     }
     // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
     const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
@@ -421,7 +428,7 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     I t[4];
     V::pairs(p.texels, top, t[0], t[1]);
     V::pairs(p.texels, bottom, t[2], t[3]);
-    const I fraction = V::set32(255);
+    const I fraction = constant<V, lane_255>();
     I fx = V::and_(su, fraction);
     if (p.address == 2) {
         // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
@@ -456,8 +463,8 @@ __attribute__((always_inline)) static inline typename V::I blend_weight_lanes(ui
     switch (factor) {
     case blend_zero: return V::zero();
     case blend_source_alpha: return w;
-    case blend_inverse_source_alpha: return V::sub16(V::set16(256), w);
-    default: return V::set16(256);
+    case blend_inverse_source_alpha: return V::sub16(constant<V, lane_256_halves>(), w);
+    default: return constant<V, lane_256_halves>();
     }
 }
 
@@ -471,7 +478,7 @@ __attribute__((always_inline)) static inline typename V::I blend_sum(const typen
     I as = V::mullo16(a, wa), bs = V::mullo16(b, wb);
     I lo = V::add32(V::unpacklo16(as, zero), V::unpacklo16(bs, zero));
     I hi = V::add32(V::unpackhi16(as, zero), V::unpackhi16(bs, zero));
-    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), V::set16(255));
+    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), constant<V, lane_255_halves>());
 }
 
 // 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens one:
@@ -481,9 +488,9 @@ template <class V>
 __attribute__((always_inline)) static inline lane_colour<V> widen565(const typename V::I& pixels)
 {
     typename V::I d = both_halves<V>(pixels);
-    typename V::I br = V::mullo16(V::and_(d, halves<V>(0x001F, 0xF800)), halves<V>(2048, 1));
-    typename V::I ga = V::mullo16(V::and_(d, halves<V>(0x07E0, 0)), halves<V>(32, 0));
-    return {V::mulhi16(br, halves<V>(264, 264)), V::mulhi16(ga, halves<V>(260, 0))};
+    typename V::I br = V::mullo16(V::and_(d, constant<V, lane_565_br_fields>()), constant<V, lane_565_br_shifts>());
+    typename V::I ga = V::mullo16(V::and_(d, constant<V, lane_565_g_field>()), constant<V, lane_565_g_shift>());
+    return {V::mulhi16(br, constant<V, lane_565_br_repeat>()), V::mulhi16(ga, constant<V, lane_565_g_repeat>())};
 }
 
 // Pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed into
@@ -491,8 +498,8 @@ __attribute__((always_inline)) static inline lane_colour<V> widen565(const typen
 template <class V>
 __attribute__((always_inline)) static inline typename V::I pack565(const lane_colour<V>& c)
 {
-    typename V::I s = V::add32(V::madd16(V::and_(c.br, halves<V>(0xF8, 0xF8)), halves<V>(1, 2048)),
-                               V::madd16(V::and_(c.ga, halves<V>(0xFC, 0)), halves<V>(64, 0)));
+    typename V::I s = V::add32(V::madd16(V::and_(c.br, constant<V, lane_br_kept>()), constant<V, lane_br_weights>()),
+                               V::madd16(V::and_(c.ga, constant<V, lane_g_kept>()), constant<V, lane_g_weight>()));
     return V::template srli32<3>(s);
 }
 
@@ -573,7 +580,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     using I = typename V::I;
     F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
     if (p.clamp_z) {
-        const F one = V::fset(1.0f);
+        const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
     F stored = Z != z_off ? fload(zp) : V::fset(0.0f);
@@ -591,7 +598,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         F u = V::fadd(V::fset(s.u), V::fmul(V::fset(s.du), fi));
         F v = V::fadd(V::fset(s.v), V::fmul(V::fset(s.dv), fi));
         if (Perspective) {
-            F r = V::fdiv(V::fset(1.0f), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
+            F r = V::fdiv(fconstant<V, lane_one_float>(), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
         lane_colour<V> t = sample_lanes<V>(p, u, v);
@@ -603,7 +610,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             a = V::high_halves(c.ga);
             if (p.texture_blend == texture_blend_modulate) {
                 I ta = V::high_halves(t.ga);
-                a = select<V>(V::eq16(ta, V::set16(255)), a, ta);
+                a = select<V>(V::eq16(ta, constant<V, lane_255_halves>()), a, ta);
             }
         }
     } else {
@@ -615,7 +622,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         return;
 
     if (p.specular) {
-        const I top = V::set16(255);
+        const I top = constant<V, lane_255_halves>();
         c = {V::min16(V::add16(c.br, extra.br), top), V::min16(V::add16(c.ga, extra.ga), top)};
     }
     if (Fog) {

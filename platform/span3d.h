@@ -73,6 +73,37 @@ extern const span_part eight_pixel_affine_blend_off_spans, eight_pixel_affine_bl
 extern const span_part eight_pixel_projective_blend_off_spans, eight_pixel_projective_blend_alpha_spans,
     eight_pixel_projective_blend_any_spans;
 
+// Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
+// memory whose values the units that use them cannot see: where a constant is known, the compiler
+// makes it again in every group of pixels out of a general register (a move and a broadcast, on
+// the vector ports), where an operand read from memory costs no instruction of its own.
+enum {
+    lane_low_bytes,                 // 0x00FF00FF: blue and red of an ARGB texel
+    lane_255_halves,                // 255 in both 16-bit halves
+    lane_256_halves,
+    lane_255,                       // the fraction of a position in 1/256 texel
+    lane_1,
+    lane_one_float,                 // 1.0f
+    lane_below_float,               // -2^30 and 2^30 as floats: the range of floor_fixed
+    lane_above_float,
+    lane_565_br_fields,             // widen565: the fields of blue and red, their weights into
+    lane_565_br_shifts,             // place and the weights that repeat their top bits
+    lane_565_br_repeat,
+    lane_565_g_field,               // the same for green
+    lane_565_g_shift,
+    lane_565_g_repeat,
+    lane_br_kept,                   // pack565: the bits of blue and red kept, their weights
+    lane_br_weights,
+    lane_g_kept,                    // the same for green
+    lane_g_weight,
+    lane_constant_count
+};
+constexpr int lane_constant_width = 16;
+struct alignas(64) lane_constant_rows {
+    uint32_t row[lane_constant_count][lane_constant_width];
+};
+extern const lane_constant_rows lane_constants;
+
 static inline double floor_limited(double x)
 {
     x = x > 1e15 ? 1e15 : x >= -1e15 ? x : -1e15;     // NaN too lands on the low end
