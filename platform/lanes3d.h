@@ -196,7 +196,11 @@ struct avx2_lanes {
     lane_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
     lane_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
     lane_op I mullo32(const I& a, const I& b) { return _mm256_mullo_epi32(a, b); }
-    template <int K> lane_op I broadcast(const __m128i& v) { return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, K * 0x55)); }
+    // One permute: the lanes past the first four are never picked.
+    template <int K> lane_op I broadcast(const __m128i& v)
+    {
+        return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(v), _mm256_set1_epi32(K));
+    }
     template <int N> lane_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
@@ -578,7 +582,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
-    F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
+    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), V::fset(p.z_bias));
     if (p.clamp_z) {
         const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
@@ -595,10 +599,11 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     lane_colour<V> c = diffuse;
     I a;
     if (Textured) {
-        F u = V::fadd(V::fset(s.u), V::fmul(V::fset(s.du), fi));
-        F v = V::fadd(V::fset(s.v), V::fmul(V::fset(s.dv), fi));
+        F u = V::fadd(V::fset(s.at[a_u]), V::fmul(V::fset(s.step[a_u]), fi));
+        F v = V::fadd(V::fset(s.at[a_v]), V::fmul(V::fset(s.step[a_v]), fi));
         if (Perspective) {
-            F r = V::fdiv(fconstant<V, lane_one_float>(), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
+            F q = V::fadd(V::fset(s.at[a_q]), V::fmul(V::fset(s.step[a_q]), fi));
+            F r = V::fdiv(fconstant<V, lane_one_float>(), q);
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
         lane_colour<V> t = sample_lanes<V>(p, u, v);
@@ -658,6 +663,13 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         V::fstore(zp, z);
 }
 
+// The extra lanes not started are read only under the same setting that would have started
+// them, which GCC cannot follow through the loop: it warns that they may be read unset. Setting
+// them costs several stores a span, the fixed cost this routine is kept low in.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
@@ -669,14 +681,14 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    // Started rather than zeroed first, which would cost more than the start of zeros: the
-    // extra lanes are read only with fog or a specular colour.
+    // Of the extra lanes only what is read is started: all four with a specular colour, the
+    // fog factor alone without one, none without fog either.
     lane_channels<V> diffuse, extras;
     diffuse.start(s.diffuse, s.diffuse_step);
-    if (Fog || p.specular)
+    if (p.specular)
         extras.start(s.extra, s.extra_step);
-    else
-        extras.start(_mm_setzero_si128(), _mm_setzero_si128());
+    else if (Fog)
+        extras.template start_channel<3>(s.extra, s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     // The pixels from i on, of c and z (which may be null when no depth is read or written).
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
@@ -735,6 +747,10 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     int32_t j = s.n - n;
     shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The span routines of one lane type, for make_span_part.
 template <class V>

@@ -52,16 +52,16 @@ struct reference_span {
             float fi = static_cast<float>(i);
             float u = 0, v = 0;
             if (Textured) {
-                u = s.u + s.du * fi, v = s.v + s.dv * fi;
+                u = s.at[a_u] + s.step[a_u] * fi, v = s.at[a_v] + s.step[a_v] * fi;
                 if (Perspective) {
-                    float r = 1.0f / (s.q + s.dq * fi);
+                    float r = 1.0f / (s.at[a_q] + s.step[a_q] * fi);
                     u *= r, v *= r;
                 }
             }
             // The fog factor sits in the specular alpha lane, where the add of specular lands it
             // on the colour's alpha; alpha is read before that add.
             __m128i e = lanes16(extra);
-            shade<Textured, Blend, Fog, Z>(p, s.z + s.dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+            shade<Textured, Blend, Fog, Z>(p, s.at[a_z] + s.step[a_z] * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
             diffuse = _mm_add_epi32(diffuse, s.diffuse_step);
             extra = _mm_add_epi32(extra, s.extra_step);
         }

@@ -231,7 +231,10 @@ static inline __m128i lanes16(__m128i fixed)
 // Where a span starts and how its values step from one pixel to the next.
 struct span_start {
     int32_t n;                      // pixels
-    float z, dz, u, du, v, dv, q, dq;
+    // z, q, u and v at the start and their steps, by a_z, a_q, a_u, a_v (written as the planes
+    // are made, four at a time, and read one at a time).
+    alignas(16) float at[4];
+    alignas(16) float step[4];
     __m128i diffuse, diffuse_step;  // 16 fraction bits, in diffuse_lanes order
     __m128i extra, extra_step;      // in extra_lanes order
 };
@@ -245,22 +248,16 @@ static inline span_start start_span(const pixel_setup& p, const triangle_setup& 
     auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
     s.n = x2 - x1;
     if (Reference) {
-        s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
+        s.at[a_z] = static_cast<float>(at(a_z)), s.step[a_z] = static_cast<float>(t.dx[a_z]);
         if (Textured) {
-            s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
-            s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
+            s.at[a_u] = static_cast<float>(at(a_u)), s.step[a_u] = static_cast<float>(t.dx[a_u]);
+            s.at[a_v] = static_cast<float>(at(a_v)), s.step[a_v] = static_cast<float>(t.dx[a_v]);
             if (Perspective)
-                s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+                s.at[a_q] = static_cast<float>(at(a_q)), s.step[a_q] = static_cast<float>(t.dx[a_q]);
         }
     } else {
-        alignas(16) float a[4], d[4];
-        start_planes(t, ox, oy, a, d);
-        s.z = a[a_z], s.dz = d[a_z];
-        if (Textured) {
-            s.u = a[a_u], s.du = d[a_u], s.v = a[a_v], s.dv = d[a_v];
-            if (Perspective)
-                s.q = a[a_q], s.dq = d[a_q];
-        }
+        // All four, whatever is textured: as cheap as one.
+        start_planes(t, ox, oy, s.at, s.step);
     }
     if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
         span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);
