@@ -481,6 +481,14 @@ static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool u
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
                      const tl_vertex& b, const tl_vertex& c)
 {
+    // One carried from the band above passed every test below when it was set up.
+    bool may_carry = s.serial != 0 && s.fill == fill_solid;
+    if (may_carry) {
+        if (const prepared_triangle* p = carried_from_above(s, band, a, b, c)) {
+            draw_prepared(s, band, *p);
+            return;
+        }
+    }
     if (!finite_position(a) || !finite_position(b) || !finite_position(c))
         return;
     // Wholly above or below the band: a quick way out for the other bands' triangles.
@@ -501,12 +509,6 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
         return;
     }
     bool inside = inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c);
-    if (inside && s.serial != 0) {
-        if (const prepared_triangle* p = carried_from_above(s, band, a, b, c)) {
-            draw_prepared(s, band, *p);
-            return;
-        }
-    }
     bool perspective = triangle_perspective(s, a, b, c);
     setup_vertex v[3];
     to_setup(a, a, perspective, v[0]);
@@ -514,7 +516,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     to_setup(c, s.gouraud ? c : a, perspective, v[2]);
     if (inside) {
         prepared_triangle own;
-        prepared_triangle& p = s.serial != 0 ? carry_slot(own) : own;
+        prepared_triangle& p = may_carry ? carry_slot(own) : own;
         if (setup_and_draw(s, band, v, perspective, p) && &p != &own && drawn_below(s, band, p))
             carry_below(s, a, b, c);
         return;
