@@ -479,8 +479,8 @@ static void draw_band(int32_t b)
 // Bands hold at most about this many bytes of colour and depth, so that a band's rows stay in
 // the cache through all the layers of a frame. One thread takes bands of one height. Several take
 // them in order, first come first served, and the heights fall towards the end of the target
-// (each an equal share of what is left between twice the threads), so that most of the frame
-// goes in tall bands and the threads still end close together, whenever each one started.
+// (each an equal share of what is left between the threads), so that most of the frame goes in
+// tall bands and the threads still end close together, whenever each one started.
 constexpr int32_t band_cache_bytes = 256 * 1024;
 constexpr int32_t least_band_rows = 8;
 
@@ -494,7 +494,7 @@ static void lay_out_bands(int32_t rows, int32_t width, int32_t threads)
     row_band.resize(static_cast<size_t>(std::max(rows, 0)));
     for (int32_t top = 0; top < rows;) {
         int32_t left = rows - top;
-        int32_t h = threads <= 1 ? even : std::clamp((left + 2 * threads - 1) / (2 * threads), least_band_rows, cache_rows);
+        int32_t h = threads <= 1 ? even : std::clamp((left + threads - 1) / threads, least_band_rows, cache_rows);
         h = std::min(h, left);
         for (int32_t r = top; r < top + h; ++r)
             row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
