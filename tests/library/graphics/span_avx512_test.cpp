@@ -123,6 +123,11 @@ TEST_F(gouraud_span_vectors, paint_what_the_scan_line_filler_paints_at_the_edges
         {"two rows, falling", 120 * row, 100 * row, 4 * row + row / 3, 3 * row + row / 2},
         {"ends on a row's first value", 0, 31 * row, 7 * row, 8 * row},
         {"entries at the row's end", 230 * row, INT32_MAX, 2 * row, 2 * row},
+        {"one row, within 16 entries", 10 * row, 25 * row + 77, 5 * row + 3, 5 * row + 9},
+        {"two rows, within 16 entries, falling", 120 * row, 106 * row, 4 * row + row / 3, 3 * row + row / 2},
+        {"within 16 entries at the row's end", 245 * row, INT32_MAX, 2 * row + 1, 3 * row - 1},
+        {"15 entries apart", 200 * row, 215 * row, row, row},
+        {"16 entries apart", 200 * row, 216 * row, row, row},
         {"31 entries apart", 200 * row, 231 * row, row, row},
         {"32 entries apart", 200 * row, 232 * row, row, row},
         {"three rows", 0, 0, 3 * row, 6 * row - 1},
@@ -171,7 +176,7 @@ TEST_F(gouraud_span_vectors, paint_what_the_scan_line_filler_paints_on_random_sp
                 continue;
             }
             v.li = static_cast<int32_t>(random() % (256u << 23));
-            v.ri = near(v.li, 40 << 23);
+            v.ri = near(v.li, round % 2 ? 40 << 23 : 14 << 23);     // half the rounds within 16 entries
             v.lz = static_cast<int32_t>(random() % (72u << 23));
             v.rz = near(v.lz, random() % 2 ? 1 << 22 : 3 << 23);
         }
