@@ -163,7 +163,9 @@ static inline void draw_line(const uint16_t* palette, uint16_t* line, const grou
         __m256i first = _mm256_or_si256(_mm256_srli_epi32(i_first, 23), _mm256_and_si256(_mm256_srli_epi32(z_first, row_shift), row_bit));
         __m256i second = _mm256_or_si256(_mm256_srli_epi32(i_second, 23), _mm256_and_si256(_mm256_srli_epi32(z_second, row_shift), row_bit));
         __m256i colours = rows.colours(_mm256_packus_epi32(first, second));
-        auto mask = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(n + 1 - s)));
+        // bzhi reads only the low byte of its count: a count of 256 or more must not reach it.
+        int32_t left = n + 1 - s < 16 ? n + 1 - s : 16;
+        auto mask = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(left)));
         _mm256_mask_storeu_epi16(p + s, mask, colours);
     };
     sixteen(0);
