@@ -328,6 +328,19 @@ __attribute__((always_inline)) static inline typename V::F fconstant()
     return V::mask(constant<V, K>());
 }
 
+// A value of the pixel setup in every lane, from its row of pixel_setup::lanes.
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::I setup_lanes(const pixel_setup& p)
+{
+    return V::load(reinterpret_cast<const int32_t*>(p.lanes.row[K]));
+}
+
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::F fsetup_lanes(const pixel_setup& p)
+{
+    return V::mask(setup_lanes<V, K>(p));
+}
+
 // A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
 template <class V>
 __attribute__((always_inline)) static inline typename V::I both_halves(const typename V::I& w)
@@ -402,7 +415,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
         return;
     }
     I x0, y0, y1;
-    const I last_x = V::set32(p.last_x), last_y = V::set32(p.last_y);
+    const I last_x = setup_lanes<V, lane_last_x>(p), last_y = setup_lanes<V, lane_last_y>(p);
     if (p.address == 0) {
         x0 = V::and_(x, last_x);
         y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
@@ -411,7 +424,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
         y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, constant<V, lane_1>()), last_y);
     }
     // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-    const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
+    const I pitch = setup_lanes<V, lane_pitch>(p);
     top = V::add32(V::madd16(y0, pitch), x0);
     bottom = V::add32(V::madd16(y1, pitch), x0);
 }
@@ -422,8 +435,8 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
                                                                          const typename V::F& v)
 {
     using I = typename V::I;
-    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
-    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
+    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, fsetup_lanes<V, lane_scale_u>(p)), V::fset(p.offset)));
+    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, fsetup_lanes<V, lane_scale_v>(p)), V::fset(p.offset)));
     I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
     I top, bottom;
     texel_rows<V>(p, x, y, top, bottom);
@@ -437,7 +450,7 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     if (p.address == 2) {
         // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
         // is the texel: the pair's second, another column, is given no weight.
-        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(V::set32(p.last_x), x));
+        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(setup_lanes<V, lane_last_x>(p), x));
     }
     I wx = both_halves<V>(fx), wy = both_halves<V>(V::and_(sv, fraction));
     lane_colour<V> top_mix = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
@@ -582,7 +595,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
-    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), V::fset(p.z_bias));
+    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), fsetup_lanes<V, lane_z_bias>(p));
     if (p.clamp_z) {
         const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
@@ -621,7 +634,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     } else {
         a = V::high_halves(c.ga);
     }
-    I outside = V::or_(V::gt16(V::set32(p.alpha_lo_halves), a), V::gt16(a, V::set32(p.alpha_hi_halves)));
+    I outside = V::or_(V::gt16(setup_lanes<V, lane_alpha_lo>(p), a), V::gt16(a, setup_lanes<V, lane_alpha_hi>(p)));
     pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
     if (V::any(pass) == 0)
         return;
@@ -632,7 +645,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     }
     if (Fog) {
         I f = V::high_halves(extra.ga);
-        c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
+        c = mix_lanes<V>(c, {setup_lanes<V, lane_fog_br>(p), setup_lanes<V, lane_fog_ga>(p)}, V::add16(f, V::template srli16<7>(f)));
     }
     I old;
     if constexpr (Part)

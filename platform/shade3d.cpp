@@ -1,7 +1,21 @@
 // platform/shade3d.cpp
 #include "platform/shade3d.h"
 
+#include <bit>
+
 namespace platform {
+
+static void repeat_lanes(pixel_setup& p)
+{
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const uint32_t values[pixel_lane_count] = {
+        bits(p.z_bias), bits(p.scale_u), bits(p.scale_v), p.last_x, p.last_y, static_cast<uint32_t>(p.pitch),
+        p.alpha_lo_halves, p.alpha_hi_halves, p.fog_br, p.fog_ga,
+    };
+    for (int k = 0; k < pixel_lane_count; ++k)
+        for (int i = 0; i < lane_row_width; ++i)
+            p.lanes.row[k][i] = values[k];
+}
 
 pixel_setup make_pixel_setup(const raster_state& s)
 {
@@ -37,8 +51,10 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.texture_blend = s.texture_blend;
     p.source_blend = s.source_blend;
     p.dest_blend = s.dest_blend;
-    if (!s.texture)
+    if (!s.texture) {
+        repeat_lanes(p);
         return p;
+    }
     p.texels = s.texture->texels;
     p.width = s.texture->width;
     p.height = s.texture->height;
@@ -52,6 +68,7 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.scale_u = static_cast<float>(p.width) * 256.0f;
     p.scale_v = static_cast<float>(p.height) * 256.0f;
     p.offset = p.linear ? -128.0f : 0.0f;
+    repeat_lanes(p);
     return p;
 }
 

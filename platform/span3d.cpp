@@ -21,7 +21,7 @@ static constexpr lane_constant_rows repeat_lane_constants()
 {
     lane_constant_rows r{};
     for (int k = 0; k < lane_constant_count; ++k)
-        for (int i = 0; i < lane_constant_width; ++i)
+        for (int i = 0; i < lane_row_width; ++i)
             r.row[k][i] = lane_constant_values[k];
     return r;
 }

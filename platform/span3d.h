@@ -98,9 +98,8 @@ enum {
     lane_g_weight,
     lane_constant_count
 };
-constexpr int lane_constant_width = 16;
 struct alignas(64) lane_constant_rows {
-    uint32_t row[lane_constant_count][lane_constant_width];
+    uint32_t row[lane_constant_count][lane_row_width];
 };
 extern const lane_constant_rows lane_constants;
 
