@@ -392,14 +392,15 @@ __attribute__((always_inline)) static inline typename V::I clamp_lanes(const typ
 
 // Where the texels around the texture positions x, y (whole texels) lie: row y0 and row y1 at
 // column x0, each the first of a pair whose second is column x1 (see raster_texture). Every
-// index lies inside the texture, in the dead lanes past a span's end too.
-template <class V>
+// index lies inside the texture, in the dead lanes past a span's end too. Wrapped: the texture is
+// known to be narrow and wrapped by a mask.
+template <class V, bool Wrapped>
 __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& p, const typename V::I& x,
                                                              const typename V::I& y, typename V::I& top,
                                                              typename V::I& bottom)
 {
     using I = typename V::I;
-    if (p.address == 1 || !p.narrow) {
+    if (!Wrapped && (p.address == 1 || !p.narrow)) {
         alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
@@ -416,7 +417,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
     }
     I x0, y0, y1;
     const I last_x = setup_lanes<V, lane_last_x>(p), last_y = setup_lanes<V, lane_last_y>(p);
-    if (p.address == 0) {
+    if (Wrapped || p.address == 0) {
         x0 = V::and_(x, last_x);
         y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
     } else {
@@ -429,8 +430,9 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
     bottom = V::add32(V::madd16(y1, pitch), x0);
 }
 
-// The texels at the u, v of the lanes, as sample makes them.
-template <class V>
+// The texels at the u, v of the lanes, as sample makes them. Wrapped: the texture is known to be
+// narrow, wrapped by a mask and filtered bilinear.
+template <class V, bool Wrapped>
 __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const pixel_setup& p, const typename V::F& u,
                                                                          const typename V::F& v)
 {
@@ -439,15 +441,15 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, fsetup_lanes<V, lane_scale_v>(p)), V::fset(p.offset)));
     I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
     I top, bottom;
-    texel_rows<V>(p, x, y, top, bottom);
-    if (!p.linear)
+    texel_rows<V, Wrapped>(p, x, y, top, bottom);
+    if (!Wrapped && !p.linear)
         return split_argb<V>(V::texels(p.texels, top));
     I t[4];
     V::pairs(p.texels, top, t[0], t[1]);
     V::pairs(p.texels, bottom, t[2], t[3]);
     const I fraction = constant<V, lane_255>();
     I fx = V::and_(su, fraction);
-    if (p.address == 2) {
+    if (!Wrapped && p.address == 2) {
         // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
         // is the texel: the pair's second, another column, is given no weight.
         fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(setup_lanes<V, lane_last_x>(p), x));
@@ -580,7 +582,7 @@ struct lane_channels {
 };
 
 // Part: a short span's first part pixels alone, through masked loads and stores.
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Part = false>
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Part = false>
 __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
                                                               const typename V::F& fi, const lane_colour<V>& diffuse,
                                                               const lane_colour<V>& extra, const typename V::F& live,
@@ -619,7 +621,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             F r = V::fdiv(fconstant<V, lane_one_float>(), q);
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
-        lane_colour<V> t = sample_lanes<V>(p, u, v);
+        lane_colour<V> t = sample_lanes<V, Wrapped>(p, u, v);
         if (p.texture_blend == texture_blend_decal) {
             c = t;
             a = V::high_halves(t.ga);
@@ -683,7 +685,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
                                                                   int32_t x2)
@@ -707,16 +709,16 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
         lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
         bool depth_used = Z != z_off || p.z_write;
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c + i,
-                                                             depth_used ? z + i : nullptr);
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, c + i,
+                                                                      depth_used ? z + i : nullptr);
     };
     if constexpr (V::masked) {
         if (s.n < n) {
             // Too short for a whole group: nothing beyond the span is read or written.
             lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
             F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp()));
-            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, true>(p, s, V::ramp(), diffuse.colour(), e, live, cp,
-                                                                       zp, s.n);
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, V::ramp(), diffuse.colour(), e, live,
+                                                                                cp, zp, s.n);
             return;
         }
     }
@@ -765,8 +767,10 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
 #pragma GCC diagnostic pop
 #endif
 
-// The span routines of one lane type, for make_span_part.
-template <class V>
+// The span routines of one lane type, for make_span_part: of any state, or Wrapped, of a state
+// whose texture is wrapped by a mask, narrow and bilinear both ways (see wrapped_bilinear), whose
+// fetch has no branch.
+template <class V, bool Wrapped = false>
 struct lane_spans {
     template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
     struct kind {
@@ -774,7 +778,7 @@ struct lane_spans {
         __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
                                                   float* depth, int32_t y, int32_t x1, int32_t x2)
         {
-            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, t, colour, depth, y, x1, x2);
+            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, colour, depth, y, x1, x2);
         }
     };
 };

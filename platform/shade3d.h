@@ -65,6 +65,11 @@ enum { blend_off, blend_alpha, blend_any };
 // The pixel setup of the state: its texture, filters, alpha range and fog colour.
 pixel_setup make_pixel_setup(const raster_state& s);
 
+// Whether the state's texture is wrapped by a mask (address 0), narrow and filtered bilinear both
+// magnified and minified, whatever the triangle: the states whose span routines fetch texels
+// without a branch on the texture.
+bool wrapped_bilinear(const raster_state& s);
+
 template <typename T>
 static inline bool compare(uint32_t func, T a, T b)
 {
