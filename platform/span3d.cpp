@@ -21,7 +21,7 @@ static constexpr lane_constant_rows repeat_lane_constants()
 {
     lane_constant_rows r{};
     for (int k = 0; k < lane_constant_count; ++k)
-        for (int i = 0; i < lane_constant_width; ++i)
+        for (int i = 0; i < lane_row_width; ++i)
             r.row[k][i] = lane_constant_values[k];
     return r;
 }
@@ -85,16 +85,25 @@ static const span_part one_pixel_projective_spans[3] = {
     make_span_part<reference_span, true, blend_any, true>(part_kinds),
 };
 
-// The parts of each way, in the order of the raster_pixels_ values, then untextured, affine and
-// projective, then blend_off, blend_alpha and blend_any.
-static const span_part* const span_ways[3][3][3] = {
+// The parts of each way, in the order of the raster_pixels_ values, then untextured, affine,
+// projective, and affine and projective for the states of wrapped_bilinear (the same as the two
+// before where a way has none of its own), then blend_off, blend_alpha and blend_any.
+static const span_part* const span_ways[3][5][3] = {
     {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
      {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
-     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans}},
+     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans},
+     {&eight_pixel_affine_wrapped_blend_off_spans, &eight_pixel_affine_wrapped_blend_alpha_spans,
+      &eight_pixel_affine_wrapped_blend_any_spans},
+     {&eight_pixel_projective_wrapped_blend_off_spans, &eight_pixel_projective_wrapped_blend_alpha_spans,
+      &eight_pixel_projective_wrapped_blend_any_spans}},
     {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
+     {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
+     {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans},
      {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
      {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans}},
     {{&one_pixel_untextured_spans[0], &one_pixel_untextured_spans[1], &one_pixel_untextured_spans[2]},
+     {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
+     {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]},
      {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
      {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]}},
 };
@@ -124,7 +133,7 @@ static int z_kind(const raster_state& s)
 
 span_routine pick_span(const raster_state& s, bool perspective)
 {
-    int part = s.texture == nullptr ? 0 : perspective ? 2 : 1;
+    int part = s.texture == nullptr ? 0 : (perspective ? 2 : 1) + (wrapped_bilinear(s) ? 2 : 0);
     uint32_t way = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
     if (way == raster_pixels_widest && !has_avx2)
         way = raster_pixels_four;
