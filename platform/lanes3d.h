@@ -196,10 +196,17 @@ struct avx2_lanes {
     lane_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
     lane_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
     lane_op I mullo32(const I& a, const I& b) { return _mm256_mullo_epi32(a, b); }
-    // One permute: the lanes past the first four are never picked.
+    // One permute (the lanes past the first four are never picked), its lane number read from
+    // lane_constants: made in place it costs three instructions more.
     template <int K> lane_op I broadcast(const __m128i& v)
     {
-        return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(v), _mm256_set1_epi32(K));
+        static_assert(K >= 0 && K < 4 && lane_2 == lane_1 + 1 && lane_3 == lane_1 + 2);
+        if constexpr (K == 0) {
+            return _mm256_broadcastd_epi32(v);
+        } else {
+            const I pick = load(reinterpret_cast<const int32_t*>(lane_constants.row[lane_1 + K - 1]));
+            return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(v), pick);
+        }
     }
     template <int N> lane_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
@@ -528,7 +535,6 @@ template <class V>
 struct lane_channels {
     typename V::I value[4];
     typename V::I step[4];
-    typename V::I delta[4];
 
     // Lane j starts at value + j * delta, wrapping as the scalar adds do in the dead lanes past a
     // span's end.
@@ -538,7 +544,6 @@ struct lane_channels {
         typename V::I d = V::template broadcast<K>(deltas);
         value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
         step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
-        delta[K] = d;
     }
     __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
     {
@@ -562,12 +567,23 @@ struct lane_channels {
         for (int k = 0; k < 4; ++k)
             value[k] = V::add32(value[k], step[k]);
     }
-    // Back by pixels steps of one pixel, wrapping as that many subtractions would.
-    __attribute__((always_inline)) void back(int32_t pixels)
+    // Back by pixels steps of one pixel, wrapping as that many subtractions would: the deltas
+    // (the four channels' steps, as started) times pixels made once for all four channels.
+    __attribute__((always_inline)) static __m128i times(const __m128i& deltas, int32_t pixels)
     {
-        const typename V::I n = V::set32(static_cast<uint32_t>(pixels));
-        for (int k = 0; k < 4; ++k)
-            value[k] = V::sub32(value[k], V::mullo32(delta[k], n));
+#ifdef __AVX2__
+        return _mm_mullo_epi32(deltas, _mm_set1_epi32(pixels));
+#else
+        return sse2_lanes::mullo32(deltas, _mm_set1_epi32(pixels));
+#endif
+    }
+    __attribute__((always_inline)) void back(const __m128i& deltas, int32_t pixels)
+    {
+        const __m128i n = times(deltas, pixels);
+        value[0] = V::sub32(value[0], V::template broadcast<0>(n));
+        value[1] = V::sub32(value[1], V::template broadcast<1>(n));
+        value[2] = V::sub32(value[2], V::template broadcast<2>(n));
+        value[3] = V::sub32(value[3], V::template broadcast<3>(n));
     }
     // Of the extra lanes only the fog factor is wanted when there is no specular colour: the
     // others start at 0 and step by 0.
@@ -575,9 +591,9 @@ struct lane_channels {
     {
         value[3] = V::add32(value[3], step[3]);
     }
-    __attribute__((always_inline)) void back_fog_only(int32_t pixels)
+    __attribute__((always_inline)) void back_fog_only(const __m128i& deltas, int32_t pixels)
     {
-        value[3] = V::sub32(value[3], V::mullo32(delta[3], V::set32(static_cast<uint32_t>(pixels))));
+        value[3] = V::sub32(value[3], V::template broadcast<3>(times(deltas, pixels)));
     }
 };
 
@@ -753,11 +769,11 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
         return;
     // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
     int32_t back = i + n - s.n;
-    diffuse.back(back);
+    diffuse.back(s.diffuse_step, back);
     if (p.specular)
-        extras.back(back);
+        extras.back(s.extra_step, back);
     else if (Fog)
-        extras.back_fog_only(back);
+        extras.back_fog_only(s.extra_step, back);
     fi = V::fsub(fi, V::fset(static_cast<float>(back)));
     int32_t j = s.n - n;
     shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);

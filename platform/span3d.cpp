@@ -10,7 +10,7 @@ static constexpr uint32_t halves(uint32_t low, uint32_t high)
 
 // Each row is one value repeated, in the order of the enum.
 static constexpr uint32_t lane_constant_values[lane_constant_count] = {
-    0x00FF00FF, halves(255, 255), halves(256, 256), 255, 1,
+    0x00FF00FF, halves(255, 255), halves(256, 256), 255, 1, 2, 3,
     0x3F800000, 0xCE800000, 0x4E800000,
     halves(0x001F, 0xF800), halves(2048, 1), halves(264, 264),
     halves(0x07E0, 0), halves(32, 0), halves(260, 0),

@@ -87,7 +87,9 @@ enum {
     lane_255_halves,                // 255 in both 16-bit halves
     lane_256_halves,
     lane_255,                       // the fraction of a position in 1/256 texel
-    lane_1,
+    lane_1,                         // 1, 2, 3: the lanes broadcast<K> picks
+    lane_2,
+    lane_3,
     lane_one_float,                 // 1.0f
     lane_below_float,               // -2^30 and 2^30 as floats: the range of floor_fixed
     lane_above_float,
