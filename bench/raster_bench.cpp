@@ -172,6 +172,61 @@ static void bench_draw_gouraud_shaded_short_scan_lines_in_fours(benchmark::State
 }
 BENCHMARK(bench_draw_gouraud_shaded_short_scan_lines_in_fours)->Name("draw_gouraud_shaded_scan_lines_in_fours 4 to 11 pixel spans (pixels)");
 
+// Spans as the terrain map's triangles give them: 1 to 14 pixels, in one row or across two
+// neighbouring ones, the entries a few steps apart; the map's filler the widest way the processor
+// has, four pixels at a time, and the scan-line filler, on the same spans.
+static void bench_gouraud_map_spans(benchmark::State& state, void (*fill)(), uint8_t way)
+{
+    bench_screen s;
+    std::vector<uint16_t> palette(256 * 70, 0x4321);
+    map_palette = palette.data();
+    gouraud_span_way = way;
+    int64_t pixels = 0;
+    scan_y_min = 40;
+    scan_y_max = 439;
+    uint32_t seed = 35;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int32_t y = scan_y_min; y <= scan_y_max; y++) {
+        auto length = static_cast<int32_t>(1 + next(14));
+        lhs_scan_x_crt[y] = static_cast<int32_t>(100 + next(400));
+        rhs_scan_x_crt[y] = lhs_scan_x_crt[y] + length - 1;
+        pixels += length;
+        auto entry = static_cast<int32_t>(20 + next(200)), row = static_cast<int32_t>(next(69));
+        lhs_scan_intensity[y] = entry << 23;
+        rhs_scan_intensity[y] = (entry + static_cast<int32_t>(next(21)) - 10) << 23;
+        lhs_scan_zcoord[y] = (row << 23) + static_cast<int32_t>(next(1u << 23));
+        rhs_scan_zcoord[y] = lhs_scan_zcoord[y] + static_cast<int32_t>(next(1u << 22));
+    }
+    for (auto _ : state) {
+        fill();
+        benchmark::ClobberMemory();
+    }
+    map_palette = nullptr;
+    gouraud_span_way = gouraud_spans_widest;
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+static void bench_draw_gouraud_shaded_map_spans(benchmark::State& state)
+{
+    bench_gouraud_map_spans(state, draw_gouraud_shaded_scan_lines, gouraud_spans_widest);
+}
+BENCHMARK(bench_draw_gouraud_shaded_map_spans)->Name("draw_gouraud_shaded_scan_lines map spans (pixels)");
+
+static void bench_draw_gouraud_shaded_map_spans_in_fours(benchmark::State& state)
+{
+    bench_gouraud_map_spans(state, draw_gouraud_shaded_scan_lines_in_fours, gouraud_spans_in_fours);
+}
+BENCHMARK(bench_draw_gouraud_shaded_map_spans_in_fours)->Name("draw_gouraud_shaded_scan_lines_in_fours four at a time, map spans (pixels)");
+
+static void bench_draw_gouraud_shaded_map_spans_widest(benchmark::State& state)
+{
+    bench_gouraud_map_spans(state, draw_gouraud_shaded_scan_lines_in_fours, gouraud_spans_widest);
+}
+BENCHMARK(bench_draw_gouraud_shaded_map_spans_widest)->Name("draw_gouraud_shaded_scan_lines_in_fours widest way, map spans (pixels)");
+
 static void bench_draw_textured_scan_lines(benchmark::State& state)
 {
     bench_screen s;

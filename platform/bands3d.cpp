@@ -3,75 +3,134 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <immintrin.h>
 
 namespace platform {
 
 constexpr int32_t max_band_threads = 64;
 
+// A worker out of bands waits this long for the next run before it sleeps: the flushes of one
+// frame come close together (the clear, then the scene), and waking a sleeping thread costs more
+// than a short wait; an idle device sleeps after this. The caller, out of bands, waits longer for
+// the run's last band, which is under way on another thread.
+constexpr auto worker_spin = std::chrono::microseconds(500);
+constexpr auto caller_spin = std::chrono::microseconds(2000);
+
+// The run in progress as one word, so that a thread claims a band and learns that it belongs to
+// the run it joined in one step: generation of the run, how many threads take part, how many
+// bands it has and the next band to claim. Claims that fail leave the word as it is, so the
+// next band never passes the band count.
+struct run_ticket {
+    uint32_t generation;    // 24 bits
+    int32_t threads;        // 1 to 64
+    int32_t bands;          // below 2^16
+    int32_t next;
+};
+static uint64_t pack_ticket(const run_ticket& t)
+{
+    return uint64_t{t.generation & 0xFFFFFF} << 40 | uint64_t(static_cast<uint32_t>(t.threads)) << 32 |
+           uint64_t(static_cast<uint32_t>(t.bands)) << 16 | static_cast<uint32_t>(t.next);
+}
+static run_ticket unpack_ticket(uint64_t w)
+{
+    return {static_cast<uint32_t>(w >> 40), static_cast<int32_t>(w >> 32 & 0xFF),
+            static_cast<int32_t>(w >> 16 & 0xFFFF), static_cast<int32_t>(w & 0xFFFF)};
+}
+constexpr int32_t max_run_bands = 0xFFFF;
+
+// Waits, first spinning and then on the condition under the mutex, until ready() holds. The spin
+// gives the processor away now and then, for when there are more threads than processors.
+template <class Ready>
+static void wait_for(std::chrono::microseconds spin, std::mutex& mutex, std::condition_variable& wake, Ready ready)
+{
+    auto until = std::chrono::steady_clock::now() + spin;
+    for (int32_t i = 1;; ++i) {
+        if (ready())
+            return;
+        _mm_pause();
+        if (i % 64 != 0)
+            continue;
+        if (std::chrono::steady_clock::now() > until)
+            break;
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    wake.wait(lock, ready);
+}
+
 // The pool's threads are started when a count first asks for them and then kept: a lower count
-// leaves the rest parked, so that changing the count between frames costs no thread start-up.
-// Worker i (from 0) takes part in a run only while i + 1 < count.
+// leaves the rest asleep, so that changing the count between frames costs no thread start-up.
+// Worker i (from 0) takes part in a run only while i + 1 < the run's thread count.
 struct band_pool {
-    std::mutex mutex;
-    // One to a worker, so that a run wakes only the workers it wants.
-    std::condition_variable wake[max_band_threads];
+    std::mutex mutex;                   // for sleeping and waking only
+    std::condition_variable wake[max_band_threads];   // one to a worker
     std::condition_variable done;
     std::vector<std::thread> threads;
     int32_t count = 1;                  // the caller and count - 1 workers
     uint32_t generation = 0;            // of the latest run
-    bool running = false;               // a run is in progress and wants its workers
-    int32_t finished = 0;               // workers done with the run in progress
-    bool quit = false;
-    int32_t bands = 0;                  // of the run in progress
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int32_t> bands_done{0}; // of the run in progress
+    std::atomic<bool> quit{false};
+    // Written by the caller before it publishes the ticket of a run, and read only by a thread
+    // holding a band of that run, so no later run can change it under the reader.
     band_routine routine = nullptr;
-    std::atomic<int32_t> next_band{0};
+    int32_t first_band = 0;             // of the routine's bands, the one the run's band 0 is
 
-    void take_bands()
+    // Runs bands of the run of this generation while any is left.
+    void take_bands(uint32_t run)
     {
+        uint64_t w = ticket.load(std::memory_order_acquire);
         for (;;) {
-            int32_t b = next_band.fetch_add(1, std::memory_order_relaxed);
-            if (b >= bands)
+            run_ticket t = unpack_ticket(w);
+            if ((t.generation != (run & 0xFFFFFF)) || t.next >= t.bands)
                 return;
-            routine(b);
+            if (!ticket.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            routine(first_band + t.next);
+            if (bands_done.fetch_add(1, std::memory_order_acq_rel) + 1 == t.bands) {
+                // The last band: the caller may be asleep waiting for it.
+                std::lock_guard<std::mutex> lock(mutex);
+                done.notify_one();
+            }
+            w = ticket.load(std::memory_order_acquire);
         }
     }
-    // A worker joins each run once, and only while it is running: one that was parked through
-    // earlier runs never takes part in one that is over.
+    // A run this worker has not yet seen and takes part in.
+    bool wanted(int32_t index, uint32_t seen, uint32_t& run) const
+    {
+        run_ticket t = unpack_ticket(ticket.load(std::memory_order_acquire));
+        run = t.generation;
+        return t.generation != seen && index + 1 < t.threads && t.next < t.bands;
+    }
     void worker(int32_t index)
     {
         uint32_t seen = 0;
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake[index].wait(lock, [&] { return quit || (running && generation != seen && index + 1 < count); });
-                if (quit)
-                    return;
-                seen = generation;
-            }
-            take_bands();
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++finished;
-            }
-            done.notify_one();
+            uint32_t run = 0;
+            wait_for(worker_spin, mutex, wake[index], [&] { return quit.load(std::memory_order_acquire) || wanted(index, seen, run); });
+            if (quit.load(std::memory_order_acquire))
+                return;
+            seen = run;
+            take_bands(run);
         }
     }
     void stop()
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
+            quit.store(true, std::memory_order_release);
         }
         for (std::condition_variable& w : wake)
             w.notify_all();
         for (std::thread& t : threads)
             t.join();
         threads.clear();
-        quit = false;
+        quit.store(false, std::memory_order_release);
     }
     // Called between runs only, from the thread that runs them.
     void set_count(int32_t n)
@@ -80,30 +139,27 @@ struct band_pool {
             auto index = static_cast<int32_t>(threads.size());
             threads.emplace_back([this, index] { worker(index); });
         }
-        std::lock_guard<std::mutex> lock(mutex);
         count = n;
     }
-    void run(int32_t band_count, band_routine r)
+    void run(int32_t first, int32_t band_count, band_routine r)
     {
-        int32_t workers;
-        {
+        // Generation 0 is the ticket before any run.
+        generation = (generation + 1) & 0xFFFFFF;
+        if (generation == 0)
+            generation = 1;
+        routine = r;
+        first_band = first;
+        bands_done.store(0, std::memory_order_relaxed);
+        ticket.store(pack_ticket({generation, count, band_count, 0}), std::memory_order_release);
+        if (count > 1) {
+            // Under the mutex, so that a worker going to sleep either sees the ticket first or
+            // is asleep when it is told.
             std::lock_guard<std::mutex> lock(mutex);
-            workers = count - 1;
-            finished = 0;
-            bands = band_count;
-            routine = r;
-            next_band.store(0, std::memory_order_relaxed);
-            ++generation;
-            running = workers > 0;
+            for (int32_t i = 0; i + 1 < count; ++i)
+                wake[i].notify_one();
         }
-        for (int32_t i = 0; i < workers; ++i)
-            wake[i].notify_one();
-        take_bands();
-        if (workers == 0)
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return finished == workers; });
-        running = false;
+        take_bands(generation);
+        wait_for(caller_spin, mutex, done, [&] { return bands_done.load(std::memory_order_acquire) == band_count; });
     }
     ~band_pool() { stop(); }
 };
@@ -123,8 +179,9 @@ int32_t band_threads()
 
 void run_bands(int32_t bands, band_routine routine)
 {
-    if (bands > 0)
-        pool.run(bands, routine);
+    // More bands than a ticket counts go in runs of their own.
+    for (int32_t first = 0; first < bands; first += max_run_bands)
+        pool.run(first, std::min(bands - first, max_run_bands), routine);
 }
 
 } // namespace platform

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 // The band thread pool of the 3D device: runs a routine once for every band of rows of a frame,
-// on the pool's threads and the caller's, which take bands in turn until none is left. Which
-// thread runs a band changes nothing; the bands of one run may run at the same time.
+// on the pool's threads and the caller's, which take bands in order, each the next one left, until
+// none is left. Which thread runs a band changes nothing; the bands of one run may run at the same
+// time. Threads out of work wait a moment for the next run before they sleep, so an idle pool
+// takes no processor time.
 
 namespace platform {
 

@@ -404,7 +404,10 @@ struct band_item {
 static std::vector<std::vector<band_item>> band_items;
 static int32_t queued_rows;     // of the target the queue is sorted for
 static uint64_t state_serial;   // of the last state queued
-static int32_t band_rows;       // of the bands the queue is sorted into
+// The bands the queue is sorted into: band b has the rows from band_top[b] to one before
+// band_top[b + 1]; row_band gives the band of each row of the target.
+static std::vector<int32_t> band_top;
+static std::vector<int32_t> row_band;
 
 static int32_t primitive_count(uint32_t type, int32_t count)
 {
@@ -467,32 +470,43 @@ static void run_item(const band_item& item, const raster_band& band)
 
 static void draw_band(int32_t b)
 {
-    raster_band band = {b * band_rows, std::min((b + 1) * band_rows, queued_rows)};
+    auto i = static_cast<size_t>(b);
+    raster_band band = {band_top[i], band_top[i + 1]};
     for (const band_item& item : band_items[static_cast<size_t>(b)])
         run_item(item, band);
 }
 
-// Bands hold about this many bytes of colour and depth, so that a band's rows stay in the
-// cache through all the layers of a frame; each thread gets at least four bands, so that one
-// slow band leaves no thread long idle; and the bands of a target are of one height, as near as
-// rows allow, so that equal threads end together.
+// Bands hold at most about this many bytes of colour and depth, so that a band's rows stay in
+// the cache through all the layers of a frame. One thread takes bands of one height. Several take
+// them in order, first come first served, and the heights fall towards the end of the target
+// (each an equal share of what is left between twice the threads), so that most of the frame
+// goes in tall bands and the threads still end close together, whenever each one started.
 constexpr int32_t band_cache_bytes = 256 * 1024;
-constexpr int32_t bands_per_thread = 4;
 constexpr int32_t least_band_rows = 8;
 
-static int32_t rows_per_band(int32_t rows, int32_t width, int32_t threads)
+static void lay_out_bands(int32_t rows, int32_t width, int32_t threads)
 {
     int32_t row_bytes = std::max(width, 1) * static_cast<int32_t>(sizeof(uint16_t) + sizeof(float));
     int32_t cache_rows = std::max(band_cache_bytes / row_bytes, least_band_rows);
-    int32_t most = threads * cache_rows;
-    int32_t per_thread = std::max(bands_per_thread, (rows + most - 1) / most);
-    int32_t bands = threads * per_thread;
-    return std::max((rows + bands - 1) / bands, least_band_rows);
+    int32_t one_thread_bands = std::max((rows + cache_rows - 1) / cache_rows, 1);
+    int32_t even = (rows + one_thread_bands - 1) / one_thread_bands;
+    band_top.clear();
+    row_band.resize(static_cast<size_t>(std::max(rows, 0)));
+    for (int32_t top = 0; top < rows;) {
+        int32_t left = rows - top;
+        int32_t h = threads <= 1 ? even : std::clamp((left + 2 * threads - 1) / (2 * threads), least_band_rows, cache_rows);
+        h = std::min(h, left);
+        for (int32_t r = top; r < top + h; ++r)
+            row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
+        band_top.push_back(top);
+        top += h;
+    }
+    band_top.push_back(std::max(rows, 0));
 }
 
-static int32_t band_count(int32_t rows)
+static int32_t band_count()
 {
-    return (rows + band_rows - 1) / band_rows;
+    return static_cast<int32_t>(band_top.size()) - 1;
 }
 
 // Puts the item into every band of the rows from first to last that are inside the target.
@@ -500,7 +514,10 @@ static void sort_into_bands(const band_item& item, int64_t first, int64_t last)
 {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, queued_rows - 1);
-    for (int64_t b = first / band_rows; first <= last && b <= last / band_rows; ++b)
+    if (first > last)
+        return;
+    int32_t end = row_band[static_cast<size_t>(last)];
+    for (int32_t b = row_band[static_cast<size_t>(first)]; b <= end; ++b)
         band_items[static_cast<size_t>(b)].push_back(item);
 }
 
@@ -549,7 +566,7 @@ void flush_device()
 {
     if (!queued_commands.empty()) {
         auto start = std::chrono::steady_clock::now();
-        run_bands(band_count(queued_rows), draw_band);
+        run_bands(band_count(), draw_band);
         drawing_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     queued_commands.clear();
@@ -634,9 +651,9 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
         flush_device();
     if (queued_commands.empty()) {
         queued_rows = device.colour.height;
-        band_rows = rows_per_band(queued_rows, device.colour.width, band_threads());
+        lay_out_bands(queued_rows, device.colour.width, band_threads());
         // Never fewer lists, so that a change of band height keeps the lists' memory.
-        auto bands = static_cast<size_t>(band_count(queued_rows));
+        auto bands = static_cast<size_t>(band_count());
         if (band_items.size() < bands)
             band_items.resize(bands);
     }

@@ -196,7 +196,11 @@ struct avx2_lanes {
     lane_op I eq16(const I& a, const I& b) { return _mm256_cmpeq_epi16(a, b); }
     lane_op I gt32(const I& a, const I& b) { return _mm256_cmpgt_epi32(a, b); }
     lane_op I mullo32(const I& a, const I& b) { return _mm256_mullo_epi32(a, b); }
-    template <int K> lane_op I broadcast(const __m128i& v) { return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, K * 0x55)); }
+    // One permute: the lanes past the first four are never picked.
+    template <int K> lane_op I broadcast(const __m128i& v)
+    {
+        return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(v), _mm256_set1_epi32(K));
+    }
     template <int N> lane_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
@@ -311,10 +315,17 @@ __attribute__((always_inline)) static inline typename V::F select(const typename
     return V::select(mask, a, b);
 }
 
-template <class V>
-__attribute__((always_inline)) static inline typename V::I halves(uint32_t low, uint32_t high)
+// A constant of lane_constants in every lane, read from memory.
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::I constant()
 {
-    return V::set32(high << 16 | low);
+    return V::load(reinterpret_cast<const int32_t*>(lane_constants.row[K]));
+}
+
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::F fconstant()
+{
+    return V::mask(constant<V, K>());
 }
 
 // A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
@@ -327,21 +338,21 @@ __attribute__((always_inline)) static inline typename V::I both_halves(const typ
 template <class V>
 __attribute__((always_inline)) static inline lane_colour<V> split_argb(const typename V::I& argb)
 {
-    return {V::and_(argb, V::set32(0x00FF00FF)), V::template srli16<8>(argb)};
+    return {V::and_(argb, constant<V, lane_low_bytes>()), V::template srli16<8>(argb)};
 }
 
 // As mul8 and mix, lane by lane.
 template <class V>
 __attribute__((always_inline)) static inline typename V::I mul8_lanes(const typename V::I& a, const typename V::I& b)
 {
-    return V::template srli16<8>(V::add16(V::mullo16(a, b), V::set16(255)));
+    return V::template srli16<8>(V::add16(V::mullo16(a, b), constant<V, lane_255_halves>()));
 }
 
 template <class V>
 __attribute__((always_inline)) static inline typename V::I mix_lanes(const typename V::I& a, const typename V::I& b,
                                                                      const typename V::I& w)
 {
-    typename V::I iw = V::sub16(V::set16(256), w);
+    typename V::I iw = V::sub16(constant<V, lane_256_halves>(), w);
     return V::template srli16<8>(V::add16(V::mullo16(a, w), V::mullo16(b, iw)));
 }
 
@@ -356,7 +367,7 @@ __attribute__((always_inline)) static inline lane_colour<V> mix_lanes(const lane
 template <class V>
 __attribute__((always_inline)) static inline typename V::I floor_fixed_lanes(const typename V::F& value)
 {
-    return V::floor(V::fmin(V::fmax(value, V::fset(-1073741824.0f)), V::fset(1073741824.0f)));
+    return V::floor(V::fmin(V::fmax(value, fconstant<V, lane_below_float>()), fconstant<V, lane_above_float>()));
 }
 
 template <class V>
@@ -394,10 +405,10 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
     const I last_x = V::set32(p.last_x), last_y = V::set32(p.last_y);
     if (p.address == 0) {
         x0 = V::and_(x, last_x);
-        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, V::set32(1)), last_y);
+        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
     } else {
         x0 = clamp_lanes<V>(x, last_x);
-        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, V::set32(1)), last_y);
+        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, constant<V, lane_1>()), last_y);
     }
     // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
     const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
@@ -421,7 +432,7 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     I t[4];
     V::pairs(p.texels, top, t[0], t[1]);
     V::pairs(p.texels, bottom, t[2], t[3]);
-    const I fraction = V::set32(255);
+    const I fraction = constant<V, lane_255>();
     I fx = V::and_(su, fraction);
     if (p.address == 2) {
         // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
@@ -456,8 +467,8 @@ __attribute__((always_inline)) static inline typename V::I blend_weight_lanes(ui
     switch (factor) {
     case blend_zero: return V::zero();
     case blend_source_alpha: return w;
-    case blend_inverse_source_alpha: return V::sub16(V::set16(256), w);
-    default: return V::set16(256);
+    case blend_inverse_source_alpha: return V::sub16(constant<V, lane_256_halves>(), w);
+    default: return constant<V, lane_256_halves>();
     }
 }
 
@@ -471,7 +482,7 @@ __attribute__((always_inline)) static inline typename V::I blend_sum(const typen
     I as = V::mullo16(a, wa), bs = V::mullo16(b, wb);
     I lo = V::add32(V::unpacklo16(as, zero), V::unpacklo16(bs, zero));
     I hi = V::add32(V::unpackhi16(as, zero), V::unpackhi16(bs, zero));
-    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), V::set16(255));
+    return V::min16(V::packs32(V::template srli32<8>(lo), V::template srli32<8>(hi)), constant<V, lane_255_halves>());
 }
 
 // 5-6-5 pixels, one to the low half of each lane, widened to 8 bits a field as shade widens one:
@@ -481,9 +492,9 @@ template <class V>
 __attribute__((always_inline)) static inline lane_colour<V> widen565(const typename V::I& pixels)
 {
     typename V::I d = both_halves<V>(pixels);
-    typename V::I br = V::mullo16(V::and_(d, halves<V>(0x001F, 0xF800)), halves<V>(2048, 1));
-    typename V::I ga = V::mullo16(V::and_(d, halves<V>(0x07E0, 0)), halves<V>(32, 0));
-    return {V::mulhi16(br, halves<V>(264, 264)), V::mulhi16(ga, halves<V>(260, 0))};
+    typename V::I br = V::mullo16(V::and_(d, constant<V, lane_565_br_fields>()), constant<V, lane_565_br_shifts>());
+    typename V::I ga = V::mullo16(V::and_(d, constant<V, lane_565_g_field>()), constant<V, lane_565_g_shift>());
+    return {V::mulhi16(br, constant<V, lane_565_br_repeat>()), V::mulhi16(ga, constant<V, lane_565_g_repeat>())};
 }
 
 // Pixels to 5-6-5 in the low half of each lane: the kept bits of each field are weighed into
@@ -491,8 +502,8 @@ __attribute__((always_inline)) static inline lane_colour<V> widen565(const typen
 template <class V>
 __attribute__((always_inline)) static inline typename V::I pack565(const lane_colour<V>& c)
 {
-    typename V::I s = V::add32(V::madd16(V::and_(c.br, halves<V>(0xF8, 0xF8)), halves<V>(1, 2048)),
-                               V::madd16(V::and_(c.ga, halves<V>(0xFC, 0)), halves<V>(64, 0)));
+    typename V::I s = V::add32(V::madd16(V::and_(c.br, constant<V, lane_br_kept>()), constant<V, lane_br_weights>()),
+                               V::madd16(V::and_(c.ga, constant<V, lane_g_kept>()), constant<V, lane_g_weight>()));
     return V::template srli32<3>(s);
 }
 
@@ -571,9 +582,9 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
-    F zb = V::fadd(V::fadd(V::fset(s.z), V::fmul(V::fset(s.dz), fi)), V::fset(p.z_bias));
+    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), V::fset(p.z_bias));
     if (p.clamp_z) {
-        const F one = V::fset(1.0f);
+        const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
     F stored = Z != z_off ? fload(zp) : V::fset(0.0f);
@@ -588,10 +599,11 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     lane_colour<V> c = diffuse;
     I a;
     if (Textured) {
-        F u = V::fadd(V::fset(s.u), V::fmul(V::fset(s.du), fi));
-        F v = V::fadd(V::fset(s.v), V::fmul(V::fset(s.dv), fi));
+        F u = V::fadd(V::fset(s.at[a_u]), V::fmul(V::fset(s.step[a_u]), fi));
+        F v = V::fadd(V::fset(s.at[a_v]), V::fmul(V::fset(s.step[a_v]), fi));
         if (Perspective) {
-            F r = V::fdiv(V::fset(1.0f), V::fadd(V::fset(s.q), V::fmul(V::fset(s.dq), fi)));
+            F q = V::fadd(V::fset(s.at[a_q]), V::fmul(V::fset(s.step[a_q]), fi));
+            F r = V::fdiv(fconstant<V, lane_one_float>(), q);
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
         lane_colour<V> t = sample_lanes<V>(p, u, v);
@@ -603,7 +615,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             a = V::high_halves(c.ga);
             if (p.texture_blend == texture_blend_modulate) {
                 I ta = V::high_halves(t.ga);
-                a = select<V>(V::eq16(ta, V::set16(255)), a, ta);
+                a = select<V>(V::eq16(ta, constant<V, lane_255_halves>()), a, ta);
             }
         }
     } else {
@@ -615,7 +627,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         return;
 
     if (p.specular) {
-        const I top = V::set16(255);
+        const I top = constant<V, lane_255_halves>();
         c = {V::min16(V::add16(c.br, extra.br), top), V::min16(V::add16(c.ga, extra.ga), top)};
     }
     if (Fog) {
@@ -651,6 +663,13 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         V::fstore(zp, z);
 }
 
+// The extra lanes not started are read only under the same setting that would have started
+// them, which GCC cannot follow through the loop: it warns that they may be read unset. Setting
+// them costs several stores a span, the fixed cost this routine is kept low in.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
@@ -662,14 +681,14 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    // Started rather than zeroed first, which would cost more than the start of zeros: the
-    // extra lanes are read only with fog or a specular colour.
+    // Of the extra lanes only what is read is started: all four with a specular colour, the
+    // fog factor alone without one, none without fog either.
     lane_channels<V> diffuse, extras;
     diffuse.start(s.diffuse, s.diffuse_step);
-    if (Fog || p.specular)
+    if (p.specular)
         extras.start(s.extra, s.extra_step);
-    else
-        extras.start(_mm_setzero_si128(), _mm_setzero_si128());
+    else if (Fog)
+        extras.template start_channel<3>(s.extra, s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     // The pixels from i on, of c and z (which may be null when no depth is read or written).
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
@@ -728,6 +747,10 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     int32_t j = s.n - n;
     shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The span routines of one lane type, for make_span_part.
 template <class V>

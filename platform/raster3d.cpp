@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <immintrin.h>
 
 #include "platform/shade3d.h"
@@ -102,15 +103,19 @@ static bool dropped(const raster_state& s, double area)
     return s.cull == cull_clockwise && area > 0;
 }
 
-// For a texture whose two filters differ.
-static void choose_filter(const raster_state& s, pixel_setup& p, const setup_vertex v[3], double area)
+// Whether the triangle covers more texels than pixels (measured without perspective), for a
+// texture whose two filters differ.
+static bool minified(const raster_texture& texture, const setup_vertex v[3], double area)
 {
-    // Minified when the triangle covers more texels than pixels (measured without perspective).
     double uv_area = (v[1].a[a_u] - v[0].a[a_u]) * (v[2].a[a_v] - v[0].a[a_v]) -
                      (v[2].a[a_u] - v[0].a[a_u]) * (v[1].a[a_v] - v[0].a[a_v]);
     if (v[0].a[a_q] != 1.0)
         uv_area /= v[0].a[a_q] * v[0].a[a_q];
-    bool minified = std::fabs(uv_area) * p.width * p.height > std::fabs(area);
+    return std::fabs(uv_area) * texture.width * texture.height > std::fabs(area);
+}
+
+static void choose_filter(const raster_state& s, pixel_setup& p, bool minified)
+{
     p.linear = minified ? s.min_linear : s.mag_linear;
     p.offset = p.linear ? -128.0f : 0.0f;
 }
@@ -155,15 +160,26 @@ static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t
     return (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
 }
 
-static void setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
-                           bool perspective)
+// What a triangle's set-up leaves for drawing its rows, in any band.
+struct prepared_triangle {
+    int64_t X[3], Y[3];             // corners in 1/16 pixel, top to bottom
+    int64_t row_top, row_mid, row_bottom;
+    bool long_left;                 // the edge from top to bottom is the left one
+    bool perspective;
+    bool minified;                  // for a texture whose two filters differ
+    triangle_setup t;
+};
+
+// Rounds the corners and puts them in order; false for a triangle that draws nothing here:
+// degenerate, culled, or with no row in the band.
+static bool prepare_corners(const raster_state& s, const raster_band& band, const setup_vertex v[3],
+                            prepared_triangle& p, int64_t& area, int (&order)[3])
 {
     int64_t X[3], Y[3];
-    int64_t area = fixed_corners({v[0].x, v[1].x, v[2].x}, {v[0].y, v[1].y, v[2].y}, X, Y);
+    area = fixed_corners({v[0].x, v[1].x, v[2].x}, {v[0].y, v[1].y, v[2].y}, X, Y);
     // The conversion keeps the sign and never makes a nonzero area 0.
     if (dropped(s, static_cast<double>(area)))
-        return;
-
+        return false;
     int top = 0, mid = 1, bottom = 2;
     if (Y[top] > Y[mid])
         std::swap(top, mid);
@@ -171,14 +187,24 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         std::swap(mid, bottom);
     if (Y[top] > Y[mid])
         std::swap(top, mid);
+    order[0] = top, order[1] = mid, order[2] = bottom;
+    for (int i = 0; i < 3; ++i)
+        p.X[i] = X[order[i]], p.Y[i] = Y[order[i]];
+    p.row_top = row_at_or_below(p.Y[0]), p.row_mid = row_at_or_below(p.Y[1]);
+    p.row_bottom = row_at_or_below(p.Y[2]);
+    int64_t first = std::max<int64_t>({p.row_top, s.clip_y1, band.first});
+    int64_t end = std::min<int64_t>({p.row_bottom, s.clip_y2, band.end});
+    return first < end;
+}
 
-    int64_t row_top = row_at_or_below(Y[top]), row_mid = row_at_or_below(Y[mid]);
-    int64_t row_bottom = row_at_or_below(Y[bottom]);
-    int64_t first = std::max<int64_t>({row_top, s.clip_y1, band.first});
-    int64_t end = std::min<int64_t>({row_bottom, s.clip_y2, band.end});
-    if (first >= end)
-        return;
-    triangle_setup t;
+// The planes of the attributes, from the rounded corners (in the vertices' order, as the area).
+static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64_t area, const int (&order)[3],
+                           bool perspective, prepared_triangle& p)
+{
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i)
+        X[order[i]] = p.X[i], Y[order[i]] = p.Y[i];
+    triangle_setup& t = p.t;
     double x[3], y[3];
     for (int i = 0; i < 3; ++i)
         x[i] = X[i] / 16.0, y[i] = Y[i] / 16.0;
@@ -192,47 +218,170 @@ static void setup_and_draw(const raster_state& s, const raster_band& band, const
         t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
     }
     order_lanes(t);
-    state_shading own;
-    const state_shading& h = shading_of(s, perspective, own);
-    span_routine span = h.span[perspective];
-    // Only a texture whose two filters differ chooses one per triangle.
-    pixel_setup chosen;
-    const pixel_setup* pp = &h.pixel;
-    if (s.texture && s.mag_linear != s.min_linear) {
-        chosen = h.pixel;
-        choose_filter(s, chosen, v, fa);
-        pp = &chosen;
-    }
-    const pixel_setup& p = *pp;
-
+    p.perspective = perspective;
     // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
-    int64_t side = (X[mid] - X[top]) * (Y[bottom] - Y[top]) - (Y[mid] - Y[top]) * (X[bottom] - X[top]);
-    bool long_left = side > 0;
-    int32_t row = static_cast<int32_t>(first);
-    edge_walk long_edge, short_edge;
-    long_edge.start(X[top], Y[top], X[bottom], Y[bottom], row);
-    bool upper = row < row_mid;
-    if (upper)
-        short_edge.start(X[top], Y[top], X[mid], Y[mid], row);
-    else
-        short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
+    int64_t side = (p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) - (p.Y[1] - p.Y[0]) * (p.X[2] - p.X[0]);
+    p.long_left = side > 0;
+    p.minified = s.texture && s.mag_linear != s.min_linear && minified(*s.texture, v, fa);
+}
+
+// The spans of the rows from row to one before end between two edges, the left one first.
+static void draw_rows(const raster_state& s, span_routine span, const pixel_setup& p, const triangle_setup& t,
+                      edge_walk& left, edge_walk& right, int32_t row, int32_t end)
+{
+    uint16_t* colour = colour_row(s, row);
+    float* depth = s.depth ? depth_row(s, row) : nullptr;
+    intptr_t depth_step = s.depth ? s.depth_pitch : 0;
     for (; row < end; ++row) {
-        if (upper && row >= row_mid) {
-            upper = false;
-            short_edge.start(X[mid], Y[mid], X[bottom], Y[bottom], row);
-        }
-        int64_t xl = long_left ? long_edge.q : short_edge.q;
-        int64_t xr = long_left ? short_edge.q : long_edge.q;
+        int64_t xl = left.q, xr = right.q;
         if (xl < s.clip_x1)
             xl = s.clip_x1;
         if (xr > s.clip_x2)
             xr = s.clip_x2;
         if (xl < xr)
-            span(p, t, colour_row(s, row), s.depth ? depth_row(s, row) : nullptr, row,
-                 static_cast<int32_t>(xl), static_cast<int32_t>(xr));
-        long_edge.next();
-        short_edge.next();
+            span(p, t, colour, depth, row, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
+        left.next();
+        right.next();
+        colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(colour) + s.colour_pitch);
+        depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(depth) + depth_step);
     }
+}
+
+// Draws the rows of a prepared triangle that lie in the band.
+static void draw_prepared(const raster_state& s, const raster_band& band, const prepared_triangle& pt)
+{
+    int64_t first = std::max<int64_t>({pt.row_top, s.clip_y1, band.first});
+    int64_t end = std::min<int64_t>({pt.row_bottom, s.clip_y2, band.end});
+    if (first >= end)
+        return;
+    state_shading own;
+    const state_shading& h = shading_of(s, pt.perspective, own);
+    span_routine span = h.span[pt.perspective];
+    // Only a texture whose two filters differ chooses one per triangle.
+    pixel_setup chosen;
+    const pixel_setup* pp = &h.pixel;
+    if (s.texture && s.mag_linear != s.min_linear) {
+        chosen = h.pixel;
+        choose_filter(s, chosen, pt.minified);
+        pp = &chosen;
+    }
+    const int64_t* X = pt.X;
+    const int64_t* Y = pt.Y;
+    auto row = static_cast<int32_t>(first);
+    auto mid = static_cast<int32_t>(std::clamp<int64_t>(pt.row_mid, first, end));
+    edge_walk long_edge, short_edge;
+    long_edge.start(X[0], Y[0], X[2], Y[2], row);
+    if (row < mid) {
+        short_edge.start(X[0], Y[0], X[1], Y[1], row);
+        if (pt.long_left)
+            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, mid);
+        else
+            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, mid);
+        row = mid;
+    }
+    if (row < end) {
+        short_edge.start(X[1], Y[1], X[2], Y[2], row);
+        if (pt.long_left)
+            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, static_cast<int32_t>(end));
+        else
+            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, static_cast<int32_t>(end));
+    }
+}
+
+// Sets the triangle up in p and draws its rows in the band; false when it draws nothing there,
+// and p is then not a whole set-up.
+static bool setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
+                           bool perspective, prepared_triangle& p)
+{
+    int64_t area;
+    int order[3];
+    if (!prepare_corners(s, band, v, p, area, order))
+        return false;
+    prepare_planes(s, v, area, order, perspective, p);
+    draw_prepared(s, band, p);
+    return true;
+}
+
+// ---- Carrying set-ups into the band below -------------------------------------------------------
+
+// A thread that draws a band and then the one right below it sees the triangles that reach over
+// the line between them twice, in the same order: it keeps their set-ups from the upper band
+// and takes them up again in the lower one. Only triangles of numbered states are carried,
+// known by the state's number and their vertices' addresses, which the device keeps unchanged
+// while it draws.
+struct carried_triangle {
+    uint64_t serial;
+    const tl_vertex* corners[3];
+    prepared_triangle prepared;
+};
+constexpr size_t most_carried = 2048;       // a band's worth; more are set up again
+
+struct band_carry {
+    raster_band band = {INT32_MIN, INT32_MIN};  // being drawn
+    std::vector<carried_triangle> from_above;
+    size_t from_above_count = 0, from_above_next = 0;
+    std::vector<carried_triangle> to_below;
+    size_t to_below_count = 0;
+};
+static thread_local band_carry carry;
+
+// Follows the thread from band to band: the set-ups kept for the band below become those to take
+// up when that is the band now drawn, and are dropped otherwise.
+static void enter_band(const raster_band& band)
+{
+    band_carry& k = carry;
+    if (band.first == k.band.first && band.end == k.band.end)
+        return;
+    if (band.first == k.band.end) {
+        std::swap(k.from_above, k.to_below);
+        k.from_above_count = k.to_below_count;
+    } else {
+        k.from_above_count = 0;
+    }
+    k.from_above_next = 0;
+    k.to_below_count = 0;
+    k.band = band;
+}
+
+static const prepared_triangle* carried_from_above(const raster_state& s, const raster_band& band,
+                                                   const tl_vertex& a, const tl_vertex& b, const tl_vertex& c)
+{
+    enter_band(band);
+    band_carry& k = carry;
+    if (k.from_above_next >= k.from_above_count)
+        return nullptr;
+    const carried_triangle& e = k.from_above[k.from_above_next];
+    if (e.serial != s.serial || e.corners[0] != &a || e.corners[1] != &b || e.corners[2] != &c)
+        return nullptr;
+    ++k.from_above_next;
+    return &e.prepared;
+}
+
+// Where to set up a triangle that may be carried: the next free entry for the band below, or
+// own when those are all taken.
+static prepared_triangle& carry_slot(prepared_triangle& own)
+{
+    band_carry& k = carry;
+    if (k.to_below_count >= most_carried)
+        return own;
+    if (k.to_below.size() == k.to_below_count)
+        k.to_below.emplace_back();
+    return k.to_below[k.to_below_count].prepared;
+}
+
+// Whether the triangle set up in this band has rows in the band below.
+static bool drawn_below(const raster_state& s, const raster_band& band, const prepared_triangle& p)
+{
+    return std::min<int64_t>(p.row_bottom, s.clip_y2) > band.end;
+}
+
+// Keeps the triangle just set up in carry_slot's entry.
+static void carry_below(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c)
+{
+    band_carry& k = carry;
+    carried_triangle& e = k.to_below[k.to_below_count++];
+    e.serial = s.serial;
+    e.corners[0] = &a, e.corners[1] = &b, e.corners[2] = &c;
 }
 
 static bool finite_position(const tl_vertex& v)
@@ -351,15 +500,26 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
         }
         return;
     }
+    bool inside = inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c);
+    if (inside && s.serial != 0) {
+        if (const prepared_triangle* p = carried_from_above(s, band, a, b, c)) {
+            draw_prepared(s, band, *p);
+            return;
+        }
+    }
     bool perspective = triangle_perspective(s, a, b, c);
     setup_vertex v[3];
     to_setup(a, a, perspective, v[0]);
     to_setup(b, s.gouraud ? b : a, perspective, v[1]);
     to_setup(c, s.gouraud ? c : a, perspective, v[2]);
-    if (inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c)) {
-        setup_and_draw(s, band, v, perspective);
+    if (inside) {
+        prepared_triangle own;
+        prepared_triangle& p = s.serial != 0 ? carry_slot(own) : own;
+        if (setup_and_draw(s, band, v, perspective, p) && &p != &own && drawn_below(s, band, p))
+            carry_below(s, a, b, c);
         return;
     }
+    prepared_triangle p;
     setup_vertex p1[9], p2[9];
     int n = 3;
     for (int i = 0; i < 3; ++i)
@@ -370,7 +530,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     n = clip_polygon(p2, n, p1, true, -guard_band, -1.0);
     for (int i = 1; i + 1 < n; ++i) {
         setup_vertex tri[3] = {p1[0], p1[i], p1[i + 1]};
-        setup_and_draw(s, band, tri, perspective);
+        setup_and_draw(s, band, tri, perspective, p);
     }
 }
 

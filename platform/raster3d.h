@@ -52,7 +52,9 @@ struct raster_state {
     bool last_pixel;
     uint8_t pixels;                 // raster_pixels_*: how many pixels a triangle's spans shade at once
     // 0, or a number that no other state ever gets: the rasteriser then keeps what it derives
-    // from the state for the next triangle of the same number.
+    // from the state for the next triangle of the same number, and a triangle's set-up from a
+    // band to the band right below, knowing the triangle by its vertices' addresses. The vertices
+    // drawn with a numbered state must not change while that number is in use.
     uint64_t serial;
 };
 

@@ -3,6 +3,31 @@
 
 namespace platform {
 
+static constexpr uint32_t halves(uint32_t low, uint32_t high)
+{
+    return high << 16 | low;
+}
+
+// Each row is one value repeated, in the order of the enum.
+static constexpr uint32_t lane_constant_values[lane_constant_count] = {
+    0x00FF00FF, halves(255, 255), halves(256, 256), 255, 1,
+    0x3F800000, 0xCE800000, 0x4E800000,
+    halves(0x001F, 0xF800), halves(2048, 1), halves(264, 264),
+    halves(0x07E0, 0), halves(32, 0), halves(260, 0),
+    halves(0xF8, 0xF8), halves(1, 2048), halves(0xFC, 0), halves(64, 0),
+};
+
+static constexpr lane_constant_rows repeat_lane_constants()
+{
+    lane_constant_rows r{};
+    for (int k = 0; k < lane_constant_count; ++k)
+        for (int i = 0; i < lane_constant_width; ++i)
+            r.row[k][i] = lane_constant_values[k];
+    return r;
+}
+
+const lane_constant_rows lane_constants = repeat_lane_constants();
+
 void order_lanes(triangle_setup& t)
 {
     for (int k = 0; k < 8; ++k) {
@@ -27,16 +52,16 @@ struct reference_span {
             float fi = static_cast<float>(i);
             float u = 0, v = 0;
             if (Textured) {
-                u = s.u + s.du * fi, v = s.v + s.dv * fi;
+                u = s.at[a_u] + s.step[a_u] * fi, v = s.at[a_v] + s.step[a_v] * fi;
                 if (Perspective) {
-                    float r = 1.0f / (s.q + s.dq * fi);
+                    float r = 1.0f / (s.at[a_q] + s.step[a_q] * fi);
                     u *= r, v *= r;
                 }
             }
             // The fog factor sits in the specular alpha lane, where the add of specular lands it
             // on the colour's alpha; alpha is read before that add.
             __m128i e = lanes16(extra);
-            shade<Textured, Blend, Fog, Z>(p, s.z + s.dz * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
+            shade<Textured, Blend, Fog, Z>(p, s.at[a_z] + s.step[a_z] * fi, u, v, lanes16(diffuse), e, cp + i, zp ? zp + i : nullptr);
             diffuse = _mm_add_epi32(diffuse, s.diffuse_step);
             extra = _mm_add_epi32(extra, s.extra_step);
         }

@@ -82,6 +82,37 @@ extern const span_part sixteen_pixel_affine_blend_off_spans, sixteen_pixel_affin
 extern const span_part sixteen_pixel_projective_blend_off_spans, sixteen_pixel_projective_blend_alpha_spans,
     sixteen_pixel_projective_blend_any_spans;
 
+// Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
+// memory whose values the units that use them cannot see: where a constant is known, the compiler
+// makes it again in every group of pixels out of a general register (a move and a broadcast, on
+// the vector ports), where an operand read from memory costs no instruction of its own.
+enum {
+    lane_low_bytes,                 // 0x00FF00FF: blue and red of an ARGB texel
+    lane_255_halves,                // 255 in both 16-bit halves
+    lane_256_halves,
+    lane_255,                       // the fraction of a position in 1/256 texel
+    lane_1,
+    lane_one_float,                 // 1.0f
+    lane_below_float,               // -2^30 and 2^30 as floats: the range of floor_fixed
+    lane_above_float,
+    lane_565_br_fields,             // widen565: the fields of blue and red, their weights into
+    lane_565_br_shifts,             // place and the weights that repeat their top bits
+    lane_565_br_repeat,
+    lane_565_g_field,               // the same for green
+    lane_565_g_shift,
+    lane_565_g_repeat,
+    lane_br_kept,                   // pack565: the bits of blue and red kept, their weights
+    lane_br_weights,
+    lane_g_kept,                    // the same for green
+    lane_g_weight,
+    lane_constant_count
+};
+constexpr int lane_constant_width = 16;
+struct alignas(64) lane_constant_rows {
+    uint32_t row[lane_constant_count][lane_constant_width];
+};
+extern const lane_constant_rows lane_constants;
+
 static inline double floor_limited(double x)
 {
     x = x > 1e15 ? 1e15 : x >= -1e15 ? x : -1e15;     // NaN too lands on the low end
@@ -209,7 +240,10 @@ static inline __m128i lanes16(__m128i fixed)
 // Where a span starts and how its values step from one pixel to the next.
 struct span_start {
     int32_t n;                      // pixels
-    float z, dz, u, du, v, dv, q, dq;
+    // z, q, u and v at the start and their steps, by a_z, a_q, a_u, a_v (written as the planes
+    // are made, four at a time, and read one at a time).
+    alignas(16) float at[4];
+    alignas(16) float step[4];
     __m128i diffuse, diffuse_step;  // 16 fraction bits, in diffuse_lanes order
     __m128i extra, extra_step;      // in extra_lanes order
 };
@@ -223,22 +257,16 @@ static inline span_start start_span(const pixel_setup& p, const triangle_setup& 
     auto at = [&](int i) { return t.a0[i] + t.dx[i] * ox + t.dy[i] * oy; };
     s.n = x2 - x1;
     if (Reference) {
-        s.z = static_cast<float>(at(a_z)), s.dz = static_cast<float>(t.dx[a_z]);
+        s.at[a_z] = static_cast<float>(at(a_z)), s.step[a_z] = static_cast<float>(t.dx[a_z]);
         if (Textured) {
-            s.u = static_cast<float>(at(a_u)), s.du = static_cast<float>(t.dx[a_u]);
-            s.v = static_cast<float>(at(a_v)), s.dv = static_cast<float>(t.dx[a_v]);
+            s.at[a_u] = static_cast<float>(at(a_u)), s.step[a_u] = static_cast<float>(t.dx[a_u]);
+            s.at[a_v] = static_cast<float>(at(a_v)), s.step[a_v] = static_cast<float>(t.dx[a_v]);
             if (Perspective)
-                s.q = static_cast<float>(at(a_q)), s.dq = static_cast<float>(t.dx[a_q]);
+                s.at[a_q] = static_cast<float>(at(a_q)), s.step[a_q] = static_cast<float>(t.dx[a_q]);
         }
     } else {
-        alignas(16) float a[4], d[4];
-        start_planes(t, ox, oy, a, d);
-        s.z = a[a_z], s.dz = d[a_z];
-        if (Textured) {
-            s.u = a[a_u], s.du = d[a_u], s.v = a[a_v], s.dv = d[a_v];
-            if (Perspective)
-                s.q = a[a_q], s.dq = d[a_q];
-        }
+        // All four, whatever is textured: as cheap as one.
+        start_planes(t, ox, oy, s.at, s.step);
     }
     if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
         span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);

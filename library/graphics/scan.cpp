@@ -21,7 +21,7 @@ int32_t lhs_scan_zcoord[scan_table_lines];
 int32_t rhs_scan_zcoord[scan_table_lines];
 int32_t scan_y_min, scan_y_max;
 vertex_record* first_vertex;
-triangle_line triangle_lines[scan_table_lines];
+triangle_line_table triangle_lines;
 int32_t triangle_y_min, triangle_y_max;
 
 constexpr std::array<uint32_t, scan_reciprocal_lengths> scan_reciprocal = [] {
@@ -87,13 +87,12 @@ struct scan_table {
 struct triangle_table {
     static constexpr int count = 2;
     static int32_t value(const vertex_record* v, int i) { return gouraud_values::value(v, i); }
-    static int32_t& x(bool right, int32_t line) { return right ? triangle_lines[line].rhs_x : triangle_lines[line].lhs_x; }
+    static int32_t& x(bool right, int32_t line) { return (right ? triangle_lines.rhs_x : triangle_lines.lhs_x)[line]; }
     static int32_t& carried(bool right, int i, int32_t line)
     {
-        triangle_line& t = triangle_lines[line];
         if (i == 0)
-            return right ? t.rhs_intensity : t.lhs_intensity;
-        return right ? t.rhs_z : t.lhs_z;
+            return (right ? triangle_lines.rhs_intensity : triangle_lines.lhs_intensity)[line];
+        return (right ? triangle_lines.rhs_z : triangle_lines.lhs_z)[line];
     }
     static int32_t& y_min() { return triangle_y_min; }
     static int32_t& y_max() { return triangle_y_max; }

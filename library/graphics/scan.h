@@ -77,18 +77,19 @@ void scan_convert_gouraud_shaded_polygon(vertex_record* first);            // co
 void scan_convert_textured_polygon(vertex_record* first);                  // u and v
 void scan_convert_gouraud_shaded_textured_polygon(vertex_record* first);   // colour, u and v
 
-// A gouraud-shaded triangle's own table, one record per line, for the terrain map's many small
-// triangles: the triangle a -> b -> c converts into the lines triangle_y_min to triangle_y_max
-// with the same ends and values as scan_convert_gouraud_shaded_polygon gives the list a, b, c
-// (whose links are not read), and draw_gouraud_shaded_triangle_lines paints what
-// draw_gouraud_shaded_scan_lines would. Every line of the range gets both of its ends from the
-// conversion, so nothing of an earlier triangle shows through.
-struct triangle_line {
-    int32_t lhs_x, rhs_x;
-    int32_t lhs_intensity, rhs_intensity;
-    int32_t lhs_z, rhs_z;
+// A gouraud-shaded triangle's own table, for the terrain map's many small triangles: the
+// triangle a -> b -> c converts into the lines triangle_y_min to triangle_y_max with the same ends
+// and values as scan_convert_gouraud_shaded_polygon gives the list a, b, c (whose links are not
+// read), and draw_gouraud_shaded_triangle_lines paints what draw_gouraud_shaded_scan_lines would.
+// Every line of the range gets both of its ends from the conversion, so nothing of an earlier
+// triangle shows through. A column per value, as in the scan-line table, so that a filler can
+// take several lines' values at once.
+struct triangle_line_table {
+    int32_t lhs_x[scan_table_lines], rhs_x[scan_table_lines];
+    int32_t lhs_intensity[scan_table_lines], rhs_intensity[scan_table_lines];
+    int32_t lhs_z[scan_table_lines], rhs_z[scan_table_lines];
 };
-extern triangle_line triangle_lines[scan_table_lines];
+extern triangle_line_table triangle_lines;
 extern int32_t triangle_y_min, triangle_y_max;
 void scan_convert_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c);
 

@@ -7,10 +7,31 @@
 #include "library/graphics/line.h"
 #include "library/graphics/scan.h"
 #include "library/graphics/screen.h"
+#include "library/graphics/span_avx512.h"
 
 namespace skarn {
 
 const uint16_t* map_palette;
+uint8_t gouraud_span_way = gouraud_spans_widest;
+
+static bool processor_has_avx512()
+{
+    __builtin_cpu_init();           // this may run before the constructors that would have
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+}
+
+static const bool has_avx512 = processor_has_avx512();
+
+bool processor_has_gouraud_span_vectors()
+{
+    return has_avx512;
+}
+
+static bool gouraud_spans_in_vectors()
+{
+    return gouraud_span_way == gouraud_spans_widest && has_avx512;
+}
 
 // Calls fill(line start, y, lhs, rhs) for every line of the conversion, repairing reversed
 // lines in the table.
@@ -99,11 +120,21 @@ void draw_fine_meshed_scan_lines(uint16_t colour)
     });
 }
 
+void draw_gouraud_shaded_span_in_fours(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs, int32_t li,
+                                       int32_t ri, int32_t lz, int32_t rz)
+{
+    draw_gouraud_shaded_span(palette, line, lhs, rhs, li, ri, lz, rz);
+}
+
 void draw_gouraud_shaded_scan_lines_in_fours()
 {
     const uint16_t* palette = map_palette;
     if (!palette)
         return;
+    if (gouraud_spans_in_vectors()) {
+        draw_gouraud_shaded_scan_lines_avx512(palette);
+        return;
+    }
     for_each_span([palette](uint16_t* line, int32_t y, int32_t lhs, int32_t rhs) {
         draw_gouraud_shaded_span(palette, line, lhs, rhs, lhs_scan_intensity[y], rhs_scan_intensity[y],
                                  lhs_scan_zcoord[y], rhs_scan_zcoord[y]);
@@ -115,11 +146,15 @@ void draw_gouraud_shaded_triangle_lines()
     const uint16_t* palette = map_palette;
     if (!palette)
         return;
+    if (gouraud_spans_in_vectors()) {
+        draw_gouraud_shaded_triangle_lines_avx512(palette);
+        return;
+    }
+    const triangle_line_table& t = triangle_lines;
     for (int32_t y = triangle_y_min; y <= triangle_y_max; y++) {
-        const triangle_line& t = triangle_lines[y];
-        int32_t lhs = std::min(t.lhs_x, t.rhs_x), rhs = std::max(t.lhs_x, t.rhs_x);
-        draw_gouraud_shaded_span(palette, screen_line_start[y], lhs, rhs, t.lhs_intensity, t.rhs_intensity,
-                                 t.lhs_z, t.rhs_z);
+        int32_t lhs = std::min(t.lhs_x[y], t.rhs_x[y]), rhs = std::max(t.lhs_x[y], t.rhs_x[y]);
+        draw_gouraud_shaded_span(palette, screen_line_start[y], lhs, rhs, t.lhs_intensity[y], t.rhs_intensity[y],
+                                 t.lhs_z[y], t.rhs_z[y]);
     }
 }
 

@@ -27,6 +27,11 @@ void draw_gouraud_shaded_scan_lines();
 void draw_gouraud_shaded_scan_lines_in_fours();
 // The same for a triangle's own table (scan_convert_gouraud_shaded_triangle).
 void draw_gouraud_shaded_triangle_lines();
+// How those two map fillers shade their spans: the widest way the processor has (sixteen pixels
+// at a time with AVX-512, span_avx512.h) or four at a time. Both give the same pixels.
+enum : uint8_t { gouraud_spans_widest, gouraud_spans_in_fours };
+extern uint8_t gouraud_span_way;
+bool processor_has_gouraud_span_vectors();     // true when the widest way is wider than four
 void draw_translucent_scan_lines(const uint8_t* table);
 // Each line moves one whole pixel sideways, right or left by the low 8 bits of the pattern
 // rotated right one bit per line; a pixel at the screen's last column keeps its value.
@@ -99,5 +104,9 @@ inline void draw_gouraud_shaded_span(const uint16_t* palette, uint16_t* line, in
     }
     draw_gouraud_pixels_in_fours(p, palette, n, i, di, z, static_cast<uint32_t>(scan_step(lz, rz, n)));
 }
+
+// draw_gouraud_shaded_span out of line, for the wider fillers' rare spans that they leave to it.
+void draw_gouraud_shaded_span_in_fours(const uint16_t* palette, uint16_t* line, int32_t lhs, int32_t rhs, int32_t li,
+                                       int32_t ri, int32_t lz, int32_t rz);
 
 } // namespace skarn

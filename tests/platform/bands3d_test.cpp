@@ -62,3 +62,44 @@ TEST(band_threads, every_band_runs_once_on_at_most_the_count_of_threads_as_the_c
     EXPECT_EQ(band_threads(), 64);
     set_band_threads(1);
 }
+
+// Runs of a few bands back to back, while workers of the run before are still about: no band of a
+// run goes to another run's routine, to a thread past the run's count, or twice.
+static std::atomic<int32_t> runs_of_even[4], runs_of_odd[4];
+static void even_band(int32_t band)
+{
+    count_band(band);
+    runs_of_even[band].fetch_add(1);
+}
+static void odd_band(int32_t band)
+{
+    count_band(band);
+    runs_of_odd[band].fetch_add(1);
+}
+
+TEST(band_threads, runs_back_to_back_each_run_their_own_bands_once)
+{
+    caller = std::this_thread::get_id();
+    const int32_t counts[] = {8, 2, 8, 1, 5, 3};
+    int32_t wrong = 0, crowded = 0;
+    for (int run = 0; run < 600; ++run) {
+        int32_t count = counts[run % 6];
+        set_band_threads(count);
+        for (int32_t b = 0; b < 4; ++b)
+            runs_of_even[b].store(0), runs_of_odd[b].store(0), runs_of_band[b].store(0);
+        most_at_once.store(0);
+        int32_t bands = 1 + run % 4;
+        bool even = run % 2 == 0;
+        run_bands(bands, even ? even_band : odd_band);
+        for (int32_t b = 0; b < 4; ++b) {
+            int32_t wanted = b < bands ? 1 : 0;
+            wrong += runs_of_band[b].load() != wanted;
+            wrong += (even ? runs_of_even[b] : runs_of_odd[b]).load() != wanted;
+            wrong += (even ? runs_of_odd[b] : runs_of_even[b]).load() != 0;
+        }
+        crowded += most_at_once.load() > count;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(crowded, 0);
+    set_band_threads(1);
+}

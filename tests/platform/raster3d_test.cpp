@@ -150,3 +150,93 @@ TEST(raster_triangle, a_numbered_state_is_shaded_by_its_own_settings_only)
         EXPECT_EQ(colour[1 * target_w + 8 * i + 3], draws[i].pixel) << "draw " << i;
     }
 }
+
+// Triangles of numbered states drawn band by band as one thread draws them, the set-ups of those
+// that reach into the band below carried there: the pixels and depths are those of each triangle
+// drawn whole with an unnumbered state, whatever the order the bands come in.
+TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_draws)
+{
+    std::mt19937 engine(99);
+    auto between = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f;
+    };
+    // A texture whose filters differ, so that each triangle's choice of filter is carried too.
+    std::vector<uint32_t> texels(17 * 8);
+    for (uint32_t& t : texels)
+        t = static_cast<uint32_t>(engine()) | 0x80000000u;
+    for (int y = 0; y < 8; ++y)
+        texels[y * 17 + 16] = texels[y * 17];
+    raster_texture texture = {texels.data(), 16, 8, 17};
+
+    struct target {
+        std::vector<uint16_t> colour = std::vector<uint16_t>(target_w * target_h, 0);
+        std::vector<float> depth = std::vector<float>(target_w * target_h, 1.0f);
+    };
+    auto states_for = [&](target& t) {
+        std::vector<raster_state> states(4, white_flat_state(t.colour));
+        for (size_t i = 0; i < states.size(); ++i) {
+            raster_state& s = states[i];
+            s.depth = t.depth.data();
+            s.depth_pitch = target_w * 4;
+            s.z_test = s.z_write = true;
+            s.z_func = compare_less_equal;
+            s.gouraud = true;
+            s.serial = i + 1;
+        }
+        states[1].texture = states[2].texture = &texture;
+        states[1].mag_linear = true;                    // bilinear when magnified only
+        states[2].min_linear = true, states[2].perspective = true;
+        states[2].blend = true, states[2].source_blend = blend_source_alpha;
+        states[2].dest_blend = blend_inverse_source_alpha;
+        states[3].fog = true, states[3].fog_colour = 0x3060C0;
+        states[3].clip_y1 = 9, states[3].clip_y2 = 31;  // ends inside a band
+        return states;
+    };
+    std::vector<tl_vertex> vertices(3 * 400);
+    for (size_t i = 0; i < vertices.size(); i += 3) {
+        float x = between(-4, target_w + 4), y = between(-4, target_h + 4), size = between(1, 14);
+        for (size_t k = 0; k < 3; ++k) {
+            vertices[i + k] = {k ? x + between(-size, size) : x, k ? y + between(-size, size) : y, between(0, 1),
+                               between(0.2f, 2.0f), static_cast<uint32_t>(engine()), static_cast<uint32_t>(engine()),
+                               between(-1, 2), between(-1, 2)};
+        }
+    }
+    auto draw = [&](const raster_state& s, const raster_band& band, size_t i) {
+        raster_triangle(s, band, vertices[i], vertices[i + 1], vertices[i + 2]);
+    };
+
+    target whole;
+    std::vector<raster_state> unnumbered = states_for(whole);
+    for (raster_state& s : unnumbered)
+        s.serial = 0;
+    for (size_t i = 0; i < vertices.size(); i += 3)
+        draw(unnumbered[i / 3 % 4], whole_target_band, i);
+
+    // Bands of uneven heights, top to bottom, bottom to top and out of order.
+    std::vector<raster_band> bands;
+    const int32_t heights[] = {5, 7, 1, 11, 8, 3, 13};
+    for (int32_t top = 0, k = 0; top < target_h; top += heights[k % 7], ++k)
+        bands.push_back({top, std::min(top + heights[k % 7], target_h)});
+    std::vector<std::vector<raster_band>> orders = {bands, {bands.rbegin(), bands.rend()}, {}};
+    for (size_t k = 0; k < bands.size(); ++k)
+        orders[2].push_back(bands[k * 5 % bands.size()]);
+    uint64_t serials = 0;
+    for (const std::vector<raster_band>& order : orders) {
+        target banded;
+        std::vector<raster_state> numbered = states_for(banded);
+        // Numbers never used before, as the device gives them.
+        for (raster_state& s : numbered)
+            s.serial = ++serials + 100;
+        for (const raster_band& band : order) {
+            for (size_t i = 0; i < vertices.size(); i += 3)
+                draw(numbered[i / 3 % 4], band, i);
+        }
+        int colour_differences = 0, depth_differences = 0;
+        for (size_t i = 0; i < whole.colour.size(); ++i) {
+            colour_differences += banded.colour[i] != whole.colour[i];
+            depth_differences += banded.depth[i] != whole.depth[i];
+        }
+        EXPECT_EQ(colour_differences, 0) << "order " << &order - orders.data();
+        EXPECT_EQ(depth_differences, 0) << "order " << &order - orders.data();
+    }
+}
