@@ -387,7 +387,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
 {
     using I = typename V::I;
     if (p.address == 1 || !p.narrow) {
-        alignas(sizeof(I)) int32_t xs[V::count], ys[V::count], is[2][V::count];
+        alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
@@ -522,12 +522,12 @@ struct lane_channels {
     {
         typename V::I d = V::template broadcast<K>(deltas);
         value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
-        step[K] = V::template slli32<V::count == 16 ? 4 : V::count == 8 ? 3 : 2>(d);
+        step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
         delta[K] = d;
     }
     __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
     {
-        static_assert(V::count == 4 || V::count == 8 || V::count == 16);
+        static_assert(V::count == 4 || V::count == 8);
         start_channel<0>(values, deltas), start_channel<1>(values, deltas);
         start_channel<2>(values, deltas), start_channel<3>(values, deltas);
     }

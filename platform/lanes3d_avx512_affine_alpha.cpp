@@ -1,5 +1,5 @@
 // platform/lanes3d_avx512_affine_alpha.cpp
-// The span routines sixteen pixels at a time in AVX-512, textured without perspective, blended by
+// The span routines eight pixels at a time with AVX-512, textured without perspective, blended by
 // source alpha. Built for AVX-512, as every lanes3d_avx512_ unit is, and called only on a processor
 // that has it.
 #include "platform/lanes3d_avx512.h"
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-const span_part sixteen_pixel_affine_blend_alpha_spans =
+const span_part masked_eight_pixel_affine_blend_alpha_spans =
     make_span_part<lane_spans<avx512_lanes>::kind, true, blend_alpha, false>(lane_part_kinds);
 
 } // namespace platform

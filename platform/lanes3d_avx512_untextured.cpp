@@ -1,5 +1,5 @@
 // platform/lanes3d_avx512_untextured.cpp
-// The span routines sixteen pixels at a time in AVX-512, untextured. Built for AVX-512, as every
+// The span routines eight pixels at a time with AVX-512, untextured. Built for AVX-512, as every
 // lanes3d_avx512_ unit is, and called only on a processor that has it.
 #include "platform/lanes3d_avx512.h"
 
@@ -9,11 +9,11 @@
 
 namespace platform {
 
-const span_part sixteen_pixel_untextured_blend_off_spans =
+const span_part masked_eight_pixel_untextured_blend_off_spans =
     make_span_part<lane_spans<avx512_lanes>::kind, false, blend_off, false>(lane_part_kinds);
-const span_part sixteen_pixel_untextured_blend_alpha_spans =
+const span_part masked_eight_pixel_untextured_blend_alpha_spans =
     make_span_part<lane_spans<avx512_lanes>::kind, false, blend_alpha, false>(lane_part_kinds);
-const span_part sixteen_pixel_untextured_blend_any_spans =
+const span_part masked_eight_pixel_untextured_blend_any_spans =
     make_span_part<lane_spans<avx512_lanes>::kind, false, blend_any, false>(lane_part_kinds);
 
 } // namespace platform

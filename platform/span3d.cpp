@@ -98,19 +98,20 @@ static const span_part* const span_ways[5][3][3] = {
     {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
      {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
      {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans}},
-    {{&sixteen_pixel_untextured_blend_off_spans, &sixteen_pixel_untextured_blend_alpha_spans, &sixteen_pixel_untextured_blend_any_spans},
-     {&sixteen_pixel_affine_blend_off_spans, &sixteen_pixel_affine_blend_alpha_spans, &sixteen_pixel_affine_blend_any_spans},
-     {&sixteen_pixel_projective_blend_off_spans, &sixteen_pixel_projective_blend_alpha_spans, &sixteen_pixel_projective_blend_any_spans}},
+    {{&masked_eight_pixel_untextured_blend_off_spans, &masked_eight_pixel_untextured_blend_alpha_spans, &masked_eight_pixel_untextured_blend_any_spans},
+     {&masked_eight_pixel_affine_blend_off_spans, &masked_eight_pixel_affine_blend_alpha_spans, &masked_eight_pixel_affine_blend_any_spans},
+     {&masked_eight_pixel_projective_blend_off_spans, &masked_eight_pixel_projective_blend_alpha_spans, &masked_eight_pixel_projective_blend_any_spans}},
 };
 
-// The widest way this processor has. The check for the operating system's keeping of the wider
-// registers is part of what the compiler's processor check answers.
+// The way raster_pixels_widest takes: the fastest this processor has. The check that the
+// operating system keeps the registers AVX2 and AVX-512 add is part of what the compiler's
+// processor check answers.
 static uint8_t processor_widest()
 {
     __builtin_cpu_init();           // this may run before the constructors that would have
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
         __builtin_cpu_supports("avx512vl"))
-        return raster_pixels_sixteen;
+        return raster_pixels_eight_masked;
     return __builtin_cpu_supports("avx2") ? raster_pixels_eight : raster_pixels_four;
 }
 
@@ -131,8 +132,9 @@ static int z_kind(const raster_state& s)
     return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
 }
 
-// The ways from the narrowest, for the fall-back of a way the processor does not have.
-static int width_rank(uint8_t pixels)
+// The ways from the plainest to the fastest, for the fall-back of a way the processor does not
+// have: each needs what the ones before it need.
+static int way_rank(uint8_t pixels)
 {
     switch (pixels) {
     case raster_pixels_one: return 0;
@@ -144,9 +146,9 @@ static int width_rank(uint8_t pixels)
 
 uint8_t span_way(uint8_t pixels)
 {
-    if (pixels > raster_pixels_sixteen)
+    if (pixels > raster_pixels_eight_masked)
         return raster_pixels_one;
-    if (pixels == raster_pixels_widest || width_rank(pixels) > width_rank(widest))
+    if (pixels == raster_pixels_widest || way_rank(pixels) > way_rank(widest))
         return widest;
     return pixels;
 }

@@ -75,12 +75,12 @@ extern const span_part eight_pixel_affine_blend_off_spans, eight_pixel_affine_bl
 extern const span_part eight_pixel_projective_blend_off_spans, eight_pixel_projective_blend_alpha_spans,
     eight_pixel_projective_blend_any_spans;
 // Only for a processor with AVX-512 F, BW, DQ and VL.
-extern const span_part sixteen_pixel_untextured_blend_off_spans, sixteen_pixel_untextured_blend_alpha_spans,
-    sixteen_pixel_untextured_blend_any_spans;
-extern const span_part sixteen_pixel_affine_blend_off_spans, sixteen_pixel_affine_blend_alpha_spans,
-    sixteen_pixel_affine_blend_any_spans;
-extern const span_part sixteen_pixel_projective_blend_off_spans, sixteen_pixel_projective_blend_alpha_spans,
-    sixteen_pixel_projective_blend_any_spans;
+extern const span_part masked_eight_pixel_untextured_blend_off_spans, masked_eight_pixel_untextured_blend_alpha_spans,
+    masked_eight_pixel_untextured_blend_any_spans;
+extern const span_part masked_eight_pixel_affine_blend_off_spans, masked_eight_pixel_affine_blend_alpha_spans,
+    masked_eight_pixel_affine_blend_any_spans;
+extern const span_part masked_eight_pixel_projective_blend_off_spans, masked_eight_pixel_projective_blend_alpha_spans,
+    masked_eight_pixel_projective_blend_any_spans;
 
 // Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
 // memory whose values the units that use them cannot see: where a constant is known, the compiler

@@ -136,12 +136,12 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
     return t;
 }
 
-// The ways that several pixels at once, each as this processor has it: a way it does not have is
-// left out, with a message, rather than tested again as the narrower way it falls back to.
+// The ways of shading several pixels at once that this processor has: a way it does not have is
+// left out, with a message, rather than tested again as the way it falls back to.
 static std::vector<uint8_t> ways_of_this_processor()
 {
     std::vector<uint8_t> ways = {raster_pixels_widest};
-    for (uint8_t pixels : {raster_pixels_four, raster_pixels_eight, raster_pixels_sixteen}) {
+    for (uint8_t pixels : {raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked}) {
         if (span_way(pixels) == pixels)
             ways.push_back(pixels);
         else
@@ -236,20 +236,21 @@ TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
 }
 
 // A way the processor lacks must never be called (its instructions would stop the program): it
-// falls back to the widest way the processor has, and no way is wider than that.
-TEST(span3d, a_way_the_processor_lacks_falls_back_to_the_widest_it_has)
+// falls back to the fastest way the processor has, which raster_pixels_widest takes, and each way
+// needs what the ones before it in this list need.
+TEST(span3d, a_way_the_processor_lacks_falls_back_to_the_fastest_it_has)
 {
     const uint8_t widest = span_way(raster_pixels_widest);
-    const uint8_t narrow_to_wide[] = {raster_pixels_one, raster_pixels_four, raster_pixels_eight, raster_pixels_sixteen};
+    const uint8_t ranked[] = {raster_pixels_one, raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked};
     int widest_rank = 0;
     for (int k = 0; k < 4; ++k)
-        widest_rank = narrow_to_wide[k] == widest ? k : widest_rank;
-    EXPECT_GE(widest_rank, 1) << "the widest way is at least four at a time";
+        widest_rank = ranked[k] == widest ? k : widest_rank;
+    EXPECT_GE(widest_rank, 1) << "the fastest way is at least four at a time";
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(span_way(narrow_to_wide[k]), k <= widest_rank ? narrow_to_wide[k] : widest) << "way " << k;
+        EXPECT_EQ(span_way(ranked[k]), k <= widest_rank ? ranked[k] : widest) << "way " << int{ranked[k]};
     __builtin_cpu_init();
-    bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    EXPECT_EQ(widest == raster_pixels_sixteen, wide);
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(widest == raster_pixels_eight_masked, avx512);
     EXPECT_EQ(span_way(200), raster_pixels_one) << "an unknown way is the plain pipeline";
 }
