@@ -328,6 +328,19 @@ __attribute__((always_inline)) static inline typename V::F fconstant()
     return V::mask(constant<V, K>());
 }
 
+// A value of the pixel setup in every lane, from its row of pixel_setup::lanes.
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::I setup_lanes(const pixel_setup& p)
+{
+    return V::load(reinterpret_cast<const int32_t*>(p.lanes.row[K]));
+}
+
+template <class V, int K>
+__attribute__((always_inline)) static inline typename V::F fsetup_lanes(const pixel_setup& p)
+{
+    return V::mask(setup_lanes<V, K>(p));
+}
+
 // A per-pixel value of 0..256 in the low half of each lane, copied to the high half.
 template <class V>
 __attribute__((always_inline)) static inline typename V::I both_halves(const typename V::I& w)
@@ -379,14 +392,15 @@ __attribute__((always_inline)) static inline typename V::I clamp_lanes(const typ
 
 // Where the texels around the texture positions x, y (whole texels) lie: row y0 and row y1 at
 // column x0, each the first of a pair whose second is column x1 (see raster_texture). Every
-// index lies inside the texture, in the dead lanes past a span's end too.
-template <class V>
+// index lies inside the texture, in the dead lanes past a span's end too. Wrapped: the texture is
+// known to be narrow and wrapped by a mask.
+template <class V, bool Wrapped>
 __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& p, const typename V::I& x,
                                                              const typename V::I& y, typename V::I& top,
                                                              typename V::I& bottom)
 {
     using I = typename V::I;
-    if (p.address == 1 || !p.narrow) {
+    if (!Wrapped && (p.address == 1 || !p.narrow)) {
         alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
@@ -402,8 +416,8 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
         return;
     }
     I x0, y0, y1;
-    const I last_x = V::set32(p.last_x), last_y = V::set32(p.last_y);
-    if (p.address == 0) {
+    const I last_x = setup_lanes<V, lane_last_x>(p), last_y = setup_lanes<V, lane_last_y>(p);
+    if (Wrapped || p.address == 0) {
         x0 = V::and_(x, last_x);
         y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
     } else {
@@ -411,33 +425,34 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
         y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, constant<V, lane_1>()), last_y);
     }
     // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-    const I pitch = V::set32(static_cast<uint32_t>(p.pitch));
+    const I pitch = setup_lanes<V, lane_pitch>(p);
     top = V::add32(V::madd16(y0, pitch), x0);
     bottom = V::add32(V::madd16(y1, pitch), x0);
 }
 
-// The texels at the u, v of the lanes, as sample makes them.
-template <class V>
+// The texels at the u, v of the lanes, as sample makes them. Wrapped: the texture is known to be
+// narrow, wrapped by a mask and filtered bilinear.
+template <class V, bool Wrapped>
 __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const pixel_setup& p, const typename V::F& u,
                                                                          const typename V::F& v)
 {
     using I = typename V::I;
-    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, V::fset(p.scale_u)), V::fset(p.offset)));
-    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, V::fset(p.scale_v)), V::fset(p.offset)));
+    I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, fsetup_lanes<V, lane_scale_u>(p)), V::fset(p.offset)));
+    I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, fsetup_lanes<V, lane_scale_v>(p)), V::fset(p.offset)));
     I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
     I top, bottom;
-    texel_rows<V>(p, x, y, top, bottom);
-    if (!p.linear)
+    texel_rows<V, Wrapped>(p, x, y, top, bottom);
+    if (!Wrapped && !p.linear)
         return split_argb<V>(V::texels(p.texels, top));
     I t[4];
     V::pairs(p.texels, top, t[0], t[1]);
     V::pairs(p.texels, bottom, t[2], t[3]);
     const I fraction = constant<V, lane_255>();
     I fx = V::and_(su, fraction);
-    if (p.address == 2) {
+    if (!Wrapped && p.address == 2) {
         // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
         // is the texel: the pair's second, another column, is given no weight.
-        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(V::set32(p.last_x), x));
+        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(setup_lanes<V, lane_last_x>(p), x));
     }
     I wx = both_halves<V>(fx), wy = both_halves<V>(V::and_(sv, fraction));
     lane_colour<V> top_mix = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
@@ -567,7 +582,7 @@ struct lane_channels {
 };
 
 // Part: a short span's first part pixels alone, through masked loads and stores.
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Part = false>
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Part = false>
 __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
                                                               const typename V::F& fi, const lane_colour<V>& diffuse,
                                                               const lane_colour<V>& extra, const typename V::F& live,
@@ -582,7 +597,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
     using F = typename V::F;
     using I = typename V::I;
-    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), V::fset(p.z_bias));
+    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), fsetup_lanes<V, lane_z_bias>(p));
     if (p.clamp_z) {
         const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
@@ -606,7 +621,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             F r = V::fdiv(fconstant<V, lane_one_float>(), q);
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
-        lane_colour<V> t = sample_lanes<V>(p, u, v);
+        lane_colour<V> t = sample_lanes<V, Wrapped>(p, u, v);
         if (p.texture_blend == texture_blend_decal) {
             c = t;
             a = V::high_halves(t.ga);
@@ -621,7 +636,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     } else {
         a = V::high_halves(c.ga);
     }
-    I outside = V::or_(V::gt16(V::set32(p.alpha_lo_halves), a), V::gt16(a, V::set32(p.alpha_hi_halves)));
+    I outside = V::or_(V::gt16(setup_lanes<V, lane_alpha_lo>(p), a), V::gt16(a, setup_lanes<V, lane_alpha_hi>(p)));
     pass = p.alpha_invert ? V::fand(pass, V::mask(outside)) : V::fandnot(V::mask(outside), pass);
     if (V::any(pass) == 0)
         return;
@@ -632,7 +647,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     }
     if (Fog) {
         I f = V::high_halves(extra.ga);
-        c = mix_lanes<V>(c, {V::set32(p.fog_br), V::set32(p.fog_ga)}, V::add16(f, V::template srli16<7>(f)));
+        c = mix_lanes<V>(c, {setup_lanes<V, lane_fog_br>(p), setup_lanes<V, lane_fog_ga>(p)}, V::add16(f, V::template srli16<7>(f)));
     }
     I old;
     if constexpr (Part)
@@ -670,7 +685,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
                                                                   int32_t x2)
@@ -694,16 +709,16 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
         lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
         bool depth_used = Z != z_off || p.z_write;
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, s, fi, diffuse.colour(), e, live, c + i,
-                                                             depth_used ? z + i : nullptr);
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, c + i,
+                                                                      depth_used ? z + i : nullptr);
     };
     if constexpr (V::masked) {
         if (s.n < n) {
             // Too short for a whole group: nothing beyond the span is read or written.
             lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
             F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp()));
-            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, true>(p, s, V::ramp(), diffuse.colour(), e, live, cp,
-                                                                       zp, s.n);
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, V::ramp(), diffuse.colour(), e, live,
+                                                                                cp, zp, s.n);
             return;
         }
     }
@@ -752,8 +767,10 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
 #pragma GCC diagnostic pop
 #endif
 
-// The span routines of one lane type, for make_span_part.
-template <class V>
+// The span routines of one lane type, for make_span_part: of any state, or Wrapped, of a state
+// whose texture is wrapped by a mask, narrow and bilinear both ways (see wrapped_bilinear), whose
+// fetch has no branch.
+template <class V, bool Wrapped = false>
 struct lane_spans {
     template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
     struct kind {
@@ -761,7 +778,7 @@ struct lane_spans {
         __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
                                                   float* depth, int32_t y, int32_t x1, int32_t x2)
         {
-            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective>(p, t, colour, depth, y, x1, x2);
+            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, colour, depth, y, x1, x2);
         }
     };
 };

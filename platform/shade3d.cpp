@@ -1,7 +1,39 @@
 // platform/shade3d.cpp
 #include "platform/shade3d.h"
 
+#include <bit>
+
 namespace platform {
+
+static void repeat_lanes(pixel_setup& p)
+{
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const uint32_t values[pixel_lane_count] = {
+        bits(p.z_bias), bits(p.scale_u), bits(p.scale_v), p.last_x, p.last_y, static_cast<uint32_t>(p.pitch),
+        p.alpha_lo_halves, p.alpha_hi_halves, p.fog_br, p.fog_ga,
+    };
+    for (int k = 0; k < pixel_lane_count; ++k)
+        for (int i = 0; i < lane_row_width; ++i)
+            p.lanes.row[k][i] = values[k];
+}
+
+// 0 wrap with a power-of-two mask, 1 wrap, 2 clamp.
+static int32_t texture_address(const raster_texture& t, bool wrap)
+{
+    bool pow2 = (t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0;
+    return !wrap ? 2 : pow2 ? 0 : 1;
+}
+
+static bool texture_narrow(const raster_texture& t)
+{
+    return t.pitch < 32768 && t.height < 32768;
+}
+
+bool wrapped_bilinear(const raster_state& s)
+{
+    return s.texture && texture_address(*s.texture, s.wrap) == 0 && texture_narrow(*s.texture) && s.mag_linear &&
+           s.min_linear;
+}
 
 pixel_setup make_pixel_setup(const raster_state& s)
 {
@@ -37,21 +69,23 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.texture_blend = s.texture_blend;
     p.source_blend = s.source_blend;
     p.dest_blend = s.dest_blend;
-    if (!s.texture)
+    if (!s.texture) {
+        repeat_lanes(p);
         return p;
+    }
     p.texels = s.texture->texels;
     p.width = s.texture->width;
     p.height = s.texture->height;
     p.pitch = s.texture->pitch;
     p.last_x = static_cast<uint32_t>(p.width - 1);
     p.last_y = static_cast<uint32_t>(p.height - 1);
-    bool pow2 = (p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0;
-    p.address = !s.wrap ? 2 : pow2 ? 0 : 1;
-    p.narrow = p.pitch < 32768 && p.height < 32768;
+    p.address = texture_address(*s.texture, s.wrap);
+    p.narrow = texture_narrow(*s.texture);
     p.linear = s.mag_linear;
     p.scale_u = static_cast<float>(p.width) * 256.0f;
     p.scale_v = static_cast<float>(p.height) * 256.0f;
     p.offset = p.linear ? -128.0f : 0.0f;
+    repeat_lanes(p);
     return p;
 }
 

@@ -18,6 +18,18 @@ namespace platform {
 enum { a_z, a_q, a_u, a_v, a_r, a_g, a_b, a_a, a_f, a_sr, a_sg, a_sb, a_count };
 constexpr int first_colour = a_r;
 
+// The widest lane type's count of lanes: rows of values repeated for the span routines are this
+// wide, whichever type reads them.
+constexpr int lane_row_width = 16;
+
+// The values of pixel_setup that the span routines read in every group of pixels, as rows of
+// pixel_setup::lanes.
+enum {
+    lane_z_bias, lane_scale_u, lane_scale_v, lane_last_x, lane_last_y, lane_pitch,
+    lane_alpha_lo, lane_alpha_hi, lane_fog_br, lane_fog_ga,
+    pixel_lane_count
+};
+
 // Per primitive: what the pixel loop needs of the state and the texture.
 struct pixel_setup {
     const uint32_t* texels;
@@ -38,6 +50,12 @@ struct pixel_setup {
     bool alpha_invert;              // ... or, when this is set, when it does not
     uint32_t alpha_lo_halves, alpha_hi_halves;  // lo and lo + span in both 16-bit halves
     uint32_t z_func, texture_blend, source_blend, dest_blend;
+    // Those of the values above that the span routines read in every group of pixels (the
+    // enum's), each repeated across a row, so that a group reads each as a whole register. Made
+    // with the others by make_pixel_setup; none of them changes after.
+    struct alignas(64) {
+        uint32_t row[pixel_lane_count][lane_row_width];
+    } lanes;
 };
 
 // Ways of the depth test and of blending that the span loop is built for.
@@ -46,6 +64,11 @@ enum { blend_off, blend_alpha, blend_any };
 
 // The pixel setup of the state: its texture, filters, alpha range and fog colour.
 pixel_setup make_pixel_setup(const raster_state& s);
+
+// Whether the state's texture is wrapped by a mask (address 0), narrow and filtered bilinear both
+// magnified and minified, whatever the triangle: the states whose span routines fetch texels
+// without a branch on the texture.
+bool wrapped_bilinear(const raster_state& s);
 
 template <typename T>
 static inline bool compare(uint32_t func, T a, T b)

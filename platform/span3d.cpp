@@ -21,7 +21,7 @@ static constexpr lane_constant_rows repeat_lane_constants()
 {
     lane_constant_rows r{};
     for (int k = 0; k < lane_constant_count; ++k)
-        for (int i = 0; i < lane_constant_width; ++i)
+        for (int i = 0; i < lane_row_width; ++i)
             r.row[k][i] = lane_constant_values[k];
     return r;
 }
@@ -86,21 +86,35 @@ static const span_part one_pixel_projective_spans[3] = {
 };
 
 // The parts of each way, in the order of the raster_pixels_ values (the widest taken as it is
-// resolved), then untextured, affine and projective, then blend_off, blend_alpha and blend_any.
-static const span_part* const span_ways[5][3][3] = {
+// resolved), then untextured, affine, projective, and affine and projective for the states of
+// wrapped_bilinear (the same as the two before where a way has none of its own), then blend_off,
+// blend_alpha and blend_any.
+static const span_part* const span_ways[5][5][3] = {
     {},
     {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
+     {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
+     {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans},
      {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
      {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans}},
     {{&one_pixel_untextured_spans[0], &one_pixel_untextured_spans[1], &one_pixel_untextured_spans[2]},
      {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
+     {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]},
+     {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
      {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]}},
     {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
      {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
-     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans}},
+     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans},
+     {&eight_pixel_affine_wrapped_blend_off_spans, &eight_pixel_affine_wrapped_blend_alpha_spans,
+      &eight_pixel_affine_wrapped_blend_any_spans},
+     {&eight_pixel_projective_wrapped_blend_off_spans, &eight_pixel_projective_wrapped_blend_alpha_spans,
+      &eight_pixel_projective_wrapped_blend_any_spans}},
     {{&masked_eight_pixel_untextured_blend_off_spans, &masked_eight_pixel_untextured_blend_alpha_spans, &masked_eight_pixel_untextured_blend_any_spans},
      {&masked_eight_pixel_affine_blend_off_spans, &masked_eight_pixel_affine_blend_alpha_spans, &masked_eight_pixel_affine_blend_any_spans},
-     {&masked_eight_pixel_projective_blend_off_spans, &masked_eight_pixel_projective_blend_alpha_spans, &masked_eight_pixel_projective_blend_any_spans}},
+     {&masked_eight_pixel_projective_blend_off_spans, &masked_eight_pixel_projective_blend_alpha_spans, &masked_eight_pixel_projective_blend_any_spans},
+     {&masked_eight_pixel_affine_wrapped_blend_off_spans, &masked_eight_pixel_affine_wrapped_blend_alpha_spans,
+      &masked_eight_pixel_affine_wrapped_blend_any_spans},
+     {&masked_eight_pixel_projective_wrapped_blend_off_spans, &masked_eight_pixel_projective_wrapped_blend_alpha_spans,
+      &masked_eight_pixel_projective_wrapped_blend_any_spans}},
 };
 
 // The way raster_pixels_widest takes: the fastest this processor has. The check that the
@@ -155,7 +169,7 @@ uint8_t span_way(uint8_t pixels)
 
 span_routine pick_span(const raster_state& s, bool perspective)
 {
-    int part = s.texture == nullptr ? 0 : perspective ? 2 : 1;
+    int part = s.texture == nullptr ? 0 : (perspective ? 2 : 1) + (wrapped_bilinear(s) ? 2 : 0);
     return span_ways[span_way(s.pixels)][part][blend_kind(s)]->routine[span_part_index(s.fog, z_kind(s))];
 }
 

@@ -74,6 +74,11 @@ extern const span_part eight_pixel_affine_blend_off_spans, eight_pixel_affine_bl
     eight_pixel_affine_blend_any_spans;
 extern const span_part eight_pixel_projective_blend_off_spans, eight_pixel_projective_blend_alpha_spans,
     eight_pixel_projective_blend_any_spans;
+// And for the states of wrapped_bilinear.
+extern const span_part eight_pixel_affine_wrapped_blend_off_spans, eight_pixel_affine_wrapped_blend_alpha_spans,
+    eight_pixel_affine_wrapped_blend_any_spans;
+extern const span_part eight_pixel_projective_wrapped_blend_off_spans,
+    eight_pixel_projective_wrapped_blend_alpha_spans, eight_pixel_projective_wrapped_blend_any_spans;
 // Only for a processor with AVX-512 F, BW, DQ and VL.
 extern const span_part masked_eight_pixel_untextured_blend_off_spans, masked_eight_pixel_untextured_blend_alpha_spans,
     masked_eight_pixel_untextured_blend_any_spans;
@@ -81,6 +86,10 @@ extern const span_part masked_eight_pixel_affine_blend_off_spans, masked_eight_p
     masked_eight_pixel_affine_blend_any_spans;
 extern const span_part masked_eight_pixel_projective_blend_off_spans, masked_eight_pixel_projective_blend_alpha_spans,
     masked_eight_pixel_projective_blend_any_spans;
+extern const span_part masked_eight_pixel_affine_wrapped_blend_off_spans,
+    masked_eight_pixel_affine_wrapped_blend_alpha_spans, masked_eight_pixel_affine_wrapped_blend_any_spans;
+extern const span_part masked_eight_pixel_projective_wrapped_blend_off_spans,
+    masked_eight_pixel_projective_wrapped_blend_alpha_spans, masked_eight_pixel_projective_wrapped_blend_any_spans;
 
 // Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
 // memory whose values the units that use them cannot see: where a constant is known, the compiler
@@ -107,9 +116,8 @@ enum {
     lane_g_weight,
     lane_constant_count
 };
-constexpr int lane_constant_width = 16;
 struct alignas(64) lane_constant_rows {
-    uint32_t row[lane_constant_count][lane_constant_width];
+    uint32_t row[lane_constant_count][lane_row_width];
 };
 extern const lane_constant_rows lane_constants;
 

@@ -155,18 +155,27 @@ static inline void draw_line(const uint16_t* palette, uint16_t* line, const grou
     __m256i i_first = _mm256_add_epi32(_mm256_set1_epi32(g.i[j]), _mm256_mullo_epi32(k, di));
     __m256i z_first = _mm256_add_epi32(_mm256_set1_epi32(g.z[j]), _mm256_mullo_epi32(k, dz));
     __m256i di_4 = _mm256_slli_epi32(di, 2), dz_4 = _mm256_slli_epi32(dz, 2);
-    __m256i di_16 = _mm256_slli_epi32(di, 4), dz_16 = _mm256_slli_epi32(dz, 4);
     int32_t n = g.n[j];
     uint16_t* p = line + g.lhs[j];
-    for (int32_t s = 0; s <= n; s += 16) {
+    // Pixels s .. s + 15 of the span, those up to n stored.
+    auto sixteen = [&](int32_t s) {
         __m256i i_second = _mm256_add_epi32(i_first, di_4), z_second = _mm256_add_epi32(z_first, dz_4);
         __m256i first = _mm256_or_si256(_mm256_srli_epi32(i_first, 23), _mm256_and_si256(_mm256_srli_epi32(z_first, row_shift), row_bit));
         __m256i second = _mm256_or_si256(_mm256_srli_epi32(i_second, 23), _mm256_and_si256(_mm256_srli_epi32(z_second, row_shift), row_bit));
         __m256i colours = rows.colours(_mm256_packus_epi32(first, second));
-        auto mask = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(n + 1 - s)));
+        // bzhi reads only the low byte of its count: a count of 256 or more must not reach it.
+        int32_t left = n + 1 - s < 16 ? n + 1 - s : 16;
+        auto mask = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(left)));
         _mm256_mask_storeu_epi16(p + s, mask, colours);
+    };
+    sixteen(0);
+    if (n < 16)
+        return;
+    __m256i di_16 = _mm256_slli_epi32(di, 4), dz_16 = _mm256_slli_epi32(dz, 4);
+    for (int32_t s = 16; s <= n; s += 16) {
         i_first = _mm256_add_epi32(i_first, di_16);
         z_first = _mm256_add_epi32(z_first, dz_16);
+        sixteen(s);
     }
 }
 

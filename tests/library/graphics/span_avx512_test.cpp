@@ -22,7 +22,7 @@ struct span_values {
     int32_t li, ri, lz, rz;
 };
 
-constexpr int32_t width = 72, lines = 48;
+constexpr int32_t width = 320, lines = 96;
 constexpr uint16_t background = 0xFFFF;
 
 // Every row a z can name and every entry an intensity can, so that any values stay inside.
@@ -139,23 +139,26 @@ TEST_F(gouraud_span_vectors, paint_what_the_scan_line_filler_paints_at_the_edges
     };
     for (const values& c : cases) {
         std::vector<span_values> spans;
-        for (int32_t length : {1, 2, 3, 15, 16, 17, 31, 32, 33, 48, 72}) {
+        for (int32_t length : {1, 2, 3, 15, 16, 17, 31, 32, 33, 48, 255, 256, 257, 271, 320}) {
             int32_t starts[] = {0, 5, width - length};
             for (int32_t lhs : starts) {
+                if (lhs + length > width)
+                    continue;
                 int32_t rhs = lhs + length - 1;
                 spans.push_back({lhs, rhs, c.li, c.ri, c.lz, c.rz});
                 spans.push_back({rhs, lhs, c.li, c.ri, c.lz, c.rz});     // reversed in the table
             }
         }
-        // The last spans end at the screen memory's last pixel.
-        spans.resize(std::min<size_t>(spans.size(), lines));
+        // The last span ends at the screen memory's last pixel.
+        ASSERT_LE(spans.size(), static_cast<size_t>(lines));
+        spans.resize(lines, span_values{0, 0, c.li, c.ri, c.lz, c.rz});
         spans.back() = {width - 1, width - 20, c.li, c.ri, c.lz, c.rz};
         expect_as_the_scan_line_filler(screen, spans, c.what);
     }
 }
 
-// Random spans of every length across the screen, most with values a vector look-up holds
-// (near rows, near entries), the rest anything.
+// Random spans of every length across the screen (one in four up to the screen's width), most
+// with values a vector look-up holds (near rows, near entries), the rest anything.
 TEST_F(gouraud_span_vectors, paint_what_the_scan_line_filler_paints_on_random_spans)
 {
     std::mt19937 random(512);
@@ -167,7 +170,8 @@ TEST_F(gouraud_span_vectors, paint_what_the_scan_line_filler_paints_on_random_sp
         std::vector<span_values> spans(lines);
         for (span_values& v : spans) {
             v.lhs = static_cast<int32_t>(random() % width);
-            v.rhs = std::clamp(v.lhs + static_cast<int32_t>(random() % 81) - 40, 0, width - 1);
+            int32_t reach = random() % 4 ? 40 : width;
+            v.rhs = std::clamp(v.lhs + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0, width - 1);
             if (random() % 8 == 0) {
                 v.li = static_cast<int32_t>(random());
                 v.ri = static_cast<int32_t>(random());
