@@ -85,17 +85,12 @@ static const span_part one_pixel_projective_spans[3] = {
     make_span_part<reference_span, true, blend_any, true>(part_kinds),
 };
 
-// The parts of each way, in the order of the raster_pixels_ values, then untextured, affine,
-// projective, and affine and projective for the states of wrapped_bilinear (the same as the two
-// before where a way has none of its own), then blend_off, blend_alpha and blend_any.
-static const span_part* const span_ways[3][5][3] = {
-    {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
-     {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
-     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans},
-     {&eight_pixel_affine_wrapped_blend_off_spans, &eight_pixel_affine_wrapped_blend_alpha_spans,
-      &eight_pixel_affine_wrapped_blend_any_spans},
-     {&eight_pixel_projective_wrapped_blend_off_spans, &eight_pixel_projective_wrapped_blend_alpha_spans,
-      &eight_pixel_projective_wrapped_blend_any_spans}},
+// The parts of each way, in the order of the raster_pixels_ values (the widest taken as it is
+// resolved), then untextured, affine, projective, and affine and projective for the states of
+// wrapped_bilinear (the same as the two before where a way has none of its own), then blend_off,
+// blend_alpha and blend_any.
+static const span_part* const span_ways[5][5][3] = {
+    {},
     {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
      {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
      {&four_pixel_projective_blend_off_spans, &four_pixel_projective_blend_alpha_spans, &four_pixel_projective_blend_any_spans},
@@ -106,15 +101,35 @@ static const span_part* const span_ways[3][5][3] = {
      {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]},
      {&one_pixel_affine_spans[0], &one_pixel_affine_spans[1], &one_pixel_affine_spans[2]},
      {&one_pixel_projective_spans[0], &one_pixel_projective_spans[1], &one_pixel_projective_spans[2]}},
+    {{&eight_pixel_untextured_blend_off_spans, &eight_pixel_untextured_blend_alpha_spans, &eight_pixel_untextured_blend_any_spans},
+     {&eight_pixel_affine_blend_off_spans, &eight_pixel_affine_blend_alpha_spans, &eight_pixel_affine_blend_any_spans},
+     {&eight_pixel_projective_blend_off_spans, &eight_pixel_projective_blend_alpha_spans, &eight_pixel_projective_blend_any_spans},
+     {&eight_pixel_affine_wrapped_blend_off_spans, &eight_pixel_affine_wrapped_blend_alpha_spans,
+      &eight_pixel_affine_wrapped_blend_any_spans},
+     {&eight_pixel_projective_wrapped_blend_off_spans, &eight_pixel_projective_wrapped_blend_alpha_spans,
+      &eight_pixel_projective_wrapped_blend_any_spans}},
+    {{&masked_eight_pixel_untextured_blend_off_spans, &masked_eight_pixel_untextured_blend_alpha_spans, &masked_eight_pixel_untextured_blend_any_spans},
+     {&masked_eight_pixel_affine_blend_off_spans, &masked_eight_pixel_affine_blend_alpha_spans, &masked_eight_pixel_affine_blend_any_spans},
+     {&masked_eight_pixel_projective_blend_off_spans, &masked_eight_pixel_projective_blend_alpha_spans, &masked_eight_pixel_projective_blend_any_spans},
+     {&masked_eight_pixel_affine_wrapped_blend_off_spans, &masked_eight_pixel_affine_wrapped_blend_alpha_spans,
+      &masked_eight_pixel_affine_wrapped_blend_any_spans},
+     {&masked_eight_pixel_projective_wrapped_blend_off_spans, &masked_eight_pixel_projective_wrapped_blend_alpha_spans,
+      &masked_eight_pixel_projective_wrapped_blend_any_spans}},
 };
 
-static bool processor_has_avx2()
+// The way raster_pixels_widest takes: the fastest this processor has. The check that the
+// operating system keeps the registers AVX2 and AVX-512 add is part of what the compiler's
+// processor check answers.
+static uint8_t processor_widest()
 {
     __builtin_cpu_init();           // this may run before the constructors that would have
-    return __builtin_cpu_supports("avx2");
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl"))
+        return raster_pixels_eight_masked;
+    return __builtin_cpu_supports("avx2") ? raster_pixels_eight : raster_pixels_four;
 }
 
-static const bool has_avx2 = processor_has_avx2();
+static const uint8_t widest = processor_widest();
 
 static int blend_kind(const raster_state& s)
 {
@@ -131,13 +146,31 @@ static int z_kind(const raster_state& s)
     return s.z_func == compare_greater_equal ? z_greater_equal : z_any;
 }
 
+// The ways from the plainest to the fastest, for the fall-back of a way the processor does not
+// have: each needs what the ones before it need.
+static int way_rank(uint8_t pixels)
+{
+    switch (pixels) {
+    case raster_pixels_one: return 0;
+    case raster_pixels_four: return 1;
+    case raster_pixels_eight: return 2;
+    default: return 3;
+    }
+}
+
+uint8_t span_way(uint8_t pixels)
+{
+    if (pixels > raster_pixels_eight_masked)
+        return raster_pixels_one;
+    if (pixels == raster_pixels_widest || way_rank(pixels) > way_rank(widest))
+        return widest;
+    return pixels;
+}
+
 span_routine pick_span(const raster_state& s, bool perspective)
 {
     int part = s.texture == nullptr ? 0 : (perspective ? 2 : 1) + (wrapped_bilinear(s) ? 2 : 0);
-    uint32_t way = s.pixels < 3 ? s.pixels : uint32_t{raster_pixels_one};
-    if (way == raster_pixels_widest && !has_avx2)
-        way = raster_pixels_four;
-    return span_ways[way][part][blend_kind(s)]->routine[span_part_index(s.fog, z_kind(s))];
+    return span_ways[span_way(s.pixels)][part][blend_kind(s)]->routine[span_part_index(s.fog, z_kind(s))];
 }
 
 } // namespace platform

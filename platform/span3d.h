@@ -38,6 +38,8 @@ void order_lanes(triangle_setup& t);
 // The span routine of the state, in the way its pixels field asks for (the widest the processor
 // has for raster_pixels_widest).
 span_routine pick_span(const raster_state& s, bool perspective);
+// The raster_pixels_ way that pick_span takes for pixels on this processor.
+uint8_t span_way(uint8_t pixels);
 
 // The routines of one way come in parts, so that no one unit takes long to build: untextured,
 // textured without perspective and textured with it, each for one way of blending (blend_off,
@@ -77,6 +79,17 @@ extern const span_part eight_pixel_affine_wrapped_blend_off_spans, eight_pixel_a
     eight_pixel_affine_wrapped_blend_any_spans;
 extern const span_part eight_pixel_projective_wrapped_blend_off_spans,
     eight_pixel_projective_wrapped_blend_alpha_spans, eight_pixel_projective_wrapped_blend_any_spans;
+// Only for a processor with AVX-512 F, BW, DQ and VL.
+extern const span_part masked_eight_pixel_untextured_blend_off_spans, masked_eight_pixel_untextured_blend_alpha_spans,
+    masked_eight_pixel_untextured_blend_any_spans;
+extern const span_part masked_eight_pixel_affine_blend_off_spans, masked_eight_pixel_affine_blend_alpha_spans,
+    masked_eight_pixel_affine_blend_any_spans;
+extern const span_part masked_eight_pixel_projective_blend_off_spans, masked_eight_pixel_projective_blend_alpha_spans,
+    masked_eight_pixel_projective_blend_any_spans;
+extern const span_part masked_eight_pixel_affine_wrapped_blend_off_spans,
+    masked_eight_pixel_affine_wrapped_blend_alpha_spans, masked_eight_pixel_affine_wrapped_blend_any_spans;
+extern const span_part masked_eight_pixel_projective_wrapped_blend_off_spans,
+    masked_eight_pixel_projective_wrapped_blend_alpha_spans, masked_eight_pixel_projective_wrapped_blend_any_spans;
 
 // Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
 // memory whose values the units that use them cannot see: where a constant is known, the compiler

@@ -3,9 +3,11 @@
 // on scenes of random triangles in random states, large ones and many small ones: the two must
 // agree on every pixel and depth.
 #include "platform/raster3d.h"
+#include "platform/span3d.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -134,12 +136,27 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
     return t;
 }
 
+// The ways of shading several pixels at once that this processor has: a way it does not have is
+// left out, with a message, rather than tested again as the way it falls back to.
+static std::vector<uint8_t> ways_of_this_processor()
+{
+    std::vector<uint8_t> ways = {raster_pixels_widest};
+    for (uint8_t pixels : {raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked}) {
+        if (span_way(pixels) == pixels)
+            ways.push_back(pixels);
+        else
+            std::printf("[  SKIPPED ] way %d: this processor does not have it\n", int{pixels});
+    }
+    return ways;
+}
+
 static void expect_same_as_pixel_by_pixel(bool small)
 {
-    // The widest way is four at a time on a processor without AVX2, and then tested twice.
+    // The widest way is also one of the others, and tested twice.
+    const std::vector<uint8_t> ways = ways_of_this_processor();
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         span_target reference = draw_scene(seed, raster_pixels_one, small);
-        for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four}) {
+        for (uint8_t pixels : ways) {
             span_target fast = draw_scene(seed, pixels, small);
             int colour_differences = 0, depth_differences = 0;
             for (size_t i = 0; i < fast.colour.size(); ++i) {
@@ -196,16 +213,19 @@ TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
     raster_texture texture = {texels.data(), 16, 8, 17};
     span_target t;                  // for random_state's pitches; the pointers are replaced
     t.colour.resize(1), t.depth.resize(1);
-    for (uint8_t pixels : {raster_pixels_widest, raster_pixels_four, raster_pixels_one}) {
+    std::vector<uint8_t> ways = ways_of_this_processor();
+    ways.push_back(raster_pixels_one);
+    for (uint8_t pixels : ways) {
         for (int i = 0; i < 3000; ++i) {
             raster_state s = random_state(r, t, &texture, 1);
             s.colour = colour;
             s.depth = s.depth ? depth : nullptr;
             s.clip_x2 = width, s.clip_y2 = height;
             s.pixels = pixels;
-            // Slivers of 1 to 9 pixels ending on the last pixels of the last rows.
+            // Slivers of 1 to 17 pixels ending on the last pixels of the last rows: shorter than a
+            // group of every way, and a group and a tail.
             tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
-            float x = width - r.between(0.0f, 9.0f), y = height - r.between(0.0f, 3.0f);
+            float x = width - r.between(0.0f, 17.0f), y = height - r.between(0.0f, 3.0f);
             a.sx = x, a.sy = y - 2.0f;
             b.sx = width + 1.0f, b.sy = y;
             c.sx = x + r.between(-2.0f, 2.0f), c.sy = height + 1.0f;
@@ -213,4 +233,24 @@ TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
         }
     }
     SUCCEED();                      // a read or write past the end would have stopped the test
+}
+
+// A way the processor lacks must never be called (its instructions would stop the program): it
+// falls back to the fastest way the processor has, which raster_pixels_widest takes, and each way
+// needs what the ones before it in this list need.
+TEST(span3d, a_way_the_processor_lacks_falls_back_to_the_fastest_it_has)
+{
+    const uint8_t widest = span_way(raster_pixels_widest);
+    const uint8_t ranked[] = {raster_pixels_one, raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked};
+    int widest_rank = 0;
+    for (int k = 0; k < 4; ++k)
+        widest_rank = ranked[k] == widest ? k : widest_rank;
+    EXPECT_GE(widest_rank, 1) << "the fastest way is at least four at a time";
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(span_way(ranked[k]), k <= widest_rank ? ranked[k] : widest) << "way " << int{ranked[k]};
+    __builtin_cpu_init();
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(widest == raster_pixels_eight_masked, avx512);
+    EXPECT_EQ(span_way(200), raster_pixels_one) << "an unknown way is the plain pipeline";
 }
