@@ -230,11 +230,14 @@ struct avx2_lanes {
     }
     // As in sse2_lanes. Each load is broadcast and the lanes blended together, which keeps the
     // shuffle port free; a gather would be one instruction, but on many processors a slow one.
+    // The helpers are forced inline: one left out of line in an unoptimised build of the units
+    // built for AVX-512, which use these too, would be a copy under the name the AVX2 units'
+    // copy has, and the linker may keep either for both.
     lane_op I texels(const uint32_t* base, const I& index)
     {
         alignas(32) int32_t i[8];
         store_indices(i, index);
-        auto at = [&](int k) { return _mm256_set1_epi32(static_cast<int>(base[i[k]])); };
+        auto at = [&](int k) __attribute__((always_inline)) { return _mm256_set1_epi32(static_cast<int>(base[i[k]])); };
         I low = _mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x02), _mm256_blend_epi32(at(2), at(3), 0x08), 0x0C);
         I high = _mm256_blend_epi32(_mm256_blend_epi32(at(4), at(5), 0x20), _mm256_blend_epi32(at(6), at(7), 0x80), 0xC0);
         return _mm256_blend_epi32(low, high, 0xF0);
@@ -243,7 +246,7 @@ struct avx2_lanes {
     {
         alignas(32) int32_t i[8];
         store_indices(i, index);
-        auto at = [&](int k) {
+        auto at = [&](int k) __attribute__((always_inline)) {
             return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])));
         };
         // The pairs of lanes 0, 1, 4, 5 in one register and of 2, 3, 6, 7 in the other, so that

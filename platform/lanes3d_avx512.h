@@ -34,32 +34,6 @@ struct avx512_lanes : avx2_lanes {
     {
         return select(_mm256_set1_epi32(static_cast<int>(0xFFFF0000u)), b, a);
     }
-    // avx2_lanes' texel loads, with their helpers forced inline: a helper left out of line in
-    // an unoptimised build would be a copy built for AVX-512 under the name the AVX2 units' copy
-    // has, and the linker may keep either for both.
-    lane_op I texels(const uint32_t* base, const I& index)
-    {
-        alignas(32) int32_t i[8];
-        store_indices(i, index);
-        auto at = [&](int k) __attribute__((always_inline)) { return _mm256_set1_epi32(static_cast<int>(base[i[k]])); };
-        I low = _mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x02), _mm256_blend_epi32(at(2), at(3), 0x08), 0x0C);
-        I high = _mm256_blend_epi32(_mm256_blend_epi32(at(4), at(5), 0x20), _mm256_blend_epi32(at(6), at(7), 0x80), 0xC0);
-        return _mm256_blend_epi32(low, high, 0xF0);
-    }
-    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
-    {
-        alignas(32) int32_t i[8];
-        store_indices(i, index);
-        auto at = [&](int k) __attribute__((always_inline)) {
-            return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])));
-        };
-        F a = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x0C),
-                                                     _mm256_blend_epi32(at(4), at(5), 0xC0), 0xF0));
-        F b = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(2), at(3), 0x0C),
-                                                     _mm256_blend_epi32(at(6), at(7), 0xC0), 0xF0));
-        first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
     // The first n (1 to 7) depths or pixels of a short span. A masked-out element is never read
     // or written, so nothing past the span is touched.
     lane_op __mmask8 first(int32_t n) { return static_cast<__mmask8>((1u << n) - 1); }
