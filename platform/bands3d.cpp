@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 #include <immintrin.h>
+#include <pthread.h>
+#include <sched.h>
 
 namespace platform {
 
@@ -63,6 +65,40 @@ static void wait_for(std::chrono::microseconds spin, std::mutex& mutex, std::con
     wake.wait(lock, ready);
 }
 
+int32_t band_worker_processor(const int32_t* allowed, int32_t allowed_count, int32_t caller_processor, int32_t index)
+{
+    if (index < 0 || index >= allowed_count - 1)
+        return -1;
+    int32_t caller_at = -1;
+    for (int32_t i = 0; i < allowed_count; ++i) {
+        if (allowed[i] == caller_processor)
+            caller_at = i;
+    }
+    return allowed[(caller_at + 1 + index) % allowed_count];
+}
+
+// Keeps the thread to the processor band_worker_processor gives worker index; where the system
+// says nothing of its processors or refuses, the thread goes where the system puts it.
+static void keep_to_processor(std::thread& thread, int32_t index, int32_t caller_processor)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return;
+    int32_t allowed[CPU_SETSIZE];
+    int32_t count = 0;
+    for (int32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            allowed[count++] = cpu;
+    }
+    int32_t processor = band_worker_processor(allowed, count, caller_processor, index);
+    if (processor < 0)
+        return;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    pthread_setaffinity_np(thread.native_handle(), sizeof set, &set);
+}
+
 // The pool's threads are started when a count first asks for them and then kept: a lower count
 // leaves the rest asleep, so that changing the count between frames costs no thread start-up.
 // Worker i (from 0) takes part in a run only while i + 1 < the run's thread count.
@@ -72,6 +108,7 @@ struct band_pool {
     std::condition_variable done;
     std::vector<std::thread> threads;
     int32_t count = 1;                  // the caller and count - 1 workers
+    int32_t caller_processor = -1;      // where the caller ran when the first worker started
     uint32_t generation = 0;            // of the latest run
     std::atomic<uint64_t> ticket{0};
     std::atomic<int32_t> bands_done{0}; // of the run in progress
@@ -135,9 +172,12 @@ struct band_pool {
     // Called between runs only, from the thread that runs them.
     void set_count(int32_t n)
     {
+        if (threads.empty())
+            caller_processor = sched_getcpu();
         while (static_cast<int32_t>(threads.size()) < n - 1) {
             auto index = static_cast<int32_t>(threads.size());
             threads.emplace_back([this, index] { worker(index); });
+            keep_to_processor(threads.back(), index, caller_processor);
         }
         count = n;
     }

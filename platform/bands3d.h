@@ -20,4 +20,14 @@ int32_t band_threads();
 // Returns once routine has run for every band from 0 to one before bands.
 void run_bands(int32_t bands, band_routine routine);
 
+// Each worker keeps to a processor of its own, so that a woken worker never lands on a processor
+// another thread of the run is using: where the system cannot see which processors share a cache
+// (as in many virtual machines) it wakes threads onto the waker's processor and spreads them
+// again only milliseconds later, which halves a run's speed. The workers take the processors the
+// program may run on, in order, starting after the one the caller was on when they started; those
+// past one less than the count of processors keep to none. The processor for worker `index` (from
+// 0) out of `allowed`, or -1 for none.
+int32_t band_worker_processor(const int32_t* allowed, int32_t allowed_count, int32_t caller_processor,
+                              int32_t index);
+
 } // namespace platform

@@ -103,3 +103,24 @@ TEST(band_threads, runs_back_to_back_each_run_their_own_bands_once)
     EXPECT_EQ(crowded, 0);
     set_band_threads(1);
 }
+
+// Workers take the allowed processors in turn from the one after the caller's, wrapping round,
+// and leave the caller's processor to it; workers past one less than the processors keep to none.
+TEST(band_threads, workers_keep_to_the_processors_after_the_callers)
+{
+    const int32_t allowed[] = {0, 2, 3, 7};
+    struct {
+        int32_t caller, index, expected;
+    } cases[] = {
+        {0, 0, 2}, {0, 1, 3}, {0, 2, 7}, {0, 3, -1},
+        {3, 0, 7}, {3, 1, 0}, {3, 2, 2}, {3, 3, -1},
+        {7, 0, 0}, {7, 2, 3},
+        {5, 0, 0}, {-1, 2, 3},      // a caller on none of them: from the first
+        {0, -1, -1},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(band_worker_processor(allowed, 4, c.caller, c.index), c.expected) << c.caller << " " << c.index;
+    const int32_t one[] = {5};
+    EXPECT_EQ(band_worker_processor(one, 1, 5, 0), -1);
+    EXPECT_EQ(band_worker_processor(nullptr, 0, 0, 0), -1);
+}
