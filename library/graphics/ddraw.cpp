@@ -98,6 +98,9 @@ static int record_device(const uint8_t* guid, const char* description, const cha
     auto* e = static_cast<enumeration*>(context);
     if (!e->any_device && m_requested_3d_device[0] && std::strcmp(description, m_requested_3d_device) != 0)
         return 1;
+    // Enumerated again without a release, the pool may be full: the rest are not recorded.
+    if (m_num_ddraw_objects >= max_ddraw_objects)
+        return 0;
     ddraw_device* device = &m_ddraw_objects[m_num_ddraw_objects];
     std::memset(device, 0, sizeof *device);
     std::snprintf(device->driver_name, sizeof device->driver_name, "%.256s", name);

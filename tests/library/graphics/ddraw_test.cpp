@@ -58,6 +58,7 @@ TEST(EnumDirectDrawObjects, keeps_the_first_hundred_modes)
     for (int i = 0; i < 130; i++)
         modes.push_back(mode(320 + i, 240, 16, 0xF800, 0x07E0, 0x001F));
     platform::set_display_mode_list(modes.data(), static_cast<int32_t>(modes.size()));
+    m_num_ddraw_objects = 0;
     EnumDirectDrawObjects();
     EXPECT_EQ(m_ddraw_objects[0].mode_count, 100);
     EXPECT_EQ(m_ddraw_objects[0].modes[99].width, 419);
@@ -73,6 +74,19 @@ TEST(EnumDirectDrawObjects, an_unknown_or_missing_description_falls_back_to_the_
         EXPECT_EQ(m_num_ddraw_objects, 1) << c.requested;
         EXPECT_STREQ(m_ddraw_objects[0].description, "Skarn Software Display");
     }
+}
+
+// Start-up in every test of one process enumerates again into the same pool: it fills and stops.
+TEST(EnumDirectDrawObjects, enumerating_again_and_again_stops_at_a_full_pool)
+{
+    m_num_ddraw_objects = 0;
+    DDSet3DDevice("");
+    for (int32_t i = 0; i < max_ddraw_objects + 3; i++)
+        EnumDirectDrawObjects();
+    EXPECT_EQ(m_num_ddraw_objects, max_ddraw_objects);
+    EXPECT_STREQ(m_ddraw_objects[max_ddraw_objects - 1].description, "Skarn Software Display");
+    m_num_ddraw_objects = 0;
+    EnumDirectDrawObjects();
 }
 
 TEST(SelectDeviceAndMode, same_mode_only_retakes_the_level_and_restore_recreates)
