@@ -257,16 +257,14 @@ static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
         return;
     }
     // The same pixels as the polygon fill: a whole triangle straight from the posts, a clipped
-    // one through the scan-line table, both filled four pixels at a time.
+    // one from its list.
     if (!any) {
-        scan_convert_gouraud_shaded_triangle(post[0], post[1], post[2]);
-        draw_gouraud_shaded_triangle_lines();
+        draw_gouraud_shaded_triangle(post[0], post[1], post[2]);
     } else {
         vertex_record* first = map_triangle_list(post, any);
         if (!first)
             return;
-        scan_convert_gouraud_shaded_polygon(first);
-        draw_gouraud_shaded_scan_lines_in_fours();
+        draw_gouraud_shaded_polygon(first);
     }
     polygons_per_frame++;
 }

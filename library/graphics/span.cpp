@@ -158,6 +158,34 @@ void draw_gouraud_shaded_triangle_lines()
     }
 }
 
+void draw_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c)
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    if (gouraud_spans_in_vectors()) {
+        if (scan_vertex_on_screen(a) && scan_vertex_on_screen(b) && scan_vertex_on_screen(c))
+            draw_gouraud_shaded_triangle_avx512(palette, a, b, c);
+        return;
+    }
+    scan_convert_gouraud_shaded_triangle(a, b, c);
+    draw_gouraud_shaded_triangle_lines();
+}
+
+void draw_gouraud_shaded_polygon(vertex_record* first)
+{
+    const uint16_t* palette = map_palette;
+    if (palette && first && gouraud_spans_in_vectors()) {
+        bool on_screen = true;
+        for (const vertex_record* v = first; v; v = v->next)
+            on_screen = on_screen && scan_vertex_on_screen(v);
+        if (!on_screen || draw_gouraud_shaded_polygon_avx512(palette, first))
+            return;
+    }
+    scan_convert_gouraud_shaded_polygon(first);
+    draw_gouraud_shaded_scan_lines_in_fours();
+}
+
 void draw_translucent_scan_lines(const uint8_t* table)
 {
     for_each_span([table](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {
