@@ -95,8 +95,8 @@ static inline __m512i lane_steps(__m512i a, __m512i b, __m512i n)
 // both rows' entries from the lowest are looked up by permutation, the entry's offset in the low
 // bits of the index and the higher row in the bit above. Spans of up to 32 entries take two
 // permutations a row; any other span goes to the four-pixel filler.
-static inline uint32_t take_spans(__mmask16 lanes, __m512i lx, __m512i rx, __m512i li, __m512i ri, __m512i lz, __m512i rz,
-                                  group_lines* g)
+[[gnu::always_inline]] static inline uint32_t take_spans(__mmask16 lanes, __m512i lx, __m512i rx, __m512i li,
+                                                        __m512i ri, __m512i lz, __m512i rz, group_lines* g)
 {
     __m512i lhs = _mm512_min_epi32(lx, rx), rhs = _mm512_max_epi32(lx, rx);
     __m512i n = _mm512_sub_epi32(rhs, lhs);
