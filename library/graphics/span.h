@@ -31,6 +31,8 @@ void draw_gouraud_shaded_triangle_lines();
 // scan_vertex_on_screen tests) with the pixels of scan_convert_gouraud_shaded_triangle and
 // draw_gouraud_shaded_triangle_lines; the widest way leaves the triangle's table as it was.
 void draw_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c);
+// Two triangles, the first painted before the second, as two calls of the above would.
+void draw_gouraud_shaded_triangle_pair(const vertex_record* const first[3], const vertex_record* const second[3]);
 // The same for an outline, with the pixels of scan_convert_gouraud_shaded_polygon and
 // draw_gouraud_shaded_scan_lines_in_fours; the widest way leaves the scan-line table as it was
 // for outlines of up to eight corners.

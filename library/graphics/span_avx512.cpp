@@ -321,8 +321,8 @@ struct line_ends {
 };
 
 // Edge e's stores (from p to v) onto the lines y, over the ends as the earlier edges left them.
-static inline void store_edge(const polygon_edges& t, int e, const vertex_record* p, const vertex_record* v, __m512i y,
-                              line_ends* ends)
+[[gnu::always_inline]] static inline void store_edge(const polygon_edges& t, int e, const vertex_record* p,
+                                                     const vertex_record* v, __m512i y, line_ends* ends)
 {
     __m512i k = _mm512_abs_epi32(_mm512_sub_epi32(y, _mm512_set1_epi32(p->screen_y)));
     __mmask16 on = _mm512_cmpge_epi32_mask(y, _mm512_set1_epi32(t.y_low[e])) &
@@ -364,7 +364,7 @@ static inline void start_extreme(const vertex_record* v, uint32_t extreme, __m51
 // (bit e of extremes for edge e's end) started as its corner's pixel.
 template <typename Corners>
 static inline void draw_outline(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
-                                uint32_t extremes, int32_t y_min, int32_t y_max)
+                                int32_t first_edge, uint32_t extremes, int32_t y_min, int32_t y_max)
 {
     const vertex_record* first = corner[0];
     const __m512i lane_numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -379,7 +379,7 @@ static inline void draw_outline(const uint16_t* palette, const Corners& corner, 
         for (int32_t e = 0; e < count; e++) {
             const vertex_record* v = corner[e + 1 < count ? e + 1 : 0];
             start_extreme(v, (extremes >> e) & 1u, y, &ends);
-            store_edge(t, e, corner[e], v, y, &ends);
+            store_edge(t, first_edge + e, corner[e], v, y, &ends);
         }
         auto lanes = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(lines)));
         uint32_t fits = take_spans(lanes, ends.lx, ends.rx, ends.li, ends.ri, ends.lz, ends.rz, &g);
@@ -387,23 +387,49 @@ static inline void draw_outline(const uint16_t* palette, const Corners& corner, 
     }
 }
 
+// The triangle whose edges' forms are those from first_edge on.
+static inline void draw_triangle(const uint16_t* palette, const vertex_record* const corner[3], const polygon_edges& t,
+                                 int32_t first_edge)
+{
+    int32_t ay = corner[0]->screen_y, by = corner[1]->screen_y, cy = corner[2]->screen_y;
+    int32_t low = ay < by ? ay : by, high = ay < by ? by : ay;
+    uint32_t extremes = (by != ay ? 1u : 0u) | (cy < low || cy > high ? 2u : 0u);
+    draw_outline(palette, corner, 3, t, first_edge, extremes, cy < low ? cy : low, cy > high ? cy : high);
+}
+
+// The edges of two triangles, each closing on its first corner, in lanes 0-2 and 3-5.
+static inline void form_triangle_edges(const vertex_record* const first[3], const vertex_record* const second[3],
+                                       polygon_edges* t)
+{
+    const vertex_record *a = first[0], *b = first[1], *c = first[2], *d = second[0], *e = second[1], *f = second[2];
+    auto lanes = [&](auto value) {
+        return _mm256_setr_epi32(value(a), value(b), value(c), value(d), value(e), value(f), 0, 0);
+    };
+    __m256i x = lanes([](const vertex_record* v) { return v->screen_x; });
+    __m256i y = lanes([](const vertex_record* v) { return v->screen_y; });
+    __m256i colour = lanes([](const vertex_record* v) { return static_cast<int32_t>(v->colour); });
+    __m256i z = lanes([](const vertex_record* v) { return v->z; });
+    const __m256i next = _mm256_setr_epi32(1, 2, 0, 4, 5, 3, 6, 7);
+    auto ends = [&](__m256i values) { return _mm256_permutevar8x32_epi32(values, next); };
+    form_edges(x, y, ends(x), ends(y), colour, ends(colour), z, ends(z), t);
+}
+
 void draw_gouraud_shaded_triangle_avx512(const uint16_t* palette, const vertex_record* a, const vertex_record* b,
                                          const vertex_record* c)
 {
-    const __m256i next = _mm256_setr_epi32(1, 2, 0, 3, 4, 5, 6, 7);
-    __m256i p_x = _mm256_setr_epi32(a->screen_x, b->screen_x, c->screen_x, 0, 0, 0, 0, 0);
-    __m256i p_y = _mm256_setr_epi32(a->screen_y, b->screen_y, c->screen_y, 0, 0, 0, 0, 0);
-    __m256i from_i = _mm256_setr_epi32(static_cast<int32_t>(a->colour), static_cast<int32_t>(b->colour),
-                                       static_cast<int32_t>(c->colour), 0, 0, 0, 0, 0);
-    __m256i from_z = _mm256_setr_epi32(a->z, b->z, c->z, 0, 0, 0, 0, 0);
-    polygon_edges t;
-    form_edges(p_x, p_y, _mm256_permutevar8x32_epi32(p_x, next), _mm256_permutevar8x32_epi32(p_y, next), from_i,
-               _mm256_permutevar8x32_epi32(from_i, next), from_z, _mm256_permutevar8x32_epi32(from_z, next), &t);
-    int32_t ay = a->screen_y, by = b->screen_y, cy = c->screen_y;
-    int32_t low = ay < by ? ay : by, high = ay < by ? by : ay;
-    uint32_t extremes = (by != ay ? 1u : 0u) | (cy < low || cy > high ? 2u : 0u);
     const vertex_record* corner[3] = {a, b, c};
-    draw_outline(palette, corner, 3, t, extremes, cy < low ? cy : low, cy > high ? cy : high);
+    polygon_edges t;
+    form_triangle_edges(corner, corner, &t);
+    draw_triangle(palette, corner, t, 0);
+}
+
+void draw_gouraud_shaded_triangle_pair_avx512(const uint16_t* palette, const vertex_record* const first[3],
+                                              const vertex_record* const second[3])
+{
+    polygon_edges t;
+    form_triangle_edges(first, second, &t);
+    draw_triangle(palette, first, t, 0);
+    draw_triangle(palette, second, t, 3);
 }
 
 bool draw_gouraud_shaded_polygon_avx512(const uint16_t* palette, const vertex_record* first)
@@ -440,7 +466,7 @@ bool draw_gouraud_shaded_polygon_avx512(const uint16_t* palette, const vertex_re
             extremes |= 1u << e;
         }
     }
-    draw_outline(palette, corner, count, t, extremes, y_min, y_max);
+    draw_outline(palette, corner, count, t, 0, extremes, y_min, y_max);
     return true;
 }
 

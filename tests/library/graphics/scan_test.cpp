@@ -262,6 +262,21 @@ TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_i
             draw_gouraud_shaded_polygon(v);
             same_as_by_list(way == gouraud_spans_widest ? "widest list" : "in fours list");
         }
+        // Two triangles at once paint as one after the other: here the second is the first
+        // begun at another corner, whose edges are walked the other way round on some lines.
+        const vertex_record* first[3] = {&v[0], &v[1], &v[2]};
+        const vertex_record* second[3] = {&v[2], &v[0], &v[1]};
+        gouraud_span_way = gouraud_spans_in_fours;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_triangle(first[0], first[1], first[2]);
+        draw_gouraud_shaded_triangle(second[0], second[1], second[2]);
+        by_list = s.memory;
+        for (uint8_t way : {gouraud_spans_widest, gouraud_spans_in_fours}) {
+            gouraud_span_way = way;
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_triangle_pair(first, second);
+            same_as_by_list(way == gouraud_spans_widest ? "widest pair" : "in fours pair");
+        }
         gouraud_span_way = gouraud_spans_widest;
         if (HasFatalFailure())
             return;
