@@ -238,18 +238,28 @@ static vertex_record* map_triangle_list(vertex_record* const post[3], int32_t an
     return clip_raw_2d_gouraud_shaded_polygon(any, &corners[0], &corners[2], vertex_buffer);
 }
 
-static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
-{
+// The triangle's posts in cell (i, j) and the outcodes any of them and all of them have.
+struct map_triangle {
     vertex_record* post[3];
     int32_t any = 0, all = ~0;
-    for (int k = 0; k < 3; k++) {
-        post[k] = &post_vertices[(i + t.dx[k]) * sector_posts + (j + t.dy[k])];
-        any |= post[k]->outcode;
-        all &= post[k]->outcode;
+
+    map_triangle(const triangle_corners& t, int32_t i, int32_t j)
+    {
+        for (int k = 0; k < 3; k++) {
+            post[k] = &post_vertices[(i + t.dx[k]) * sector_posts + (j + t.dy[k])];
+            any |= post[k]->outcode;
+            all &= post[k]->outcode;
+        }
     }
+};
+
+static void draw_map_triangle(const map_triangle& t)
+{
+    vertex_record* const* post = t.post;
+    int32_t any = t.any;
     // A wholly visible sector has no outcodes; the test costs nothing and keeps the filler on
     // the screen whatever the rounding of the corners.
-    if (all)
+    if (t.all)
         return;
     if (!map_terrain_direct) {
         if (vertex_record* first = map_triangle_list(post, any))
@@ -257,16 +267,14 @@ static void draw_map_triangle(const triangle_corners& t, int32_t i, int32_t j)
         return;
     }
     // The same pixels as the polygon fill: a whole triangle straight from the posts, a clipped
-    // one through the scan-line table, both filled four pixels at a time.
+    // one from its list.
     if (!any) {
-        scan_convert_gouraud_shaded_triangle(post[0], post[1], post[2]);
-        draw_gouraud_shaded_triangle_lines();
+        draw_gouraud_shaded_triangle(post[0], post[1], post[2]);
     } else {
         vertex_record* first = map_triangle_list(post, any);
         if (!first)
             return;
-        scan_convert_gouraud_shaded_polygon(first);
-        draw_gouraud_shaded_scan_lines_in_fours();
+        draw_gouraud_shaded_polygon(first);
     }
     polygons_per_frame++;
 }
@@ -284,8 +292,16 @@ void draw_map_terrain()
             if (cell.texture[0] == no_map_texture || cell.texture[1] == no_map_texture)
                 continue;
             bool crease = cell.flags & post_crease;
-            draw_map_triangle(cell_triangle(crease, 0), i, j);
-            draw_map_triangle(cell_triangle(crease, 1), i, j);
+            map_triangle first(cell_triangle(crease, 0), i, j), second(cell_triangle(crease, 1), i, j);
+            // A cell wholly in the window is drawn as one pair: the two triangles share the work
+            // of taking their edges.
+            if (map_terrain_direct && !(first.any | second.any)) {
+                draw_gouraud_shaded_triangle_pair(first.post, second.post);
+                polygons_per_frame += 2;
+                continue;
+            }
+            draw_map_triangle(first);
+            draw_map_triangle(second);
         }
 }
 

@@ -84,9 +84,10 @@ void draw_map();
 void draw_map_terrain();
 
 // ---- Test hooks -----------------------------------------------------------------------------------
-// True (the default) converts the terrain's unclipped triangles straight from the sector's posts
-// and fills every triangle four pixels at a time; false hands every triangle to
-// fill_gouraud_shaded_polygon as a list. Both paint the same pixels: the tests draw maps both
+// True (the default) converts and fills the terrain's unclipped triangles straight from the
+// sector's posts (draw_gouraud_shaded_triangle) and clipped ones from their lists
+// (draw_gouraud_shaded_polygon); false hands every triangle to fill_gouraud_shaded_polygon as a
+// list. Both paint the same pixels: the tests draw maps both
 // ways and compare.
 extern bool map_terrain_direct;
 

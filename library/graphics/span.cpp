@@ -158,6 +158,51 @@ void draw_gouraud_shaded_triangle_lines()
     }
 }
 
+static bool triangle_on_screen(const vertex_record* const corner[3])
+{
+    return scan_vertex_on_screen(corner[0]) && scan_vertex_on_screen(corner[1]) && scan_vertex_on_screen(corner[2]);
+}
+
+void draw_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c)
+{
+    const uint16_t* palette = map_palette;
+    if (!palette)
+        return;
+    if (gouraud_spans_in_vectors()) {
+        const vertex_record* corner[3] = {a, b, c};
+        if (triangle_on_screen(corner))
+            draw_gouraud_shaded_triangle_avx512(palette, a, b, c);
+        return;
+    }
+    scan_convert_gouraud_shaded_triangle(a, b, c);
+    draw_gouraud_shaded_triangle_lines();
+}
+
+void draw_gouraud_shaded_triangle_pair(const vertex_record* const first[3], const vertex_record* const second[3])
+{
+    const uint16_t* palette = map_palette;
+    if (palette && gouraud_spans_in_vectors() && triangle_on_screen(first) && triangle_on_screen(second)) {
+        draw_gouraud_shaded_triangle_pair_avx512(palette, first, second);
+        return;
+    }
+    draw_gouraud_shaded_triangle(first[0], first[1], first[2]);
+    draw_gouraud_shaded_triangle(second[0], second[1], second[2]);
+}
+
+void draw_gouraud_shaded_polygon(vertex_record* first)
+{
+    const uint16_t* palette = map_palette;
+    if (palette && first && gouraud_spans_in_vectors()) {
+        bool on_screen = true;
+        for (const vertex_record* v = first; v; v = v->next)
+            on_screen = on_screen && scan_vertex_on_screen(v);
+        if (!on_screen || draw_gouraud_shaded_polygon_avx512(palette, first))
+            return;
+    }
+    scan_convert_gouraud_shaded_polygon(first);
+    draw_gouraud_shaded_scan_lines_in_fours();
+}
+
 void draw_translucent_scan_lines(const uint8_t* table)
 {
     for_each_span([table](uint16_t* line, int32_t, int32_t lhs, int32_t rhs) {

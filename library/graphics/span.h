@@ -27,7 +27,17 @@ void draw_gouraud_shaded_scan_lines();
 void draw_gouraud_shaded_scan_lines_in_fours();
 // The same for a triangle's own table (scan_convert_gouraud_shaded_triangle).
 void draw_gouraud_shaded_triangle_lines();
-// How those two map fillers shade their spans: the widest way the processor has (sixteen pixels
+// Converts and paints the triangle a -> b -> c (every corner on the screen, as
+// scan_vertex_on_screen tests) with the pixels of scan_convert_gouraud_shaded_triangle and
+// draw_gouraud_shaded_triangle_lines; the widest way leaves the triangle's table as it was.
+void draw_gouraud_shaded_triangle(const vertex_record* a, const vertex_record* b, const vertex_record* c);
+// Two triangles, the first painted before the second, as two calls of the above would.
+void draw_gouraud_shaded_triangle_pair(const vertex_record* const first[3], const vertex_record* const second[3]);
+// The same for an outline, with the pixels of scan_convert_gouraud_shaded_polygon and
+// draw_gouraud_shaded_scan_lines_in_fours; the widest way leaves the scan-line table as it was
+// for outlines of up to eight corners.
+void draw_gouraud_shaded_polygon(vertex_record* first);
+// How those map fillers shade their spans: the widest way the processor has (sixteen pixels
 // at a time with AVX-512, span_avx512.h) or four at a time. Both give the same pixels.
 enum : uint8_t { gouraud_spans_widest, gouraud_spans_in_fours };
 extern uint8_t gouraud_span_way;

@@ -11,5 +11,18 @@ namespace skarn {
 // the palette holds every whole row of 256 colours that a span's two ends name.
 void draw_gouraud_shaded_scan_lines_avx512(const uint16_t* palette);
 void draw_gouraud_shaded_triangle_lines_avx512(const uint16_t* palette);
+// A triangle on the screen converted and painted as scan_convert_gouraud_shaded_triangle and
+// draw_gouraud_shaded_triangle_lines would, sixteen lines at a time without the table: each
+// line's ends and values come from the edges' closed forms in lanes.
+struct vertex_record;
+void draw_gouraud_shaded_triangle_avx512(const uint16_t* palette, const vertex_record* a, const vertex_record* b,
+                                         const vertex_record* c);
+// Two triangles, the first painted before the second, their edges taken together.
+void draw_gouraud_shaded_triangle_pair_avx512(const uint16_t* palette, const vertex_record* const first[3],
+                                              const vertex_record* const second[3]);
+// The same for an outline of up to eight corners, every one on the screen, as
+// scan_convert_gouraud_shaded_polygon and draw_gouraud_shaded_scan_lines_in_fours would paint
+// it; false, with nothing drawn, for a longer one.
+bool draw_gouraud_shaded_polygon_avx512(const uint16_t* palette, const vertex_record* first);
 
 } // namespace skarn

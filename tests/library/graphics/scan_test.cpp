@@ -28,6 +28,15 @@ std::vector<int32_t> side(const int32_t* xs, int32_t first, int32_t last)
     return out;
 }
 
+// Every row any value's top bits name, and more, each colour unlike its neighbours'.
+std::vector<uint16_t> scattered_palette()
+{
+    std::vector<uint16_t> palette(512 * 256 + 512);
+    for (size_t i = 0; i < palette.size(); i++)
+        palette[i] = static_cast<uint16_t>(i * 40503u);
+    return palette;
+}
+
 } // namespace
 
 TEST(scan_convert_polygon, each_edge_walker_stores_its_columns)
@@ -195,9 +204,7 @@ TEST(scan_step, equals_the_truncated_64_bit_quotient)
 TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_its_filler_paint)
 {
     constexpr int32_t width = 72, height = 56;
-    std::vector<uint16_t> palette(512 * 256 + 512);
-    for (size_t i = 0; i < palette.size(); i++)
-        palette[i] = static_cast<uint16_t>(i * 40503u);
+    std::vector<uint16_t> palette = scattered_palette();
     map_palette = palette.data();
     raster_screen s(width, height);
     std::vector<uint16_t> by_list;
@@ -236,14 +243,86 @@ TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_i
         scan_convert_gouraud_shaded_triangle(&v[0], &v[1], &v[2]);
         draw_gouraud_shaded_triangle_lines();
         drawn += s.memory != std::vector<uint16_t>(s.memory.size(), 0xFFFF);
-        for (int32_t y = 0; y < height; y++)
-            for (int32_t x = 0; x < width; x++)
-                ASSERT_EQ(s.at(x, y), by_list[static_cast<size_t>(y) * width + x])
-                    << "round " << round << " pixel " << x << ", " << y << " corners (" << v[0].screen_x << ", "
-                    << v[0].screen_y << ") (" << v[1].screen_x << ", " << v[1].screen_y << ") (" << v[2].screen_x
-                    << ", " << v[2].screen_y << ")";
+        auto same_as_by_list = [&](const char* way) {
+            for (int32_t y = 0; y < height; y++)
+                for (int32_t x = 0; x < width; x++)
+                    ASSERT_EQ(s.at(x, y), by_list[static_cast<size_t>(y) * width + x])
+                        << way << " round " << round << " pixel " << x << ", " << y << " corners (" << v[0].screen_x
+                        << ", " << v[0].screen_y << ") (" << v[1].screen_x << ", " << v[1].screen_y << ") ("
+                        << v[2].screen_x << ", " << v[2].screen_y << ")";
+        };
+        same_as_by_list("table");
+        // Converted and filled in one, without the table, both ways, as a triangle and as a list.
+        for (uint8_t way : {gouraud_spans_widest, gouraud_spans_in_fours}) {
+            gouraud_span_way = way;
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_triangle(&v[0], &v[1], &v[2]);
+            same_as_by_list(way == gouraud_spans_widest ? "widest" : "in fours");
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_polygon(v);
+            same_as_by_list(way == gouraud_spans_widest ? "widest list" : "in fours list");
+        }
+        // Two triangles at once paint as one after the other: here the second is the first
+        // begun at another corner, whose edges are walked the other way round on some lines.
+        const vertex_record* first[3] = {&v[0], &v[1], &v[2]};
+        const vertex_record* second[3] = {&v[2], &v[0], &v[1]};
+        gouraud_span_way = gouraud_spans_in_fours;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_triangle(first[0], first[1], first[2]);
+        draw_gouraud_shaded_triangle(second[0], second[1], second[2]);
+        by_list = s.memory;
+        for (uint8_t way : {gouraud_spans_widest, gouraud_spans_in_fours}) {
+            gouraud_span_way = way;
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_triangle_pair(first, second);
+            same_as_by_list(way == gouraud_spans_widest ? "widest pair" : "in fours pair");
+        }
+        gouraud_span_way = gouraud_spans_widest;
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_GT(drawn, 2000);
+    map_palette = nullptr;
+}
+
+// Outlines of 1 to 10 corners anywhere on the screen (any shape: the converter takes what it is
+// given), drawn in one against the list conversion and the scan-line filler; past eight corners
+// the table is used.
+TEST(draw_gouraud_shaded_polygon, paints_what_the_list_conversion_and_the_filler_paint)
+{
+    constexpr int32_t width = 96, height = 80;
+    std::vector<uint16_t> palette = scattered_palette();
+    map_palette = palette.data();
+    raster_screen s(width, height);
+    std::mt19937 random(112);
+    for (int round = 0; round < 2000; round++) {
+        vertex_record v[10];
+        int32_t count = 1 + static_cast<int32_t>(random() % 10);
+        // Small outlines, as the map's clipped triangles, or any over the whole screen.
+        int32_t across = round % 2 ? 20 : width, down = round % 2 ? 20 : height;
+        auto at = [&](int32_t size) { return static_cast<int32_t>(random() % static_cast<uint32_t>(size)); };
+        int32_t x0 = at(width - across + 1), y0 = at(height - down + 1);
+        for (int32_t k = 0; k < count; k++) {
+            v[k] = vertex_at(x0 + at(across), y0 + at(down));
+            v[k].colour = static_cast<uint32_t>(random() % 2 ? random() : random() % (64u << 23));
+            v[k].z = static_cast<int32_t>(random() % 2 ? random() % (4u << 23) : random());
+            v[k].next = k + 1 < count ? &v[k + 1] : nullptr;
+        }
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_polygon(v);
+        draw_gouraud_shaded_scan_lines();
+        std::vector<uint16_t> by_list = s.memory;
+        for (uint8_t way : {gouraud_spans_widest, gouraud_spans_in_fours}) {
+            gouraud_span_way = way;
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_polygon(v);
+            for (int32_t y = 0; y < height; y++)
+                for (int32_t x = 0; x < width; x++)
+                    ASSERT_EQ(s.at(x, y), by_list[static_cast<size_t>(y) * width + x])
+                        << "way " << int{way} << " round " << round << " corners " << count << " pixel " << x << ", " << y;
+        }
+        gouraud_span_way = gouraud_spans_widest;
+    }
     map_palette = nullptr;
 }
 
