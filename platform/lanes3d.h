@@ -14,12 +14,12 @@
 namespace platform {
 
 // The pipeline of shade on neighbouring pixels of a span, four to an SSE2 register or, where the
-// processor has AVX2, eight to an AVX2 one, each pixel in its own 32-bit lane: depth, texture
-// coordinates and masks as floats, colours in two registers of 16-bit halves, blue and red in one,
-// green and alpha in the other. Each step is shade's own operation on the same values in the same
-// order, so every pixel comes out exactly as shade makes it, whichever the width. Colour values
-// stay inside 0..255 at every step (products are taken back to 8 bits at once), which is why the
-// pack to 5-6-5 needs no saturation.
+// processor has AVX2, eight to an AVX2 one (or sixteen, see lanes3d_avx512.h), each pixel in its
+// own 32-bit lane: depth, texture coordinates and masks as floats, colours in two registers of
+// 16-bit halves, blue and red in one, green and alpha in the other. Each step is shade's own
+// operation on the same values in the same order, so every pixel comes out exactly as shade makes
+// it, whichever the width. Colour values stay inside 0..255 at every step (products are taken back
+// to 8 bits at once), which is why the pack to 5-6-5 needs no saturation.
 
 #define lane_op __attribute__((always_inline)) static inline
 
@@ -411,7 +411,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
 {
     using I = typename V::I;
     if (!Wrapped && (p.address == 1 || !p.narrow)) {
-        alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
+        alignas(sizeof(I)) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
@@ -546,11 +546,11 @@ struct lane_channels {
     {
         typename V::I d = V::template broadcast<K>(deltas);
         value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
-        step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
+        step[K] = V::template slli32<V::count == 16 ? 4 : V::count == 8 ? 3 : 2>(d);
     }
     __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
     {
-        static_assert(V::count == 4 || V::count == 8);
+        static_assert(V::count == 4 || V::count == 8 || V::count == 16);
         start_channel<0>(values, deltas), start_channel<1>(values, deltas);
         start_channel<2>(values, deltas), start_channel<3>(values, deltas);
     }
