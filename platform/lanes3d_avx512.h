@@ -102,6 +102,7 @@ struct avx512_sixteen_lanes {
     lane_op I zero() { return _mm512_setzero_si512(); }
     lane_op I index_ramp() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
     lane_op I load(const int32_t* p) { return _mm512_load_si512(p); }
+    lane_op I load_row(const int32_t* p) { return load(p); }
     lane_op void store(int32_t* p, const I& v) { _mm512_store_si512(p, v); }
     lane_op I and_(const I& a, const I& b) { return _mm512_and_si512(a, b); }
     lane_op I andnot(const I& a, const I& b) { return _mm512_andnot_si512(a, b); }
@@ -184,6 +185,68 @@ struct avx512_sixteen_lanes {
     {
         _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(v));
     }
+};
+
+// Two registers of V for every value, each operation made on both: twice the pixels of a group, in
+// two chains of work that do not wait on each other. The chain of one group, from the divide by
+// rhw through the texel fetch to the blend, is long; two side by side keep the vector units busy
+// where one would leave them waiting.
+template <class V>
+struct paired_lanes {
+    static constexpr int count = 2 * V::count;
+    using single = V;               // for the rest of a span (see draw_span_lanes)
+    struct F {
+        typename V::F lo, hi;
+    };
+    struct I {
+        typename V::I lo, hi;
+    };
+    lane_op F fset(float v) { return {V::fset(v), V::fset(v)}; }
+    lane_op F ramp() { return {V::ramp(), V::fadd(V::ramp(), V::fset(static_cast<float>(V::count)))}; }
+    lane_op F fload(const float* p) { return {V::fload(p), V::fload(p + V::count)}; }
+    lane_op void fstore(float* p, const F& v) { V::fstore(p, v.lo), V::fstore(p + V::count, v.hi); }
+#define pair_f2(name) lane_op F name(const F& a, const F& b) { return {V::name(a.lo, b.lo), V::name(a.hi, b.hi)}; }
+#define pair_i2(name) lane_op I name(const I& a, const I& b) { return {V::name(a.lo, b.lo), V::name(a.hi, b.hi)}; }
+    pair_f2(fadd) pair_f2(fsub) pair_f2(fmul) pair_f2(fdiv) pair_f2(fmin) pair_f2(fmax) pair_f2(fand) pair_f2(fandnot)
+    pair_f2(lt) pair_f2(le) pair_f2(eq) pair_f2(ne) pair_f2(gt) pair_f2(ge)
+    pair_i2(and_) pair_i2(andnot) pair_i2(or_) pair_i2(add32) pair_i2(sub32) pair_i2(add16) pair_i2(sub16)
+    pair_i2(mullo16) pair_i2(mulhi16) pair_i2(madd16) pair_i2(min16) pair_i2(gt16) pair_i2(eq16) pair_i2(gt32)
+    pair_i2(mullo32) pair_i2(unpacklo16) pair_i2(unpackhi16) pair_i2(packs32) pair_i2(join_halves)
+#undef pair_f2
+#undef pair_i2
+    // Only whether any lane is set is asked.
+    lane_op int any(const F& m) { return V::any(m.lo) | V::any(m.hi); }
+    lane_op I floor(const F& a) { return {V::floor(a.lo), V::floor(a.hi)}; }
+    lane_op I select(const I& m, const I& a, const I& b) { return {V::select(m.lo, a.lo, b.lo), V::select(m.hi, a.hi, b.hi)}; }
+    lane_op F select(const F& m, const F& a, const F& b) { return {V::select(m.lo, a.lo, b.lo), V::select(m.hi, a.hi, b.hi)}; }
+    lane_op I bits(const F& a) { return {V::bits(a.lo), V::bits(a.hi)}; }
+    lane_op F mask(const I& a) { return {V::mask(a.lo), V::mask(a.hi)}; }
+    lane_op I high_halves(const I& a) { return {V::high_halves(a.lo), V::high_halves(a.hi)}; }
+
+    lane_op I set32(uint32_t v) { return {V::set32(v), V::set32(v)}; }
+    lane_op I set16(uint16_t v) { return {V::set16(v), V::set16(v)}; }
+    lane_op I zero() { return {V::zero(), V::zero()}; }
+    lane_op I index_ramp() { return {V::index_ramp(), V::add32(V::index_ramp(), V::set32(V::count))}; }
+    lane_op I load(const int32_t* p) { return {V::load(p), V::load(p + V::count)}; }
+    lane_op I load_row(const int32_t* p) { return {V::load_row(p), V::load_row(p)}; }
+    lane_op void store(int32_t* p, const I& v) { V::store(p, v.lo), V::store(p + V::count, v.hi); }
+    template <int K> lane_op I broadcast(const __m128i& v)
+    {
+        typename V::I b = V::template broadcast<K>(v);
+        return {b, b};
+    }
+    template <int N> lane_op I srli16(const I& a) { return {V::template srli16<N>(a.lo), V::template srli16<N>(a.hi)}; }
+    template <int N> lane_op I srli32(const I& a) { return {V::template srli32<N>(a.lo), V::template srli32<N>(a.hi)}; }
+    template <int N> lane_op I slli32(const I& a) { return {V::template slli32<N>(a.lo), V::template slli32<N>(a.hi)}; }
+    template <int N> lane_op I srai32(const I& a) { return {V::template srai32<N>(a.lo), V::template srai32<N>(a.hi)}; }
+    lane_op I texels(const uint32_t* base, const I& index) { return {V::texels(base, index.lo), V::texels(base, index.hi)}; }
+    lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
+    {
+        V::pairs(base, index.lo, first.lo, second.lo);
+        V::pairs(base, index.hi, first.hi, second.hi);
+    }
+    lane_op I load_pixels(const uint16_t* p) { return {V::load_pixels(p), V::load_pixels(p + V::count)}; }
+    lane_op void store_pixels(uint16_t* p, const I& v) { V::store_pixels(p, v.lo), V::store_pixels(p + V::count, v.hi); }
 };
 
 #undef lane_op

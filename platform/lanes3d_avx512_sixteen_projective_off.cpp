@@ -1,7 +1,7 @@
 // platform/lanes3d_avx512_sixteen_projective_off.cpp
-// The span routines sixteen pixels at a time in 512-bit registers, textured with the divide by rhw
-// per pixel, unblended. Built for AVX-512, as every lanes3d_avx512_ unit is, and called only on a
-// processor that has it.
+// The span routines sixteen pixels to a 512-bit register, thirty-two at a time in pairs of them
+// while a span has that many left, textured with the divide by rhw per pixel, unblended. Built for
+// AVX-512, as every lanes3d_avx512_ unit is, and called only on a processor that has it.
 #include "platform/lanes3d_avx512.h"
 
 #ifndef __AVX512BW__
@@ -11,6 +11,6 @@
 namespace platform {
 
 const span_part sixteen_pixel_projective_blend_off_spans =
-    make_span_part<lane_spans<avx512_sixteen_lanes>::kind, true, blend_off, true>(lane_part_kinds);
+    make_span_part<lane_spans<paired_lanes<avx512_sixteen_lanes>>::kind, true, blend_off, true>(lane_part_kinds);
 
 } // namespace platform
