@@ -14,12 +14,12 @@
 namespace platform {
 
 // The pipeline of shade on neighbouring pixels of a span, four to an SSE2 register or, where the
-// processor has AVX2, eight to an AVX2 one, each pixel in its own 32-bit lane: depth, texture
-// coordinates and masks as floats, colours in two registers of 16-bit halves, blue and red in one,
-// green and alpha in the other. Each step is shade's own operation on the same values in the same
-// order, so every pixel comes out exactly as shade makes it, whichever the width. Colour values
-// stay inside 0..255 at every step (products are taken back to 8 bits at once), which is why the
-// pack to 5-6-5 needs no saturation.
+// processor has AVX2, eight to an AVX2 one (or sixteen, see lanes3d_avx512.h), each pixel in its
+// own 32-bit lane: depth, texture coordinates and masks as floats, colours in two registers of
+// 16-bit halves, blue and red in one, green and alpha in the other. Each step is shade's own
+// operation on the same values in the same order, so every pixel comes out exactly as shade makes
+// it, whichever the width. Colour values stay inside 0..255 at every step (products are taken back
+// to 8 bits at once), which is why the pack to 5-6-5 needs no saturation.
 
 #define lane_op __attribute__((always_inline)) static inline
 
@@ -63,6 +63,9 @@ struct sse2_lanes {
     lane_op I zero() { return _mm_setzero_si128(); }
     lane_op I index_ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
     lane_op I load(const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    // A row of lane_constants or of pixel_setup::lanes: one value repeated (paired_lanes reads
+    // it once for both its registers).
+    lane_op I load_row(const int32_t* p) { return load(p); }
     lane_op void store(int32_t* p, const I& v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
     lane_op I and_(const I& a, const I& b) { return _mm_and_si128(a, b); }
     lane_op I andnot(const I& a, const I& b) { return _mm_andnot_si128(a, b); }
@@ -180,6 +183,7 @@ struct avx2_lanes {
     lane_op I zero() { return _mm256_setzero_si256(); }
     lane_op I index_ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     lane_op I load(const int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+    lane_op I load_row(const int32_t* p) { return load(p); }
     lane_op void store(int32_t* p, const I& v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
     lane_op I and_(const I& a, const I& b) { return _mm256_and_si256(a, b); }
     lane_op I andnot(const I& a, const I& b) { return _mm256_andnot_si256(a, b); }
@@ -329,7 +333,7 @@ __attribute__((always_inline)) static inline typename V::F select(const typename
 template <class V, int K>
 __attribute__((always_inline)) static inline typename V::I constant()
 {
-    return V::load(reinterpret_cast<const int32_t*>(lane_constants.row[K]));
+    return V::load_row(reinterpret_cast<const int32_t*>(lane_constants.row[K]));
 }
 
 template <class V, int K>
@@ -342,7 +346,7 @@ __attribute__((always_inline)) static inline typename V::F fconstant()
 template <class V, int K>
 __attribute__((always_inline)) static inline typename V::I setup_lanes(const pixel_setup& p)
 {
-    return V::load(reinterpret_cast<const int32_t*>(p.lanes.row[K]));
+    return V::load_row(reinterpret_cast<const int32_t*>(p.lanes.row[K]));
 }
 
 template <class V, int K>
@@ -411,7 +415,7 @@ __attribute__((always_inline)) static inline void texel_rows(const pixel_setup& 
 {
     using I = typename V::I;
     if (!Wrapped && (p.address == 1 || !p.narrow)) {
-        alignas(32) int32_t xs[V::count], ys[V::count], is[2][V::count];
+        alignas(sizeof(I)) int32_t xs[V::count], ys[V::count], is[2][V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
@@ -546,11 +550,11 @@ struct lane_channels {
     {
         typename V::I d = V::template broadcast<K>(deltas);
         value[K] = V::add32(V::template broadcast<K>(values), V::mullo32(V::index_ramp(), d));
-        step[K] = V::template slli32<V::count == 8 ? 3 : 2>(d);
+        step[K] = V::template slli32<V::count == 32 ? 5 : V::count == 16 ? 4 : V::count == 8 ? 3 : 2>(d);
     }
     __attribute__((always_inline)) void start(const __m128i& values, const __m128i& deltas)
     {
-        static_assert(V::count == 4 || V::count == 8);
+        static_assert(V::count == 4 || V::count == 8 || V::count == 16 || V::count == 32);
         start_channel<0>(values, deltas), start_channel<1>(values, deltas);
         start_channel<2>(values, deltas), start_channel<3>(values, deltas);
     }
@@ -704,25 +708,33 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
-__attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
-                                                                  uint16_t* colour, float* depth, int32_t y, int32_t x1,
-                                                                  int32_t x2)
+// A lane type of two registers a value (see paired_lanes), for the whole groups of a span.
+template <class V>
+concept paired_lane_type = requires { typename V::single; };
+
+// The pixels of the span from from to to: from is 0 or where the whole groups of a paired lane
+// type ended, and the colour channels start there as that many steps would leave them. Whole: to
+// is a multiple of V::count, and only whole groups are shaded.
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false>
+__attribute__((always_inline)) static inline void shade_span_part(const pixel_setup& p, const span_start& s,
+                                                                  uint16_t* cp, float* zp, int32_t from, int32_t to)
 {
     using F = typename V::F;
     constexpr int n = V::count;
-    const pixel_setup& p = setup;
-    const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
-    uint16_t* cp = colour + x1;
-    float* zp = depth ? depth + x1 : nullptr;
+    const int32_t count = to - from;
+    cp += from;
+    zp = zp ? zp + from : nullptr;
     // Of the extra lanes only what is read is started: all four with a specular colour, the
     // fog factor alone without one, none without fog either.
     lane_channels<V> diffuse, extras;
-    diffuse.start(s.diffuse, s.diffuse_step);
+    auto at = [&](const __m128i& values, const __m128i& deltas) __attribute__((always_inline)) {
+        return from == 0 ? values : _mm_add_epi32(values, lane_channels<V>::times(deltas, from));
+    };
+    diffuse.start(at(s.diffuse, s.diffuse_step), s.diffuse_step);
     if (p.specular)
-        extras.start(s.extra, s.extra_step);
+        extras.start(at(s.extra, s.extra_step), s.extra_step);
     else if (Fog)
-        extras.template start_channel<3>(s.extra, s.extra_step);
+        extras.template start_channel<3>(at(s.extra, s.extra_step), s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     // The pixels from i on, of c and z (which may be null when no depth is read or written).
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
@@ -731,35 +743,36 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
         shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, c + i,
                                                                       depth_used ? z + i : nullptr);
     };
-    if constexpr (V::masked) {
-        if (s.n < n) {
+    F fi = V::fadd(V::ramp(), V::fset(static_cast<float>(from)));
+    if constexpr (Whole) {
+        // Whole groups only: never short.
+    } else if constexpr (V::masked) {
+        if (count < n) {
             // Too short for a whole group: nothing beyond the span is read or written.
             lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
-            F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp()));
-            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, V::ramp(), diffuse.colour(), e, live,
-                                                                                cp, zp, s.n);
+            F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp()));
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, fi, diffuse.colour(), e, live,
+                                                                                cp, zp, count);
             return;
         }
-    }
-    if (!V::masked && s.n < n) {
+    } else if (count < n) {
         // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
         alignas(32) uint16_t c_copy[n] = {};
         alignas(32) float z_copy[n] = {};
-        for (int32_t k = 0; k < s.n; ++k)
+        for (int32_t k = 0; k < count; ++k)
             c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
-        shade(V::ramp(), V::mask(V::gt32(V::set32(static_cast<uint32_t>(s.n)), V::index_ramp())), c_copy,
+        shade(fi, V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp())), c_copy,
               zp ? z_copy : nullptr, 0);
-        for (int32_t k = 0; k < s.n; ++k) {
+        for (int32_t k = 0; k < count; ++k) {
             cp[k] = c_copy[k];
             if (zp)
                 zp[k] = z_copy[k];
         }
         return;
     }
-    F fi = V::ramp();
     const F all = V::mask(V::set32(0xFFFFFFFF));
     int32_t i = 0;
-    for (; i + n <= s.n; i += n) {
+    for (; i + n <= count; i += n) {
         shade(fi, all, cp, zp, i);
         diffuse.advance();
         if (p.specular)
@@ -768,18 +781,43 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
             extras.advance_fog_only();
         fi = V::fadd(fi, V::fset(static_cast<float>(n)));
     }
-    if (i == s.n)
+    if (Whole || i == count)
         return;
     // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
-    int32_t back = i + n - s.n;
+    int32_t back = i + n - count;
     diffuse.back(s.diffuse_step, back);
     if (p.specular)
         extras.back(s.extra_step, back);
     else if (Fog)
         extras.back_fog_only(s.extra_step, back);
     fi = V::fsub(fi, V::fset(static_cast<float>(back)));
-    int32_t j = s.n - n;
+    int32_t j = count - n;
     shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
+}
+
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
+                                                                  uint16_t* colour, float* depth, int32_t y, int32_t x1,
+                                                                  int32_t x2)
+{
+    const pixel_setup& p = setup;
+    const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
+    uint16_t* cp = colour + x1;
+    float* zp = depth ? depth + x1 : nullptr;
+    if constexpr (paired_lane_type<V>) {
+        // Two registers a value while a whole group is left, then one: the group of two
+        // registers would leave more lanes idle in the short spans of small triangles.
+        using S = typename V::single;
+        int32_t whole = s.n / V::count * V::count;
+        if (whole > 0) {
+            shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, cp, zp, 0, whole);
+            if (whole == s.n)
+                return;
+        }
+        shade_span_part<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, whole, s.n);
+    } else {
+        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, 0, s.n);
+    }
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

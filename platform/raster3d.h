@@ -60,9 +60,10 @@ struct raster_state {
 
 // Every way gives the same pixels; the widest the processor has is the fastest, one at a time is
 // the plain pipeline the others are checked against. Eight at a time needs AVX2; eight with mask
-// registers, AVX-512 (F, BW, DQ and VL). Asked of a processor without them, a way falls back to
-// the fastest the processor has.
-enum : uint8_t { raster_pixels_widest, raster_pixels_four, raster_pixels_one, raster_pixels_eight, raster_pixels_eight_masked };
+// registers and sixteen, AVX-512 (F, BW, DQ and VL). Asked of a processor without them, a way
+// falls back to the fastest the processor has.
+enum : uint8_t { raster_pixels_widest, raster_pixels_four, raster_pixels_one, raster_pixels_eight, raster_pixels_eight_masked,
+                  raster_pixels_sixteen };
 
 // Of the rows inside the clip rectangle, a band draws those from first to one before end.
 struct raster_band {

@@ -1,6 +1,8 @@
 // platform/span3d.cpp
 #include "platform/span3d.h"
 
+#include <cpuid.h>
+
 namespace platform {
 
 static constexpr uint32_t halves(uint32_t low, uint32_t high)
@@ -15,6 +17,7 @@ static constexpr uint32_t lane_constant_values[lane_constant_count] = {
     halves(0x001F, 0xF800), halves(2048, 1), halves(264, 264),
     halves(0x07E0, 0), halves(32, 0), halves(260, 0),
     halves(0xF8, 0xF8), halves(1, 2048), halves(0xFC, 0), halves(64, 0),
+    halves(0, 0xFFFF),
 };
 
 static constexpr lane_constant_rows repeat_lane_constants()
@@ -89,7 +92,7 @@ static const span_part one_pixel_projective_spans[3] = {
 // resolved), then untextured, affine, projective, and affine and projective for the states of
 // wrapped_bilinear (the same as the two before where a way has none of its own), then blend_off,
 // blend_alpha and blend_any.
-static const span_part* const span_ways[5][5][3] = {
+static const span_part* const span_ways[6][5][3] = {
     {},
     {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
      {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
@@ -115,7 +118,33 @@ static const span_part* const span_ways[5][5][3] = {
       &masked_eight_pixel_affine_wrapped_blend_any_spans},
      {&masked_eight_pixel_projective_wrapped_blend_off_spans, &masked_eight_pixel_projective_wrapped_blend_alpha_spans,
       &masked_eight_pixel_projective_wrapped_blend_any_spans}},
+    {{&sixteen_pixel_untextured_blend_off_spans, &sixteen_pixel_untextured_blend_alpha_spans, &sixteen_pixel_untextured_blend_any_spans},
+     {&sixteen_pixel_affine_blend_off_spans, &sixteen_pixel_affine_blend_alpha_spans, &sixteen_pixel_affine_blend_any_spans},
+     {&sixteen_pixel_projective_blend_off_spans, &sixteen_pixel_projective_blend_alpha_spans, &sixteen_pixel_projective_blend_any_spans},
+     {&sixteen_pixel_affine_wrapped_blend_off_spans, &sixteen_pixel_affine_wrapped_blend_alpha_spans,
+      &sixteen_pixel_affine_wrapped_blend_any_spans},
+     {&sixteen_pixel_projective_wrapped_blend_off_spans, &sixteen_pixel_projective_wrapped_blend_alpha_spans,
+      &sixteen_pixel_projective_wrapped_blend_any_spans}},
 };
+
+// Whether the processor does 512-bit work at the speed of 256-bit work: AMD's from family 1Ah
+// on, whose vector units are 512 bits wide. There sixteen pixels to a register shade a span
+// faster than eight. Not so on a processor that lowers its clock for 512-bit work or runs it
+// on fewer ports (the Xeons it was measured on), nor, presumably, on one that splits it into
+// two 256-bit halves (AMD's family 19h, not measured): they keep eight.
+static bool full_width_512()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // The vendor's name, "AuthenticAMD", in b, d and c.
+    if (!__get_cpuid(0, &a, &b, &c, &d) || b != 0x68747541 || d != 0x69746E65 || c != 0x444D4163)
+        return false;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    unsigned family = (a >> 8) & 0xF;
+    if (family == 0xF)
+        family += (a >> 20) & 0xFF;
+    return family >= 0x1A;
+}
 
 // The way raster_pixels_widest takes: the fastest this processor has. The check that the
 // operating system keeps the registers AVX2 and AVX-512 add is part of what the compiler's
@@ -125,7 +154,7 @@ static uint8_t processor_widest()
     __builtin_cpu_init();           // this may run before the constructors that would have
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
         __builtin_cpu_supports("avx512vl"))
-        return raster_pixels_eight_masked;
+        return full_width_512() ? raster_pixels_sixteen : raster_pixels_eight_masked;
     return __builtin_cpu_supports("avx2") ? raster_pixels_eight : raster_pixels_four;
 }
 
@@ -154,13 +183,13 @@ static int way_rank(uint8_t pixels)
     case raster_pixels_one: return 0;
     case raster_pixels_four: return 1;
     case raster_pixels_eight: return 2;
-    default: return 3;
+    default: return 3;              // both ways of AVX-512
     }
 }
 
 uint8_t span_way(uint8_t pixels)
 {
-    if (pixels > raster_pixels_eight_masked)
+    if (pixels > raster_pixels_sixteen)
         return raster_pixels_one;
     if (pixels == raster_pixels_widest || way_rank(pixels) > way_rank(widest))
         return widest;

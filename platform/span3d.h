@@ -9,9 +9,9 @@
 
 // The spans of a triangle: the planes of its attributes, where a span starts and how its values
 // step, and the routines that shade one span, one for every way of texturing, blending, fog,
-// depth test and perspective, in three ways that give the same pixels (one pixel at a time, four
-// to an SSE2 register, eight to an AVX2 one). The set-up here is inline and internal to each
-// unit that includes it, as in shade3d.h.
+// depth test and perspective, in ways that give the same pixels (one pixel at a time, four to an
+// SSE2 register, eight to an AVX2 one, eight or sixteen with AVX-512). The set-up here is inline
+// and internal to each unit that includes it, as in shade3d.h.
 
 namespace platform {
 
@@ -90,6 +90,17 @@ extern const span_part masked_eight_pixel_affine_wrapped_blend_off_spans,
     masked_eight_pixel_affine_wrapped_blend_alpha_spans, masked_eight_pixel_affine_wrapped_blend_any_spans;
 extern const span_part masked_eight_pixel_projective_wrapped_blend_off_spans,
     masked_eight_pixel_projective_wrapped_blend_alpha_spans, masked_eight_pixel_projective_wrapped_blend_any_spans;
+// The same, sixteen pixels to a 512-bit register.
+extern const span_part sixteen_pixel_untextured_blend_off_spans, sixteen_pixel_untextured_blend_alpha_spans,
+    sixteen_pixel_untextured_blend_any_spans;
+extern const span_part sixteen_pixel_affine_blend_off_spans, sixteen_pixel_affine_blend_alpha_spans,
+    sixteen_pixel_affine_blend_any_spans;
+extern const span_part sixteen_pixel_projective_blend_off_spans, sixteen_pixel_projective_blend_alpha_spans,
+    sixteen_pixel_projective_blend_any_spans;
+extern const span_part sixteen_pixel_affine_wrapped_blend_off_spans, sixteen_pixel_affine_wrapped_blend_alpha_spans,
+    sixteen_pixel_affine_wrapped_blend_any_spans;
+extern const span_part sixteen_pixel_projective_wrapped_blend_off_spans,
+    sixteen_pixel_projective_wrapped_blend_alpha_spans, sixteen_pixel_projective_wrapped_blend_any_spans;
 
 // Constants of the lane routines, each repeated across a row as wide as the widest lane type, in
 // memory whose values the units that use them cannot see: where a constant is known, the compiler
@@ -116,6 +127,7 @@ enum {
     lane_br_weights,
     lane_g_kept,                    // the same for green
     lane_g_weight,
+    lane_high_halves,               // 0xFFFF0000
     lane_constant_count
 };
 struct alignas(64) lane_constant_rows {

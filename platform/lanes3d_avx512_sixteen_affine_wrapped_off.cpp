@@ -1,0 +1,17 @@
+// platform/lanes3d_avx512_sixteen_affine_wrapped_off.cpp
+// The span routines sixteen pixels to a 512-bit register, thirty-two at a time in pairs of them
+// while a span has that many left, textured without perspective, unblended, for the states of
+// wrapped_bilinear (a texture wrapped by a mask, narrow and bilinear). Built for AVX-512, as every
+// lanes3d_avx512_ unit is, and called only on a processor that has it.
+#include "platform/lanes3d_avx512.h"
+
+#ifndef __AVX512BW__
+#error "the lanes3d_avx512_ units are to be built with -mavx512f -mavx512bw -mavx512dq -mavx512vl"
+#endif
+
+namespace platform {
+
+const span_part sixteen_pixel_affine_wrapped_blend_off_spans =
+    make_span_part<lane_spans<paired_lanes<avx512_sixteen_lanes>, true>::kind, true, blend_off, false>(lane_part_kinds);
+
+} // namespace platform
