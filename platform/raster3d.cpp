@@ -225,26 +225,38 @@ static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64
     p.minified = s.texture && s.mag_linear != s.min_linear && minified(*s.texture, v, fa);
 }
 
-// The spans of the rows from row to one before end between two edges, the left one first.
+// The spans of the rows from row to one before end between two edges, the left one first, a run
+// of rows to a call of the span routine.
 static void draw_rows(const raster_state& s, span_routine span, const pixel_setup& p, const triangle_setup& t,
                       edge_walk& left, edge_walk& right, int32_t row, int32_t end)
 {
-    uint16_t* colour = colour_row(s, row);
-    float* depth = s.depth ? depth_row(s, row) : nullptr;
-    intptr_t depth_step = s.depth ? s.depth_pitch : 0;
-    for (; row < end; ++row) {
-        int64_t xl = left.q, xr = right.q;
-        if (xl < s.clip_x1)
-            xl = s.clip_x1;
-        if (xr > s.clip_x2)
-            xr = s.clip_x2;
-        if (xl < xr)
-            span(p, t, colour, depth, row, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
-        left.next();
-        right.next();
-        colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(colour) + s.colour_pitch);
-        depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(depth) + depth_step);
+    constexpr int32_t run = 32;
+    span_x x[run];
+    span_rows rows;
+    rows.colour = colour_row(s, row);
+    rows.depth = s.depth ? depth_row(s, row) : nullptr;
+    rows.colour_pitch = s.colour_pitch;
+    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
+    rows.x = x;
+    const int64_t clip_x1 = s.clip_x1, clip_x2 = s.clip_x2;
+    edge_walk l = left, r = right;
+    while (row < end) {
+        int32_t n = std::min(end - row, run);
+        for (int32_t k = 0; k < n; ++k) {
+            x[k].x1 = static_cast<int32_t>(std::max(l.q, clip_x1));
+            x[k].x2 = static_cast<int32_t>(std::min(r.q, clip_x2));
+            l.next();
+            r.next();
+        }
+        rows.y = row, rows.count = n;
+        span(p, t, rows);
+        row += n;
+        if (row < end) {
+            rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + n * rows.colour_pitch);
+            rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + n * rows.depth_pitch);
+        }
     }
+    left = l, right = r;
 }
 
 // Draws the rows of a prepared triangle that lie in the band.

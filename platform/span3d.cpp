@@ -66,10 +66,16 @@ void order_lanes(triangle_setup& t)
 // The reference: every pixel through shade on its own.
 template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
 struct reference_span {
-    static void draw(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
-                     int32_t x1, int32_t x2)
+    static void draw(const pixel_setup& setup, const triangle_setup& t, const span_rows& rows)
     {
         const pixel_setup p = setup;
+        for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2) {
+            draw_span(p, t, colour, depth, y, x1, x2);
+        });
+    }
+    static void draw_span(const pixel_setup& p, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
+                          int32_t x1, int32_t x2)
+    {
         const span_start s = start_span<Textured, Fog, Perspective, true>(p, t, y, x1, x2);
         __m128i diffuse = s.diffuse, extra = s.extra;
         uint16_t* cp = colour + x1;
