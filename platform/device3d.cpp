@@ -400,8 +400,13 @@ constexpr size_t queue_vertex_limit = 1u << 20;
 struct band_item {
     uint32_t command;
     int32_t primitive;          // which of the command's points, lines or triangles
+    uint32_t corners;           // of a triangle, into queued_corners, or no_corners
 };
+constexpr uint32_t no_corners = UINT32_MAX;
 static std::vector<std::vector<band_item>> band_items;
+// The rounded corners of the triangles whose rows were bounded exactly as they were queued, so
+// that the bands set them up without rounding them again.
+static std::vector<raster_corners> queued_corners;
 static int32_t queued_rows;     // of the target the queue is sorted for
 static uint64_t state_serial;   // of the last state queued
 // The bands the queue is sorted into: band b has the rows from band_top[b] to one before
@@ -465,7 +470,7 @@ static void run_item(const band_item& item, const raster_band& band)
     else if (n == 2)
         raster_line(s, band, *v[0], *v[1], s.last_pixel);
     else
-        raster_triangle(s, band, *v[0], *v[1], *v[2]);
+        raster_triangle(s, band, *v[0], *v[1], *v[2], item.corners != no_corners ? &queued_corners[item.corners] : nullptr);
 }
 
 static void draw_band(int32_t b)
@@ -544,7 +549,7 @@ static void sort_command(uint32_t index, const raster_state& s)
 {
     const command& c = queued_commands[index];
     if (c.kind == command_kind::clear) {
-        sort_into_bands({index, 0}, std::max(c.y1, s.clip_y1), int64_t{std::min(c.y2, s.clip_y2)} - 1);
+        sort_into_bands({index, 0, no_corners}, std::max(c.y1, s.clip_y1), int64_t{std::min(c.y2, s.clip_y2)} - 1);
         return;
     }
     const tl_vertex* vertices = queued_vertices.data() + c.first;
@@ -553,10 +558,17 @@ static void sort_command(uint32_t index, const raster_state& s)
         const tl_vertex* v[3];
         int n = primitive_vertices(c.type, vertices, i, v);
         int64_t first, last;
-        bool exact = n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last);
-        if (!exact && !primitive_rows(v, n, first, last))
+        raster_corners corners;
+        uint32_t kept = no_corners;
+        if (n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last, corners)) {
+            if (first > last)
+                continue;
+            kept = static_cast<uint32_t>(queued_corners.size());
+            queued_corners.push_back(corners);
+        } else if (!primitive_rows(v, n, first, last)) {
             continue;
-        sort_into_bands({index, i}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
+        }
+        sort_into_bands({index, i, kept}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
 }
 
@@ -572,6 +584,7 @@ void flush_device()
     queued_commands.clear();
     queued_states.clear();
     queued_vertices.clear();
+    queued_corners.clear();
     for (std::vector<band_item>& items : band_items)
         items.clear();
 }

@@ -831,11 +831,14 @@ template <class V, bool Wrapped = false>
 struct lane_spans {
     template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
     struct kind {
-        // Flattened, so that everything it calls is code of this unit, built for its lanes.
-        __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
-                                                  float* depth, int32_t y, int32_t x1, int32_t x2)
+        // Flattened, so that everything it calls is code of this unit, built for its lanes (the
+        // lambda forced inline too: flattening alone left the span's start out of line).
+        __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, const span_rows& rows)
         {
-            draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, colour, depth, y, x1, x2);
+            for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2)
+                                    __attribute__((always_inline)) {
+                draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, colour, depth, y, x1, x2);
+            });
         }
     };
 };

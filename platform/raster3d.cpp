@@ -149,6 +149,12 @@ static inline int64_t nearest(double v)
     return _mm_cvtsd_si64(_mm_set_sd(v));
 }
 
+// Twice the signed area of a triangle of corners in 1/16 pixel, in those units.
+static int64_t twice_area(const int64_t (&X)[3], const int64_t (&Y)[3])
+{
+    return (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+}
+
 // A triangle's corners in 1/16 pixel, rounded as its spans are set up, and twice its signed
 // area in those units: the one rounding both the set-up and the rows of raster_triangle_rows use.
 static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t (&X)[3], int64_t (&Y)[3])
@@ -157,7 +163,7 @@ static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t
         X[i] = nearest(x[i] * 16.0);
         Y[i] = nearest(y[i] * 16.0);
     }
-    return (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    return twice_area(X, Y);
 }
 
 // What a triangle's set-up leaves for drawing its rows, in any band.
@@ -170,16 +176,10 @@ struct prepared_triangle {
     triangle_setup t;
 };
 
-// Rounds the corners and puts them in order; false for a triangle that draws nothing here:
-// degenerate, culled, or with no row in the band.
-static bool prepare_corners(const raster_state& s, const raster_band& band, const setup_vertex v[3],
-                            prepared_triangle& p, int64_t& area, int (&order)[3])
+// Puts the rounded corners in order; false for a triangle with no row in the band.
+static bool prepare_corners(const raster_state& s, const raster_band& band, const int64_t (&X)[3],
+                            const int64_t (&Y)[3], prepared_triangle& p, int (&order)[3])
 {
-    int64_t X[3], Y[3];
-    area = fixed_corners({v[0].x, v[1].x, v[2].x}, {v[0].y, v[1].y, v[2].y}, X, Y);
-    // The conversion keeps the sign and never makes a nonzero area 0.
-    if (dropped(s, static_cast<double>(area)))
-        return false;
     int top = 0, mid = 1, bottom = 2;
     if (Y[top] > Y[mid])
         std::swap(top, mid);
@@ -225,26 +225,38 @@ static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64
     p.minified = s.texture && s.mag_linear != s.min_linear && minified(*s.texture, v, fa);
 }
 
-// The spans of the rows from row to one before end between two edges, the left one first.
+// The spans of the rows from row to one before end between two edges, the left one first, a run
+// of rows to a call of the span routine.
 static void draw_rows(const raster_state& s, span_routine span, const pixel_setup& p, const triangle_setup& t,
                       edge_walk& left, edge_walk& right, int32_t row, int32_t end)
 {
-    uint16_t* colour = colour_row(s, row);
-    float* depth = s.depth ? depth_row(s, row) : nullptr;
-    intptr_t depth_step = s.depth ? s.depth_pitch : 0;
-    for (; row < end; ++row) {
-        int64_t xl = left.q, xr = right.q;
-        if (xl < s.clip_x1)
-            xl = s.clip_x1;
-        if (xr > s.clip_x2)
-            xr = s.clip_x2;
-        if (xl < xr)
-            span(p, t, colour, depth, row, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
-        left.next();
-        right.next();
-        colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(colour) + s.colour_pitch);
-        depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(depth) + depth_step);
+    constexpr int32_t run = 32;
+    span_x x[run];
+    span_rows rows;
+    rows.colour = colour_row(s, row);
+    rows.depth = s.depth ? depth_row(s, row) : nullptr;
+    rows.colour_pitch = s.colour_pitch;
+    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
+    rows.x = x;
+    const int64_t clip_x1 = s.clip_x1, clip_x2 = s.clip_x2;
+    edge_walk l = left, r = right;
+    while (row < end) {
+        int32_t n = std::min(end - row, run);
+        for (int32_t k = 0; k < n; ++k) {
+            x[k].x1 = static_cast<int32_t>(std::max(l.q, clip_x1));
+            x[k].x2 = static_cast<int32_t>(std::min(r.q, clip_x2));
+            l.next();
+            r.next();
+        }
+        rows.y = row, rows.count = n;
+        span(p, t, rows);
+        row += n;
+        if (row < end) {
+            rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + n * rows.colour_pitch);
+            rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + n * rows.depth_pitch);
+        }
     }
+    left = l, right = r;
 }
 
 // Draws the rows of a prepared triangle that lie in the band.
@@ -288,18 +300,32 @@ static void draw_prepared(const raster_state& s, const raster_band& band, const 
     }
 }
 
-// Sets the triangle up in p and draws its rows in the band; false when it draws nothing there,
-// and p is then not a whole set-up.
+// Sets the triangle up in p from its rounded corners and their area, neither degenerate nor
+// culled, and draws its rows in the band; false when it has none there, and p is then not a
+// whole set-up.
 static bool setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
-                           bool perspective, prepared_triangle& p)
+                           const int64_t (&X)[3], const int64_t (&Y)[3], int64_t area, bool perspective,
+                           prepared_triangle& p)
 {
-    int64_t area;
     int order[3];
-    if (!prepare_corners(s, band, v, p, area, order))
+    if (!prepare_corners(s, band, X, Y, p, order))
         return false;
     prepare_planes(s, v, area, order, perspective, p);
     draw_prepared(s, band, p);
     return true;
+}
+
+// The same from the vertices' positions, which it rounds; false too for a triangle that draws
+// nothing: degenerate or culled.
+static bool setup_and_draw(const raster_state& s, const raster_band& band, const setup_vertex v[3],
+                           bool perspective, prepared_triangle& p)
+{
+    int64_t X[3], Y[3];
+    int64_t area = fixed_corners({v[0].x, v[1].x, v[2].x}, {v[0].y, v[1].y, v[2].y}, X, Y);
+    // The conversion keeps the sign and never makes a nonzero area 0.
+    if (dropped(s, static_cast<double>(area)))
+        return false;
+    return setup_and_draw(s, band, v, X, Y, area, perspective, p);
 }
 
 // ---- Carrying set-ups into the band below -------------------------------------------------------
@@ -400,7 +426,7 @@ static bool inside_guard_band(const tl_vertex& v)
 }
 
 bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
-                          int64_t& first, int64_t& last)
+                          int64_t& first, int64_t& last, raster_corners& corners)
 {
     first = 0, last = -1;
     if (!finite_position(a) || !finite_position(b) || !finite_position(c))
@@ -414,6 +440,9 @@ bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_ve
         return true;
     first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
     last = row_at_or_below(std::max({Y[0], Y[1], Y[2]})) - 1;
+    // Inside the guard band the corners are within 2^26.
+    for (int i = 0; i < 3; ++i)
+        corners.x[i] = static_cast<int32_t>(X[i]), corners.y[i] = static_cast<int32_t>(Y[i]);
     return true;
 }
 
@@ -478,8 +507,35 @@ static int clip_polygon(const setup_vertex* in, int n, setup_vertex* out, bool u
     return m;
 }
 
+// The triangle's vertices for the set-up, the colours of the first for all three when flat;
+// whether it is drawn perspective-correct.
+static bool setup_vertices(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
+                           setup_vertex (&v)[3])
+{
+    bool perspective = triangle_perspective(s, a, b, c);
+    to_setup(a, a, perspective, v[0]);
+    to_setup(b, s.gouraud ? b : a, perspective, v[1]);
+    to_setup(c, s.gouraud ? c : a, perspective, v[2]);
+    return perspective;
+}
+
+// Sets up and draws a solid triangle inside the guard band, with finite positions, from its
+// corners rounded and their area, neither degenerate nor culled; kept for the band below when it
+// may be carried.
+static void draw_inside(const raster_state& s, const raster_band& band, const tl_vertex& a, const tl_vertex& b,
+                        const tl_vertex& c, const int64_t (&X)[3], const int64_t (&Y)[3], int64_t area,
+                        bool may_carry)
+{
+    setup_vertex v[3];
+    bool perspective = setup_vertices(s, a, b, c, v);
+    prepared_triangle own;
+    prepared_triangle& p = may_carry ? carry_slot(own) : own;
+    if (setup_and_draw(s, band, v, X, Y, area, perspective, p) && &p != &own && drawn_below(s, band, p))
+        carry_below(s, a, b, c);
+}
+
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
-                     const tl_vertex& b, const tl_vertex& c)
+                     const tl_vertex& b, const tl_vertex& c, const raster_corners* corners)
 {
     // One carried from the band above passed every test below when it was set up.
     bool may_carry = s.serial != 0 && s.fill == fill_solid;
@@ -488,6 +544,14 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
             draw_prepared(s, band, *p);
             return;
         }
+    }
+    if (corners) {
+        // raster_triangle_rows made them and passed the triangle as drawable.
+        int64_t X[3], Y[3];
+        for (int i = 0; i < 3; ++i)
+            X[i] = corners->x[i], Y[i] = corners->y[i];
+        draw_inside(s, band, a, b, c, X, Y, twice_area(X, Y), may_carry);
+        return;
     }
     if (!finite_position(a) || !finite_position(b) || !finite_position(c))
         return;
@@ -508,19 +572,16 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
         }
         return;
     }
-    bool inside = inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c);
-    bool perspective = triangle_perspective(s, a, b, c);
-    setup_vertex v[3];
-    to_setup(a, a, perspective, v[0]);
-    to_setup(b, s.gouraud ? b : a, perspective, v[1]);
-    to_setup(c, s.gouraud ? c : a, perspective, v[2]);
-    if (inside) {
-        prepared_triangle own;
-        prepared_triangle& p = may_carry ? carry_slot(own) : own;
-        if (setup_and_draw(s, band, v, perspective, p) && &p != &own && drawn_below(s, band, p))
-            carry_below(s, a, b, c);
+    if (inside_guard_band(a) && inside_guard_band(b) && inside_guard_band(c)) {
+        int64_t X[3], Y[3];
+        int64_t area = fixed_corners({a.sx, b.sx, c.sx}, {a.sy, b.sy, c.sy}, X, Y);
+        // The conversion keeps the sign and never makes a nonzero area 0.
+        if (!dropped(s, static_cast<double>(area)))
+            draw_inside(s, band, a, b, c, X, Y, area, may_carry);
         return;
     }
+    setup_vertex v[3];
+    bool perspective = setup_vertices(s, a, b, c, v);
     prepared_triangle p;
     setup_vertex p1[9], p2[9];
     int n = 3;

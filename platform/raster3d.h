@@ -72,13 +72,20 @@ struct raster_band {
 };
 constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
 
+// A triangle's corners in 1/16 pixel, rounded as its set-up rounds them.
+struct raster_corners {
+    int32_t x[3], y[3];
+};
+
+// With corners from raster_triangle_rows for the same state and vertices, the triangle is set up
+// from them, without the checks and the rounding that found it drawable.
 void raster_triangle(const raster_state& s, const raster_band& band, const tl_vertex& a,
-                     const tl_vertex& b, const tl_vertex& c);
+                     const tl_vertex& b, const tl_vertex& c, const raster_corners* corners = nullptr);
 // For a solid triangle inside the guard band, the rows its spans cover, first to last (last below
-// first when it draws nothing: degenerate, culled or not finite); false for any other triangle,
-// whose rows the caller must bound for itself.
+// first when it draws nothing: degenerate, culled or not finite), and where it draws, its corners;
+// false for any other triangle, whose rows the caller must bound for itself.
 bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
-                          int64_t& first, int64_t& last);
+                          int64_t& first, int64_t& last, raster_corners& corners);
 
 void raster_line(const raster_state& s, const raster_band& band, const tl_vertex& a,
                  const tl_vertex& b, bool last_pixel);

@@ -31,22 +31,54 @@ static constexpr lane_constant_rows repeat_lane_constants()
 
 const lane_constant_rows lane_constants = repeat_lane_constants();
 
+// Two lanes at a time, for what a triangle's set-up costs. The lane order pairs the planes as
+// (b, g), (r, a), (sb, sg), (sr, f): r g b a and f sr sg sb are each two pairs of neighbours.
+static_assert(a_r == 4 && a_g == 5 && a_b == 6 && a_a == 7 && a_f == 8 && a_sr == 9 && a_sg == 10 && a_sb == 11);
+static inline void lane_pairs(const double* planes, double* lanes)
+{
+    __m128d r_g = _mm_loadu_pd(planes + a_r), b_a = _mm_loadu_pd(planes + a_b);
+    __m128d f_sr = _mm_loadu_pd(planes + a_f), sg_sb = _mm_loadu_pd(planes + a_sg);
+    _mm_store_pd(lanes, _mm_shuffle_pd(b_a, r_g, 2));
+    _mm_store_pd(lanes + 2, _mm_shuffle_pd(r_g, b_a, 2));
+    _mm_store_pd(lanes + 4, _mm_shuffle_pd(sg_sb, sg_sb, 1));
+    _mm_store_pd(lanes + 6, _mm_shuffle_pd(f_sr, f_sr, 1));
+}
+
+// floor_limited of two values: the same clamp (NaN to the low end, as max and min take their
+// second operand for it), then the floor by rounding to a whole number, which is exact inside
+// the clamp (below 2^51), less one where that rounded up.
+static inline __m128d floor_limited_pair(__m128d x)
+{
+    const __m128d whole = _mm_set1_pd(6755399441055744.0);     // 1.5 * 2^52
+    x = _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-1e15)), _mm_set1_pd(1e15));
+    __m128d r = _mm_sub_pd(_mm_add_pd(x, whole), whole);
+    return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
+}
+
 void order_lanes(triangle_setup& t)
 {
-    for (int k = 0; k < 8; ++k) {
-        int i = k < 4 ? diffuse_lanes[k] : extra_lanes[k - 4];
-        t.lane_a0[k] = t.a0[i], t.lane_dx[k] = t.dx[i], t.lane_dy[k] = t.dy[i];
-        t.lane_step[k] = floor_limited(t.dx[i] * 65536.0 + 0.5);
+    lane_pairs(t.a0, t.lane_a0);
+    lane_pairs(t.dx, t.lane_dx);
+    lane_pairs(t.dy, t.lane_dy);
+    for (int k = 0; k < 8; k += 2) {
+        __m128d dx = _mm_load_pd(t.lane_dx + k);
+        _mm_store_pd(t.lane_step + k, floor_limited_pair(_mm_add_pd(_mm_mul_pd(dx, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5))));
     }
 }
 
 // The reference: every pixel through shade on its own.
 template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
 struct reference_span {
-    static void draw(const pixel_setup& setup, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
-                     int32_t x1, int32_t x2)
+    static void draw(const pixel_setup& setup, const triangle_setup& t, const span_rows& rows)
     {
         const pixel_setup p = setup;
+        for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2) {
+            draw_span(p, t, colour, depth, y, x1, x2);
+        });
+    }
+    static void draw_span(const pixel_setup& p, const triangle_setup& t, uint16_t* colour, float* depth, int32_t y,
+                          int32_t x1, int32_t x2)
+    {
         const span_start s = start_span<Textured, Fog, Perspective, true>(p, t, y, x1, x2);
         __m128i diffuse = s.diffuse, extra = s.extra;
         uint16_t* cp = colour + x1;

@@ -28,8 +28,36 @@ struct triangle_setup {
     alignas(16) double lane_step[8];
 };
 
-using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, uint16_t* colour,
-                              float* depth, int32_t y, int32_t x1, int32_t x2);
+// The spans of a run of a triangle's rows, one a row from row y on: row y + k has the pixels from
+// x[k].x1 to one before x[k].x2, none where x1 >= x2. A run at a time, so that what a span routine
+// makes of the state and the triangle serves every row of the run.
+struct span_x {
+    int32_t x1, x2;
+};
+struct span_rows {
+    uint16_t* colour;               // row y of the target
+    float* depth;                   // row y of the depth buffer, or null
+    intptr_t colour_pitch;          // bytes from one row to the next
+    intptr_t depth_pitch;           // 0 without depth
+    int32_t y, count;
+    const span_x* x;
+};
+using span_routine = void (*)(const pixel_setup& p, const triangle_setup& t, const span_rows& rows);
+
+// Calls draw(colour, depth, y, x1, x2) for each span of the rows that has pixels.
+template <class Draw>
+__attribute__((always_inline)) static inline void for_each_span(const span_rows& rows, Draw draw)
+{
+    auto* colour = reinterpret_cast<uint8_t*>(rows.colour);
+    auto* depth = reinterpret_cast<uint8_t*>(rows.depth);
+    for (int32_t k = 0; k < rows.count; ++k) {
+        if (rows.x[k].x1 < rows.x[k].x2)
+            draw(reinterpret_cast<uint16_t*>(colour), reinterpret_cast<float*>(depth), rows.y + k, rows.x[k].x1,
+                 rows.x[k].x2);
+        colour += rows.colour_pitch;
+        depth += rows.depth_pitch;
+    }
+}
 
 
 // Makes the lane-ordered copies of the colour planes once the planes are set.

@@ -240,3 +240,57 @@ TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_
         EXPECT_EQ(depth_differences, 0) << "order " << &order - orders.data();
     }
 }
+
+// The device rounds a triangle's corners once, as it bounds its rows, and the bands set it up from
+// them: in every band, the pixels and depths are those of the triangle set up from its vertices,
+// culled and degenerate ones, slivers and vertices far outside the target included.
+TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_draws_what_one_from_its_vertices_draws)
+{
+    std::mt19937 engine(7);
+    auto between = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f;
+    };
+    struct target {
+        std::vector<uint16_t> colour = std::vector<uint16_t>(target_w * target_h, 0);
+        std::vector<float> depth = std::vector<float>(target_w * target_h, 1.0f);
+        raster_state s{};
+    };
+    target from_vertices, from_corners;
+    for (target* t : {&from_vertices, &from_corners}) {
+        t->s = white_flat_state(t->colour);
+        t->s.depth = t->depth.data(), t->s.depth_pitch = target_w * 4;
+        t->s.z_test = t->s.z_write = true, t->s.z_func = compare_less_equal;
+        t->s.gouraud = true, t->s.fog = true, t->s.fog_colour = 0x2080F0;
+        t->s.cull = cull_clockwise;
+        t->s.clip_x1 = 3, t->s.clip_y1 = 2, t->s.clip_x2 = target_w - 5;
+    }
+    const raster_band bands[] = {{0, 9}, {9, 10}, {10, 29}, {29, target_h}};
+    int drawn = 0;
+    for (int i = 0; i < 600; ++i) {
+        float x = between(-8, target_w + 8), y = between(-8, target_h + 8), size = between(0, 30);
+        tl_vertex v[3];
+        for (tl_vertex& c : v)
+            c = {x + between(-size, size), y + between(-size, size), between(0, 1), 1.0f,
+                 static_cast<uint32_t>(engine()), static_cast<uint32_t>(engine()), 0, 0};
+        if (i % 7 == 0)
+            v[2].sx = between(-3e6f, 3e6f);             // a sliver reaching far out
+        if (i % 11 == 0)
+            v[1] = v[0];                                // degenerate
+        if (i % 13 == 0)
+            v[0].sy = 5e6f;                             // outside the guard band: clipped
+        int64_t first, last;
+        raster_corners corners;
+        bool exact = raster_triangle_rows(from_corners.s, v[0], v[1], v[2], first, last, corners);
+        for (const raster_band& band : bands) {
+            raster_triangle(from_vertices.s, band, v[0], v[1], v[2]);
+            if (!exact)
+                raster_triangle(from_corners.s, band, v[0], v[1], v[2]);
+            else if (first <= last)
+                raster_triangle(from_corners.s, band, v[0], v[1], v[2], &corners);
+        }
+        drawn += exact && first <= last;
+    }
+    EXPECT_GT(drawn, 150);
+    EXPECT_EQ(from_corners.colour, from_vertices.colour);
+    EXPECT_EQ(from_corners.depth, from_vertices.depth);
+}

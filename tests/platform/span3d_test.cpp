@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -255,4 +256,35 @@ TEST(span3d, a_way_the_processor_lacks_falls_back_to_the_fastest_it_has)
                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
     EXPECT_EQ(widest_rank == 3, avx512);
     EXPECT_EQ(span_way(200), raster_pixels_one) << "an unknown way is the plain pipeline";
+}
+
+// The lane-ordered copies of the colour planes, and each lane's step over a span, which the quick
+// span start reads: the same bits as floor_limited gives, at the edges of its clamp, at halves
+// and at signed zeros, and for values that are not finite.
+TEST(span3d, the_lanes_of_a_set_up_hold_its_colour_planes_and_their_floored_steps)
+{
+    const double steps[] = {0.0, -0.0, 0.3 / 65536, -0.3 / 65536, 0.5 / 65536, -0.5 / 65536, -0.75 / 65536,
+                            2.0 / 65536, -3.0 / 65536, 1.0 / 3, -255.0, 1e15 / 65536, -1e15 / 65536, 1e16,
+                            -1e16, 1e300, -1e-300, std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const int lanes[8] = {a_b, a_g, a_r, a_a, a_sb, a_sg, a_sr, a_f};
+    constexpr size_t count = sizeof steps / sizeof steps[0];
+    for (size_t first = 0; first < count; ++first) {
+        triangle_setup t{};
+        for (int i = 0; i < a_count; ++i) {
+            t.a0[i] = 100.0 * i + static_cast<double>(first);
+            t.dx[i] = steps[(first + static_cast<size_t>(i)) % count];
+            t.dy[i] = -1.5 * i;
+        }
+        order_lanes(t);
+        for (int k = 0; k < 8; ++k) {
+            int i = lanes[k];
+            EXPECT_EQ(t.lane_a0[k], t.a0[i]);
+            EXPECT_EQ(std::memcmp(&t.lane_dx[k], &t.dx[i], sizeof(double)), 0) << "lane " << k;
+            EXPECT_EQ(t.lane_dy[k], t.dy[i]);
+            double want = floor_limited(t.dx[i] * 65536.0 + 0.5);
+            EXPECT_EQ(std::memcmp(&t.lane_step[k], &want, sizeof(double)), 0)
+                << "step " << t.dx[i] << ": " << t.lane_step[k] << " against " << want;
+        }
+    }
 }
