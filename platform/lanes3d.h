@@ -604,28 +604,64 @@ struct lane_channels {
     }
 };
 
-// Part: a short span's first part pixels alone, through masked loads and stores.
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Part = false>
+// Where a group's lanes find their span's planes and pixels: one span, its values at its start
+// broadcast to every lane, its pixels and depths from cp and zp on (Part: the first part of them
+// alone, through masked loads and stores, for a short span).
+template <class V, bool Part = false>
+struct span_lanes_at {
+    const span_start& s;
+    uint16_t* cp;
+    float* zp;
+    int32_t part = 0;
+    __attribute__((always_inline)) typename V::F at(int k) const { return V::fset(s.at[k]); }
+    __attribute__((always_inline)) typename V::F load_depth() const
+    {
+        if constexpr (Part)
+            return V::fload_first(zp, part);
+        else
+            return V::fload(zp);
+    }
+    __attribute__((always_inline)) void store_depth(const typename V::F& z) const
+    {
+        if constexpr (Part)
+            V::fstore_first(zp, z, part);
+        else
+            V::fstore(zp, z);
+    }
+    __attribute__((always_inline)) typename V::I load_pixels() const
+    {
+        if constexpr (Part)
+            return V::load_pixels_first(cp, part);
+        else
+            return V::load_pixels(cp);
+    }
+    __attribute__((always_inline)) void store_pixels(const typename V::I& v) const
+    {
+        if constexpr (Part)
+            V::store_pixels_first(cp, v, part);
+        else
+            V::store_pixels(cp, v);
+    }
+};
+
+// The lanes' pixels at fi pixels from their spans' starts, each plane's value there made as at(k)
+// plus its step times fi; where gives the starts and the memory (see span_lanes_at).
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, class Where>
 __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup& p, const span_start& s,
                                                               const typename V::F& fi, const lane_colour<V>& diffuse,
                                                               const lane_colour<V>& extra, const typename V::F& live,
-                                                              uint16_t* cp, float* zp, int32_t part = 0)
+                                                              const Where& where)
 {
-    auto fload = [&](const float* z) __attribute__((always_inline)) {
-        if constexpr (Part)
-            return V::fload_first(z, part);
-        else
-            return V::fload(z);
-    };
-    // zp is read only where the test or the write of depth asks for it: it may be null otherwise.
+    // The depths are read only where the test or the write of depth asks for them: there may be
+    // none otherwise.
     using F = typename V::F;
     using I = typename V::I;
-    F zb = V::fadd(V::fadd(V::fset(s.at[a_z]), V::fmul(V::fset(s.step[a_z]), fi)), fsetup_lanes<V, lane_z_bias>(p));
+    F zb = V::fadd(V::fadd(where.at(a_z), V::fmul(V::fset(s.step[a_z]), fi)), fsetup_lanes<V, lane_z_bias>(p));
     if (p.clamp_z) {
         const F one = fconstant<V, lane_one_float>();
         zb = select<V>(V::gt(zb, one), one, V::fand(V::ge(zb, V::fset(0.0f)), zb));
     }
-    F stored = Z != z_off ? fload(zp) : V::fset(0.0f);
+    F stored = Z != z_off ? where.load_depth() : V::fset(0.0f);
     F pass = live;
     if (Z == z_greater_equal)
         pass = V::fand(pass, V::ge(zb, stored));
@@ -637,10 +673,10 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
     lane_colour<V> c = diffuse;
     I a;
     if (Textured) {
-        F u = V::fadd(V::fset(s.at[a_u]), V::fmul(V::fset(s.step[a_u]), fi));
-        F v = V::fadd(V::fset(s.at[a_v]), V::fmul(V::fset(s.step[a_v]), fi));
+        F u = V::fadd(where.at(a_u), V::fmul(V::fset(s.step[a_u]), fi));
+        F v = V::fadd(where.at(a_v), V::fmul(V::fset(s.step[a_v]), fi));
         if (Perspective) {
-            F q = V::fadd(V::fset(s.at[a_q]), V::fmul(V::fset(s.step[a_q]), fi));
+            F q = V::fadd(where.at(a_q), V::fmul(V::fset(s.step[a_q]), fi));
             F r = V::fdiv(fconstant<V, lane_one_float>(), q);
             u = V::fmul(u, r), v = V::fmul(v, r);
         }
@@ -672,11 +708,7 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
         I f = V::high_halves(extra.ga);
         c = mix_lanes<V>(c, {setup_lanes<V, lane_fog_br>(p), setup_lanes<V, lane_fog_ga>(p)}, V::add16(f, V::template srli16<7>(f)));
     }
-    I old;
-    if constexpr (Part)
-        old = V::load_pixels_first(cp, part);
-    else
-        old = V::load_pixels(cp);
+    I old = where.load_pixels();
     if (Blend != blend_off) {
         lane_colour<V> dest = widen565<V>(old);
         I w = V::add16(a, V::template srli16<7>(a));
@@ -687,18 +719,10 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
             c = {blend_sum<V>(c.br, ws, dest.br, wd), blend_sum<V>(c.ga, ws, dest.ga, wd)};
         }
     }
-    I pixels = select<V>(V::bits(pass), pack565<V>(c), old);
-    if constexpr (Part)
-        V::store_pixels_first(cp, pixels, part);
-    else
-        V::store_pixels(cp, pixels);
+    where.store_pixels(select<V>(V::bits(pass), pack565<V>(c), old));
     if (!p.z_write)
         return;
-    F z = select<V>(pass, zb, Z != z_off ? stored : fload(zp));
-    if constexpr (Part)
-        V::fstore_first(zp, z, part);
-    else
-        V::fstore(zp, z);
+    where.store_depth(select<V>(pass, zb, Z != z_off ? stored : where.load_depth()));
 }
 
 // The extra lanes not started are read only under the same setting that would have started
@@ -708,13 +732,9 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// A lane type of two registers a value (see paired_lanes), for the whole groups of a span.
-template <class V>
-concept paired_lane_type = requires { typename V::single; };
-
-// The pixels of the span from from to to: from is 0 or where the whole groups of a paired lane
-// type ended, and the colour channels start there as that many steps would leave them. Whole: to
-// is a multiple of V::count, and only whole groups are shaded.
+// The pixels of the span from from to to, the colour channels started there as that many steps
+// would leave them. Whole: to is a multiple of V::count, and only whole groups are shaded (the
+// whole groups of a long span, in pairs of registers; see draw_packed).
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false>
 __attribute__((always_inline)) static inline void shade_span_part(const pixel_setup& p, const span_start& s,
                                                                   uint16_t* cp, float* zp, int32_t from, int32_t to)
@@ -740,8 +760,8 @@ __attribute__((always_inline)) static inline void shade_span_part(const pixel_se
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
         lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
         bool depth_used = Z != z_off || p.z_write;
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, c + i,
-                                                                      depth_used ? z + i : nullptr);
+        shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+            p, s, fi, diffuse.colour(), e, live, span_lanes_at<V>{s, c + i, depth_used ? z + i : nullptr});
     };
     F fi = V::fadd(V::ramp(), V::fset(static_cast<float>(from)));
     if constexpr (Whole) {
@@ -751,8 +771,8 @@ __attribute__((always_inline)) static inline void shade_span_part(const pixel_se
             // Too short for a whole group: nothing beyond the span is read or written.
             lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
             F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp()));
-            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, fi, diffuse.colour(), e, live,
-                                                                                cp, zp, count);
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live,
+                                                                          span_lanes_at<V, true>{s, cp, zp, count});
             return;
         }
     } else if (count < n) {
@@ -804,20 +824,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    if constexpr (paired_lane_type<V>) {
-        // Two registers a value while a whole group is left, then one: the group of two
-        // registers would leave more lanes idle in the short spans of small triangles.
-        using S = typename V::single;
-        int32_t whole = s.n / V::count * V::count;
-        if (whole > 0) {
-            shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, cp, zp, 0, whole);
-            if (whole == s.n)
-                return;
-        }
-        shade_span_part<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, whole, s.n);
-    } else {
-        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, 0, s.n);
-    }
+    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, 0, s.n);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -194,7 +194,6 @@ struct avx512_sixteen_lanes {
 template <class V>
 struct paired_lanes {
     static constexpr int count = 2 * V::count;
-    using single = V;               // for the rest of a span (see draw_span_lanes)
     struct F {
         typename V::F lo, hi;
     };
@@ -247,6 +246,267 @@ struct paired_lanes {
     }
     lane_op I load_pixels(const uint16_t* p) { return {V::load_pixels(p), V::load_pixels(p + V::count)}; }
     lane_op void store_pixels(uint16_t* p, const I& v) { V::store_pixels(p, v.lo), V::store_pixels(p + V::count, v.hi); }
+};
+
+// The sixteen-lane way packs the pixels of a run's rows into its groups one span after another,
+// so that a group of sixteen lanes is full whatever the spans' lengths, where one group a span
+// would leave most of its lanes idle in the short spans of small triangles. Each lane is a pixel
+// of one row's span, i pixels from its start: its values are that row's starts plus i steps, the
+// operations shade_lanes makes for one span, so every pixel comes out the same. A span of 32
+// pixels or more first shades its whole groups of 32 on its own, in pairs of registers.
+
+// A group's pieces of spans: the lanes of each (a mask) and where its pixels and depths would lie
+// for lane 0, as addresses (they may lie outside the target: only the lanes of the mask are read
+// or written, and a masked-out element never is).
+struct packed_group {
+    int32_t count;
+    __mmask16 lanes[16];
+    uintptr_t colour[16], depth[16];
+};
+
+// The lanes' plane starts, gathered from their rows, and their pixels through the group's pieces.
+struct packed_lanes_at {
+    using V = avx512_sixteen_lanes;
+    const packed_group& g;
+    V::F start[4];
+    __attribute__((always_inline)) V::F at(int k) const { return start[k]; }
+    __attribute__((always_inline)) V::F load_depth() const
+    {
+        V::F z = _mm512_setzero_ps();
+        for (int32_t j = 0; j < g.count; ++j)
+            z = _mm512_mask_loadu_ps(z, g.lanes[j], reinterpret_cast<const float*>(g.depth[j]));
+        return z;
+    }
+    __attribute__((always_inline)) void store_depth(const V::F& z) const
+    {
+        for (int32_t j = 0; j < g.count; ++j)
+            _mm512_mask_storeu_ps(reinterpret_cast<float*>(g.depth[j]), g.lanes[j], z);
+    }
+    __attribute__((always_inline)) V::I load_pixels() const
+    {
+        __m256i c = _mm256_setzero_si256();
+        for (int32_t j = 0; j < g.count; ++j)
+            c = _mm256_mask_loadu_epi16(c, g.lanes[j], reinterpret_cast<const uint16_t*>(g.colour[j]));
+        return _mm512_cvtepu16_epi32(c);
+    }
+    __attribute__((always_inline)) void store_pixels(const V::I& v) const
+    {
+        const __m256i c = _mm512_cvtepi32_epi16(v);
+        for (int32_t j = 0; j < g.count; ++j)
+            _mm256_mask_storeu_epi16(reinterpret_cast<uint16_t*>(g.colour[j]), g.lanes[j], c);
+    }
+};
+
+// GCC 12 warns of the undefined source operand its own 512-bit intrinsics pass where no mask is
+// given, as of a value that may be read unset; and of the extra lanes, as draw_span_lanes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The starts of a window of up to sixteen of a run's rows, a row to a lane, as start_span makes
+// them one span at a time: each plane at a row's start is (a0 + dx * ox) + dy * oy in double, the
+// same operations in the same order, made for eight rows to a register. A colour channel whose
+// quick start fails (see quick_span_lanes) on a row is made for that row alone by span_channel,
+// which gives what the quick start gives wherever that succeeds.
+struct packed_rows {
+    alignas(64) float at[4][16];            // z, q, u, v
+    alignas(64) int32_t value[8][16];       // the colour channels in lane order, 16 fraction bits
+    alignas(64) int32_t delta[8][16];
+    alignas(64) int32_t x1[16], n[16];
+    __mmask16 spans;                        // the rows that have pixels
+
+    // The channels of lane order that are read: diffuse, then specular and fog as asked for.
+    static bool wanted(const pixel_setup& p, bool fog, int k) { return k < 4 || p.specular || (fog && k == 7); }
+
+    template <bool Textured, bool Fog>
+    __attribute__((always_inline)) void start(const pixel_setup& p, const triangle_setup& t, const span_rows& rows,
+                                              int32_t w, int32_t window)
+    {
+        const auto* xs = reinterpret_cast<const int32_t*>(rows.x + w);
+        const uint32_t pairs = window >= 16 ? 0xFFFFFFFFu : (1u << (2 * window)) - 1;
+        const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(pairs), xs);
+        const __m512i second = window > 8 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(pairs >> 16), xs + 16)
+                                          : _mm512_setzero_si512();
+        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i left = _mm512_permutex2var_epi32(first, even, second);
+        const __m512i count = _mm512_sub_epi32(
+            _mm512_permutex2var_epi32(first, _mm512_add_epi32(even, _mm512_set1_epi32(1)), second), left);
+        _mm512_store_si512(x1, left);
+        _mm512_store_si512(n, count);
+        spans = _mm512_cmpgt_epi32_mask(count, _mm512_setzero_si512());
+        const __m512i ys = _mm512_add_epi32(_mm512_set1_epi32(rows.y + w), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7,
+                                                                                        8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i last = _mm512_sub_epi32(count, _mm512_set1_epi32(1));
+        __m512d ox[2], oy[2], steps[2];
+        for (int h = 0; h < 2; ++h) {
+            auto half = [&](const __m512i& v) { return h == 0 ? _mm512_castsi512_si256(v) : _mm512_extracti64x4_epi64(v, 1); };
+            ox[h] = _mm512_sub_pd(_mm512_cvtepi32_pd(half(left)), _mm512_set1_pd(t.x0));
+            oy[h] = _mm512_sub_pd(_mm512_cvtepi32_pd(half(ys)), _mm512_set1_pd(t.y0));
+            steps[h] = _mm512_cvtepi32_pd(half(last));
+        }
+        auto plane = [&](double a0, double dx, double dy, int h) {
+            return _mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(a0), _mm512_mul_pd(_mm512_set1_pd(dx), ox[h])),
+                                 _mm512_mul_pd(_mm512_set1_pd(dy), oy[h]));
+        };
+        for (int k = 0; k < (Textured ? 4 : 1); ++k) {
+            __m256 lo = _mm512_cvtpd_ps(plane(t.a0[k], t.dx[k], t.dy[k], 0));
+            __m256 hi = _mm512_cvtpd_ps(plane(t.a0[k], t.dx[k], t.dy[k], 1));
+            _mm512_store_ps(at[k], _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1));
+        }
+        for (int k = 0; k < 8; ++k) {
+            if (!wanted(p, Fog, k))
+                continue;
+            __m256i v[2];
+            __mmask8 ok[2];
+            for (int h = 0; h < 2; ++h) {
+                __m512d x = _mm512_add_pd(_mm512_mul_pd(plane(t.lane_a0[k], t.lane_dx[k], t.lane_dy[k], h),
+                                                        _mm512_set1_pd(65536.0)),
+                                          _mm512_set1_pd(32768.0));
+                ok[h] = _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_GE_OS) &
+                        _mm512_cmp_pd_mask(x, _mm512_set1_pd(16777216.0), _CMP_LT_OS);
+                v[h] = _mm512_cvttpd_epi32(x);
+                __m512d end = _mm512_add_pd(_mm512_cvtepi32_pd(v[h]), _mm512_mul_pd(_mm512_set1_pd(t.lane_step[k]), steps[h]));
+                ok[h] &= _mm512_cmp_pd_mask(end, _mm512_setzero_pd(), _CMP_GE_OS) &
+                         _mm512_cmp_pd_mask(end, _mm512_set1_pd(0xFFFFFF), _CMP_LE_OS);
+            }
+            _mm512_store_si512(value[k], _mm512_inserti64x4(_mm512_castsi256_si512(v[0]), v[1], 1));
+            _mm512_store_si512(delta[k], _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_cvttpd_epi32(_mm_set_sd(t.lane_step[k])))));
+            for (uint32_t slow = spans & ~(ok[0] | ok[1] << 8) & 0xFFFFu; slow != 0; slow &= slow - 1) {
+                int r = __builtin_ctz(slow);
+                double dx = x1[r] - t.x0, dy = (rows.y + w + r) - t.y0;
+                span_channel(t.lane_a0[k] + t.lane_dx[k] * dx + t.lane_dy[k] * dy, t.lane_dx[k], n[r], value[k][r],
+                             delta[k][r]);
+            }
+        }
+    }
+    // Row r's start as start_span makes it, for shading the row's span on its own.
+    template <bool Textured>
+    __attribute__((always_inline)) span_start row(const pixel_setup& p, bool fog, const span_start& steps, int32_t r) const
+    {
+        span_start s = steps;
+        s.n = n[r];
+        for (int k = 0; k < (Textured ? 4 : 1); ++k)
+            s.at[k] = at[k][r];
+        s.diffuse = _mm_setr_epi32(value[0][r], value[1][r], value[2][r], value[3][r]);
+        s.diffuse_step = _mm_setr_epi32(delta[0][r], delta[1][r], delta[2][r], delta[3][r]);
+        if (p.specular) {
+            s.extra = _mm_setr_epi32(value[4][r], value[5][r], value[6][r], value[7][r]);
+            s.extra_step = _mm_setr_epi32(delta[4][r], delta[5][r], delta[6][r], delta[7][r]);
+        } else {
+            s.extra = _mm_setr_epi32(0, 0, 0, fog ? value[7][r] : 0);
+            s.extra_step = _mm_setr_epi32(0, 0, 0, fog ? delta[7][r] : 0);
+        }
+        return s;
+    }
+};
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void draw_packed(const pixel_setup& p, const triangle_setup& t,
+                                                              const span_rows& rows)
+{
+    using V = avx512_sixteen_lanes;
+    using F = V::F;
+    using I = V::I;
+    using P = paired_lanes<V>;
+    auto* colour_rows = reinterpret_cast<uint8_t*>(rows.colour);
+    auto* depth_rows = reinterpret_cast<uint8_t*>(rows.depth);
+    // The steps along a span, the same for every row.
+    span_start steps{};
+    for (int k = 0; k < 4; ++k)
+        steps.step[k] = static_cast<float>(t.dx[k]);
+    for (int32_t w = 0; w < rows.count; w += 16) {
+        packed_rows starts;
+        starts.start<Textured, Fog>(p, t, rows, w, rows.count - w < 16 ? rows.count - w : 16);
+        if (starts.spans == 0)
+            continue;
+        const int32_t first_row = __builtin_ctz(starts.spans);
+        int32_t from[16];
+        for (int32_t r = 0; r < 16; ++r)
+            from[r] = 0;
+        for (uint32_t long_spans = starts.spans & _mm512_cmpge_epi32_mask(_mm512_load_si512(starts.n),
+                                                                          _mm512_set1_epi32(P::count));
+             long_spans != 0; long_spans &= long_spans - 1) {
+            int32_t r = __builtin_ctz(long_spans);
+            const span_start s = starts.row<Textured>(p, Fog, steps, r);
+            uint16_t* cp = reinterpret_cast<uint16_t*>(colour_rows + (w + r) * rows.colour_pitch) + starts.x1[r];
+            float* zp = depth_rows ? reinterpret_cast<float*>(depth_rows + (w + r) * rows.depth_pitch) + starts.x1[r]
+                                   : nullptr;
+            from[r] = s.n / P::count * P::count;
+            shade_span_part<P, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, cp, zp, 0, from[r]);
+        }
+
+        // The group's lanes: the row of each and how far along its span, less its lane.
+        I row = _mm512_set1_epi32(first_row), offset = V::zero();
+        packed_group g;
+        g.count = 0;
+        auto shade = [&](__mmask16 live) __attribute__((always_inline)) {
+            const I i = V::add32(V::index_ramp(), offset);
+            const F fi = _mm512_maskz_cvtepi32_ps(0xFFFF, i);
+            auto gather = [&](const int32_t* table) __attribute__((always_inline)) {
+                return _mm512_maskz_permutexvar_epi32(0xFFFF, row, _mm512_load_si512(table));
+            };
+            packed_lanes_at where{g, {}};
+            for (int k = 0; k < (Textured ? 4 : 1); ++k)
+                where.start[k] = _mm512_castsi512_ps(gather(reinterpret_cast<const int32_t*>(starts.at[k])));
+            // Each channel i steps on from its row's start, wrapping as that many adds would.
+            auto channel = [&](int k) __attribute__((always_inline)) {
+                return V::add32(gather(starts.value[k]), V::mullo32(i, gather(starts.delta[k])));
+            };
+            // In the halves of lane_channels::colour.
+            auto colour = [&](int k) __attribute__((always_inline)) {
+                return lane_colour<V>{V::join_halves(V::srli32<16>(channel(k)), channel(k + 2)),
+                                      V::join_halves(V::srli32<16>(channel(k + 1)), channel(k + 3))};
+            };
+            lane_colour<V> extra = {V::zero(), V::zero()};
+            if (p.specular)
+                extra = colour(4);
+            else if (Fog)
+                extra = {V::zero(), channel(7)};
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, steps, fi, colour(0), extra,
+                                                                          V::spread(live), where);
+        };
+        int32_t lane = 0;
+        for (uint32_t left = starts.spans; left != 0; left &= left - 1) {
+            const int32_t r = __builtin_ctz(left);
+            const uintptr_t colour = reinterpret_cast<uintptr_t>(colour_rows + (w + r) * rows.colour_pitch) +
+                                     static_cast<uintptr_t>(starts.x1[r]) * 2;
+            const uintptr_t depth = depth_rows ? reinterpret_cast<uintptr_t>(depth_rows + (w + r) * rows.depth_pitch) +
+                                                     static_cast<uintptr_t>(starts.x1[r]) * 4
+                                               : 0;
+            for (int32_t i = from[r], to = starts.n[r]; i < to;) {
+                const int32_t take = to - i < 16 - lane ? to - i : 16 - lane;
+                const auto lanes = static_cast<__mmask16>(((1u << take) - 1) << lane);
+                row = _mm512_mask_set1_epi32(row, lanes, r);
+                offset = _mm512_mask_set1_epi32(offset, lanes, i - lane);
+                g.lanes[g.count] = lanes;
+                g.colour[g.count] = colour + static_cast<uintptr_t>(i - lane) * 2;
+                g.depth[g.count] = depth + static_cast<uintptr_t>(i - lane) * 4;
+                ++g.count;
+                lane += take, i += take;
+                if (lane == 16) {
+                    shade(0xFFFF);
+                    lane = 0, g.count = 0;
+                }
+            }
+        }
+        if (lane > 0)
+            shade(static_cast<__mmask16>((1u << lane) - 1));
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// The span routines of the sixteen-lane way, for make_span_part (Wrapped: see lane_spans).
+template <bool Wrapped = false>
+struct packed_spans {
+    template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
+    struct kind {
+        __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, const span_rows& rows)
+        {
+            draw_packed<Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, rows);
+        }
+    };
 };
 
 #undef lane_op

@@ -1,6 +1,6 @@
 // platform/lanes3d_avx512_sixteen_affine_off.cpp
-// The span routines sixteen pixels to a 512-bit register, thirty-two at a time in pairs of them
-// while a span has that many left, textured without perspective, unblended. Built for AVX-512, as
+// The span routines sixteen pixels to a 512-bit register, the spans of a run's rows packed
+// into them one after another, textured without perspective, unblended. Built for AVX-512, as
 // every lanes3d_avx512_ unit is, and called only on a processor that has it.
 #include "platform/lanes3d_avx512.h"
 
@@ -11,6 +11,6 @@
 namespace platform {
 
 const span_part sixteen_pixel_affine_blend_off_spans =
-    make_span_part<lane_spans<paired_lanes<avx512_sixteen_lanes>>::kind, true, blend_off, false>(lane_part_kinds);
+    make_span_part<packed_spans<>::kind, true, blend_off, false>(lane_part_kinds);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 // platform/lanes3d_avx512_sixteen_projective_wrapped_off.cpp
-// The span routines sixteen pixels to a 512-bit register, thirty-two at a time in pairs of them
-// while a span has that many left, textured with the divide by rhw per pixel, unblended, for the
+// The span routines sixteen pixels to a 512-bit register, the spans of a run's rows packed
+// into them one after another, textured with the divide by rhw per pixel, unblended, for the
 // states of wrapped_bilinear (a texture wrapped by a mask, narrow and bilinear). Built for AVX-512,
 // as every lanes3d_avx512_ unit is, and called only on a processor that has it.
 #include "platform/lanes3d_avx512.h"
@@ -12,6 +12,6 @@
 namespace platform {
 
 const span_part sixteen_pixel_projective_wrapped_blend_off_spans =
-    make_span_part<lane_spans<paired_lanes<avx512_sixteen_lanes>, true>::kind, true, blend_off, true>(lane_part_kinds);
+    make_span_part<packed_spans<true>::kind, true, blend_off, true>(lane_part_kinds);
 
 } // namespace platform

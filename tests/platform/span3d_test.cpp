@@ -36,6 +36,19 @@ struct span_target {
     std::vector<float> depth;
 };
 
+// A target whose pixels and depths start random.
+static span_target random_target(span_scene_random& r)
+{
+    span_target t;
+    t.colour.resize(width * height);
+    t.depth.resize(width * height);
+    for (uint16_t& c : t.colour)
+        c = static_cast<uint16_t>(r.word());
+    for (float& z : t.depth)
+        z = r.between(-0.1f, 1.1f);
+    return t;
+}
+
 static raster_state random_state(span_scene_random& r, span_target& t, const raster_texture* textures, int texture_count)
 {
     const uint8_t blends[] = {blend_zero, blend_one, blend_source_alpha, blend_inverse_source_alpha};
@@ -117,13 +130,7 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
         }
         textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1], pitch};
     }
-    span_target t;
-    t.colour.resize(width * height);
-    t.depth.resize(width * height);
-    for (uint16_t& c : t.colour)
-        c = static_cast<uint16_t>(r.word());
-    for (float& z : t.depth)
-        z = r.between(-0.1f, 1.1f);
+    span_target t = random_target(r);
     for (int i = 0; i < (small ? 2000 : 250); ++i) {
         raster_state s = random_state(r, t, textures, count);
         s.pixels = pixels;
@@ -151,6 +158,17 @@ static std::vector<uint8_t> ways_of_this_processor()
     return ways;
 }
 
+static void expect_same_target(const span_target& fast, const span_target& reference, uint32_t seed, uint8_t pixels)
+{
+    int colour_differences = 0, depth_differences = 0;
+    for (size_t i = 0; i < fast.colour.size(); ++i) {
+        colour_differences += fast.colour[i] != reference.colour[i];
+        depth_differences += std::memcmp(&fast.depth[i], &reference.depth[i], sizeof(float)) != 0;
+    }
+    EXPECT_EQ(colour_differences, 0) << "seed " << seed << ", way " << int{pixels};
+    EXPECT_EQ(depth_differences, 0) << "seed " << seed << ", way " << int{pixels};
+}
+
 static void expect_same_as_pixel_by_pixel(bool small)
 {
     // The widest way is also one of the others, and tested twice.
@@ -158,14 +176,7 @@ static void expect_same_as_pixel_by_pixel(bool small)
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         span_target reference = draw_scene(seed, raster_pixels_one, small);
         for (uint8_t pixels : ways) {
-            span_target fast = draw_scene(seed, pixels, small);
-            int colour_differences = 0, depth_differences = 0;
-            for (size_t i = 0; i < fast.colour.size(); ++i) {
-                colour_differences += fast.colour[i] != reference.colour[i];
-                depth_differences += std::memcmp(&fast.depth[i], &reference.depth[i], sizeof(float)) != 0;
-            }
-            EXPECT_EQ(colour_differences, 0) << "seed " << seed << ", way " << int{pixels};
-            EXPECT_EQ(depth_differences, 0) << "seed " << seed << ", way " << int{pixels};
+            expect_same_target(draw_scene(seed, pixels, small), reference, seed, pixels);
         }
     }
 }
@@ -178,6 +189,59 @@ TEST(span3d, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
 TEST(span3d, many_small_triangles_match_the_pixel_by_pixel_pipeline)
 {
     expect_same_as_pixel_by_pixel(true);
+}
+
+// Runs of spans set up by hand, with colour planes steep enough to leave 0..255 at the ends of
+// some spans and not of others, a channel at a time, which the triangles of the scenes above
+// never do: each way must pull in just those rows' channels, as the pixel-by-pixel pipeline does.
+static span_target draw_spans_leaving_range(uint32_t seed, uint8_t pixels)
+{
+    span_scene_random r(seed);
+    std::vector<uint32_t> texels(17 * 8);
+    for (uint32_t& texel : texels)
+        texel = r.word();
+    for (int y = 0; y < 8; ++y)
+        texels[static_cast<size_t>(y * 17 + 16)] = texels[static_cast<size_t>(y * 17)];
+    raster_texture texture = {texels.data(), 16, 8, 17};
+    span_target t = random_target(r);
+    constexpr int32_t rows_of_run = 32;
+    for (int i = 0; i < 300; ++i) {
+        raster_state s = random_state(r, t, &texture, 1);
+        s.pixels = pixels;
+        const pixel_setup p = make_pixel_setup(s);
+        triangle_setup set_up{};
+        set_up.x0 = r.between(0.0f, width), set_up.y0 = r.between(0.0f, height);
+        auto plane = [&](int a, float lo, float hi, float step) {
+            set_up.a0[a] = r.between(lo, hi), set_up.dx[a] = r.between(-step, step), set_up.dy[a] = r.between(-step, step);
+        };
+        plane(a_z, 0.0f, 1.0f, 0.01f);
+        plane(a_q, 0.5f, 2.0f, 0.005f);
+        plane(a_u, -3.0f, 3.0f, 0.2f);
+        plane(a_v, -3.0f, 3.0f, 0.2f);
+        for (int a = first_colour; a < a_count; ++a)
+            plane(a, -60.0f, 320.0f, r.chance(2) ? 2.0f : 12.0f);
+        set_up.perspective = s.perspective && s.texture;
+        order_lanes(set_up);
+        span_x x[rows_of_run];
+        for (span_x& row : x) {
+            row.x1 = static_cast<int32_t>(r.below(width));
+            row.x2 = row.x1 + static_cast<int32_t>(r.below(static_cast<uint32_t>(width - row.x1) + 1));
+        }
+        const auto y = static_cast<int32_t>(r.below(height - rows_of_run + 1));
+        const span_rows rows = {t.colour.data() + y * width, s.depth ? t.depth.data() + y * width : nullptr, width * 2,
+                                s.depth ? width * 4 : 0, y, rows_of_run, x};
+        pick_span(s, set_up.perspective)(p, set_up, rows);
+    }
+    return t;
+}
+
+TEST(span3d, colour_planes_leaving_their_range_on_some_rows_are_pulled_in_row_by_row)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        span_target reference = draw_spans_leaving_range(seed, raster_pixels_one);
+        for (uint8_t pixels : ways_of_this_processor())
+            expect_same_target(draw_spans_leaving_range(seed, pixels), reference, seed, pixels);
+    }
 }
 
 // Memory that ends where an unreadable page begins, so that any read or write past its end stops
