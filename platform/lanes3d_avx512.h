@@ -248,12 +248,14 @@ struct paired_lanes {
     lane_op void store_pixels(uint16_t* p, const I& v) { V::store_pixels(p, v.lo), V::store_pixels(p + V::count, v.hi); }
 };
 
-// The sixteen-lane way packs the pixels of a run's rows into its groups one span after another,
-// so that a group of sixteen lanes is full whatever the spans' lengths, where one group a span
-// would leave most of its lanes idle in the short spans of small triangles. Each lane is a pixel
-// of one row's span, i pixels from its start: its values are that row's starts plus i steps, the
-// operations shade_lanes makes for one span, so every pixel comes out the same. A span of 32
-// pixels or more first shades its whole groups of 32 on its own, in pairs of registers.
+// The sixteen-lane way packs the pixels of a run's rows into its groups one span after another, so
+// that a group of sixteen lanes is full whatever the spans' lengths, where one group a span would
+// leave most of its lanes idle in the short spans of small triangles. Textured only: an untextured
+// group costs less than gathering its lanes' starts and pieces does, and the flat fill measured
+// slower packed. Each lane is a pixel of one row's span, i pixels from its start: its values are
+// that row's starts plus i steps, the operations shade_lanes makes for one span, so every pixel
+// comes out the same. A span of 32 pixels or more first shades its whole groups of 32 on its own,
+// in pairs of registers.
 
 // A group's pieces of spans: the lanes of each (a mask) and where its pixels and depths would lie
 // for lane 0, as addresses (they may lie outside the target: only the lanes of the mask are read

@@ -1,8 +1,8 @@
 // platform/lanes3d_avx512_sixteen_untextured_off.cpp
-// The span routines sixteen pixels to a 512-bit register, the spans of a run's rows packed
-// into them one after another, untextured, not blended (one unit each, so that none takes long
-// to build with the sanitizers). Built for AVX-512, as every lanes3d_avx512_ unit is, and called
-// only on a processor that has it.
+// The span routines sixteen pixels to a 512-bit register, a group to a span (untextured, a group
+// costs too little for packing spans into full groups to pay: see draw_packed), not blended (one
+// unit each, so that none takes long to build with the sanitizers). Built for AVX-512, as every
+// lanes3d_avx512_ unit is, and called only on a processor that has it.
 #include "platform/lanes3d_avx512.h"
 
 #ifndef __AVX512BW__
@@ -12,6 +12,6 @@
 namespace platform {
 
 const span_part sixteen_pixel_untextured_blend_off_spans =
-    make_span_part<packed_spans<>::kind, false, blend_off, false>(lane_part_kinds);
+    make_span_part<lane_spans<avx512_sixteen_lanes>::kind, false, blend_off, false>(lane_part_kinds);
 
 } // namespace platform
