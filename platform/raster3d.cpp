@@ -123,19 +123,27 @@ static void choose_filter(const raster_state& s, pixel_setup& p, bool minified)
 // What the spans of a state's triangles share, kept by each thread for the state it drew last.
 struct state_shading {
     uint64_t serial;                // of the state, 0 for none
-    pixel_setup pixel;
+    pixel_setup pixel[2];           // for a triangle not minified and minified (see choose_filter)
     span_routine span[2];           // without and with perspective, null until wanted
 };
 static thread_local state_shading last_shading;
+// Made again for every triangle of a state without a serial, kept here rather than on the stack
+// of every triangle's drawing for the alignment it wants.
+static thread_local state_shading unnumbered_shading;
 
-// The shading of the state for a triangle, in the thread's keeping when the state has a serial,
-// else made in the caller's.
-static const state_shading& shading_of(const raster_state& s, bool perspective, state_shading& own)
+// The shading of the state for a triangle, in the thread's keeping when the state has a serial.
+static const state_shading& shading_of(const raster_state& s, bool perspective)
 {
-    state_shading& h = s.serial != 0 ? last_shading : own;
+    state_shading& h = s.serial != 0 ? last_shading : unnumbered_shading;
     if (s.serial == 0 || h.serial != s.serial) {
         h.serial = s.serial;
-        h.pixel = make_pixel_setup(s);
+        h.pixel[0] = make_pixel_setup(s);
+        // Only a texture whose two filters differ chooses one per triangle.
+        if (s.texture && s.mag_linear != s.min_linear) {
+            h.pixel[1] = h.pixel[0];
+            choose_filter(s, h.pixel[0], false);
+            choose_filter(s, h.pixel[1], true);
+        }
         h.span[0] = h.span[1] = nullptr;
     }
     if (!h.span[perspective])
@@ -266,17 +274,9 @@ static void draw_prepared(const raster_state& s, const raster_band& band, const 
     int64_t end = std::min<int64_t>({pt.row_bottom, s.clip_y2, band.end});
     if (first >= end)
         return;
-    state_shading own;
-    const state_shading& h = shading_of(s, pt.perspective, own);
+    const state_shading& h = shading_of(s, pt.perspective);
     span_routine span = h.span[pt.perspective];
-    // Only a texture whose two filters differ chooses one per triangle.
-    pixel_setup chosen;
-    const pixel_setup* pp = &h.pixel;
-    if (s.texture && s.mag_linear != s.min_linear) {
-        chosen = h.pixel;
-        choose_filter(s, chosen, pt.minified);
-        pp = &chosen;
-    }
+    const pixel_setup* pp = &h.pixel[pt.minified];
     const int64_t* X = pt.X;
     const int64_t* Y = pt.Y;
     auto row = static_cast<int32_t>(first);

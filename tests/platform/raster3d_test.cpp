@@ -29,6 +29,17 @@ static tl_vertex white_vertex(float x, float y)
     return {x, y, 0.5f, 1.0f, 0xFFFFFFFF, 0xFF000000, 0, 0};
 }
 
+// A 16 x 8 texture of random texels, alpha 128 or more, laid out as the device lays it out.
+static raster_texture random_texture(std::mt19937& engine, std::vector<uint32_t>& texels)
+{
+    texels.resize(17 * 8);
+    for (uint32_t& t : texels)
+        t = static_cast<uint32_t>(engine()) | 0x80000000u;
+    for (int y = 0; y < 8; ++y)
+        texels[y * 17 + 16] = texels[y * 17];
+    return {texels.data(), 16, 8, 17};
+}
+
 // Whether the rule of the scan converter covers pixel (x, y) of the triangle: the vertices in
 // 1/16 pixel, rows from the top vertex's (inclusive) to the bottom one's (exclusive), columns from
 // the left edge (inclusive) to the right one (exclusive), each side tested exactly in 128 bits.
@@ -125,6 +136,43 @@ TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
     EXPECT_GT(drawn, 50000);      // the scene is not empty
 }
 
+// A texture whose two filters differ is filtered by the magnifying one on a triangle that covers
+// more pixels than texels, and by the minifying one on a triangle that covers fewer, one after
+// the other with the same numbered state as with unnumbered ones.
+TEST(raster_triangle, a_triangle_takes_the_filter_of_whether_it_magnifies_or_minifies)
+{
+    std::mt19937 engine(5);
+    std::vector<uint32_t> texels;
+    raster_texture texture = random_texture(engine, texels);
+    struct { float pixels, texels; bool minifies; } shapes[] = {{40, 1, false}, {6, 4, true}};
+    auto draw = [&](raster_state s, const auto& shape) {
+        std::vector<uint16_t> colour(target_w * target_h);
+        s.colour = colour.data();
+        tl_vertex a = white_vertex(2, 3), b = white_vertex(2 + shape.pixels, 3), c = white_vertex(2, 3 + shape.pixels);
+        b.tu = c.tv = shape.texels;
+        raster_triangle(s, whole_target_band, a, b, c);
+        return colour;
+    };
+    std::vector<uint16_t> unused(target_w * target_h);
+    raster_state plain = white_flat_state(unused);
+    plain.texture = &texture;
+    uint64_t serial = 1000;
+    for (bool mag_linear : {false, true}) {
+        for (uint64_t numbered : {0, 1}) {
+            raster_state mixed = plain;
+            mixed.mag_linear = mag_linear, mixed.min_linear = !mag_linear;
+            mixed.serial = numbered ? ++serial : 0;
+            for (const auto& shape : shapes) {
+                raster_state expected = plain, other = plain;
+                expected.mag_linear = expected.min_linear = shape.minifies ? !mag_linear : mag_linear;
+                other.mag_linear = other.min_linear = !expected.mag_linear;
+                EXPECT_EQ(draw(mixed, shape), draw(expected, shape)) << mag_linear << numbered << shape.minifies;
+                EXPECT_NE(draw(other, shape), draw(expected, shape)) << mag_linear << numbered << shape.minifies;
+            }
+        }
+    }
+}
+
 // The rasteriser keeps what it derives from a numbered state for the next triangle of that
 // number: states of other numbers, and unnumbered ones, are shaded each by their own.
 TEST(raster_triangle, a_numbered_state_is_shaded_by_its_own_settings_only)
@@ -161,12 +209,8 @@ TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_
         return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f;
     };
     // A texture whose filters differ, so that each triangle's choice of filter is carried too.
-    std::vector<uint32_t> texels(17 * 8);
-    for (uint32_t& t : texels)
-        t = static_cast<uint32_t>(engine()) | 0x80000000u;
-    for (int y = 0; y < 8; ++y)
-        texels[y * 17 + 16] = texels[y * 17];
-    raster_texture texture = {texels.data(), 16, 8, 17};
+    std::vector<uint32_t> texels;
+    raster_texture texture = random_texture(engine, texels);
 
     struct target {
         std::vector<uint16_t> colour = std::vector<uint16_t>(target_w * target_h, 0);
