@@ -233,41 +233,78 @@ static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64
     p.minified = s.texture && s.mag_linear != s.min_linear && minified(*s.texture, v, fa);
 }
 
-// The spans of the rows from row to one before end between two edges, the left one first, a run
-// of rows to a call of the span routine.
-static void draw_rows(const raster_state& s, span_routine span, const pixel_setup& p, const triangle_setup& t,
-                      edge_walk& left, edge_walk& right, int32_t row, int32_t end)
+// The rows of a triangle in runs for the span routine, each run as many rows as it holds, or
+// fewer at the triangle's end.
+struct row_runs {
+    static constexpr int32_t most = 32;
+    span_routine span;
+    const pixel_setup* p;
+    const triangle_setup* t;
+    span_rows rows;                 // the run being filled, rows.count of its rows so far
+    span_x x[most];
+};
+
+static void draw_run(row_runs& runs)
 {
-    constexpr int32_t run = 32;
-    span_x x[run];
-    span_rows rows;
-    rows.colour = colour_row(s, row);
-    rows.depth = s.depth ? depth_row(s, row) : nullptr;
-    rows.colour_pitch = s.colour_pitch;
-    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
-    rows.x = x;
+    span_rows& rows = runs.rows;
+    runs.span(*runs.p, *runs.t, rows);
+    rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + rows.count * rows.colour_pitch);
+    rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + rows.count * rows.depth_pitch);
+    rows.y += rows.count;
+    rows.count = 0;
+}
+
+// The spans of the next n rows between two edges, the left one first, into the runs. Clamp cuts
+// them to the clip rectangle, which a triangle whose corners lie over its columns does not need.
+// Inline, so that the edges stay in registers from their start.
+template <bool Clamp>
+__attribute__((always_inline)) static inline void walk_rows(const raster_state& s, row_runs& runs, edge_walk& left,
+                                                            edge_walk& right, int32_t n)
+{
     const int64_t clip_x1 = s.clip_x1, clip_x2 = s.clip_x2;
     edge_walk l = left, r = right;
-    while (row < end) {
-        int32_t n = std::min(end - row, run);
-        for (int32_t k = 0; k < n; ++k) {
-            x[k].x1 = static_cast<int32_t>(std::max(l.q, clip_x1));
-            x[k].x2 = static_cast<int32_t>(std::min(r.q, clip_x2));
+    while (n > 0) {
+        span_rows& rows = runs.rows;
+        int32_t k = std::min(n, row_runs::most - rows.count);
+        span_x* x = runs.x + rows.count;
+        for (int32_t i = 0; i < k; ++i) {
+            x[i].x1 = static_cast<int32_t>(Clamp ? std::max(l.q, clip_x1) : l.q);
+            x[i].x2 = static_cast<int32_t>(Clamp ? std::min(r.q, clip_x2) : r.q);
             l.next();
             r.next();
         }
-        rows.y = row, rows.count = n;
-        span(p, t, rows);
-        row += n;
-        if (row < end) {
-            rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + n * rows.colour_pitch);
-            rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + n * rows.depth_pitch);
-        }
+        rows.count += k;
+        n -= k;
+        if (rows.count == row_runs::most)
+            draw_run(runs);
     }
     left = l, right = r;
 }
 
 // Draws the rows of a prepared triangle that lie in the band.
+template <bool Clamp>
+static void draw_prepared_rows(const raster_state& s, const prepared_triangle& pt, row_runs& runs, int32_t row,
+                               int32_t mid, int32_t end)
+{
+    const int64_t* X = pt.X;
+    const int64_t* Y = pt.Y;
+    edge_walk long_edge, short_edge;
+    long_edge.start(X[0], Y[0], X[2], Y[2], row);
+    edge_walk& left = pt.long_left ? long_edge : short_edge;
+    edge_walk& right = pt.long_left ? short_edge : long_edge;
+    if (row < mid) {
+        short_edge.start(X[0], Y[0], X[1], Y[1], row);
+        walk_rows<Clamp>(s, runs, left, right, mid - row);
+        row = mid;
+    }
+    if (row < end) {
+        short_edge.start(X[1], Y[1], X[2], Y[2], row);
+        walk_rows<Clamp>(s, runs, left, right, end - row);
+    }
+    if (runs.rows.count > 0)
+        draw_run(runs);
+}
+
 static void draw_prepared(const raster_state& s, const raster_band& band, const prepared_triangle& pt)
 {
     int64_t first = std::max<int64_t>({pt.row_top, s.clip_y1, band.first});
@@ -275,29 +312,25 @@ static void draw_prepared(const raster_state& s, const raster_band& band, const 
     if (first >= end)
         return;
     const state_shading& h = shading_of(s, pt.perspective);
-    span_routine span = h.span[pt.perspective];
-    const pixel_setup* pp = &h.pixel[pt.minified];
-    const int64_t* X = pt.X;
-    const int64_t* Y = pt.Y;
+    row_runs runs;
+    runs.span = h.span[pt.perspective];
+    runs.p = &h.pixel[pt.minified];
+    runs.t = &pt.t;
     auto row = static_cast<int32_t>(first);
+    span_rows& rows = runs.rows;
+    rows.colour = colour_row(s, row);
+    rows.depth = s.depth ? depth_row(s, row) : nullptr;
+    rows.colour_pitch = s.colour_pitch;
+    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
+    rows.y = row, rows.count = 0;
+    rows.x = runs.x;
     auto mid = static_cast<int32_t>(std::clamp<int64_t>(pt.row_mid, first, end));
-    edge_walk long_edge, short_edge;
-    long_edge.start(X[0], Y[0], X[2], Y[2], row);
-    if (row < mid) {
-        short_edge.start(X[0], Y[0], X[1], Y[1], row);
-        if (pt.long_left)
-            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, mid);
-        else
-            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, mid);
-        row = mid;
-    }
-    if (row < end) {
-        short_edge.start(X[1], Y[1], X[2], Y[2], row);
-        if (pt.long_left)
-            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, static_cast<int32_t>(end));
-        else
-            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, static_cast<int32_t>(end));
-    }
+    // An edge's columns lie between the columns of its ends.
+    int64_t left_most = std::min({pt.X[0], pt.X[1], pt.X[2]}), right_most = std::max({pt.X[0], pt.X[1], pt.X[2]});
+    if (left_most > 16 * (int64_t{s.clip_x1} - 1) && right_most <= 16 * int64_t{s.clip_x2})
+        draw_prepared_rows<false>(s, pt, runs, row, mid, static_cast<int32_t>(end));
+    else
+        draw_prepared_rows<true>(s, pt, runs, row, mid, static_cast<int32_t>(end));
 }
 
 // Sets the triangle up in p from its rounded corners and their area, neither degenerate nor

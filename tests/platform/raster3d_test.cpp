@@ -65,6 +65,26 @@ static bool covered(const tl_vertex* const v[3], int x, int y)
     return mid_right ? long_side >= 0 && short_side < 0 : short_side >= 0 && long_side < 0;
 }
 
+// Draws the triangle alone with the state and counts the pixels, of the whole target, whose
+// drawing differs from the rule inside the clip rectangle, and nothing outside it; adds those the
+// rule covers there to drawn.
+static int pixels_off_the_rule(const raster_state& s, std::vector<uint16_t>& colour, const tl_vertex (&v)[3],
+                               int& drawn)
+{
+    std::fill(colour.begin(), colour.end(), uint16_t{0});
+    raster_triangle(s, whole_target_band, v[0], v[1], v[2]);
+    const tl_vertex* const p[3] = {&v[0], &v[1], &v[2]};
+    int differences = 0;
+    for (int y = 0; y < target_h; ++y) {
+        for (int x = 0; x < target_w; ++x) {
+            bool in = x >= s.clip_x1 && x < s.clip_x2 && y >= s.clip_y1 && y < s.clip_y2 && covered(p, x, y);
+            drawn += in;
+            differences += in != (colour[y * target_w + x] != 0);
+        }
+    }
+    return differences;
+}
+
 // Random triangles of every size and slope, some of them slivers with vertices millions of pixels
 // away (inside the guard band), whose edge arithmetic runs past 2^52: the pixels drawn are exactly
 // those the rule covers.
@@ -113,17 +133,7 @@ TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
         default:
             break;
         }
-        std::fill(colour.begin(), colour.end(), uint16_t{0});
-        raster_triangle(s, whole_target_band, v[0], v[1], v[2]);
-        const tl_vertex* const p[3] = {&v[0], &v[1], &v[2]};
-        int differences = 0;
-        for (int y = 0; y < target_h; ++y) {
-            for (int x = 0; x < target_w; ++x) {
-                bool in = covered(p, x, y);
-                drawn += in;
-                differences += in != (colour[y * target_w + x] != 0);
-            }
-        }
+        int differences = pixels_off_the_rule(s, colour, v, drawn);
         if (differences) {
             ++wrong_triangles;
             ADD_FAILURE() << "triangle " << k << ": " << differences << " pixels differ; (" << v[0].sx << ", "
@@ -134,6 +144,30 @@ TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
             break;
     }
     EXPECT_GT(drawn, 50000);      // the scene is not empty
+}
+
+// Triangles with a corner, or an upright edge, on each side of a clip rectangle inside the target,
+// and 1/16 pixel and one pixel to either side of it: the pixels drawn are those the rule covers
+// inside the rectangle, and none outside it.
+TEST(raster_triangle, keeps_to_the_clip_rectangle_with_corners_on_and_beside_its_sides)
+{
+    std::vector<uint16_t> colour(target_w * target_h);
+    raster_state s = white_flat_state(colour);
+    s.clip_x1 = 8, s.clip_y1 = 6, s.clip_x2 = 40, s.clip_y2 = 30;
+    const int offsets[] = {-17, -16, -15, -1, 0, 1, 15, 16, 17};   // in 1/16 pixel
+    for (int32_t side : {s.clip_x1, s.clip_x2}) {
+        for (int d : offsets) {
+            float x = static_cast<float>(side) + static_cast<float>(d) / 16.0f;
+            tl_vertex shapes[][3] = {
+                {white_vertex(x, 18), white_vertex(24, 2), white_vertex(24, 34)},
+                {white_vertex(x, 2), white_vertex(x, 34), white_vertex(24, 18)},
+            };
+            for (const tl_vertex (&v)[3] : shapes) {
+                int drawn = 0;
+                EXPECT_EQ(pixels_off_the_rule(s, colour, v, drawn), 0) << "side " << side << ", " << d << "/16, " << (&v - shapes);
+            }
+        }
+    }
 }
 
 // A texture whose two filters differ is filtered by the magnifying one on a triangle that covers
