@@ -186,7 +186,7 @@ struct prepared_triangle {
 
 // Puts the rounded corners in order; false for a triangle with no row in the band.
 static bool prepare_corners(const raster_state& s, const raster_band& band, const int64_t (&X)[3],
-                            const int64_t (&Y)[3], prepared_triangle& p, int (&order)[3])
+                            const int64_t (&Y)[3], prepared_triangle& p)
 {
     int top = 0, mid = 1, bottom = 2;
     if (Y[top] > Y[mid])
@@ -195,9 +195,8 @@ static bool prepare_corners(const raster_state& s, const raster_band& band, cons
         std::swap(mid, bottom);
     if (Y[top] > Y[mid])
         std::swap(top, mid);
-    order[0] = top, order[1] = mid, order[2] = bottom;
-    for (int i = 0; i < 3; ++i)
-        p.X[i] = X[order[i]], p.Y[i] = Y[order[i]];
+    p.X[0] = X[top], p.X[1] = X[mid], p.X[2] = X[bottom];
+    p.Y[0] = Y[top], p.Y[1] = Y[mid], p.Y[2] = Y[bottom];
     p.row_top = row_at_or_below(p.Y[0]), p.row_mid = row_at_or_below(p.Y[1]);
     p.row_bottom = row_at_or_below(p.Y[2]);
     int64_t first = std::max<int64_t>({p.row_top, s.clip_y1, band.first});
@@ -205,13 +204,10 @@ static bool prepare_corners(const raster_state& s, const raster_band& band, cons
     return first < end;
 }
 
-// The planes of the attributes, from the rounded corners (in the vertices' order, as the area).
-static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64_t area, const int (&order)[3],
-                           bool perspective, prepared_triangle& p)
+// The planes of the attributes, from the rounded corners in the vertices' order, as the area.
+static void prepare_planes(const raster_state& s, const setup_vertex v[3], const int64_t (&X)[3],
+                           const int64_t (&Y)[3], int64_t area, bool perspective, prepared_triangle& p)
 {
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i)
-        X[order[i]] = p.X[i], Y[order[i]] = p.Y[i];
     triangle_setup& t = p.t;
     double x[3], y[3];
     for (int i = 0; i < 3; ++i)
@@ -340,10 +336,9 @@ static bool setup_and_draw(const raster_state& s, const raster_band& band, const
                            const int64_t (&X)[3], const int64_t (&Y)[3], int64_t area, bool perspective,
                            prepared_triangle& p)
 {
-    int order[3];
-    if (!prepare_corners(s, band, X, Y, p, order))
+    if (!prepare_corners(s, band, X, Y, p))
         return false;
-    prepare_planes(s, v, area, order, perspective, p);
+    prepare_planes(s, v, X, Y, area, perspective, p);
     draw_prepared(s, band, p);
     return true;
 }
@@ -492,20 +487,28 @@ static bool triangle_perspective(const raster_state& s, const tl_vertex& a, cons
 
 static void to_setup(const tl_vertex& v, const tl_vertex& colours, bool perspective, setup_vertex& o)
 {
-    o.x = v.sx, o.y = v.sy;
-    double q = perspective ? v.rhw : 1.0;
-    o.a[a_z] = v.sz;
-    o.a[a_q] = q;
-    o.a[a_u] = v.tu * q;
-    o.a[a_v] = v.tv * q;
-    o.a[a_r] = (colours.diffuse >> 16) & 255;
-    o.a[a_g] = (colours.diffuse >> 8) & 255;
-    o.a[a_b] = colours.diffuse & 255;
-    o.a[a_a] = colours.diffuse >> 24;
-    o.a[a_f] = v.specular >> 24;                // fog stays per vertex even when flat
-    o.a[a_sr] = (colours.specular >> 16) & 255;
-    o.a[a_sg] = (colours.specular >> 8) & 255;
-    o.a[a_sb] = colours.specular & 255;
+    static_assert(a_z == 0 && a_q == 1 && a_u == 2 && a_v == 3 && a_r == 4 && a_g == 5 && a_b == 6 && a_a == 7 &&
+                  a_f == 8 && a_sr == 9 && a_sg == 10 && a_sb == 11);
+    __m128 position = _mm_loadu_ps(&v.sx);                  // sx, sy, sz, rhw
+    _mm_storeu_pd(&o.x, _mm_cvtps_pd(position));
+    __m128d z_q = _mm_cvtps_pd(_mm_movehl_ps(position, position));
+    if (!perspective)
+        z_q = _mm_move_sd(_mm_set1_pd(1.0), z_q);
+    _mm_storeu_pd(o.a + a_z, z_q);
+    __m128d uv = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tu))));
+    _mm_storeu_pd(o.a + a_u, _mm_mul_pd(uv, _mm_unpackhi_pd(z_q, z_q)));
+    // Fog stays per vertex even when flat.
+    uint32_t extra = (v.specular & 0xFF000000) | (colours.specular & 0xFFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bytes = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(colours.diffuse)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(extra))), zero);
+    // From blue, green, red, alpha to the order of the attributes.
+    __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes, zero), _MM_SHUFFLE(3, 0, 1, 2));
+    __m128i fog_specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes, zero), _MM_SHUFFLE(0, 1, 2, 3));
+    _mm_storeu_pd(o.a + a_r, _mm_cvtepi32_pd(diffuse));
+    _mm_storeu_pd(o.a + a_b, _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse)));
+    _mm_storeu_pd(o.a + a_f, _mm_cvtepi32_pd(fog_specular));
+    _mm_storeu_pd(o.a + a_sg, _mm_cvtepi32_pd(_mm_unpackhi_epi64(fog_specular, fog_specular)));
 }
 
 static setup_vertex lerp_vertex(const setup_vertex& a, const setup_vertex& b, double t)
