@@ -65,24 +65,36 @@ static inline void floor_divide(int64_t n, int64_t d, int64_t& q, int64_t& r)
 // 1/16 pixel with y0 < y1. Both triangles of a shared edge see the same endpoints in the same
 // order, so one gets the pixels left of it and the other the rest.
 struct edge_walk {
-    int64_t q, r, q_step, r_step, den;
+    int64_t q, r;                   // the column and the remainder, 0 <= r < den
+    int64_t r_step;
+    int64_t carry_at;               // den - r_step: from here on a remainder carries on the next row
+    int64_t minus_step;             // -(q_step + 1)
 
     void start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t row)
     {
         int64_t dy = y1 - y0, dx = x1 - x0;
-        den = 16 * dy;
+        int64_t den = 16 * dy;
         int64_t num = x0 * dy + (16 * static_cast<int64_t>(row) - y0) * dx + den - 1;
+        int64_t q_step;
         floor_divide(num, den, q, r);
         floor_divide(16 * dx, den, q_step, r_step);
+        carry_at = den - r_step;
+        minus_step = -(q_step + 1);
     }
     void next()
     {
-        // A select rather than a branch: the carry of a sloped edge comes at no steady rhythm.
-        r += r_step;
-        int64_t over = r - den;
-        bool carry = over >= 0;
-        q += q_step + (carry ? 1 : 0);
-        r = carry ? over : r;
+        // The carry of a sloped edge comes at no steady rhythm, so it is taken without a branch,
+        // and both remainders are made at once so that a row waits only for the choice between
+        // them: the borrow of r - carry_at says there is no carry, picks r + r_step and takes the
+        // one from q + q_step + 1. Compilers make a branch of this, or a longer chain.
+        int64_t not_carried;
+        asm("lea (%[r], %[r_step]), %[not_carried]\n\t"
+            "sub %[carry_at], %[r]\n\t"
+            "cmovb %[not_carried], %[r]\n\t"
+            "sbb %[minus_step], %[q]"
+            : [r] "+r"(r), [q] "+r"(q), [not_carried] "=&r"(not_carried)
+            : [r_step] "r"(r_step), [carry_at] "r"(carry_at), [minus_step] "r"(minus_step)
+            : "cc");
     }
 };
 
