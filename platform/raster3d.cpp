@@ -468,21 +468,36 @@ static bool inside_guard_band(const tl_vertex& v)
 bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
                           int64_t& first, int64_t& last, raster_corners& corners)
 {
+    // The three vertices at once, as finite_position, inside_guard_band and fixed_corners take
+    // them one by one: in single precision, where they are as exact.
     first = 0, last = -1;
-    if (!finite_position(a) || !finite_position(b) || !finite_position(c))
+    const __m128 at[3] = {_mm_loadu_ps(&a.sx), _mm_loadu_ps(&b.sx), _mm_loadu_ps(&c.sx)};   // x, y, z, rhw
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 band = _mm_set1_ps(static_cast<float>(guard_band));
+    __m128i not_finite = _mm_setzero_si128();
+    __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (const __m128& v : at) {
+        not_finite = _mm_or_si128(not_finite,
+                                  _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent));
+        inside = _mm_and_ps(inside, _mm_cmple_ps(_mm_and_ps(v, magnitude), band));
+    }
+    if (_mm_movemask_ps(_mm_castsi128_ps(not_finite)) & 7)
         return true;
-    if (s.fill != fill_solid || !inside_guard_band(a) || !inside_guard_band(b) || !inside_guard_band(c))
+    if (s.fill != fill_solid || (_mm_movemask_ps(inside) & 3) != 3)
         return false;
-    // As setup_and_draw rounds and culls.
+    // As setup_and_draw rounds and culls. Inside the guard band the corners are within 2^26.
+    const __m128 sixteen = _mm_set1_ps(16.0f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(corners.xy[0]),
+                     _mm_cvtps_epi32(_mm_mul_ps(_mm_movelh_ps(at[0], at[1]), sixteen)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(corners.xy[2]), _mm_cvtps_epi32(_mm_mul_ps(at[2], sixteen)));
     int64_t X[3], Y[3];
-    int64_t area = fixed_corners({a.sx, b.sx, c.sx}, {a.sy, b.sy, c.sy}, X, Y);
-    if (dropped(s, static_cast<double>(area)))
+    for (int i = 0; i < 3; ++i)
+        X[i] = corners.xy[i][0], Y[i] = corners.xy[i][1];
+    if (dropped(s, static_cast<double>(twice_area(X, Y))))
         return true;
     first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
     last = row_at_or_below(std::max({Y[0], Y[1], Y[2]})) - 1;
-    // Inside the guard band the corners are within 2^26.
-    for (int i = 0; i < 3; ++i)
-        corners.x[i] = static_cast<int32_t>(X[i]), corners.y[i] = static_cast<int32_t>(Y[i]);
     return true;
 }
 
@@ -597,7 +612,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
         // raster_triangle_rows made them and passed the triangle as drawable.
         int64_t X[3], Y[3];
         for (int i = 0; i < 3; ++i)
-            X[i] = corners->x[i], Y[i] = corners->y[i];
+            X[i] = corners->xy[i][0], Y[i] = corners->xy[i][1];
         draw_inside(s, band, a, b, c, X, Y, twice_area(X, Y), may_carry);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -321,7 +322,8 @@ TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_
 
 // The device rounds a triangle's corners once, as it bounds its rows, and the bands set it up from
 // them: in every band, the pixels and depths are those of the triangle set up from its vertices,
-// culled and degenerate ones, slivers and vertices far outside the target included.
+// culled and degenerate ones, slivers, vertices far outside the target and depths not finite
+// included.
 TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_draws_what_one_from_its_vertices_draws)
 {
     std::mt19937 engine(7);
@@ -356,9 +358,13 @@ TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_dra
             v[1] = v[0];                                // degenerate
         if (i % 13 == 0)
             v[0].sy = 5e6f;                             // outside the guard band: clipped
+        if (i % 17 == 0)                                // no depth: no rows
+            v[i % 3].sz = i % 2 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
         int64_t first, last;
         raster_corners corners;
         bool exact = raster_triangle_rows(from_corners.s, v[0], v[1], v[2], first, last, corners);
+        if (i % 17 == 0)
+            EXPECT_TRUE(exact && first > last) << "triangle " << i << " has a depth not finite";
         for (const raster_band& band : bands) {
             raster_triangle(from_vertices.s, band, v[0], v[1], v[2]);
             if (!exact)
