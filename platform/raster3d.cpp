@@ -289,8 +289,10 @@ __attribute__((always_inline)) static inline void walk_rows(const raster_state& 
     left = l, right = r;
 }
 
-// Draws the rows of a prepared triangle that lie in the band.
-template <bool Clamp>
+// Draws the rows of a prepared triangle that lie in the band. Which edge is left is a parameter,
+// so that neither is known by its address: the edges then stay in registers, and are not read
+// back whole from where their start has just written them a field at a time.
+template <bool Clamp, bool LongLeft>
 static void draw_prepared_rows(const raster_state& s, const prepared_triangle& pt, row_runs& runs, int32_t row,
                                int32_t mid, int32_t end)
 {
@@ -298,8 +300,8 @@ static void draw_prepared_rows(const raster_state& s, const prepared_triangle& p
     const int64_t* Y = pt.Y;
     edge_walk long_edge, short_edge;
     long_edge.start(X[0], Y[0], X[2], Y[2], row);
-    edge_walk& left = pt.long_left ? long_edge : short_edge;
-    edge_walk& right = pt.long_left ? short_edge : long_edge;
+    edge_walk& left = LongLeft ? long_edge : short_edge;
+    edge_walk& right = LongLeft ? short_edge : long_edge;
     if (row < mid) {
         short_edge.start(X[0], Y[0], X[1], Y[1], row);
         walk_rows<Clamp>(s, runs, left, right, mid - row);
@@ -335,10 +337,10 @@ static void draw_prepared(const raster_state& s, const raster_band& band, const 
     auto mid = static_cast<int32_t>(std::clamp<int64_t>(pt.row_mid, first, end));
     // An edge's columns lie between the columns of its ends.
     int64_t left_most = std::min({pt.X[0], pt.X[1], pt.X[2]}), right_most = std::max({pt.X[0], pt.X[1], pt.X[2]});
-    if (left_most > 16 * (int64_t{s.clip_x1} - 1) && right_most <= 16 * int64_t{s.clip_x2})
-        draw_prepared_rows<false>(s, pt, runs, row, mid, static_cast<int32_t>(end));
-    else
-        draw_prepared_rows<true>(s, pt, runs, row, mid, static_cast<int32_t>(end));
+    bool clamp = left_most <= 16 * (int64_t{s.clip_x1} - 1) || right_most > 16 * int64_t{s.clip_x2};
+    auto draw = clamp ? (pt.long_left ? draw_prepared_rows<true, true> : draw_prepared_rows<true, false>)
+                      : (pt.long_left ? draw_prepared_rows<false, true> : draw_prepared_rows<false, false>);
+    draw(s, pt, runs, row, mid, static_cast<int32_t>(end));
 }
 
 // Sets the triangle up in p from its rounded corners and their area, neither degenerate nor
