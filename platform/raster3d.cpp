@@ -176,7 +176,8 @@ static int64_t twice_area(const int64_t (&X)[3], const int64_t (&Y)[3])
 }
 
 // A triangle's corners in 1/16 pixel, rounded as its spans are set up, and twice its signed
-// area in those units: the one rounding both the set-up and the rows of raster_triangle_rows use.
+// area in those units: the one rounding of the set-up, which raster_triangle_rows makes the same
+// way three corners at a time.
 static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t (&X)[3], int64_t (&Y)[3])
 {
     for (int i = 0; i < 3; ++i) {
