@@ -266,6 +266,9 @@ struct polygon_edges {
     // Lane e for edge e, from corner e to the next.
     alignas(32) int32_t y_low[8], y_high[8], sign[8], step_i[8], step_z[8];
     alignas(64) double a[8], b[8], inverse_d[8];
+    // The same in single precision, exact enough while every edge is short (see form_edges).
+    alignas(32) float short_a[8], short_b[8], short_inverse_d[8];
+    bool short_edges;
     // Bit e for edge e.
     uint32_t right, left, by_line, at_v, widens_right, widens_left;
 };
@@ -296,10 +299,20 @@ static inline void form_edges(__m256i p_x, __m256i p_y, __m256i v_x, __m256i v_y
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->y_low), _mm256_min_epi32(p_y, v_y));
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->y_high), _mm256_max_epi32(p_y, v_y));
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->sign), _mm256_srai_epi32(dx, 31));
-    _mm512_store_pd(t->a, _mm512_cvtepi32_pd(form_a));
-    // Half a column more: the quotient then lies at least 0.5 / d from a whole number.
-    _mm512_store_pd(t->b, _mm512_add_pd(_mm512_cvtepi32_pd(form_b), _mm512_set1_pd(0.5)));
-    _mm512_store_pd(t->inverse_d, _mm512_div_pd(_mm512_set1_pd(1.0), _mm512_cvtepi32_pd(form_d)));
+    // Half a column more: the quotient then lies at least 0.5 / d from a whole number. In single
+    // precision, with both of an edge's extents below 2^10, k a + b + 0.5 (k no more than the
+    // edge's extent) is a half-integer below 2^21 and exact; times the rounded inverse, rounded, it
+    // is within 2^-23 of itself over d, less than 0.5 / d, so it truncates the same.
+    t->short_edges = _mm256_cmpge_epi32_mask(_mm256_max_epi32(nx, ny), _mm256_set1_epi32(1 << 10)) == 0;
+    if (t->short_edges) {
+        _mm256_store_ps(t->short_a, _mm256_cvtepi32_ps(form_a));
+        _mm256_store_ps(t->short_b, _mm256_add_ps(_mm256_cvtepi32_ps(form_b), _mm256_set1_ps(0.5f)));
+        _mm256_store_ps(t->short_inverse_d, _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(form_d)));
+    } else {
+        _mm512_store_pd(t->a, _mm512_cvtepi32_pd(form_a));
+        _mm512_store_pd(t->b, _mm512_add_pd(_mm512_cvtepi32_pd(form_b), _mm512_set1_pd(0.5)));
+        _mm512_store_pd(t->inverse_d, _mm512_div_pd(_mm512_set1_pd(1.0), _mm512_cvtepi32_pd(form_d)));
+    }
     t->right = down;
     t->left = up;
     t->by_line = static_cast<__mmask8>(~x_major);
@@ -339,17 +352,26 @@ struct line_ends {
 };
 
 // Edge e's stores (from p to v) onto the lines y, over the ends as the earlier edges left them.
+template <bool Short>
 [[gnu::always_inline]] static inline void store_edge(const polygon_edges& t, int e, const vertex_record* p,
                                                      const vertex_record* v, __m512i y, line_ends* ends)
 {
     __m512i k = _mm512_abs_epi32(_mm512_sub_epi32(y, _mm512_set1_epi32(p->screen_y)));
     __mmask16 on = _mm512_cmpge_epi32_mask(y, _mm512_set1_epi32(t.y_low[e])) &
                   _mm512_cmple_epi32_mask(y, _mm512_set1_epi32(t.y_high[e]));
-    __m512d form_a = _mm512_set1_pd(t.a[e]), form_b = _mm512_set1_pd(t.b[e]), inverse_d = _mm512_set1_pd(t.inverse_d[e]);
-    auto quotient = [&](__m256i half) {
-        return _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_fmadd_pd(_mm512_cvtepi32_pd(half), form_a, form_b), inverse_d));
-    };
-    __m512i moves = _mm512_max_epi32(halves(quotient(low_half(k)), quotient(high_half(k))), _mm512_setzero_si512());
+    __m512i quotients;
+    if (Short) {
+        __m512 form_a = _mm512_set1_ps(t.short_a[e]), form_b = _mm512_set1_ps(t.short_b[e]);
+        __m512 inverse_d = _mm512_set1_ps(t.short_inverse_d[e]);
+        quotients = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_fmadd_ps(_mm512_cvtepi32_ps(k), form_a, form_b), inverse_d));
+    } else {
+        __m512d form_a = _mm512_set1_pd(t.a[e]), form_b = _mm512_set1_pd(t.b[e]), inverse_d = _mm512_set1_pd(t.inverse_d[e]);
+        auto quotient = [&](__m256i half) {
+            return _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_fmadd_pd(_mm512_cvtepi32_pd(half), form_a, form_b), inverse_d));
+        };
+        quotients = halves(quotient(low_half(k)), quotient(high_half(k)));
+    }
+    __m512i moves = _mm512_max_epi32(quotients, _mm512_setzero_si512());
     __m512i steps = _mm512_mask_mov_epi32(moves, lane_mask(t.by_line, e), k);
     __m512i sign = _mm512_set1_epi32(t.sign[e]);
     __m512i x = _mm512_add_epi32(_mm512_set1_epi32(p->screen_x), _mm512_sub_epi32(_mm512_xor_si512(moves, sign), sign));
@@ -380,7 +402,7 @@ static inline void start_extreme(const vertex_record* v, uint32_t extreme, __m51
 // Lines y (one a lane) of the outline corner[0] -> ... -> corner[count - 1] -> corner[0], each
 // edge's stores over the earlier ones' as the converter makes them, a new top or bottom line (bit
 // e of extremes for edge e's end) started as its corner's pixel.
-template <typename Corners>
+template <bool Short, typename Corners>
 [[gnu::always_inline]] static inline line_ends outline_ends(const Corners& corner, int32_t count, const polygon_edges& t,
                                                            int32_t first_edge, uint32_t extremes, __m512i y)
 {
@@ -392,7 +414,7 @@ template <typename Corners>
     for (int32_t e = 0; e < count; e++) {
         const vertex_record* v = corner[e + 1 < count ? e + 1 : 0];
         start_extreme(v, (extremes >> e) & 1u, y, &ends);
-        store_edge(t, first_edge + e, corner[e], v, y, &ends);
+        store_edge<Short>(t, first_edge + e, corner[e], v, y, &ends);
     }
     return ends;
 }
@@ -409,17 +431,27 @@ static inline uint32_t lines_from(int32_t y0, int32_t y_max)
 }
 
 // The lines y_min to y_max of the outline.
-template <typename Corners>
-static inline void draw_outline(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
+template <bool Short, typename Corners>
+static inline void draw_outline_lines(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
                                 int32_t first_edge, uint32_t extremes, int32_t y_min, int32_t y_max)
 {
     group_lines g;
     for (int32_t y0 = y_min; y0 <= y_max; y0 += lines_at_once) {
-        line_ends ends = outline_ends(corner, count, t, first_edge, extremes, group_rows(y0));
+        line_ends ends = outline_ends<Short>(corner, count, t, first_edge, extremes, group_rows(y0));
         uint32_t lines = lines_from(y0, y_max);
         uint32_t fits = take_spans(static_cast<__mmask16>(lines), ends.lx, ends.rx, ends.li, ends.ri, ends.lz, ends.rz, &g);
         draw_spans(palette, y0, lines, fits, g);
     }
+}
+
+template <typename Corners>
+static inline void draw_outline(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
+                                int32_t first_edge, uint32_t extremes, int32_t y_min, int32_t y_max)
+{
+    if (t.short_edges)
+        draw_outline_lines<true>(palette, corner, count, t, first_edge, extremes, y_min, y_max);
+    else
+        draw_outline_lines<false>(palette, corner, count, t, first_edge, extremes, y_min, y_max);
 }
 
 // A triangle's first and last lines, and which of its edges end on a new top or bottom line.
@@ -545,6 +577,7 @@ struct pair_lines {
 
 // Two triangles, the second painted over the first: lines whose spans share one look-up in one
 // pass, the rest one triangle after the other.
+template <bool Short>
 static inline void draw_triangle_pair(const uint16_t* palette, const vertex_record* const first[3],
                                       const vertex_record* const second[3], const polygon_edges& t)
 {
@@ -556,8 +589,8 @@ static inline void draw_triangle_pair(const uint16_t* palette, const vertex_reco
         __m512i y = group_rows(y0);
         uint32_t lines = lines_from(y0, y_max);
         auto in_first = static_cast<__mmask16>(lines & a.lines_of(y)), in_second = static_cast<__mmask16>(lines & b.lines_of(y));
-        line_ends ends_a = outline_ends(first, 3, t, 0, a.extremes, y);
-        line_ends ends_b = outline_ends(second, 3, t, 3, b.extremes, y);
+        line_ends ends_a = outline_ends<Short>(first, 3, t, 0, a.extremes, y);
+        line_ends ends_b = outline_ends<Short>(second, 3, t, 3, b.extremes, y);
         uint32_t together = take_pair(in_first, in_second, ends_a, ends_b, &p);
         for (uint32_t m = together; m; m &= m - 1) {
             int32_t j = __builtin_ctz(m);
@@ -606,7 +639,10 @@ void draw_gouraud_shaded_triangle_pair_avx512(const uint16_t* palette, const ver
 {
     polygon_edges t;
     form_triangle_edges(first, second, &t);
-    draw_triangle_pair(palette, first, second, t);
+    if (t.short_edges)
+        draw_triangle_pair<true>(palette, first, second, t);
+    else
+        draw_triangle_pair<false>(palette, first, second, t);
 }
 
 bool draw_gouraud_shaded_polygon_avx512(const uint16_t* palette, const vertex_record* first)
