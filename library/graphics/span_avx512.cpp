@@ -300,9 +300,10 @@ static inline void form_edges(__m256i p_x, __m256i p_y, __m256i v_x, __m256i v_y
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->y_high), _mm256_max_epi32(p_y, v_y));
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->sign), _mm256_srai_epi32(dx, 31));
     // Half a column more: the quotient then lies at least 0.5 / d from a whole number. In single
-    // precision, with both of an edge's extents below 2^10, k a + b + 0.5 (k no more than the
-    // edge's extent) is a half-integer below 2^21 and exact; times the rounded inverse, rounded, it
-    // is within 2^-23 of itself over d, less than 0.5 / d, so it truncates the same.
+    // precision, while both extents of every edge are below 2^10, k a + b + 0.5 (k no more than
+    // the edge's extent) is a half-integer below 2^21 and exact; its product with the rounded
+    // inverse, rounded, is off the quotient (below 2^21 / d) by under 2^-23 of it, under 0.25 / d,
+    // so it truncates the same.
     t->short_edges = _mm256_cmpge_epi32_mask(_mm256_max_epi32(nx, ny), _mm256_set1_epi32(1 << 10)) == 0;
     if (t->short_edges) {
         _mm256_store_ps(t->short_a, _mm256_cvtepi32_ps(form_a));
