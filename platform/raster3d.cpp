@@ -65,24 +65,36 @@ static inline void floor_divide(int64_t n, int64_t d, int64_t& q, int64_t& r)
 // 1/16 pixel with y0 < y1. Both triangles of a shared edge see the same endpoints in the same
 // order, so one gets the pixels left of it and the other the rest.
 struct edge_walk {
-    int64_t q, r, q_step, r_step, den;
+    int64_t q, r;                   // the column and the remainder, 0 <= r < den
+    int64_t r_step;
+    int64_t carry_at;               // den - r_step: from here on a remainder carries on the next row
+    int64_t minus_step;             // -(q_step + 1)
 
     void start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t row)
     {
         int64_t dy = y1 - y0, dx = x1 - x0;
-        den = 16 * dy;
+        int64_t den = 16 * dy;
         int64_t num = x0 * dy + (16 * static_cast<int64_t>(row) - y0) * dx + den - 1;
+        int64_t q_step;
         floor_divide(num, den, q, r);
         floor_divide(16 * dx, den, q_step, r_step);
+        carry_at = den - r_step;
+        minus_step = -(q_step + 1);
     }
     void next()
     {
-        // A select rather than a branch: the carry of a sloped edge comes at no steady rhythm.
-        r += r_step;
-        int64_t over = r - den;
-        bool carry = over >= 0;
-        q += q_step + (carry ? 1 : 0);
-        r = carry ? over : r;
+        // The carry of a sloped edge comes at no steady rhythm, so it is taken without a branch,
+        // and both remainders are made at once so that a row waits only for the choice between
+        // them: the borrow of r - carry_at says there is no carry, picks r + r_step and takes the
+        // one from q + q_step + 1. Compilers make a branch of this, or a longer chain.
+        int64_t not_carried;
+        asm("lea (%[r], %[r_step]), %[not_carried]\n\t"
+            "sub %[carry_at], %[r]\n\t"
+            "cmovb %[not_carried], %[r]\n\t"
+            "sbb %[minus_step], %[q]"
+            : [r] "+r"(r), [q] "+r"(q), [not_carried] "=&r"(not_carried)
+            : [r_step] "r"(r_step), [carry_at] "r"(carry_at), [minus_step] "r"(minus_step)
+            : "cc");
     }
 };
 
@@ -123,19 +135,27 @@ static void choose_filter(const raster_state& s, pixel_setup& p, bool minified)
 // What the spans of a state's triangles share, kept by each thread for the state it drew last.
 struct state_shading {
     uint64_t serial;                // of the state, 0 for none
-    pixel_setup pixel;
+    pixel_setup pixel[2];           // for a triangle not minified and minified (see choose_filter)
     span_routine span[2];           // without and with perspective, null until wanted
 };
 static thread_local state_shading last_shading;
+// Made again for every triangle of a state without a serial, kept here rather than on the stack
+// of every triangle's drawing for the alignment it wants.
+static thread_local state_shading unnumbered_shading;
 
-// The shading of the state for a triangle, in the thread's keeping when the state has a serial,
-// else made in the caller's.
-static const state_shading& shading_of(const raster_state& s, bool perspective, state_shading& own)
+// The shading of the state for a triangle, in the thread's keeping when the state has a serial.
+static const state_shading& shading_of(const raster_state& s, bool perspective)
 {
-    state_shading& h = s.serial != 0 ? last_shading : own;
+    state_shading& h = s.serial != 0 ? last_shading : unnumbered_shading;
     if (s.serial == 0 || h.serial != s.serial) {
         h.serial = s.serial;
-        h.pixel = make_pixel_setup(s);
+        h.pixel[0] = make_pixel_setup(s);
+        // Only a texture whose two filters differ chooses one per triangle.
+        if (s.texture && s.mag_linear != s.min_linear) {
+            h.pixel[1] = h.pixel[0];
+            choose_filter(s, h.pixel[0], false);
+            choose_filter(s, h.pixel[1], true);
+        }
         h.span[0] = h.span[1] = nullptr;
     }
     if (!h.span[perspective])
@@ -156,7 +176,8 @@ static int64_t twice_area(const int64_t (&X)[3], const int64_t (&Y)[3])
 }
 
 // A triangle's corners in 1/16 pixel, rounded as its spans are set up, and twice its signed
-// area in those units: the one rounding both the set-up and the rows of raster_triangle_rows use.
+// area in those units: the one rounding of the set-up, which raster_triangle_rows makes the same
+// way three corners at a time.
 static int64_t fixed_corners(const double (&x)[3], const double (&y)[3], int64_t (&X)[3], int64_t (&Y)[3])
 {
     for (int i = 0; i < 3; ++i) {
@@ -178,7 +199,7 @@ struct prepared_triangle {
 
 // Puts the rounded corners in order; false for a triangle with no row in the band.
 static bool prepare_corners(const raster_state& s, const raster_band& band, const int64_t (&X)[3],
-                            const int64_t (&Y)[3], prepared_triangle& p, int (&order)[3])
+                            const int64_t (&Y)[3], prepared_triangle& p)
 {
     int top = 0, mid = 1, bottom = 2;
     if (Y[top] > Y[mid])
@@ -187,9 +208,8 @@ static bool prepare_corners(const raster_state& s, const raster_band& band, cons
         std::swap(mid, bottom);
     if (Y[top] > Y[mid])
         std::swap(top, mid);
-    order[0] = top, order[1] = mid, order[2] = bottom;
-    for (int i = 0; i < 3; ++i)
-        p.X[i] = X[order[i]], p.Y[i] = Y[order[i]];
+    p.X[0] = X[top], p.X[1] = X[mid], p.X[2] = X[bottom];
+    p.Y[0] = Y[top], p.Y[1] = Y[mid], p.Y[2] = Y[bottom];
     p.row_top = row_at_or_below(p.Y[0]), p.row_mid = row_at_or_below(p.Y[1]);
     p.row_bottom = row_at_or_below(p.Y[2]);
     int64_t first = std::max<int64_t>({p.row_top, s.clip_y1, band.first});
@@ -197,13 +217,10 @@ static bool prepare_corners(const raster_state& s, const raster_band& band, cons
     return first < end;
 }
 
-// The planes of the attributes, from the rounded corners (in the vertices' order, as the area).
-static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64_t area, const int (&order)[3],
-                           bool perspective, prepared_triangle& p)
+// The planes of the attributes, from the rounded corners in the vertices' order, as the area.
+static void prepare_planes(const raster_state& s, const setup_vertex v[3], const int64_t (&X)[3],
+                           const int64_t (&Y)[3], int64_t area, bool perspective, prepared_triangle& p)
 {
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i)
-        X[order[i]] = p.X[i], Y[order[i]] = p.Y[i];
     triangle_setup& t = p.t;
     double x[3], y[3];
     for (int i = 0; i < 3; ++i)
@@ -225,79 +242,106 @@ static void prepare_planes(const raster_state& s, const setup_vertex v[3], int64
     p.minified = s.texture && s.mag_linear != s.min_linear && minified(*s.texture, v, fa);
 }
 
-// The spans of the rows from row to one before end between two edges, the left one first, a run
-// of rows to a call of the span routine.
-static void draw_rows(const raster_state& s, span_routine span, const pixel_setup& p, const triangle_setup& t,
-                      edge_walk& left, edge_walk& right, int32_t row, int32_t end)
+// The rows of a triangle in runs for the span routine, each run as many rows as it holds, or
+// fewer at the triangle's end.
+struct row_runs {
+    static constexpr int32_t most = 32;
+    span_routine span;
+    const pixel_setup* p;
+    const triangle_setup* t;
+    span_rows rows;                 // the run being filled, rows.count of its rows so far
+    span_x x[most];
+};
+
+static void draw_run(row_runs& runs)
 {
-    constexpr int32_t run = 32;
-    span_x x[run];
-    span_rows rows;
-    rows.colour = colour_row(s, row);
-    rows.depth = s.depth ? depth_row(s, row) : nullptr;
-    rows.colour_pitch = s.colour_pitch;
-    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
-    rows.x = x;
+    span_rows& rows = runs.rows;
+    runs.span(*runs.p, *runs.t, rows);
+    rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + rows.count * rows.colour_pitch);
+    rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + rows.count * rows.depth_pitch);
+    rows.y += rows.count;
+    rows.count = 0;
+}
+
+// The spans of the next n rows between two edges, the left one first, into the runs. Clamp cuts
+// them to the clip rectangle, which a triangle whose corners lie over its columns does not need.
+// Inline, so that the edges stay in registers from their start.
+template <bool Clamp>
+__attribute__((always_inline)) static inline void walk_rows(const raster_state& s, row_runs& runs, edge_walk& left,
+                                                            edge_walk& right, int32_t n)
+{
     const int64_t clip_x1 = s.clip_x1, clip_x2 = s.clip_x2;
     edge_walk l = left, r = right;
-    while (row < end) {
-        int32_t n = std::min(end - row, run);
-        for (int32_t k = 0; k < n; ++k) {
-            x[k].x1 = static_cast<int32_t>(std::max(l.q, clip_x1));
-            x[k].x2 = static_cast<int32_t>(std::min(r.q, clip_x2));
+    while (n > 0) {
+        span_rows& rows = runs.rows;
+        int32_t k = std::min(n, row_runs::most - rows.count);
+        span_x* x = runs.x + rows.count;
+        for (int32_t i = 0; i < k; ++i) {
+            x[i].x1 = static_cast<int32_t>(Clamp ? std::max(l.q, clip_x1) : l.q);
+            x[i].x2 = static_cast<int32_t>(Clamp ? std::min(r.q, clip_x2) : r.q);
             l.next();
             r.next();
         }
-        rows.y = row, rows.count = n;
-        span(p, t, rows);
-        row += n;
-        if (row < end) {
-            rows.colour = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(rows.colour) + n * rows.colour_pitch);
-            rows.depth = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(rows.depth) + n * rows.depth_pitch);
-        }
+        rows.count += k;
+        n -= k;
+        if (rows.count == row_runs::most)
+            draw_run(runs);
     }
     left = l, right = r;
 }
 
-// Draws the rows of a prepared triangle that lie in the band.
+// Draws the rows of a prepared triangle that lie in the band. Which edge is left is a parameter,
+// so that neither is known by its address: the edges then stay in registers, and are not read
+// back whole from where their start has just written them a field at a time.
+template <bool Clamp, bool LongLeft>
+static void draw_prepared_rows(const raster_state& s, const prepared_triangle& pt, row_runs& runs, int32_t row,
+                               int32_t mid, int32_t end)
+{
+    const int64_t* X = pt.X;
+    const int64_t* Y = pt.Y;
+    edge_walk long_edge, short_edge;
+    long_edge.start(X[0], Y[0], X[2], Y[2], row);
+    edge_walk& left = LongLeft ? long_edge : short_edge;
+    edge_walk& right = LongLeft ? short_edge : long_edge;
+    if (row < mid) {
+        short_edge.start(X[0], Y[0], X[1], Y[1], row);
+        walk_rows<Clamp>(s, runs, left, right, mid - row);
+        row = mid;
+    }
+    if (row < end) {
+        short_edge.start(X[1], Y[1], X[2], Y[2], row);
+        walk_rows<Clamp>(s, runs, left, right, end - row);
+    }
+    if (runs.rows.count > 0)
+        draw_run(runs);
+}
+
 static void draw_prepared(const raster_state& s, const raster_band& band, const prepared_triangle& pt)
 {
     int64_t first = std::max<int64_t>({pt.row_top, s.clip_y1, band.first});
     int64_t end = std::min<int64_t>({pt.row_bottom, s.clip_y2, band.end});
     if (first >= end)
         return;
-    state_shading own;
-    const state_shading& h = shading_of(s, pt.perspective, own);
-    span_routine span = h.span[pt.perspective];
-    // Only a texture whose two filters differ chooses one per triangle.
-    pixel_setup chosen;
-    const pixel_setup* pp = &h.pixel;
-    if (s.texture && s.mag_linear != s.min_linear) {
-        chosen = h.pixel;
-        choose_filter(s, chosen, pt.minified);
-        pp = &chosen;
-    }
-    const int64_t* X = pt.X;
-    const int64_t* Y = pt.Y;
+    const state_shading& h = shading_of(s, pt.perspective);
+    row_runs runs;
+    runs.span = h.span[pt.perspective];
+    runs.p = &h.pixel[pt.minified];
+    runs.t = &pt.t;
     auto row = static_cast<int32_t>(first);
+    span_rows& rows = runs.rows;
+    rows.colour = colour_row(s, row);
+    rows.depth = s.depth ? depth_row(s, row) : nullptr;
+    rows.colour_pitch = s.colour_pitch;
+    rows.depth_pitch = s.depth ? s.depth_pitch : 0;
+    rows.y = row, rows.count = 0;
+    rows.x = runs.x;
     auto mid = static_cast<int32_t>(std::clamp<int64_t>(pt.row_mid, first, end));
-    edge_walk long_edge, short_edge;
-    long_edge.start(X[0], Y[0], X[2], Y[2], row);
-    if (row < mid) {
-        short_edge.start(X[0], Y[0], X[1], Y[1], row);
-        if (pt.long_left)
-            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, mid);
-        else
-            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, mid);
-        row = mid;
-    }
-    if (row < end) {
-        short_edge.start(X[1], Y[1], X[2], Y[2], row);
-        if (pt.long_left)
-            draw_rows(s, span, *pp, pt.t, long_edge, short_edge, row, static_cast<int32_t>(end));
-        else
-            draw_rows(s, span, *pp, pt.t, short_edge, long_edge, row, static_cast<int32_t>(end));
-    }
+    // An edge's columns lie between the columns of its ends.
+    int64_t left_most = std::min({pt.X[0], pt.X[1], pt.X[2]}), right_most = std::max({pt.X[0], pt.X[1], pt.X[2]});
+    bool clamp = left_most <= 16 * (int64_t{s.clip_x1} - 1) || right_most > 16 * int64_t{s.clip_x2};
+    auto draw = clamp ? (pt.long_left ? draw_prepared_rows<true, true> : draw_prepared_rows<true, false>)
+                      : (pt.long_left ? draw_prepared_rows<false, true> : draw_prepared_rows<false, false>);
+    draw(s, pt, runs, row, mid, static_cast<int32_t>(end));
 }
 
 // Sets the triangle up in p from its rounded corners and their area, neither degenerate nor
@@ -307,10 +351,9 @@ static bool setup_and_draw(const raster_state& s, const raster_band& band, const
                            const int64_t (&X)[3], const int64_t (&Y)[3], int64_t area, bool perspective,
                            prepared_triangle& p)
 {
-    int order[3];
-    if (!prepare_corners(s, band, X, Y, p, order))
+    if (!prepare_corners(s, band, X, Y, p))
         return false;
-    prepare_planes(s, v, area, order, perspective, p);
+    prepare_planes(s, v, X, Y, area, perspective, p);
     draw_prepared(s, band, p);
     return true;
 }
@@ -428,21 +471,36 @@ static bool inside_guard_band(const tl_vertex& v)
 bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_vertex& b, const tl_vertex& c,
                           int64_t& first, int64_t& last, raster_corners& corners)
 {
+    // The three vertices at once, as finite_position, inside_guard_band and fixed_corners take
+    // them one by one: in single precision, where they are as exact.
     first = 0, last = -1;
-    if (!finite_position(a) || !finite_position(b) || !finite_position(c))
+    const __m128 at[3] = {_mm_loadu_ps(&a.sx), _mm_loadu_ps(&b.sx), _mm_loadu_ps(&c.sx)};   // x, y, z, rhw
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 band = _mm_set1_ps(static_cast<float>(guard_band));
+    __m128i not_finite = _mm_setzero_si128();
+    __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (const __m128& v : at) {
+        not_finite = _mm_or_si128(not_finite,
+                                  _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent));
+        inside = _mm_and_ps(inside, _mm_cmple_ps(_mm_and_ps(v, magnitude), band));
+    }
+    if (_mm_movemask_ps(_mm_castsi128_ps(not_finite)) & 7)
         return true;
-    if (s.fill != fill_solid || !inside_guard_band(a) || !inside_guard_band(b) || !inside_guard_band(c))
+    if (s.fill != fill_solid || (_mm_movemask_ps(inside) & 3) != 3)
         return false;
-    // As setup_and_draw rounds and culls.
+    // As setup_and_draw rounds and culls. Inside the guard band the corners are within 2^26.
+    const __m128 sixteen = _mm_set1_ps(16.0f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(corners.xy[0]),
+                     _mm_cvtps_epi32(_mm_mul_ps(_mm_movelh_ps(at[0], at[1]), sixteen)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(corners.xy[2]), _mm_cvtps_epi32(_mm_mul_ps(at[2], sixteen)));
     int64_t X[3], Y[3];
-    int64_t area = fixed_corners({a.sx, b.sx, c.sx}, {a.sy, b.sy, c.sy}, X, Y);
-    if (dropped(s, static_cast<double>(area)))
+    for (int i = 0; i < 3; ++i)
+        X[i] = corners.xy[i][0], Y[i] = corners.xy[i][1];
+    if (dropped(s, static_cast<double>(twice_area(X, Y))))
         return true;
     first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
     last = row_at_or_below(std::max({Y[0], Y[1], Y[2]})) - 1;
-    // Inside the guard band the corners are within 2^26.
-    for (int i = 0; i < 3; ++i)
-        corners.x[i] = static_cast<int32_t>(X[i]), corners.y[i] = static_cast<int32_t>(Y[i]);
     return true;
 }
 
@@ -459,20 +517,28 @@ static bool triangle_perspective(const raster_state& s, const tl_vertex& a, cons
 
 static void to_setup(const tl_vertex& v, const tl_vertex& colours, bool perspective, setup_vertex& o)
 {
-    o.x = v.sx, o.y = v.sy;
-    double q = perspective ? v.rhw : 1.0;
-    o.a[a_z] = v.sz;
-    o.a[a_q] = q;
-    o.a[a_u] = v.tu * q;
-    o.a[a_v] = v.tv * q;
-    o.a[a_r] = (colours.diffuse >> 16) & 255;
-    o.a[a_g] = (colours.diffuse >> 8) & 255;
-    o.a[a_b] = colours.diffuse & 255;
-    o.a[a_a] = colours.diffuse >> 24;
-    o.a[a_f] = v.specular >> 24;                // fog stays per vertex even when flat
-    o.a[a_sr] = (colours.specular >> 16) & 255;
-    o.a[a_sg] = (colours.specular >> 8) & 255;
-    o.a[a_sb] = colours.specular & 255;
+    static_assert(a_z == 0 && a_q == 1 && a_u == 2 && a_v == 3 && a_r == 4 && a_g == 5 && a_b == 6 && a_a == 7 &&
+                  a_f == 8 && a_sr == 9 && a_sg == 10 && a_sb == 11);
+    __m128 position = _mm_loadu_ps(&v.sx);                  // sx, sy, sz, rhw
+    _mm_storeu_pd(&o.x, _mm_cvtps_pd(position));
+    __m128d z_q = _mm_cvtps_pd(_mm_movehl_ps(position, position));
+    if (!perspective)
+        z_q = _mm_move_sd(_mm_set1_pd(1.0), z_q);
+    _mm_storeu_pd(o.a + a_z, z_q);
+    __m128d uv = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tu))));
+    _mm_storeu_pd(o.a + a_u, _mm_mul_pd(uv, _mm_unpackhi_pd(z_q, z_q)));
+    // Fog stays per vertex even when flat.
+    uint32_t extra = (v.specular & 0xFF000000) | (colours.specular & 0xFFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bytes = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(colours.diffuse)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(extra))), zero);
+    // From blue, green, red, alpha to the order of the attributes.
+    __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes, zero), _MM_SHUFFLE(3, 0, 1, 2));
+    __m128i fog_specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes, zero), _MM_SHUFFLE(0, 1, 2, 3));
+    _mm_storeu_pd(o.a + a_r, _mm_cvtepi32_pd(diffuse));
+    _mm_storeu_pd(o.a + a_b, _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse)));
+    _mm_storeu_pd(o.a + a_f, _mm_cvtepi32_pd(fog_specular));
+    _mm_storeu_pd(o.a + a_sg, _mm_cvtepi32_pd(_mm_unpackhi_epi64(fog_specular, fog_specular)));
 }
 
 static setup_vertex lerp_vertex(const setup_vertex& a, const setup_vertex& b, double t)
@@ -549,7 +615,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
         // raster_triangle_rows made them and passed the triangle as drawable.
         int64_t X[3], Y[3];
         for (int i = 0; i < 3; ++i)
-            X[i] = corners->x[i], Y[i] = corners->y[i];
+            X[i] = corners->xy[i][0], Y[i] = corners->xy[i][1];
         draw_inside(s, band, a, b, c, X, Y, twice_area(X, Y), may_carry);
         return;
     }

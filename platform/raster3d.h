@@ -74,7 +74,7 @@ constexpr raster_band whole_target_band = {INT32_MIN, INT32_MAX};
 
 // A triangle's corners in 1/16 pixel, rounded as its set-up rounds them.
 struct raster_corners {
-    int32_t x[3], y[3];
+    int32_t xy[3][2];               // x and y of each
 };
 
 // With corners from raster_triangle_rows for the same state and vertices, the triangle is set up

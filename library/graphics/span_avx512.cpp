@@ -34,6 +34,12 @@ struct gouraud_columns {
 
 constexpr int32_t lines_at_once = 16;
 
+// Bits 0 .. count - 1 (count 0 to 16): the first lines of a group.
+static inline uint32_t first_lines(int32_t count)
+{
+    return _bzhi_u32(0xFFFF, static_cast<uint32_t>(count));
+}
+
 // What the lines of a group share with their pixels: each line's first pixel, its length less
 // one, the entry's and row's start and step as the look-up wants them, and the offsets of the
 // two rows' 32 entries in the palette.
@@ -138,7 +144,7 @@ static inline __m512i lane_steps(__m512i a, __m512i b, __m512i n)
 // repaired when asked.
 static inline uint32_t take_lines(const gouraud_columns& t, int32_t y, int32_t count, bool repair, group_lines* g)
 {
-    auto lanes = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(count)));
+    auto lanes = static_cast<__mmask16>(first_lines(count));
     __m512i lx = _mm512_maskz_loadu_epi32(lanes, t.lhs_x + y), rx = _mm512_maskz_loadu_epi32(lanes, t.rhs_x + y);
     __m512i li = _mm512_maskz_loadu_epi32(lanes, t.lhs_intensity + y);
     __m512i ri = _mm512_maskz_loadu_epi32(lanes, t.rhs_intensity + y);
@@ -214,10 +220,12 @@ static inline void draw_line(const uint16_t* palette, uint16_t* line, const grou
     }
 }
 
+// The group's lines named in `lines` (bit j for line y + j), those in `fits` by the look-up.
 template <bool Narrow>
-static inline void draw_group(const uint16_t* palette, int32_t y, int32_t count, uint32_t fits, const group_lines& g)
+static inline void draw_group(const uint16_t* palette, int32_t y, uint32_t lines, uint32_t fits, const group_lines& g)
 {
-    for (int32_t j = 0; j < count; j++) {
+    for (; lines; lines &= lines - 1) {
+        int32_t j = __builtin_ctz(lines);
         uint16_t* line = screen_line_start[y + j];
         if (fits & (1u << j)) {
             draw_line<Narrow>(palette, line, g, j);
@@ -228,12 +236,12 @@ static inline void draw_group(const uint16_t* palette, int32_t y, int32_t count,
     }
 }
 
-static inline void draw_spans(const uint16_t* palette, int32_t y, int32_t count, uint32_t fits, const group_lines& g)
+static inline void draw_spans(const uint16_t* palette, int32_t y, uint32_t lines, uint32_t fits, const group_lines& g)
 {
     if (g.narrow)
-        draw_group<true>(palette, y, count, fits, g);
+        draw_group<true>(palette, y, lines, fits, g);
     else
-        draw_group<false>(palette, y, count, fits, g);
+        draw_group<false>(palette, y, lines, fits, g);
 }
 
 static void draw_lines(const uint16_t* palette, const gouraud_columns& t, int32_t y_min, int32_t y_max, bool repair)
@@ -241,7 +249,7 @@ static void draw_lines(const uint16_t* palette, const gouraud_columns& t, int32_
     group_lines g;
     for (int32_t y = y_min; y <= y_max; y += lines_at_once) {
         int32_t count = y_max - y + 1 < lines_at_once ? y_max - y + 1 : lines_at_once;
-        draw_spans(palette, y, count, take_lines(t, y, count, repair, &g), g);
+        draw_spans(palette, y, first_lines(count), take_lines(t, y, count, repair, &g), g);
     }
 }
 
@@ -258,6 +266,9 @@ struct polygon_edges {
     // Lane e for edge e, from corner e to the next.
     alignas(32) int32_t y_low[8], y_high[8], sign[8], step_i[8], step_z[8];
     alignas(64) double a[8], b[8], inverse_d[8];
+    // The same in single precision, exact enough while every edge is short (see form_edges).
+    alignas(32) float short_a[8], short_b[8], short_inverse_d[8];
+    bool short_edges;
     // Bit e for edge e.
     uint32_t right, left, by_line, at_v, widens_right, widens_left;
 };
@@ -288,10 +299,21 @@ static inline void form_edges(__m256i p_x, __m256i p_y, __m256i v_x, __m256i v_y
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->y_low), _mm256_min_epi32(p_y, v_y));
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->y_high), _mm256_max_epi32(p_y, v_y));
     _mm256_store_si256(reinterpret_cast<__m256i*>(t->sign), _mm256_srai_epi32(dx, 31));
-    _mm512_store_pd(t->a, _mm512_cvtepi32_pd(form_a));
-    // Half a column more: the quotient then lies at least 0.5 / d from a whole number.
-    _mm512_store_pd(t->b, _mm512_add_pd(_mm512_cvtepi32_pd(form_b), _mm512_set1_pd(0.5)));
-    _mm512_store_pd(t->inverse_d, _mm512_div_pd(_mm512_set1_pd(1.0), _mm512_cvtepi32_pd(form_d)));
+    // Half a column more: the quotient then lies at least 0.5 / d from a whole number. In single
+    // precision, while both extents of every edge are below 2^10, k a + b + 0.5 (k no more than
+    // the edge's extent) is a half-integer below 2^21 and exact; its product with the rounded
+    // inverse, rounded, is off the quotient (below 2^21 / d) by under 2^-23 of it, under 0.25 / d,
+    // so it truncates the same.
+    t->short_edges = _mm256_cmpge_epi32_mask(_mm256_max_epi32(nx, ny), _mm256_set1_epi32(1 << 10)) == 0;
+    if (t->short_edges) {
+        _mm256_store_ps(t->short_a, _mm256_cvtepi32_ps(form_a));
+        _mm256_store_ps(t->short_b, _mm256_add_ps(_mm256_cvtepi32_ps(form_b), _mm256_set1_ps(0.5f)));
+        _mm256_store_ps(t->short_inverse_d, _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(form_d)));
+    } else {
+        _mm512_store_pd(t->a, _mm512_cvtepi32_pd(form_a));
+        _mm512_store_pd(t->b, _mm512_add_pd(_mm512_cvtepi32_pd(form_b), _mm512_set1_pd(0.5)));
+        _mm512_store_pd(t->inverse_d, _mm512_div_pd(_mm512_set1_pd(1.0), _mm512_cvtepi32_pd(form_d)));
+    }
     t->right = down;
     t->left = up;
     t->by_line = static_cast<__mmask8>(~x_major);
@@ -318,20 +340,39 @@ struct line_ends {
         ri = _mm512_mask_mov_epi32(ri, right, i);
         rz = _mm512_mask_mov_epi32(rz, right, z);
     }
+    // The other's ends on the lines named.
+    void take(const line_ends& other, __mmask16 lines)
+    {
+        lx = _mm512_mask_mov_epi32(lx, lines, other.lx);
+        rx = _mm512_mask_mov_epi32(rx, lines, other.rx);
+        li = _mm512_mask_mov_epi32(li, lines, other.li);
+        ri = _mm512_mask_mov_epi32(ri, lines, other.ri);
+        lz = _mm512_mask_mov_epi32(lz, lines, other.lz);
+        rz = _mm512_mask_mov_epi32(rz, lines, other.rz);
+    }
 };
 
 // Edge e's stores (from p to v) onto the lines y, over the ends as the earlier edges left them.
+template <bool Short>
 [[gnu::always_inline]] static inline void store_edge(const polygon_edges& t, int e, const vertex_record* p,
                                                      const vertex_record* v, __m512i y, line_ends* ends)
 {
     __m512i k = _mm512_abs_epi32(_mm512_sub_epi32(y, _mm512_set1_epi32(p->screen_y)));
     __mmask16 on = _mm512_cmpge_epi32_mask(y, _mm512_set1_epi32(t.y_low[e])) &
                   _mm512_cmple_epi32_mask(y, _mm512_set1_epi32(t.y_high[e]));
-    __m512d form_a = _mm512_set1_pd(t.a[e]), form_b = _mm512_set1_pd(t.b[e]), inverse_d = _mm512_set1_pd(t.inverse_d[e]);
-    auto quotient = [&](__m256i half) {
-        return _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_fmadd_pd(_mm512_cvtepi32_pd(half), form_a, form_b), inverse_d));
-    };
-    __m512i moves = _mm512_max_epi32(halves(quotient(low_half(k)), quotient(high_half(k))), _mm512_setzero_si512());
+    __m512i quotients;
+    if (Short) {
+        __m512 form_a = _mm512_set1_ps(t.short_a[e]), form_b = _mm512_set1_ps(t.short_b[e]);
+        __m512 inverse_d = _mm512_set1_ps(t.short_inverse_d[e]);
+        quotients = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_fmadd_ps(_mm512_cvtepi32_ps(k), form_a, form_b), inverse_d));
+    } else {
+        __m512d form_a = _mm512_set1_pd(t.a[e]), form_b = _mm512_set1_pd(t.b[e]), inverse_d = _mm512_set1_pd(t.inverse_d[e]);
+        auto quotient = [&](__m256i half) {
+            return _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_fmadd_pd(_mm512_cvtepi32_pd(half), form_a, form_b), inverse_d));
+        };
+        quotients = halves(quotient(low_half(k)), quotient(high_half(k)));
+    }
+    __m512i moves = _mm512_max_epi32(quotients, _mm512_setzero_si512());
     __m512i steps = _mm512_mask_mov_epi32(moves, lane_mask(t.by_line, e), k);
     __m512i sign = _mm512_set1_epi32(t.sign[e]);
     __m512i x = _mm512_add_epi32(_mm512_set1_epi32(p->screen_x), _mm512_sub_epi32(_mm512_xor_si512(moves, sign), sign));
@@ -359,42 +400,213 @@ static inline void start_extreme(const vertex_record* v, uint32_t extreme, __m51
     ends->rx = _mm512_mask_mov_epi32(ends->rx, at, x);
 }
 
-// The lines y_min to y_max of the outline corner[0] -> ... -> corner[count - 1] -> corner[0],
-// each edge's stores over the earlier ones' as the converter makes them, a new top or bottom line
-// (bit e of extremes for edge e's end) started as its corner's pixel.
+// Lines y (one a lane) of the outline corner[0] -> ... -> corner[count - 1] -> corner[0], each
+// edge's stores over the earlier ones' as the converter makes them, a new top or bottom line (bit
+// e of extremes for edge e's end) started as its corner's pixel.
+template <bool Short, typename Corners>
+[[gnu::always_inline]] static inline line_ends outline_ends(const Corners& corner, int32_t count, const polygon_edges& t,
+                                                           int32_t first_edge, uint32_t extremes, __m512i y)
+{
+    const vertex_record* first = corner[0];
+    line_ends ends{};
+    __mmask16 at_first = _mm512_cmpeq_epi32_mask(y, _mm512_set1_epi32(first->screen_y));
+    ends.set(at_first, at_first, _mm512_set1_epi32(first->screen_x), _mm512_set1_epi32(static_cast<int32_t>(first->colour)),
+             _mm512_set1_epi32(first->z));
+    for (int32_t e = 0; e < count; e++) {
+        const vertex_record* v = corner[e + 1 < count ? e + 1 : 0];
+        start_extreme(v, (extremes >> e) & 1u, y, &ends);
+        store_edge<Short>(t, first_edge + e, corner[e], v, y, &ends);
+    }
+    return ends;
+}
+
+static inline __m512i group_rows(int32_t y0)
+{
+    return _mm512_add_epi32(_mm512_set1_epi32(y0), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+// The group's lines from y0 up to y_max, a bit each.
+static inline uint32_t lines_from(int32_t y0, int32_t y_max)
+{
+    return first_lines(y_max - y0 + 1 < lines_at_once ? y_max - y0 + 1 : lines_at_once);
+}
+
+// The lines y_min to y_max of the outline.
+template <bool Short, typename Corners>
+static inline void draw_outline_lines(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
+                                int32_t first_edge, uint32_t extremes, int32_t y_min, int32_t y_max)
+{
+    group_lines g;
+    for (int32_t y0 = y_min; y0 <= y_max; y0 += lines_at_once) {
+        line_ends ends = outline_ends<Short>(corner, count, t, first_edge, extremes, group_rows(y0));
+        uint32_t lines = lines_from(y0, y_max);
+        uint32_t fits = take_spans(static_cast<__mmask16>(lines), ends.lx, ends.rx, ends.li, ends.ri, ends.lz, ends.rz, &g);
+        draw_spans(palette, y0, lines, fits, g);
+    }
+}
+
 template <typename Corners>
 static inline void draw_outline(const uint16_t* palette, const Corners& corner, int32_t count, const polygon_edges& t,
                                 int32_t first_edge, uint32_t extremes, int32_t y_min, int32_t y_max)
 {
-    const vertex_record* first = corner[0];
-    const __m512i lane_numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    group_lines g;
-    for (int32_t y0 = y_min; y0 <= y_max; y0 += lines_at_once) {
-        int32_t lines = y_max - y0 + 1 < lines_at_once ? y_max - y0 + 1 : lines_at_once;
-        __m512i y = _mm512_add_epi32(_mm512_set1_epi32(y0), lane_numbers);
-        line_ends ends{};
-        __mmask16 at_first = _mm512_cmpeq_epi32_mask(y, _mm512_set1_epi32(first->screen_y));
-        ends.set(at_first, at_first, _mm512_set1_epi32(first->screen_x),
-                 _mm512_set1_epi32(static_cast<int32_t>(first->colour)), _mm512_set1_epi32(first->z));
-        for (int32_t e = 0; e < count; e++) {
-            const vertex_record* v = corner[e + 1 < count ? e + 1 : 0];
-            start_extreme(v, (extremes >> e) & 1u, y, &ends);
-            store_edge(t, first_edge + e, corner[e], v, y, &ends);
-        }
-        auto lanes = static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(lines)));
-        uint32_t fits = take_spans(lanes, ends.lx, ends.rx, ends.li, ends.ri, ends.lz, ends.rz, &g);
-        draw_spans(palette, y0, lines, fits, g);
-    }
+    if (t.short_edges)
+        draw_outline_lines<true>(palette, corner, count, t, first_edge, extremes, y_min, y_max);
+    else
+        draw_outline_lines<false>(palette, corner, count, t, first_edge, extremes, y_min, y_max);
 }
+
+// A triangle's first and last lines, and which of its edges end on a new top or bottom line.
+struct triangle_rows {
+    int32_t y_min, y_max;
+    uint32_t extremes;
+
+    explicit triangle_rows(const vertex_record* const corner[3])
+    {
+        int32_t ay = corner[0]->screen_y, by = corner[1]->screen_y, cy = corner[2]->screen_y;
+        int32_t low = ay < by ? ay : by, high = ay < by ? by : ay;
+        extremes = (by != ay ? 1u : 0u) | (cy < low || cy > high ? 2u : 0u);
+        y_min = cy < low ? cy : low;
+        y_max = cy > high ? cy : high;
+    }
+    __mmask16 lines_of(__m512i y) const
+    {
+        return _mm512_cmpge_epi32_mask(y, _mm512_set1_epi32(y_min)) & _mm512_cmple_epi32_mask(y, _mm512_set1_epi32(y_max));
+    }
+};
 
 // The triangle whose edges' forms are those from first_edge on.
 static inline void draw_triangle(const uint16_t* palette, const vertex_record* const corner[3], const polygon_edges& t,
                                  int32_t first_edge)
 {
-    int32_t ay = corner[0]->screen_y, by = corner[1]->screen_y, cy = corner[2]->screen_y;
-    int32_t low = ay < by ? ay : by, high = ay < by ? by : ay;
-    uint32_t extremes = (by != ay ? 1u : 0u) | (cy < low || cy > high ? 2u : 0u);
-    draw_outline(palette, corner, 3, t, first_edge, extremes, cy < low ? cy : low, cy > high ? cy : high);
+    triangle_rows rows(corner);
+    draw_outline(palette, corner, 3, t, first_edge, rows.extremes, rows.y_min, rows.y_max);
+}
+
+// What a line shares with its pixels when it paints two triangles' spans in one pass (the second
+// over the first where both lie): the first pixel of the two, each span's first and last lane
+// counted from there, each one's entry, row and steps as at that pixel, and the two rows' 16
+// entries in the palette. [0] is the first triangle's, [1] the second's.
+struct pair_lines {
+    alignas(64) int32_t lhs[lines_at_once];
+    alignas(64) int32_t low_lane[2][lines_at_once], high_lane[2][lines_at_once];
+    alignas(64) int32_t i[2][lines_at_once], di[2][lines_at_once], z[2][lines_at_once], dz[2][lines_at_once];
+    alignas(64) int32_t low_row[lines_at_once], high_row[lines_at_once];
+};
+
+// The lines of the group that hold a span of either triangle and whose spans both keep to two
+// neighbouring rows and one look-up's 16 entries, taken for one pass (the other lines are left to
+// take_spans). A line with one triangle's span takes it as both.
+[[gnu::always_inline]] static inline uint32_t take_pair(__mmask16 in_first, __mmask16 in_second, line_ends a,
+                                                       line_ends b, pair_lines* p)
+{
+    a.take(b, static_cast<__mmask16>(in_second & ~in_first));
+    b.take(a, static_cast<__mmask16>(in_first & ~in_second));
+    const line_ends* side[2] = {&a, &b};
+    __m512i lhs[2], rhs[2];
+    __m512i e_low = _mm512_set1_epi32(-1), e_high = _mm512_setzero_si512(), r_low = e_low, r_high = e_high;
+    __m512i signs = _mm512_setzero_si512();
+    for (int k = 0; k < 2; k++) {
+        const line_ends& s = *side[k];
+        lhs[k] = _mm512_min_epi32(s.lx, s.rx);
+        rhs[k] = _mm512_max_epi32(s.lx, s.rx);
+        for (__m512i v : {s.li, s.ri}) {
+            e_low = _mm512_min_epu32(e_low, _mm512_srli_epi32(v, 23));
+            e_high = _mm512_max_epu32(e_high, _mm512_srli_epi32(v, 23));
+        }
+        for (__m512i v : {s.lz, s.rz}) {
+            r_low = _mm512_min_epu32(r_low, _mm512_srli_epi32(v, 23));
+            r_high = _mm512_max_epu32(r_high, _mm512_srli_epi32(v, 23));
+        }
+        signs = _mm512_ternarylogic_epi32(signs, _mm512_xor_si512(s.li, s.ri), _mm512_xor_si512(s.lz, s.rz), 0xFE);
+    }
+    // The same bounds as take_spans asks of one span, over both.
+    auto lanes = static_cast<__mmask16>(in_first | in_second);
+    __mmask16 fits = _mm512_mask_cmpge_epi32_mask(lanes, signs, _mm512_setzero_si512());
+    fits = _mm512_mask_cmple_epu32_mask(fits, e_high, _mm512_set1_epi32(255));
+    fits = _mm512_mask_cmplt_epu32_mask(fits, _mm512_sub_epi32(e_high, e_low), _mm512_set1_epi32(16));
+    fits = _mm512_mask_cmple_epu32_mask(fits, _mm512_sub_epi32(r_high, r_low), _mm512_set1_epi32(1));
+    __m512i base = _mm512_min_epu32(e_low, _mm512_set1_epi32(256 - 16));
+    __m512i first_pixel = _mm512_min_epi32(lhs[0], lhs[1]);
+    _mm512_store_si512(p->lhs, first_pixel);
+    _mm512_store_si512(p->low_row, _mm512_add_epi32(_mm512_slli_epi32(r_low, 8), base));
+    _mm512_store_si512(p->high_row, _mm512_add_epi32(_mm512_slli_epi32(r_high, 8), base));
+    for (int k = 0; k < 2; k++) {
+        const line_ends& s = *side[k];
+        __m512i n = _mm512_sub_epi32(rhs[k], lhs[k]);
+        __m512i steps = _mm512_max_epi32(n, _mm512_set1_epi32(1));     // a one-pixel span takes no step
+        __m512i di = lane_steps(s.li, s.ri, steps), dz = lane_steps(s.lz, s.rz, steps);
+        // Moved back from the span's first pixel to the line's, as the stepping wraps.
+        __m512i back = _mm512_sub_epi32(lhs[k], first_pixel);
+        __m512i i = _mm512_sub_epi32(s.li, _mm512_slli_epi32(base, 23)), z = _mm512_sub_epi32(s.lz, _mm512_slli_epi32(r_low, 23));
+        _mm512_store_si512(p->i[k], _mm512_sub_epi32(i, _mm512_mullo_epi32(back, di)));
+        _mm512_store_si512(p->z[k], _mm512_sub_epi32(z, _mm512_mullo_epi32(back, dz)));
+        _mm512_store_si512(p->di[k], di);
+        _mm512_store_si512(p->dz[k], dz);
+        _mm512_store_si512(p->low_lane[k], back);
+        _mm512_store_si512(p->high_lane[k], _mm512_sub_epi32(rhs[k], first_pixel));
+    }
+    return fits;
+}
+
+// Line j of a pair's group: sixteen pixels at a time from the first, each taking the second
+// triangle's values where its span lies and the first's elsewhere, stored where either lies.
+[[gnu::always_inline]] static inline void draw_pair_line(const uint16_t* palette, uint16_t* line, const pair_lines& p,
+                                                        int32_t j)
+{
+    const __m256i low_row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette + p.low_row[j]));
+    const __m256i high_row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette + p.high_row[j]));
+    const __m512i first_low = _mm512_set1_epi32(p.low_lane[0][j]), first_high = _mm512_set1_epi32(p.high_lane[0][j]);
+    const __m512i second_low = _mm512_set1_epi32(p.low_lane[1][j]), second_high = _mm512_set1_epi32(p.high_lane[1][j]);
+    int32_t last = p.high_lane[0][j] > p.high_lane[1][j] ? p.high_lane[0][j] : p.high_lane[1][j];
+    uint16_t* at = line + p.lhs[j];
+    __m512i k = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int32_t s = 0; s <= last; s += 16) {
+        __mmask16 second = _mm512_cmpge_epi32_mask(k, second_low) & _mm512_cmple_epi32_mask(k, second_high);
+        __mmask16 first = _mm512_cmpge_epi32_mask(k, first_low) & _mm512_cmple_epi32_mask(k, first_high);
+        auto value = [&](const int32_t (*of)[lines_at_once]) {
+            return _mm512_mask_set1_epi32(_mm512_set1_epi32(of[0][j]), second, of[1][j]);
+        };
+        __m512i i = _mm512_add_epi32(value(p.i), _mm512_mullo_epi32(k, value(p.di)));
+        __m512i z = _mm512_add_epi32(value(p.z), _mm512_mullo_epi32(k, value(p.dz)));
+        // Bits 0-3 the entry's offset from the rows' first, bit 4 the row.
+        __m512i index = _mm512_ternarylogic_epi32(_mm512_srli_epi32(i, 23), _mm512_srli_epi32(z, 19), _mm512_set1_epi32(16), 0xF8);
+        __m256i colours = _mm256_permutex2var_epi16(low_row, _mm512_cvtepi32_epi16(index), high_row);
+        _mm256_mask_storeu_epi16(at + s, static_cast<__mmask16>(first | second), colours);
+        k = _mm512_add_epi32(k, _mm512_set1_epi32(16));
+    }
+}
+
+// Two triangles, the second painted over the first: lines whose spans share one look-up in one
+// pass, the rest one triangle after the other.
+template <bool Short>
+static inline void draw_triangle_pair(const uint16_t* palette, const vertex_record* const first[3],
+                                      const vertex_record* const second[3], const polygon_edges& t)
+{
+    triangle_rows a(first), b(second);
+    int32_t y_min = a.y_min < b.y_min ? a.y_min : b.y_min, y_max = a.y_max > b.y_max ? a.y_max : b.y_max;
+    pair_lines p;
+    group_lines g;
+    for (int32_t y0 = y_min; y0 <= y_max; y0 += lines_at_once) {
+        __m512i y = group_rows(y0);
+        uint32_t lines = lines_from(y0, y_max);
+        auto in_first = static_cast<__mmask16>(lines & a.lines_of(y)), in_second = static_cast<__mmask16>(lines & b.lines_of(y));
+        line_ends ends_a = outline_ends<Short>(first, 3, t, 0, a.extremes, y);
+        line_ends ends_b = outline_ends<Short>(second, 3, t, 3, b.extremes, y);
+        uint32_t together = take_pair(in_first, in_second, ends_a, ends_b, &p);
+        for (uint32_t m = together; m; m &= m - 1) {
+            int32_t j = __builtin_ctz(m);
+            draw_pair_line(palette, screen_line_start[y0 + j], p, j);
+        }
+        uint32_t apart = (in_first | in_second) & ~together;
+        if (!apart)
+            continue;
+        if (uint32_t own = apart & in_first)
+            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_a.lx, ends_a.rx, ends_a.li, ends_a.ri,
+                                                    ends_a.lz, ends_a.rz, &g), g);
+        if (uint32_t own = apart & in_second)
+            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_b.lx, ends_b.rx, ends_b.li, ends_b.ri,
+                                                    ends_b.lz, ends_b.rz, &g), g);
+    }
 }
 
 // The edges of two triangles, each closing on its first corner, in lanes 0-2 and 3-5.
@@ -428,8 +640,10 @@ void draw_gouraud_shaded_triangle_pair_avx512(const uint16_t* palette, const ver
 {
     polygon_edges t;
     form_triangle_edges(first, second, &t);
-    draw_triangle(palette, first, t, 0);
-    draw_triangle(palette, second, t, 3);
+    if (t.short_edges)
+        draw_triangle_pair<true>(palette, first, second, t);
+    else
+        draw_triangle_pair<false>(palette, first, second, t);
 }
 
 bool draw_gouraud_shaded_polygon_avx512(const uint16_t* palette, const vertex_record* first)

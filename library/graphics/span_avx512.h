@@ -17,7 +17,8 @@ void draw_gouraud_shaded_triangle_lines_avx512(const uint16_t* palette);
 struct vertex_record;
 void draw_gouraud_shaded_triangle_avx512(const uint16_t* palette, const vertex_record* a, const vertex_record* b,
                                          const vertex_record* c);
-// Two triangles, the first painted before the second, their edges taken together.
+// Two triangles, the first painted before the second, their edges taken together and, where a
+// line's two spans share one look-up, both painted in one pass.
 void draw_gouraud_shaded_triangle_pair_avx512(const uint16_t* palette, const vertex_record* const first[3],
                                               const vertex_record* const second[3]);
 // The same for an outline of up to eight corners, every one on the screen, as

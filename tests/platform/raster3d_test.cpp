@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -27,6 +28,17 @@ static raster_state white_flat_state(std::vector<uint16_t>& colour)
 static tl_vertex white_vertex(float x, float y)
 {
     return {x, y, 0.5f, 1.0f, 0xFFFFFFFF, 0xFF000000, 0, 0};
+}
+
+// A 16 x 8 texture of random texels, alpha 128 or more, laid out as the device lays it out.
+static raster_texture random_texture(std::mt19937& engine, std::vector<uint32_t>& texels)
+{
+    texels.resize(17 * 8);
+    for (uint32_t& t : texels)
+        t = static_cast<uint32_t>(engine()) | 0x80000000u;
+    for (int y = 0; y < 8; ++y)
+        texels[y * 17 + 16] = texels[y * 17];
+    return {texels.data(), 16, 8, 17};
 }
 
 // Whether the rule of the scan converter covers pixel (x, y) of the triangle: the vertices in
@@ -52,6 +64,26 @@ static bool covered(const tl_vertex* const v[3], int x, int y)
     bool mid_right = (X[m] - X[t]) * (Y[b] - Y[t]) - (Y[m] - Y[t]) * (X[b] - X[t]) > 0;
     __int128 long_side = side(t, b), short_side = py < Y[m] ? side(t, m) : side(m, b);
     return mid_right ? long_side >= 0 && short_side < 0 : short_side >= 0 && long_side < 0;
+}
+
+// Draws the triangle alone with the state and counts the pixels, of the whole target, whose
+// drawing differs from the rule inside the clip rectangle, and nothing outside it; adds those the
+// rule covers there to drawn.
+static int pixels_off_the_rule(const raster_state& s, std::vector<uint16_t>& colour, const tl_vertex (&v)[3],
+                               int& drawn)
+{
+    std::fill(colour.begin(), colour.end(), uint16_t{0});
+    raster_triangle(s, whole_target_band, v[0], v[1], v[2]);
+    const tl_vertex* const p[3] = {&v[0], &v[1], &v[2]};
+    int differences = 0;
+    for (int y = 0; y < target_h; ++y) {
+        for (int x = 0; x < target_w; ++x) {
+            bool in = x >= s.clip_x1 && x < s.clip_x2 && y >= s.clip_y1 && y < s.clip_y2 && covered(p, x, y);
+            drawn += in;
+            differences += in != (colour[y * target_w + x] != 0);
+        }
+    }
+    return differences;
 }
 
 // Random triangles of every size and slope, some of them slivers with vertices millions of pixels
@@ -102,17 +134,7 @@ TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
         default:
             break;
         }
-        std::fill(colour.begin(), colour.end(), uint16_t{0});
-        raster_triangle(s, whole_target_band, v[0], v[1], v[2]);
-        const tl_vertex* const p[3] = {&v[0], &v[1], &v[2]};
-        int differences = 0;
-        for (int y = 0; y < target_h; ++y) {
-            for (int x = 0; x < target_w; ++x) {
-                bool in = covered(p, x, y);
-                drawn += in;
-                differences += in != (colour[y * target_w + x] != 0);
-            }
-        }
+        int differences = pixels_off_the_rule(s, colour, v, drawn);
         if (differences) {
             ++wrong_triangles;
             ADD_FAILURE() << "triangle " << k << ": " << differences << " pixels differ; (" << v[0].sx << ", "
@@ -123,6 +145,67 @@ TEST(raster_triangle, covers_exactly_the_pixels_of_the_edge_rule_at_every_scale)
             break;
     }
     EXPECT_GT(drawn, 50000);      // the scene is not empty
+}
+
+// Triangles with a corner, or an upright edge, on each side of a clip rectangle inside the target,
+// and 1/16 pixel and one pixel to either side of it: the pixels drawn are those the rule covers
+// inside the rectangle, and none outside it.
+TEST(raster_triangle, keeps_to_the_clip_rectangle_with_corners_on_and_beside_its_sides)
+{
+    std::vector<uint16_t> colour(target_w * target_h);
+    raster_state s = white_flat_state(colour);
+    s.clip_x1 = 8, s.clip_y1 = 6, s.clip_x2 = 40, s.clip_y2 = 30;
+    const int offsets[] = {-17, -16, -15, -1, 0, 1, 15, 16, 17};   // in 1/16 pixel
+    for (int32_t side : {s.clip_x1, s.clip_x2}) {
+        for (int d : offsets) {
+            float x = static_cast<float>(side) + static_cast<float>(d) / 16.0f;
+            tl_vertex shapes[][3] = {
+                {white_vertex(x, 18), white_vertex(24, 2), white_vertex(24, 34)},
+                {white_vertex(x, 2), white_vertex(x, 34), white_vertex(24, 18)},
+            };
+            for (const tl_vertex (&v)[3] : shapes) {
+                int drawn = 0;
+                EXPECT_EQ(pixels_off_the_rule(s, colour, v, drawn), 0) << "side " << side << ", " << d << "/16, " << (&v - shapes);
+            }
+        }
+    }
+}
+
+// A texture whose two filters differ is filtered by the magnifying one on a triangle that covers
+// more pixels than texels, and by the minifying one on a triangle that covers fewer, one after
+// the other with the same numbered state as with unnumbered ones.
+TEST(raster_triangle, a_triangle_takes_the_filter_of_whether_it_magnifies_or_minifies)
+{
+    std::mt19937 engine(5);
+    std::vector<uint32_t> texels;
+    raster_texture texture = random_texture(engine, texels);
+    struct { float pixels, texels; bool minifies; } shapes[] = {{40, 1, false}, {6, 4, true}};
+    auto draw = [&](raster_state s, const auto& shape) {
+        std::vector<uint16_t> colour(target_w * target_h);
+        s.colour = colour.data();
+        tl_vertex a = white_vertex(2, 3), b = white_vertex(2 + shape.pixels, 3), c = white_vertex(2, 3 + shape.pixels);
+        b.tu = c.tv = shape.texels;
+        raster_triangle(s, whole_target_band, a, b, c);
+        return colour;
+    };
+    std::vector<uint16_t> unused(target_w * target_h);
+    raster_state plain = white_flat_state(unused);
+    plain.texture = &texture;
+    uint64_t serial = 1000;
+    for (bool mag_linear : {false, true}) {
+        for (uint64_t numbered : {0, 1}) {
+            raster_state mixed = plain;
+            mixed.mag_linear = mag_linear, mixed.min_linear = !mag_linear;
+            mixed.serial = numbered ? ++serial : 0;
+            for (const auto& shape : shapes) {
+                raster_state expected = plain, other = plain;
+                expected.mag_linear = expected.min_linear = shape.minifies ? !mag_linear : mag_linear;
+                other.mag_linear = other.min_linear = !expected.mag_linear;
+                EXPECT_EQ(draw(mixed, shape), draw(expected, shape)) << mag_linear << numbered << shape.minifies;
+                EXPECT_NE(draw(other, shape), draw(expected, shape)) << mag_linear << numbered << shape.minifies;
+            }
+        }
+    }
 }
 
 // The rasteriser keeps what it derives from a numbered state for the next triangle of that
@@ -161,12 +244,8 @@ TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_
         return lo + (hi - lo) * static_cast<float>(engine() % 1000001) / 1e6f;
     };
     // A texture whose filters differ, so that each triangle's choice of filter is carried too.
-    std::vector<uint32_t> texels(17 * 8);
-    for (uint32_t& t : texels)
-        t = static_cast<uint32_t>(engine()) | 0x80000000u;
-    for (int y = 0; y < 8; ++y)
-        texels[y * 17 + 16] = texels[y * 17];
-    raster_texture texture = {texels.data(), 16, 8, 17};
+    std::vector<uint32_t> texels;
+    raster_texture texture = random_texture(engine, texels);
 
     struct target {
         std::vector<uint16_t> colour = std::vector<uint16_t>(target_w * target_h, 0);
@@ -243,7 +322,8 @@ TEST(raster_triangle, a_set_up_carried_to_the_band_below_draws_what_a_fresh_one_
 
 // The device rounds a triangle's corners once, as it bounds its rows, and the bands set it up from
 // them: in every band, the pixels and depths are those of the triangle set up from its vertices,
-// culled and degenerate ones, slivers and vertices far outside the target included.
+// culled and degenerate ones, slivers, vertices far outside the target and depths not finite
+// included.
 TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_draws_what_one_from_its_vertices_draws)
 {
     std::mt19937 engine(7);
@@ -278,9 +358,13 @@ TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_dra
             v[1] = v[0];                                // degenerate
         if (i % 13 == 0)
             v[0].sy = 5e6f;                             // outside the guard band: clipped
+        if (i % 17 == 0)                                // no depth: no rows
+            v[i % 3].sz = i % 2 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
         int64_t first, last;
         raster_corners corners;
         bool exact = raster_triangle_rows(from_corners.s, v[0], v[1], v[2], first, last, corners);
+        if (i % 17 == 0)
+            EXPECT_TRUE(exact && first > last) << "triangle " << i << " has a depth not finite";
         for (const raster_band& band : bands) {
             raster_triangle(from_vertices.s, band, v[0], v[1], v[2]);
             if (!exact)

@@ -37,6 +37,25 @@ std::vector<uint16_t> scattered_palette()
     return palette;
 }
 
+// A screen to paint gouraud spans into from the scattered palette, which is the map palette
+// while it lives; the map fillers are left to their widest way after.
+struct gouraud_screen {
+    std::vector<uint16_t> palette = scattered_palette();
+    raster_screen s;
+    std::mt19937 random;
+
+    gouraud_screen(int32_t width, int32_t height, uint32_t seed) : s(width, height), random(seed)
+    {
+        map_palette = palette.data();
+    }
+    int32_t below(int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); }
+    ~gouraud_screen()
+    {
+        map_palette = nullptr;
+        gouraud_span_way = gouraud_spans_widest;
+    }
+};
+
 } // namespace
 
 TEST(scan_convert_polygon, each_edge_walker_stores_its_columns)
@@ -285,16 +304,113 @@ TEST(scan_convert_gouraud_shaded_triangle, paints_what_the_list_conversion_and_i
     map_palette = nullptr;
 }
 
+// Triangles and outlines with edges either side of 1,024 columns or lines, where the converters
+// in one change their arithmetic, and much longer ones: each paints what the list conversion and
+// the scan-line filler paint.
+TEST(draw_gouraud_shaded_triangle, paints_long_edges_as_the_list_conversion_does)
+{
+    constexpr int32_t width = 1400, height = 1200;
+    gouraud_screen screen(width, height, 1024);
+    raster_screen& s = screen.s;
+    for (int round = 0; round < 24; round++) {
+        // The first edge spans 1,022 to 1,025 columns or lines (or up to the screen's size), the
+        // others fall where they may.
+        bool across = round % 2, other_way = round % 4 >= 2;
+        int32_t length = across ? width : height, breadth = across ? height : width;
+        int32_t extent = round < 16 ? 1022 + round % 4 : 1026 + screen.below(length - 1030);
+        int32_t start = screen.below(length - extent), side = screen.below(breadth);
+        int32_t along[2] = {start, start + extent}, beside[2] = {side, std::min(side + screen.below(breadth), breadth - 1)};
+        vertex_record v[3];
+        for (int k = 0; k < 2; k++) {
+            int32_t a = along[other_way ? 1 - k : k], b = beside[k];
+            v[k] = across ? vertex_at(a, b) : vertex_at(b, a);
+        }
+        v[2] = vertex_at(screen.below(width), screen.below(height));
+        for (auto& c : v) {
+            c.colour = static_cast<uint32_t>(screen.random());
+            c.z = static_cast<int32_t>(screen.random() % (4u << 23));
+        }
+        v[0].next = &v[1];
+        v[1].next = &v[2];
+        s.fill(0xFFFF);
+        scan_convert_gouraud_shaded_polygon(v);
+        draw_gouraud_shaded_scan_lines();
+        std::vector<uint16_t> by_list = s.memory;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_triangle(&v[0], &v[1], &v[2]);
+        ASSERT_TRUE(s.memory == by_list) << "round " << round << " triangle, extent " << extent;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_polygon(v);
+        ASSERT_TRUE(s.memory == by_list) << "round " << round << " outline, extent " << extent;
+        // A pair: the triangle begun at another corner painted over itself.
+        const vertex_record* first[3] = {&v[0], &v[1], &v[2]};
+        const vertex_record* second[3] = {&v[1], &v[2], &v[0]};
+        s.fill(0xFFFF);
+        gouraud_span_way = gouraud_spans_in_fours;
+        draw_gouraud_shaded_triangle(first[0], first[1], first[2]);
+        draw_gouraud_shaded_triangle(second[0], second[1], second[2]);
+        std::vector<uint16_t> one_after_the_other = s.memory;
+        gouraud_span_way = gouraud_spans_widest;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_triangle_pair(first, second);
+        ASSERT_TRUE(s.memory == one_after_the_other) << "round " << round << " pair, extent " << extent;
+    }
+}
+
+// A terrain cell's two triangles, split either way, as the map hands them over: drawn as a pair
+// they paint as one after the other. Corners near their square's or moved about, cells a few
+// pixels to two look-ups wide, values that keep the spans of a line within one look-up (both
+// triangles painted in one pass) or not, and lines that only one triangle reaches.
+TEST(draw_gouraud_shaded_triangle_pair, paints_a_cells_two_triangles_as_one_after_the_other)
+{
+    constexpr int32_t width = 96, height = 80;
+    gouraud_screen screen(width, height, 3112);
+    raster_screen& s = screen.s;
+    int32_t apart = 0;
+    for (int round = 0; round < 3000; round++) {
+        int32_t side = 2 + screen.below(round % 4 ? 17 : 40), jitter = round % 3 ? 2 : side / 2;
+        int32_t x0 = screen.below(width - side - jitter), y0 = screen.below(height - side - jitter);
+        // Neighbouring shades and heights as the map's posts have them, or any now and then; the
+        // first entry and row too, which a line's missing span must not be taken for.
+        bool near = round % 5 != 0, lowest = round % 7 == 0;
+        int32_t shade = lowest ? 0 : screen.below(256 - 16), row = lowest ? 0 : screen.below(68);
+        vertex_record p[4];
+        for (int32_t k = 0; k < 4; k++) {
+            p[k] = vertex_at(x0 + (k & 1) * side + screen.below(jitter + 1), y0 + (k >> 1) * side + screen.below(jitter + 1));
+            p[k].colour = static_cast<uint32_t>(near ? shade + screen.below(16) : screen.below(256)) << 23 | static_cast<uint32_t>(screen.random() & 0x7FFFFF);
+            p[k].z = static_cast<int32_t>((row + (near ? screen.below(2) : screen.below(3))) << 23 | (screen.random() & 0x7FFFFF));
+        }
+        apart += !near;
+        bool crease = screen.random() % 2;
+        const vertex_record* first[3] = {&p[crease ? 0 : 1], &p[crease ? 2 : 0], &p[crease ? 3 : 2]};
+        const vertex_record* second[3] = {&p[crease ? 3 : 2], &p[crease ? 1 : 3], &p[crease ? 0 : 1]};
+        gouraud_span_way = gouraud_spans_in_fours;
+        s.fill(0xFFFF);
+        draw_gouraud_shaded_triangle(first[0], first[1], first[2]);
+        draw_gouraud_shaded_triangle(second[0], second[1], second[2]);
+        std::vector<uint16_t> one_after_the_other = s.memory;
+        for (uint8_t way : {gouraud_spans_widest, gouraud_spans_in_fours}) {
+            gouraud_span_way = way;
+            s.fill(0xFFFF);
+            draw_gouraud_shaded_triangle_pair(first, second);
+            for (int32_t y = 0; y < height; y++)
+                for (int32_t x = 0; x < width; x++)
+                    ASSERT_EQ(s.at(x, y), one_after_the_other[static_cast<size_t>(y) * width + x])
+                        << "way " << int{way} << " round " << round << " side " << side << " pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(apart, 500);
+}
+
 // Outlines of 1 to 10 corners anywhere on the screen (any shape: the converter takes what it is
 // given), drawn in one against the list conversion and the scan-line filler; past eight corners
 // the table is used.
 TEST(draw_gouraud_shaded_polygon, paints_what_the_list_conversion_and_the_filler_paint)
 {
     constexpr int32_t width = 96, height = 80;
-    std::vector<uint16_t> palette = scattered_palette();
-    map_palette = palette.data();
-    raster_screen s(width, height);
-    std::mt19937 random(112);
+    gouraud_screen screen(width, height, 112);
+    raster_screen& s = screen.s;
+    std::mt19937& random = screen.random;
     for (int round = 0; round < 2000; round++) {
         vertex_record v[10];
         int32_t count = 1 + static_cast<int32_t>(random() % 10);
@@ -323,7 +439,6 @@ TEST(draw_gouraud_shaded_polygon, paints_what_the_list_conversion_and_the_filler
         }
         gouraud_span_way = gouraud_spans_widest;
     }
-    map_palette = nullptr;
 }
 
 namespace {
