@@ -732,29 +732,23 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// The pixels of the span from from to to, the colour channels started there as that many steps
-// would leave them. Whole: to is a multiple of V::count, and only whole groups are shaded (the
-// whole groups of a long span, in pairs of registers; see draw_packed).
+// The first count pixels of the span at cp and zp. Whole: count is a multiple of V::count, and
+// only whole groups are shaded (the whole groups of a long span, in pairs of registers; see
+// draw_packed).
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false>
 __attribute__((always_inline)) static inline void shade_span_part(const pixel_setup& p, const span_start& s,
-                                                                  uint16_t* cp, float* zp, int32_t from, int32_t to)
+                                                                  uint16_t* cp, float* zp, int32_t count)
 {
     using F = typename V::F;
     constexpr int n = V::count;
-    const int32_t count = to - from;
-    cp += from;
-    zp = zp ? zp + from : nullptr;
     // Of the extra lanes only what is read is started: all four with a specular colour, the
     // fog factor alone without one, none without fog either.
     lane_channels<V> diffuse, extras;
-    auto at = [&](const __m128i& values, const __m128i& deltas) __attribute__((always_inline)) {
-        return from == 0 ? values : _mm_add_epi32(values, lane_channels<V>::times(deltas, from));
-    };
-    diffuse.start(at(s.diffuse, s.diffuse_step), s.diffuse_step);
+    diffuse.start(s.diffuse, s.diffuse_step);
     if (p.specular)
-        extras.start(at(s.extra, s.extra_step), s.extra_step);
+        extras.start(s.extra, s.extra_step);
     else if (Fog)
-        extras.template start_channel<3>(at(s.extra, s.extra_step), s.extra_step);
+        extras.template start_channel<3>(s.extra, s.extra_step);
     const lane_colour<V> no_extra = {V::zero(), V::zero()};
     // The pixels from i on, of c and z (which may be null when no depth is read or written).
     auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
@@ -763,7 +757,7 @@ __attribute__((always_inline)) static inline void shade_span_part(const pixel_se
         shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(
             p, s, fi, diffuse.colour(), e, live, span_lanes_at<V>{s, c + i, depth_used ? z + i : nullptr});
     };
-    F fi = V::fadd(V::ramp(), V::fset(static_cast<float>(from)));
+    F fi = V::ramp();
     if constexpr (Whole) {
         // Whole groups only: never short.
     } else if constexpr (V::masked) {
@@ -824,7 +818,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, 0, s.n);
+    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, s.n);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -320,7 +320,7 @@ struct packed_rows {
     // The channels of lane order that are read: diffuse, then specular and fog as asked for.
     static bool wanted(const pixel_setup& p, bool fog, int k) { return k < 4 || p.specular || (fog && k == 7); }
 
-    template <bool Textured, bool Fog>
+    template <bool Fog>
     __attribute__((always_inline)) void start(const pixel_setup& p, const triangle_setup& t, const span_rows& rows,
                                               int32_t w, int32_t window)
     {
@@ -350,7 +350,7 @@ struct packed_rows {
             return _mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(a0), _mm512_mul_pd(_mm512_set1_pd(dx), ox[h])),
                                  _mm512_mul_pd(_mm512_set1_pd(dy), oy[h]));
         };
-        for (int k = 0; k < (Textured ? 4 : 1); ++k) {
+        for (int k = 0; k < 4; ++k) {
             __m256 lo = _mm512_cvtpd_ps(plane(t.a0[k], t.dx[k], t.dy[k], 0));
             __m256 hi = _mm512_cvtpd_ps(plane(t.a0[k], t.dx[k], t.dy[k], 1));
             _mm512_store_ps(at[k], _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1));
@@ -382,12 +382,11 @@ struct packed_rows {
         }
     }
     // Row r's start as start_span makes it, for shading the row's span on its own.
-    template <bool Textured>
     __attribute__((always_inline)) span_start row(const pixel_setup& p, bool fog, const span_start& steps, int32_t r) const
     {
         span_start s = steps;
         s.n = n[r];
-        for (int k = 0; k < (Textured ? 4 : 1); ++k)
+        for (int k = 0; k < 4; ++k)
             s.at[k] = at[k][r];
         s.diffuse = _mm_setr_epi32(value[0][r], value[1][r], value[2][r], value[3][r]);
         s.diffuse_step = _mm_setr_epi32(delta[0][r], delta[1][r], delta[2][r], delta[3][r]);
@@ -406,6 +405,7 @@ template <bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrap
 __attribute__((always_inline)) static inline void draw_packed(const pixel_setup& p, const triangle_setup& t,
                                                               const span_rows& rows)
 {
+    static_assert(Textured, "untextured spans go a group to a span (lane_spans)");
     using V = avx512_sixteen_lanes;
     using F = V::F;
     using I = V::I;
@@ -418,23 +418,21 @@ __attribute__((always_inline)) static inline void draw_packed(const pixel_setup&
         steps.step[k] = static_cast<float>(t.dx[k]);
     for (int32_t w = 0; w < rows.count; w += 16) {
         packed_rows starts;
-        starts.start<Textured, Fog>(p, t, rows, w, rows.count - w < 16 ? rows.count - w : 16);
+        starts.start<Fog>(p, t, rows, w, rows.count - w < 16 ? rows.count - w : 16);
         if (starts.spans == 0)
             continue;
         const int32_t first_row = __builtin_ctz(starts.spans);
-        int32_t from[16];
-        for (int32_t r = 0; r < 16; ++r)
-            from[r] = 0;
+        int32_t from[16] = {};
         for (uint32_t long_spans = starts.spans & _mm512_cmpge_epi32_mask(_mm512_load_si512(starts.n),
                                                                           _mm512_set1_epi32(P::count));
              long_spans != 0; long_spans &= long_spans - 1) {
             int32_t r = __builtin_ctz(long_spans);
-            const span_start s = starts.row<Textured>(p, Fog, steps, r);
+            const span_start s = starts.row(p, Fog, steps, r);
             uint16_t* cp = reinterpret_cast<uint16_t*>(colour_rows + (w + r) * rows.colour_pitch) + starts.x1[r];
             float* zp = depth_rows ? reinterpret_cast<float*>(depth_rows + (w + r) * rows.depth_pitch) + starts.x1[r]
                                    : nullptr;
             from[r] = s.n / P::count * P::count;
-            shade_span_part<P, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, cp, zp, 0, from[r]);
+            shade_span_part<P, Textured, Blend, Fog, Z, Perspective, Wrapped, true>(p, s, cp, zp, from[r]);
         }
 
         // The group's lanes: the row of each and how far along its span, less its lane.
@@ -448,7 +446,7 @@ __attribute__((always_inline)) static inline void draw_packed(const pixel_setup&
                 return _mm512_maskz_permutexvar_epi32(0xFFFF, row, _mm512_load_si512(table));
             };
             packed_lanes_at where{g, {}};
-            for (int k = 0; k < (Textured ? 4 : 1); ++k)
+            for (int k = 0; k < 4; ++k)
                 where.start[k] = _mm512_castsi512_ps(gather(reinterpret_cast<const int32_t*>(starts.at[k])));
             // Each channel i steps on from its row's start, wrapping as that many adds would.
             auto channel = [&](int k) __attribute__((always_inline)) {

@@ -175,6 +175,13 @@ static int64_t twice_area(const int64_t (&X)[3], const int64_t (&Y)[3])
     return (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
 }
 
+// Kept corners as the set-up takes them, the x and the y of each apart.
+static void unpack_corners(const raster_corners& c, int64_t (&X)[3], int64_t (&Y)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        X[i] = c.xy[i][0], Y[i] = c.xy[i][1];
+}
+
 // A triangle's corners in 1/16 pixel, rounded as its spans are set up, and twice its signed
 // area in those units: the one rounding of the set-up, which raster_triangle_rows makes the same
 // way three corners at a time.
@@ -495,8 +502,7 @@ bool raster_triangle_rows(const raster_state& s, const tl_vertex& a, const tl_ve
                      _mm_cvtps_epi32(_mm_mul_ps(_mm_movelh_ps(at[0], at[1]), sixteen)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(corners.xy[2]), _mm_cvtps_epi32(_mm_mul_ps(at[2], sixteen)));
     int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i)
-        X[i] = corners.xy[i][0], Y[i] = corners.xy[i][1];
+    unpack_corners(corners, X, Y);
     if (dropped(s, static_cast<double>(twice_area(X, Y))))
         return true;
     first = row_at_or_below(std::min({Y[0], Y[1], Y[2]}));
@@ -614,8 +620,7 @@ void raster_triangle(const raster_state& s, const raster_band& band, const tl_ve
     if (corners) {
         // raster_triangle_rows made them and passed the triangle as drawable.
         int64_t X[3], Y[3];
-        for (int i = 0; i < 3; ++i)
-            X[i] = corners->xy[i][0], Y[i] = corners->xy[i][1];
+        unpack_corners(*corners, X, Y);
         draw_inside(s, band, a, b, c, X, Y, twice_area(X, Y), may_carry);
         return;
     }

@@ -92,6 +92,18 @@ static inline __m512i lane_steps(__m512i a, __m512i b, __m512i n)
     return halves(lane_steps(low_half(a), low_half(b), low_half(n)), lane_steps(high_half(a), high_half(b), high_half(n)));
 }
 
+// The lanes whose spans a look-up of the given count of entries holds: ends of one sign, entries
+// within the palette's 256 and fewer than entries apart, rows at most one apart.
+[[gnu::always_inline]] static inline __mmask16 look_up_holds(__mmask16 lanes, __m512i signs, __m512i e_low,
+                                                            __m512i e_high, __m512i r_low, __m512i r_high,
+                                                            int32_t entries)
+{
+    __mmask16 fits = _mm512_mask_cmpge_epi32_mask(lanes, signs, _mm512_setzero_si512());
+    fits = _mm512_mask_cmple_epu32_mask(fits, e_high, _mm512_set1_epi32(255));
+    fits = _mm512_mask_cmplt_epu32_mask(fits, _mm512_sub_epi32(e_high, e_low), _mm512_set1_epi32(entries));
+    return _mm512_mask_cmple_epu32_mask(fits, _mm512_sub_epi32(r_high, r_low), _mm512_set1_epi32(1));
+}
+
 // Sixteen lines' spans taken at once (the lanes named): their ends in order, their steps and
 // look-ups. Returns the lines whose pixels the look-up holds, one bit each.
 //
@@ -112,10 +124,7 @@ static inline __m512i lane_steps(__m512i a, __m512i b, __m512i n)
     __m512i e_low = _mm512_min_epu32(e_a, e_b), e_high = _mm512_max_epu32(e_a, e_b);
     __m512i r_low = _mm512_min_epu32(r_a, r_b), r_high = _mm512_max_epu32(r_a, r_b);
     __m512i signs = _mm512_or_si512(_mm512_xor_si512(li, ri), _mm512_xor_si512(lz, rz));
-    __mmask16 fits = _mm512_mask_cmpge_epi32_mask(lanes, signs, _mm512_setzero_si512());
-    fits = _mm512_mask_cmple_epu32_mask(fits, e_high, _mm512_set1_epi32(255));
-    fits = _mm512_mask_cmplt_epu32_mask(fits, _mm512_sub_epi32(e_high, e_low), _mm512_set1_epi32(32));
-    fits = _mm512_mask_cmple_epu32_mask(fits, _mm512_sub_epi32(r_high, r_low), _mm512_set1_epi32(1));
+    __mmask16 fits = look_up_holds(lanes, signs, e_low, e_high, r_low, r_high, 32);
     // The map's spans keep within 16 entries: then each row's 16 entries from base fill one of the
     // two registers a single permutation reads, and the row bit is bit 4.
     __mmask16 narrow = _mm512_mask_cmplt_epu32_mask(fits, _mm512_sub_epi32(e_high, e_low), _mm512_set1_epi32(16));
@@ -352,6 +361,12 @@ struct line_ends {
     }
 };
 
+// take_spans for the ends of a group's lines.
+[[gnu::always_inline]] static inline uint32_t take_spans(__mmask16 lanes, const line_ends& e, group_lines* g)
+{
+    return take_spans(lanes, e.lx, e.rx, e.li, e.ri, e.lz, e.rz, g);
+}
+
 // Edge e's stores (from p to v) onto the lines y, over the ends as the earlier edges left them.
 template <bool Short>
 [[gnu::always_inline]] static inline void store_edge(const polygon_edges& t, int e, const vertex_record* p,
@@ -440,7 +455,7 @@ static inline void draw_outline_lines(const uint16_t* palette, const Corners& co
     for (int32_t y0 = y_min; y0 <= y_max; y0 += lines_at_once) {
         line_ends ends = outline_ends<Short>(corner, count, t, first_edge, extremes, group_rows(y0));
         uint32_t lines = lines_from(y0, y_max);
-        uint32_t fits = take_spans(static_cast<__mmask16>(lines), ends.lx, ends.rx, ends.li, ends.ri, ends.lz, ends.rz, &g);
+        uint32_t fits = take_spans(static_cast<__mmask16>(lines), ends, &g);
         draw_spans(palette, y0, lines, fits, g);
     }
 }
@@ -519,12 +534,9 @@ struct pair_lines {
         }
         signs = _mm512_ternarylogic_epi32(signs, _mm512_xor_si512(s.li, s.ri), _mm512_xor_si512(s.lz, s.rz), 0xFE);
     }
-    // The same bounds as take_spans asks of one span, over both.
+    // The bounds take_spans asks of one span, over both, for one look-up of 16 entries.
     auto lanes = static_cast<__mmask16>(in_first | in_second);
-    __mmask16 fits = _mm512_mask_cmpge_epi32_mask(lanes, signs, _mm512_setzero_si512());
-    fits = _mm512_mask_cmple_epu32_mask(fits, e_high, _mm512_set1_epi32(255));
-    fits = _mm512_mask_cmplt_epu32_mask(fits, _mm512_sub_epi32(e_high, e_low), _mm512_set1_epi32(16));
-    fits = _mm512_mask_cmple_epu32_mask(fits, _mm512_sub_epi32(r_high, r_low), _mm512_set1_epi32(1));
+    __mmask16 fits = look_up_holds(lanes, signs, e_low, e_high, r_low, r_high, 16);
     __m512i base = _mm512_min_epu32(e_low, _mm512_set1_epi32(256 - 16));
     __m512i first_pixel = _mm512_min_epi32(lhs[0], lhs[1]);
     _mm512_store_si512(p->lhs, first_pixel);
@@ -601,11 +613,9 @@ static inline void draw_triangle_pair(const uint16_t* palette, const vertex_reco
         if (!apart)
             continue;
         if (uint32_t own = apart & in_first)
-            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_a.lx, ends_a.rx, ends_a.li, ends_a.ri,
-                                                    ends_a.lz, ends_a.rz, &g), g);
+            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_a, &g), g);
         if (uint32_t own = apart & in_second)
-            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_b.lx, ends_b.rx, ends_b.li, ends_b.ri,
-                                                    ends_b.lz, ends_b.rz, &g), g);
+            draw_spans(palette, y0, own, take_spans(static_cast<__mmask16>(own), ends_b, &g), g);
     }
 }
 

@@ -363,8 +363,9 @@ TEST(raster_triangle, one_set_up_from_the_corners_its_rows_were_bounded_with_dra
         int64_t first, last;
         raster_corners corners;
         bool exact = raster_triangle_rows(from_corners.s, v[0], v[1], v[2], first, last, corners);
-        if (i % 17 == 0)
+        if (i % 17 == 0) {
             EXPECT_TRUE(exact && first > last) << "triangle " << i << " has a depth not finite";
+        }
         for (const raster_band& band : bands) {
             raster_triangle(from_vertices.s, band, v[0], v[1], v[2]);
             if (!exact)
