@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
@@ -40,17 +41,17 @@ inline void use_bench_configuration()
 }
 
 // The game's headless display at width x height with the benchmark war zone loaded as the game
-// loads it, its light tables and the 3D viewport over the screen, once for the whole run; then
-// the benchmarks' configuration, at every call.
+// loads it, its light tables and the 3D viewport over the screen, once for the whole run or again
+// after another benchmark's world; then the benchmarks' configuration, at every call.
 inline void load_bench_war_zone(int32_t width, int32_t height)
 {
-    static bool loaded = false;
     static skarn::visual_initialisation_record record;
-    if (loaded) {
+    if (bench_war_zone_current()) {
         use_bench_configuration();
         return;
     }
-    loaded = true;
+    skarn::release_3d_objects();
+    bench_war_zone_current() = true;
     skarn::initialise_maths_library();
     platform::select_backend(platform::backend_kind::headless);
     skarn::register_read_only_path(SKARN_BENCH_DATA);

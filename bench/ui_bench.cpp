@@ -34,12 +34,16 @@ static ui_object* add(int32_t type, ui_object* parent, int32_t x1, int32_t y1, i
 
 static ui_object* full_pool_root;
 
-// The other benchmarks of the program may have left a tree of their own.
+// The other benchmarks of the program may have left trees of their own, under the root or not:
+// every one goes, so that the pool holds only this benchmark's objects.
 static void build_full_pool()
 {
     if (root_object && root_object == full_pool_root)
         return;
     destroy_root_object();
+    for (int32_t i = 0; i < max_objects; i++)
+        if (object_used[i] == 1 && !object_data[i].parent)
+            destroy_object(&object_data[i]);
     created = 0;
     video_screen_x_min = 0;
     video_screen_y_min = 0;

@@ -1,6 +1,7 @@
 // tools/datagen/bytes.h
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,15 @@ struct byte_writer {
     void u32le(uint32_t v) { u16le(v); u16le(v >> 16); }
     void u16be(uint32_t v) { u8(v >> 8); u8(v); }
     void u32be(uint32_t v) { u16be(v >> 16); u16be(v); }
-    void text(const std::string& s) { data.insert(data.end(), s.begin(), s.end()); }
+    // Copied after a resize: an insert of the string's range trips a false overflow warning of
+    // some optimising compilers once it is inlined into a writer.
+    void text(const std::string& s)
+    {
+        size_t at = data.size();
+        data.resize(at + s.size());
+        if (!s.empty())
+            std::memcpy(data.data() + at, s.data(), s.size());
+    }
     void bytes(const std::vector<uint8_t>& b) { data.insert(data.end(), b.begin(), b.end()); }
     size_t size() const { return data.size(); }
     // Overwrites a little-endian word written earlier (sizes known only at the end).
