@@ -90,6 +90,7 @@ struct sse2_lanes {
     }
     template <int K> lane_op I broadcast(const __m128i& v) { return _mm_shuffle_epi32(v, K * 0x55); }
     template <int N> lane_op I srli16(const I& a) { return _mm_srli_epi16(a, N); }
+    template <int N> lane_op I slli16(const I& a) { return _mm_slli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm_slli_epi32(a, N); }
     template <int N> lane_op I srai32(const I& a) { return _mm_srai_epi32(a, N); }
@@ -213,6 +214,7 @@ struct avx2_lanes {
         }
     }
     template <int N> lane_op I srli16(const I& a) { return _mm256_srli_epi16(a, N); }
+    template <int N> lane_op I slli16(const I& a) { return _mm256_slli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm256_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm256_slli_epi32(a, N); }
     template <int N> lane_op I srai32(const I& a) { return _mm256_srai_epi32(a, N); }
@@ -246,19 +248,21 @@ struct avx2_lanes {
         I high = _mm256_blend_epi32(_mm256_blend_epi32(at(4), at(5), 0x20), _mm256_blend_epi32(at(6), at(7), 0x80), 0xC0);
         return _mm256_blend_epi32(low, high, 0xF0);
     }
+    // The pairs are loaded two to a 128-bit half, the second into the high half of the first's
+    // register: where each 256-bit broadcast and blend is two operations, the 64-bit loads and
+    // the insert of one half into the other take half as many.
     lane_op void pairs(const uint32_t* base, const I& index, I& first, I& second)
     {
         alignas(32) int32_t i[8];
         store_indices(i, index);
-        auto at = [&](int k) __attribute__((always_inline)) {
-            return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[k])));
+        auto two = [&](int j, int k) __attribute__((always_inline)) {
+            const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[j])));
+            return _mm_castpd_ps(_mm_loadh_pd(low, reinterpret_cast<const double*>(base + i[k])));
         };
         // The pairs of lanes 0, 1, 4, 5 in one register and of 2, 3, 6, 7 in the other, so that
         // taking the even and the odd halves of both puts every pixel back in its lane.
-        F a = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(0), at(1), 0x0C),
-                                                     _mm256_blend_epi32(at(4), at(5), 0xC0), 0xF0));
-        F b = _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_blend_epi32(at(2), at(3), 0x0C),
-                                                     _mm256_blend_epi32(at(6), at(7), 0xC0), 0xF0));
+        F a = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0, 1)), two(4, 5), 1);
+        F b = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2, 3)), two(6, 7), 1);
         first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
         second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
@@ -266,9 +270,11 @@ struct avx2_lanes {
     {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
+    // The two halves packed as 128-bit values: a 256-bit pack would need a permute across the
+    // halves after it, and both are two operations or more where the halves are done apart.
     lane_op __m128i pack_pixels(const I& v)
     {
-        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), _MM_SHUFFLE(3, 1, 2, 0)));
+        return _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     }
     lane_op void store_pixels(uint16_t* p, const I& v)
     {
@@ -375,12 +381,15 @@ __attribute__((always_inline)) static inline typename V::I mul8_lanes(const type
     return V::template srli16<8>(V::add16(V::mullo16(a, b), constant<V, lane_255_halves>()));
 }
 
+// a * w + b * (256 - w) is made as b * 256 + (a - b) * w, which is the same sum modulo 2^16
+// whatever the values, so the same 16 bits: one product where there were two. The products
+// are what keeps the vector units busiest where a 256-bit product is two operations on one
+// port.
 template <class V>
 __attribute__((always_inline)) static inline typename V::I mix_lanes(const typename V::I& a, const typename V::I& b,
                                                                      const typename V::I& w)
 {
-    typename V::I iw = V::sub16(constant<V, lane_256_halves>(), w);
-    return V::template srli16<8>(V::add16(V::mullo16(a, w), V::mullo16(b, iw)));
+    return V::template srli16<8>(V::add16(V::template slli16<8>(b), V::mullo16(V::sub16(a, b), w)));
 }
 
 template <class V>

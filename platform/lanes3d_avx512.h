@@ -131,6 +131,7 @@ struct avx512_sixteen_lanes {
         }
     }
     template <int N> lane_op I srli16(const I& a) { return _mm512_srli_epi16(a, N); }
+    template <int N> lane_op I slli16(const I& a) { return _mm512_slli_epi16(a, N); }
     template <int N> lane_op I srli32(const I& a) { return _mm512_srli_epi32(a, N); }
     template <int N> lane_op I slli32(const I& a) { return _mm512_slli_epi32(a, N); }
     template <int N> lane_op I srai32(const I& a) { return _mm512_srai_epi32(a, N); }
@@ -235,6 +236,7 @@ struct paired_lanes {
         return {b, b};
     }
     template <int N> lane_op I srli16(const I& a) { return {V::template srli16<N>(a.lo), V::template srli16<N>(a.hi)}; }
+    template <int N> lane_op I slli16(const I& a) { return {V::template slli16<N>(a.lo), V::template slli16<N>(a.hi)}; }
     template <int N> lane_op I srli32(const I& a) { return {V::template srli32<N>(a.lo), V::template srli32<N>(a.hi)}; }
     template <int N> lane_op I slli32(const I& a) { return {V::template slli32<N>(a.lo), V::template slli32<N>(a.hi)}; }
     template <int N> lane_op I srai32(const I& a) { return {V::template srai32<N>(a.lo), V::template srai32<N>(a.hi)}; }

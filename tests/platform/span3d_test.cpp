@@ -145,7 +145,9 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
 }
 
 // The ways of shading several pixels at once that this processor has: a way it does not have is
-// left out, with a message, rather than tested again as the way it falls back to.
+// left out, with a message, rather than tested again as the way it falls back to. The message is
+// not gtest's skip line: CTest takes a test whose output has one for skipped, failed or not, and
+// the ways this processor has are still compared.
 static std::vector<uint8_t> ways_of_this_processor()
 {
     std::vector<uint8_t> ways = {raster_pixels_widest};
@@ -153,7 +155,7 @@ static std::vector<uint8_t> ways_of_this_processor()
         if (span_way(pixels) == pixels)
             ways.push_back(pixels);
         else
-            std::printf("[  SKIPPED ] way %d: this processor does not have it\n", int{pixels});
+            std::printf("[ LEFT OUT ] way %d: this processor does not have it\n", int{pixels});
     }
     return ways;
 }
