@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 #include <immintrin.h>
 #include <pthread.h>
 #include <sched.h>
+
+#include "platform/thread.h"
 
 namespace platform {
 
@@ -45,24 +45,47 @@ static run_ticket unpack_ticket(uint64_t w)
 }
 constexpr int32_t max_run_bands = 0xFFFF;
 
-// Waits, first spinning and then on the condition under the mutex, until ready() holds. The spin
-// gives the processor away now and then, for when there are more threads than processors.
+// A thread's sleep: the word it sleeps on, which whoever wakes it changes first, and whether it
+// is asleep or about to be. A sleep to a cache line, so that waking one disturbs no other.
+struct alignas(64) band_sleep {
+    std::atomic<int32_t> word{0};
+    std::atomic<bool> asleep{false};
+};
+
+// Waits, first spinning and then asleep, until ready() holds. Whoever makes ready() hold then
+// calls wake, which costs nothing while the waiter spins. The spin never gives the processor
+// away: on a busy machine a thread that yields gets it back only a time slice later, while one
+// woken from sleep gets it at once.
 template <class Ready>
-static void wait_for(std::chrono::microseconds spin, std::mutex& mutex, std::condition_variable& wake, Ready ready)
+static void wait_for(std::chrono::microseconds spin, band_sleep& sleep, Ready ready)
 {
     auto until = std::chrono::steady_clock::now() + spin;
     for (int32_t i = 1;; ++i) {
         if (ready())
             return;
         _mm_pause();
-        if (i % 64 != 0)
-            continue;
-        if (std::chrono::steady_clock::now() > until)
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
-        std::this_thread::yield();
     }
-    std::unique_lock<std::mutex> lock(mutex);
-    wake.wait(lock, ready);
+    // Marked asleep before ready() is tested, and the waker makes ready() hold before it looks at
+    // the mark, all in one order (sequentially consistent): one of the two sees the other's
+    // write, so no wake-up is missed.
+    for (;;) {
+        sleep.asleep.store(true);
+        int32_t seen = sleep.word.load();
+        if (ready())
+            break;
+        wait_on_word(reinterpret_cast<int32_t*>(&sleep.word), seen, -1);
+    }
+    sleep.asleep.store(false);
+}
+
+static void wake(band_sleep& sleep)
+{
+    if (!sleep.asleep.load())
+        return;
+    sleep.word.fetch_add(1);
+    wake_word(reinterpret_cast<int32_t*>(&sleep.word));
 }
 
 int32_t band_worker_processor(const int32_t* allowed, int32_t allowed_count, int32_t caller_processor, int32_t index)
@@ -103,9 +126,8 @@ static void keep_to_processor(std::thread& thread, int32_t index, int32_t caller
 // leaves the rest asleep, so that changing the count between frames costs no thread start-up.
 // Worker i (from 0) takes part in a run only while i + 1 < the run's thread count.
 struct band_pool {
-    std::mutex mutex;                   // for sleeping and waking only
-    std::condition_variable wake[max_band_threads];   // one to a worker
-    std::condition_variable done;
+    band_sleep worker_sleep[max_band_threads];
+    band_sleep caller_sleep;            // waiting for the last band of a run
     std::vector<std::thread> threads;
     int32_t count = 1;                  // the caller and count - 1 workers
     int32_t caller_processor = -1;      // where the caller ran when the first worker started
@@ -129,18 +151,16 @@ struct band_pool {
             if (!ticket.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
             routine(first_band + t.next);
-            if (bands_done.fetch_add(1, std::memory_order_acq_rel) + 1 == t.bands) {
-                // The last band: the caller may be asleep waiting for it.
-                std::lock_guard<std::mutex> lock(mutex);
-                done.notify_one();
-            }
+            // The last band: the caller may be asleep waiting for it.
+            if (bands_done.fetch_add(1) + 1 == t.bands)
+                wake(caller_sleep);
             w = ticket.load(std::memory_order_acquire);
         }
     }
     // A run this worker has not yet seen and takes part in.
     bool wanted(int32_t index, uint32_t seen, uint32_t& run) const
     {
-        run_ticket t = unpack_ticket(ticket.load(std::memory_order_acquire));
+        run_ticket t = unpack_ticket(ticket.load());
         run = t.generation;
         return t.generation != seen && index + 1 < t.threads && t.next < t.bands;
     }
@@ -149,7 +169,7 @@ struct band_pool {
         uint32_t seen = 0;
         for (;;) {
             uint32_t run = 0;
-            wait_for(worker_spin, mutex, wake[index], [&] { return quit.load(std::memory_order_acquire) || wanted(index, seen, run); });
+            wait_for(worker_spin, worker_sleep[index], [&] { return quit.load() || wanted(index, seen, run); });
             if (quit.load(std::memory_order_acquire))
                 return;
             seen = run;
@@ -158,12 +178,9 @@ struct band_pool {
     }
     void stop()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit.store(true, std::memory_order_release);
-        }
-        for (std::condition_variable& w : wake)
-            w.notify_all();
+        quit.store(true);
+        for (band_sleep& s : worker_sleep)
+            wake(s);
         for (std::thread& t : threads)
             t.join();
         threads.clear();
@@ -190,16 +207,11 @@ struct band_pool {
         routine = r;
         first_band = first;
         bands_done.store(0, std::memory_order_relaxed);
-        ticket.store(pack_ticket({generation, count, band_count, 0}), std::memory_order_release);
-        if (count > 1) {
-            // Under the mutex, so that a worker going to sleep either sees the ticket first or
-            // is asleep when it is told.
-            std::lock_guard<std::mutex> lock(mutex);
-            for (int32_t i = 0; i + 1 < count; ++i)
-                wake[i].notify_one();
-        }
+        ticket.store(pack_ticket({generation, count, band_count, 0}));
+        for (int32_t i = 0; i + 1 < count; ++i)
+            wake(worker_sleep[i]);
         take_bands(generation);
-        wait_for(caller_spin, mutex, done, [&] { return bands_done.load(std::memory_order_acquire) == band_count; });
+        wait_for(caller_spin, caller_sleep, [&] { return bands_done.load() == band_count; });
     }
     ~band_pool() { stop(); }
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <time.h>
 
 using namespace platform;
 
@@ -123,4 +125,28 @@ TEST(band_threads, workers_keep_to_the_processors_after_the_callers)
     const int32_t one[] = {5};
     EXPECT_EQ(band_worker_processor(one, 1, 5, 0), -1);
     EXPECT_EQ(band_worker_processor(nullptr, 0, 0, 0), -1);
+}
+
+static void idle_band(int32_t)
+{
+}
+
+static double process_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Threads out of work wait only a moment before they sleep: once that has passed, a pool of eight
+// with no run takes next to no processor time, where one spinning thread would take all of it.
+TEST(band_threads, an_idle_pool_sleeps)
+{
+    set_band_threads(8);
+    run_bands(64, idle_band);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double before = process_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(process_seconds() - before, 0.1);
+    set_band_threads(1);
 }
