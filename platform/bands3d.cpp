@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 #include <immintrin.h>
 #include <pthread.h>
 #include <sched.h>
+
+#include "platform/thread.h"
 
 namespace platform {
 
@@ -23,46 +23,90 @@ constexpr int32_t max_band_threads = 64;
 constexpr auto worker_spin = std::chrono::microseconds(500);
 constexpr auto caller_spin = std::chrono::microseconds(2000);
 
-// The run in progress as one word, so that a thread claims a band and learns that it belongs to
-// the run it joined in one step: generation of the run, how many threads take part, how many
-// bands it has and the next band to claim. Claims that fail leave the word as it is, so the
-// next band never passes the band count.
+// The run in progress as one word: generation of the run, how many threads take part and how
+// many bands it has.
 struct run_ticket {
     uint32_t generation;    // 24 bits
     int32_t threads;        // 1 to 64
     int32_t bands;          // below 2^16
-    int32_t next;
 };
 static uint64_t pack_ticket(const run_ticket& t)
 {
     return uint64_t{t.generation & 0xFFFFFF} << 40 | uint64_t(static_cast<uint32_t>(t.threads)) << 32 |
-           uint64_t(static_cast<uint32_t>(t.bands)) << 16 | static_cast<uint32_t>(t.next);
+           uint64_t(static_cast<uint32_t>(t.bands)) << 16;
 }
 static run_ticket unpack_ticket(uint64_t w)
 {
-    return {static_cast<uint32_t>(w >> 40), static_cast<int32_t>(w >> 32 & 0xFF),
-            static_cast<int32_t>(w >> 16 & 0xFFFF), static_cast<int32_t>(w & 0xFFFF)};
+    return {static_cast<uint32_t>(w >> 40), static_cast<int32_t>(w >> 32 & 0xFF), static_cast<int32_t>(w >> 16 & 0xFFFF)};
 }
 constexpr int32_t max_run_bands = 0xFFFF;
 
-// Waits, first spinning and then on the condition under the mutex, until ready() holds. The spin
-// gives the processor away now and then, for when there are more threads than processors.
+// A run's bands are shared out in order, an equal count of consecutive bands to each thread, the
+// caller's first: a thread takes its own from the front, so that it draws the same rows frame
+// after frame and finds them in its cache, and once out of its own takes from the back of the
+// share with most left. A share as one word, so that a thread claims a band and learns that it
+// belongs to the run it joined in one step: generation of the run, the next band from the front
+// and one past the next from the back. Claims that fail leave the word as it is.
+struct band_share {
+    uint32_t generation;    // 24 bits
+    int32_t front;
+    int32_t back;
+};
+static uint64_t pack_share(const band_share& s)
+{
+    return uint64_t{s.generation & 0xFFFFFF} << 32 | uint64_t(static_cast<uint32_t>(s.front)) << 16 |
+           static_cast<uint32_t>(s.back);
+}
+static band_share unpack_share(uint64_t w)
+{
+    return {static_cast<uint32_t>(w >> 32), static_cast<int32_t>(w >> 16 & 0xFFFF), static_cast<int32_t>(w & 0xFFFF)};
+}
+// A share to a cache line, so that claims on one do not slow claims on another.
+struct alignas(64) share_word {
+    std::atomic<uint64_t> word{0};
+};
+
+// A thread's sleep: the word it sleeps on, which whoever wakes it changes first, and whether it
+// is asleep or about to be. A sleep to a cache line, so that waking one disturbs no other.
+struct alignas(64) band_sleep {
+    std::atomic<int32_t> word{0};
+    std::atomic<bool> asleep{false};
+};
+
+// Waits, first spinning and then asleep, until ready() holds. Whoever makes ready() hold then
+// calls wake, which costs nothing while the waiter spins. The spin never gives the processor
+// away: on a busy machine a thread that yields gets it back only a time slice later, while one
+// woken from sleep gets it at once.
 template <class Ready>
-static void wait_for(std::chrono::microseconds spin, std::mutex& mutex, std::condition_variable& wake, Ready ready)
+static void wait_for(std::chrono::microseconds spin, band_sleep& sleep, Ready ready)
 {
     auto until = std::chrono::steady_clock::now() + spin;
     for (int32_t i = 1;; ++i) {
         if (ready())
             return;
         _mm_pause();
-        if (i % 64 != 0)
-            continue;
-        if (std::chrono::steady_clock::now() > until)
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
-        std::this_thread::yield();
     }
-    std::unique_lock<std::mutex> lock(mutex);
-    wake.wait(lock, ready);
+    // Marked asleep before ready() is tested, and the waker makes ready() hold before it looks at
+    // the mark, all in one order (sequentially consistent): one of the two sees the other's
+    // write, so no wake-up is missed.
+    for (;;) {
+        sleep.asleep.store(true);
+        int32_t seen = sleep.word.load();
+        if (ready())
+            break;
+        wait_on_word(reinterpret_cast<int32_t*>(&sleep.word), seen, -1);
+    }
+    sleep.asleep.store(false);
+}
+
+static void wake(band_sleep& sleep)
+{
+    if (!sleep.asleep.load())
+        return;
+    sleep.word.fetch_add(1);
+    wake_word(reinterpret_cast<int32_t*>(&sleep.word));
 }
 
 int32_t band_worker_processor(const int32_t* allowed, int32_t allowed_count, int32_t caller_processor, int32_t index)
@@ -103,14 +147,14 @@ static void keep_to_processor(std::thread& thread, int32_t index, int32_t caller
 // leaves the rest asleep, so that changing the count between frames costs no thread start-up.
 // Worker i (from 0) takes part in a run only while i + 1 < the run's thread count.
 struct band_pool {
-    std::mutex mutex;                   // for sleeping and waking only
-    std::condition_variable wake[max_band_threads];   // one to a worker
-    std::condition_variable done;
+    band_sleep worker_sleep[max_band_threads];
+    band_sleep caller_sleep;            // waiting for the last band of a run
     std::vector<std::thread> threads;
     int32_t count = 1;                  // the caller and count - 1 workers
     int32_t caller_processor = -1;      // where the caller ran when the first worker started
     uint32_t generation = 0;            // of the latest run
     std::atomic<uint64_t> ticket{0};
+    share_word shares[max_band_threads];    // of the run in progress, one to a thread
     std::atomic<int32_t> bands_done{0}; // of the run in progress
     std::atomic<bool> quit{false};
     // Written by the caller before it publishes the ticket of a run, and read only by a thread
@@ -118,52 +162,80 @@ struct band_pool {
     band_routine routine = nullptr;
     int32_t first_band = 0;             // of the routine's bands, the one the run's band 0 is
 
-    // Runs bands of the run of this generation while any is left.
-    void take_bands(uint32_t run)
+    // Takes a band of share k of the run, from its front or its back; false when none is left.
+    bool claim(int32_t k, uint32_t run, bool from_front, int32_t& band)
     {
-        uint64_t w = ticket.load(std::memory_order_acquire);
+        uint64_t w = shares[k].word.load(std::memory_order_acquire);
         for (;;) {
-            run_ticket t = unpack_ticket(w);
-            if ((t.generation != (run & 0xFFFFFF)) || t.next >= t.bands)
-                return;
-            if (!ticket.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-                continue;
-            routine(first_band + t.next);
-            if (bands_done.fetch_add(1, std::memory_order_acq_rel) + 1 == t.bands) {
-                // The last band: the caller may be asleep waiting for it.
-                std::lock_guard<std::mutex> lock(mutex);
-                done.notify_one();
-            }
-            w = ticket.load(std::memory_order_acquire);
+            band_share s = unpack_share(w);
+            if (s.generation != (run & 0xFFFFFF) || s.front >= s.back)
+                return false;
+            band_share next = s;
+            if (from_front)
+                band = next.front++;
+            else
+                band = --next.back;
+            if (shares[k].word.compare_exchange_weak(w, pack_share(next), std::memory_order_acq_rel,
+                                                     std::memory_order_acquire))
+                return true;
+        }
+    }
+    // The share of the run with most bands left, or -1 when none is left.
+    int32_t fullest_share(uint32_t run, int32_t threads) const
+    {
+        int32_t fullest = -1, most = 0;
+        for (int32_t k = 0; k < threads; ++k) {
+            band_share s = unpack_share(shares[k].word.load(std::memory_order_acquire));
+            if (s.generation == (run & 0xFFFFFF) && s.back - s.front > most)
+                fullest = k, most = s.back - s.front;
+        }
+        return fullest;
+    }
+    void run_band(int32_t band, int32_t bands)
+    {
+        routine(first_band + band);
+        // The last band: the caller may be asleep waiting for it.
+        if (bands_done.fetch_add(1) + 1 == bands)
+            wake(caller_sleep);
+    }
+    // Runs bands of the run of this generation while any is left: those of share own first.
+    void take_bands(uint32_t run, int32_t own)
+    {
+        run_ticket t = unpack_ticket(ticket.load(std::memory_order_acquire));
+        if (t.generation != (run & 0xFFFFFF))
+            return;
+        int32_t band = 0;
+        while (claim(own, run, true, band))
+            run_band(band, t.bands);
+        for (int32_t k = fullest_share(run, t.threads); k >= 0; k = fullest_share(run, t.threads)) {
+            if (claim(k, run, false, band))
+                run_band(band, t.bands);
         }
     }
     // A run this worker has not yet seen and takes part in.
     bool wanted(int32_t index, uint32_t seen, uint32_t& run) const
     {
-        run_ticket t = unpack_ticket(ticket.load(std::memory_order_acquire));
+        run_ticket t = unpack_ticket(ticket.load());
         run = t.generation;
-        return t.generation != seen && index + 1 < t.threads && t.next < t.bands;
+        return t.generation != seen && index + 1 < t.threads;
     }
     void worker(int32_t index)
     {
         uint32_t seen = 0;
         for (;;) {
             uint32_t run = 0;
-            wait_for(worker_spin, mutex, wake[index], [&] { return quit.load(std::memory_order_acquire) || wanted(index, seen, run); });
+            wait_for(worker_spin, worker_sleep[index], [&] { return quit.load() || wanted(index, seen, run); });
             if (quit.load(std::memory_order_acquire))
                 return;
             seen = run;
-            take_bands(run);
+            take_bands(run, index + 1);
         }
     }
     void stop()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit.store(true, std::memory_order_release);
-        }
-        for (std::condition_variable& w : wake)
-            w.notify_all();
+        quit.store(true);
+        for (band_sleep& s : worker_sleep)
+            wake(s);
         for (std::thread& t : threads)
             t.join();
         threads.clear();
@@ -190,16 +262,15 @@ struct band_pool {
         routine = r;
         first_band = first;
         bands_done.store(0, std::memory_order_relaxed);
-        ticket.store(pack_ticket({generation, count, band_count, 0}), std::memory_order_release);
-        if (count > 1) {
-            // Under the mutex, so that a worker going to sleep either sees the ticket first or
-            // is asleep when it is told.
-            std::lock_guard<std::mutex> lock(mutex);
-            for (int32_t i = 0; i + 1 < count; ++i)
-                wake[i].notify_one();
+        for (int32_t k = 0; k < count; ++k) {
+            band_share share = {generation, band_count * k / count, band_count * (k + 1) / count};
+            shares[k].word.store(pack_share(share), std::memory_order_relaxed);
         }
-        take_bands(generation);
-        wait_for(caller_spin, mutex, done, [&] { return bands_done.load(std::memory_order_acquire) == band_count; });
+        ticket.store(pack_ticket({generation, count, band_count}));
+        for (int32_t i = 0; i + 1 < count; ++i)
+            wake(worker_sleep[i]);
+        take_bands(generation, 0);
+        wait_for(caller_spin, caller_sleep, [&] { return bands_done.load() == band_count; });
     }
     ~band_pool() { stop(); }
 };

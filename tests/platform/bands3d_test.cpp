@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <time.h>
 
 using namespace platform;
 
@@ -123,4 +125,71 @@ TEST(band_threads, workers_keep_to_the_processors_after_the_callers)
     const int32_t one[] = {5};
     EXPECT_EQ(band_worker_processor(one, 1, 5, 0), -1);
     EXPECT_EQ(band_worker_processor(nullptr, 0, 0, 0), -1);
+}
+
+// Each thread's first band of a run holds it until every thread of the run has one, so that all
+// are there from the start: each then starts at the front of its own share (an equal count of
+// consecutive bands, the caller's first), and the same thread owns the same share run after run.
+constexpr int32_t share_threads = 4, share_bands = 12;
+static std::atomic<int32_t> threads_started, share_run;
+static thread_local int32_t started_in_run = -1;
+static std::thread::id started_at[share_bands];
+
+static void meet_at_first_band(int32_t band)
+{
+    int32_t run = share_run.load();
+    if (started_in_run == run)
+        return;
+    started_in_run = run;
+    started_at[band] = std::this_thread::get_id();
+    threads_started.fetch_add(1);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (threads_started.load() < share_threads && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+}
+
+TEST(band_threads, each_thread_starts_at_the_front_of_the_same_share_of_bands_every_run)
+{
+    set_band_threads(share_threads);
+    std::thread::id owner[share_threads];
+    for (int32_t run = 0; run < 20; ++run) {
+        share_run.store(run);
+        threads_started.store(0);
+        for (auto& id : started_at)
+            id = std::thread::id();
+        run_bands(share_bands, meet_at_first_band);
+        for (int32_t k = 0; k < share_threads; ++k) {
+            std::thread::id at_front = started_at[k * share_bands / share_threads];
+            EXPECT_NE(at_front, std::thread::id()) << "run " << run << " share " << k;
+            if (run == 0)
+                owner[k] = at_front;
+            EXPECT_EQ(at_front, owner[k]) << "run " << run << " share " << k;
+        }
+        EXPECT_EQ(started_at[0], std::this_thread::get_id()) << "run " << run;
+    }
+    set_band_threads(1);
+}
+
+static void idle_band(int32_t)
+{
+}
+
+static double process_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Threads out of work wait only a moment before they sleep: once that has passed, a pool of eight
+// with no run takes next to no processor time, where one spinning thread would take all of it.
+TEST(band_threads, an_idle_pool_sleeps)
+{
+    set_band_threads(8);
+    run_bands(64, idle_band);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double before = process_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(process_seconds() - before, 0.1);
+    set_band_threads(1);
 }

@@ -824,13 +824,14 @@ std::vector<uint16_t> busy_scene(int threads, bool small = false)
 TEST(device3d_threads, bands_on_several_threads_draw_exactly_what_one_thread_draws)
 {
     std::vector<uint16_t> one = busy_scene(1);
-    for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads) == one) << threads << " threads";
+    // Up to parts of the rows shorter than the least band, on more threads than bands.
+    for (int threads : {2, 3, 5, 8, 13}) EXPECT_TRUE(busy_scene(threads) == one) << threads << " threads";
 }
 
 TEST(device3d_threads, many_small_triangles_on_several_threads_draw_exactly_what_one_thread_draws)
 {
     std::vector<uint16_t> one = busy_scene(1, true);
-    for (int threads : {2, 3, 5}) EXPECT_TRUE(busy_scene(threads, true) == one) << threads << " threads";
+    for (int threads : {2, 3, 5, 8, 13}) EXPECT_TRUE(busy_scene(threads, true) == one) << threads << " threads";
 }
 
 // Draws points, lines and triangles of every kind and culling, many of them ending near the edge
