@@ -23,48 +23,27 @@ constexpr int32_t max_band_threads = 64;
 constexpr auto worker_spin = std::chrono::microseconds(500);
 constexpr auto caller_spin = std::chrono::microseconds(2000);
 
-// The run in progress as one word: generation of the run, how many threads take part and how
-// many bands it has.
+// The run in progress as one word, so that a thread claims a band and learns that it belongs to
+// the run it joined in one step: generation of the run, how many threads take part, how many
+// bands it has and the next band to claim. Claims that fail leave the word as it is, so the
+// next band never passes the band count.
 struct run_ticket {
     uint32_t generation;    // 24 bits
     int32_t threads;        // 1 to 64
     int32_t bands;          // below 2^16
+    int32_t next;
 };
 static uint64_t pack_ticket(const run_ticket& t)
 {
     return uint64_t{t.generation & 0xFFFFFF} << 40 | uint64_t(static_cast<uint32_t>(t.threads)) << 32 |
-           uint64_t(static_cast<uint32_t>(t.bands)) << 16;
+           uint64_t(static_cast<uint32_t>(t.bands)) << 16 | static_cast<uint32_t>(t.next);
 }
 static run_ticket unpack_ticket(uint64_t w)
 {
-    return {static_cast<uint32_t>(w >> 40), static_cast<int32_t>(w >> 32 & 0xFF), static_cast<int32_t>(w >> 16 & 0xFFFF)};
+    return {static_cast<uint32_t>(w >> 40), static_cast<int32_t>(w >> 32 & 0xFF),
+            static_cast<int32_t>(w >> 16 & 0xFFFF), static_cast<int32_t>(w & 0xFFFF)};
 }
 constexpr int32_t max_run_bands = 0xFFFF;
-
-// A run's bands are shared out in order, an equal count of consecutive bands to each thread, the
-// caller's first: a thread takes its own from the front, so that it draws the same rows frame
-// after frame and finds them in its cache, and once out of its own takes from the back of the
-// share with most left. A share as one word, so that a thread claims a band and learns that it
-// belongs to the run it joined in one step: generation of the run, the next band from the front
-// and one past the next from the back. Claims that fail leave the word as it is.
-struct band_share {
-    uint32_t generation;    // 24 bits
-    int32_t front;
-    int32_t back;
-};
-static uint64_t pack_share(const band_share& s)
-{
-    return uint64_t{s.generation & 0xFFFFFF} << 32 | uint64_t(static_cast<uint32_t>(s.front)) << 16 |
-           static_cast<uint32_t>(s.back);
-}
-static band_share unpack_share(uint64_t w)
-{
-    return {static_cast<uint32_t>(w >> 32), static_cast<int32_t>(w >> 16 & 0xFFFF), static_cast<int32_t>(w & 0xFFFF)};
-}
-// A share to a cache line, so that claims on one do not slow claims on another.
-struct alignas(64) share_word {
-    std::atomic<uint64_t> word{0};
-};
 
 // A thread's sleep: the word it sleeps on, which whoever wakes it changes first, and whether it
 // is asleep or about to be. A sleep to a cache line, so that waking one disturbs no other.
@@ -154,7 +133,6 @@ struct band_pool {
     int32_t caller_processor = -1;      // where the caller ran when the first worker started
     uint32_t generation = 0;            // of the latest run
     std::atomic<uint64_t> ticket{0};
-    share_word shares[max_band_threads];    // of the run in progress, one to a thread
     std::atomic<int32_t> bands_done{0}; // of the run in progress
     std::atomic<bool> quit{false};
     // Written by the caller before it publishes the ticket of a run, and read only by a thread
@@ -162,54 +140,21 @@ struct band_pool {
     band_routine routine = nullptr;
     int32_t first_band = 0;             // of the routine's bands, the one the run's band 0 is
 
-    // Takes a band of share k of the run, from its front or its back; false when none is left.
-    bool claim(int32_t k, uint32_t run, bool from_front, int32_t& band)
+    // Runs bands of the run of this generation while any is left.
+    void take_bands(uint32_t run)
     {
-        uint64_t w = shares[k].word.load(std::memory_order_acquire);
+        uint64_t w = ticket.load(std::memory_order_acquire);
         for (;;) {
-            band_share s = unpack_share(w);
-            if (s.generation != (run & 0xFFFFFF) || s.front >= s.back)
-                return false;
-            band_share next = s;
-            if (from_front)
-                band = next.front++;
-            else
-                band = --next.back;
-            if (shares[k].word.compare_exchange_weak(w, pack_share(next), std::memory_order_acq_rel,
-                                                     std::memory_order_acquire))
-                return true;
-        }
-    }
-    // The share of the run with most bands left, or -1 when none is left.
-    int32_t fullest_share(uint32_t run, int32_t threads) const
-    {
-        int32_t fullest = -1, most = 0;
-        for (int32_t k = 0; k < threads; ++k) {
-            band_share s = unpack_share(shares[k].word.load(std::memory_order_acquire));
-            if (s.generation == (run & 0xFFFFFF) && s.back - s.front > most)
-                fullest = k, most = s.back - s.front;
-        }
-        return fullest;
-    }
-    void run_band(int32_t band, int32_t bands)
-    {
-        routine(first_band + band);
-        // The last band: the caller may be asleep waiting for it.
-        if (bands_done.fetch_add(1) + 1 == bands)
-            wake(caller_sleep);
-    }
-    // Runs bands of the run of this generation while any is left: those of share own first.
-    void take_bands(uint32_t run, int32_t own)
-    {
-        run_ticket t = unpack_ticket(ticket.load(std::memory_order_acquire));
-        if (t.generation != (run & 0xFFFFFF))
-            return;
-        int32_t band = 0;
-        while (claim(own, run, true, band))
-            run_band(band, t.bands);
-        for (int32_t k = fullest_share(run, t.threads); k >= 0; k = fullest_share(run, t.threads)) {
-            if (claim(k, run, false, band))
-                run_band(band, t.bands);
+            run_ticket t = unpack_ticket(w);
+            if ((t.generation != (run & 0xFFFFFF)) || t.next >= t.bands)
+                return;
+            if (!ticket.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            routine(first_band + t.next);
+            // The last band: the caller may be asleep waiting for it.
+            if (bands_done.fetch_add(1) + 1 == t.bands)
+                wake(caller_sleep);
+            w = ticket.load(std::memory_order_acquire);
         }
     }
     // A run this worker has not yet seen and takes part in.
@@ -217,7 +162,7 @@ struct band_pool {
     {
         run_ticket t = unpack_ticket(ticket.load());
         run = t.generation;
-        return t.generation != seen && index + 1 < t.threads;
+        return t.generation != seen && index + 1 < t.threads && t.next < t.bands;
     }
     void worker(int32_t index)
     {
@@ -228,7 +173,7 @@ struct band_pool {
             if (quit.load(std::memory_order_acquire))
                 return;
             seen = run;
-            take_bands(run, index + 1);
+            take_bands(run);
         }
     }
     void stop()
@@ -262,14 +207,10 @@ struct band_pool {
         routine = r;
         first_band = first;
         bands_done.store(0, std::memory_order_relaxed);
-        for (int32_t k = 0; k < count; ++k) {
-            band_share share = {generation, band_count * k / count, band_count * (k + 1) / count};
-            shares[k].word.store(pack_share(share), std::memory_order_relaxed);
-        }
-        ticket.store(pack_ticket({generation, count, band_count}));
+        ticket.store(pack_ticket({generation, count, band_count, 0}));
         for (int32_t i = 0; i + 1 < count; ++i)
             wake(worker_sleep[i]);
-        take_bands(generation, 0);
+        take_bands(generation);
         wait_for(caller_spin, caller_sleep, [&] { return bands_done.load() == band_count; });
     }
     ~band_pool() { stop(); }

@@ -3,12 +3,10 @@
 #include <cstdint>
 
 // The band thread pool of the 3D device: runs a routine once for every band of rows of a frame,
-// on the pool's threads and the caller's. The bands of a run are shared out in order, an equal
-// count of consecutive bands to each thread of the run (the caller's first, then each worker's in
-// turn, the same every run): a thread takes its own from the first on, then helps with the
-// others', from the last band of the share with most left, until none is left. Which thread runs
-// a band changes nothing; the bands of one run may run at the same time. Threads out of work wait
-// a moment for the next run before they sleep, so an idle pool takes no processor time.
+// on the pool's threads and the caller's, which take bands in order, each the next one left, until
+// none is left. Which thread runs a band changes nothing; the bands of one run may run at the same
+// time. Threads out of work wait a moment for the next run before they sleep, so an idle pool
+// takes no processor time.
 
 namespace platform {
 
@@ -19,9 +17,7 @@ using band_routine = void (*)(int32_t band);
 void set_band_threads(int32_t threads);
 int32_t band_threads();
 
-// Returns once routine has run for every band from 0 to one before bands. Of a run on n threads,
-// thread k (the caller 0, worker i thread i + 1) owns the bands from k * bands / n to one before
-// (k + 1) * bands / n (of each 65,535 bands, where there are more).
+// Returns once routine has run for every band from 0 to one before bands.
 void run_bands(int32_t bands, band_routine routine);
 
 // Each worker keeps to a processor of its own, so that a woken worker never lands on a processor

@@ -482,60 +482,31 @@ static void draw_band(int32_t b)
 }
 
 // Bands hold at most about this many bytes of colour and depth, so that a band's rows stay in
-// the cache through all the layers of a frame. One thread takes bands of one height. Several
-// share the rows out, an equal part to each, in as many bands each (see run_bands): a thread
-// draws its own part from the top, and then helps with what is left of the others' from their
-// bottoms, so each part's bands grow shorter towards its bottom (each half of what is left of the
-// part), and the threads still end close together, whenever each one started.
+// the cache through all the layers of a frame. One thread takes bands of one height. Several take
+// them in order, first come first served, and the heights fall towards the end of the target
+// (each an equal share of what is left between the threads), so that most of the frame goes in
+// tall bands and the threads still end close together, whenever each one started.
 constexpr int32_t band_cache_bytes = 256 * 1024;
 constexpr int32_t least_band_rows = 8;
-
-// The heights of the bands of one thread's part of this many rows.
-static void part_band_heights(int32_t rows, int32_t cache_rows, std::vector<int32_t>& heights)
-{
-    heights.clear();
-    for (int32_t left = rows; left > 0; left -= heights.back())
-        heights.push_back(left < 2 * least_band_rows ? left : std::clamp((left + 1) / 2, least_band_rows, cache_rows));
-}
-
-static void add_band(int32_t top, int32_t h)
-{
-    for (int32_t r = top; r < top + h; ++r)
-        row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
-    band_top.push_back(top);
-}
 
 static void lay_out_bands(int32_t rows, int32_t width, int32_t threads)
 {
     int32_t row_bytes = std::max(width, 1) * static_cast<int32_t>(sizeof(uint16_t) + sizeof(float));
     int32_t cache_rows = std::max(band_cache_bytes / row_bytes, least_band_rows);
+    int32_t one_thread_bands = std::max((rows + cache_rows - 1) / cache_rows, 1);
+    int32_t even = (rows + one_thread_bands - 1) / one_thread_bands;
     band_top.clear();
-    rows = std::max(rows, 0);
-    row_band.resize(static_cast<size_t>(rows));
-    // Parts shorter than the least band height go in bands of that height, as one thread's.
-    int32_t part = rows / std::max(threads, 1);
-    if (threads <= 1 || part < least_band_rows) {
-        int32_t most = threads <= 1 ? cache_rows : least_band_rows;
-        int32_t one_thread_bands = std::max((rows + most - 1) / most, 1);
-        int32_t even = (rows + one_thread_bands - 1) / one_thread_bands;
-        for (int32_t top = 0; top < rows; top += even)
-            add_band(top, std::min(even, rows - top));
-        band_top.push_back(rows);
-        return;
+    row_band.resize(static_cast<size_t>(std::max(rows, 0)));
+    for (int32_t top = 0; top < rows;) {
+        int32_t left = rows - top;
+        int32_t h = threads <= 1 ? even : std::clamp((left + threads - 1) / threads, least_band_rows, cache_rows);
+        h = std::min(h, left);
+        for (int32_t r = top; r < top + h; ++r)
+            row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
+        band_top.push_back(top);
+        top += h;
     }
-    // Every part has the bands of the shortest one, the first of them taller by its extra row.
-    static std::vector<int32_t> heights;
-    part_band_heights(part, cache_rows, heights);
-    for (int32_t k = 0; k < threads; ++k) {
-        int32_t top = static_cast<int32_t>(int64_t{rows} * k / threads);
-        int32_t extra = static_cast<int32_t>(int64_t{rows} * (k + 1) / threads) - top - part;
-        for (size_t i = 0; i < heights.size(); ++i) {
-            int32_t h = heights[i] + (i == 0 ? extra : 0);
-            add_band(top, h);
-            top += h;
-        }
-    }
-    band_top.push_back(rows);
+    band_top.push_back(std::max(rows, 0));
 }
 
 static int32_t band_count()

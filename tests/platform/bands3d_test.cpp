@@ -127,49 +127,6 @@ TEST(band_threads, workers_keep_to_the_processors_after_the_callers)
     EXPECT_EQ(band_worker_processor(nullptr, 0, 0, 0), -1);
 }
 
-// Each thread's first band of a run holds it until every thread of the run has one, so that all
-// are there from the start: each then starts at the front of its own share (an equal count of
-// consecutive bands, the caller's first), and the same thread owns the same share run after run.
-constexpr int32_t share_threads = 4, share_bands = 12;
-static std::atomic<int32_t> threads_started, share_run;
-static thread_local int32_t started_in_run = -1;
-static std::thread::id started_at[share_bands];
-
-static void meet_at_first_band(int32_t band)
-{
-    int32_t run = share_run.load();
-    if (started_in_run == run)
-        return;
-    started_in_run = run;
-    started_at[band] = std::this_thread::get_id();
-    threads_started.fetch_add(1);
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (threads_started.load() < share_threads && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::yield();
-}
-
-TEST(band_threads, each_thread_starts_at_the_front_of_the_same_share_of_bands_every_run)
-{
-    set_band_threads(share_threads);
-    std::thread::id owner[share_threads];
-    for (int32_t run = 0; run < 20; ++run) {
-        share_run.store(run);
-        threads_started.store(0);
-        for (auto& id : started_at)
-            id = std::thread::id();
-        run_bands(share_bands, meet_at_first_band);
-        for (int32_t k = 0; k < share_threads; ++k) {
-            std::thread::id at_front = started_at[k * share_bands / share_threads];
-            EXPECT_NE(at_front, std::thread::id()) << "run " << run << " share " << k;
-            if (run == 0)
-                owner[k] = at_front;
-            EXPECT_EQ(at_front, owner[k]) << "run " << run << " share " << k;
-        }
-        EXPECT_EQ(started_at[0], std::this_thread::get_id()) << "run " << run;
-    }
-    set_band_threads(1);
-}
-
 static void idle_band(int32_t)
 {
 }
