@@ -42,7 +42,7 @@ static void build_full_pool()
         return;
     destroy_root_object();
     for (int32_t i = 0; i < max_objects; i++)
-        if (object_used[i] == 1 && !object_data[i].parent)
+        if (object_alive(&object_data[i]) && !object_data[i].parent)
             destroy_object(&object_data[i]);
     created = 0;
     video_screen_x_min = 0;
