@@ -1,6 +1,8 @@
 // platform/lanes3d.h
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <immintrin.h>
 
 #include "platform/span3d.h"
@@ -307,6 +309,65 @@ struct avx2_lanes {
             _mm_store_si128(reinterpret_cast<__m128i*>(w), packed);
             p[n - 1] = w[n - 1];
         }
+    }
+};
+
+
+// Four pixels to a 128-bit register with the instructions that come with AVX2: SSE2's lanes
+// where they are as good, blends, shuffles, 32-bit products, widening loads and masked ones
+// where SSE2 needs several instructions. For the spans too short for a group of eight and the
+// last pixels of the others (see lane_spans), where a processor that splits each 256-bit
+// operation in two shades a group of four for about half what a group of eight costs.
+struct avx2_four_lanes : sse2_lanes {
+    static constexpr bool masked = true;
+    lane_op I floor(const F& a) { return _mm_cvttps_epi32(_mm_floor_ps(a)); }
+    lane_op I select(const I& m, const I& a, const I& b) { return _mm_blendv_epi8(b, a, m); }
+    lane_op F select(const F& m, const F& a, const F& b) { return _mm_blendv_ps(b, a, m); }
+    lane_op I mullo32(const I& a, const I& b) { return _mm_mullo_epi32(a, b); }
+    lane_op I high_halves(const I& a)
+    {
+        const I pick = _mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+        return _mm_shuffle_epi8(a, pick);
+    }
+    lane_op I join_halves(const I& a, const I& b) { return _mm_blend_epi16(a, b, 0xAA); }
+    lane_op I load_pixels(const uint16_t* p)
+    {
+        return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
+    lane_op void store_pixels(uint16_t* p, const I& v)
+    {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi32(v, v));
+    }
+    // The first n (1 to 3) depths or pixels of a short span, nothing past them read or written:
+    // the pixels as a 32-bit pair where there are two, and an odd last one on its own.
+    lane_op I first(int32_t n) { return _mm_cmpgt_epi32(_mm_set1_epi32(n), index_ramp()); }
+    lane_op F fload_first(const float* p, int32_t n) { return _mm_maskload_ps(p, first(n)); }
+    lane_op void fstore_first(float* p, const F& v, int32_t n) { _mm_maskstore_ps(p, first(n), v); }
+    lane_op I load_pixels_first(const uint16_t* p, int32_t n)
+    {
+        __m128i v = _mm_setzero_si128();
+        if (n >= 2) {
+            uint32_t pair;
+            std::memcpy(&pair, p, sizeof pair);
+            v = _mm_cvtsi32_si128(static_cast<int>(pair));
+        }
+        if (n == 1)
+            v = _mm_insert_epi16(v, p[0], 0);
+        else if (n == 3)
+            v = _mm_insert_epi16(v, p[2], 2);
+        return _mm_cvtepu16_epi32(v);
+    }
+    lane_op void store_pixels_first(uint16_t* p, const I& v, int32_t n)
+    {
+        __m128i packed = _mm_packus_epi32(v, v);
+        if (n >= 2) {
+            auto pair = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+            std::memcpy(p, &pair, sizeof pair);
+        }
+        if (n == 1)
+            p[0] = static_cast<uint16_t>(_mm_extract_epi16(packed, 0));
+        else if (n == 3)
+            p[2] = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
     }
 };
 
@@ -741,84 +802,141 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// Pixels from..count - 1 of the span at cp and zp in groups of S, a narrower lane type than the
+// span's own: count - from is at most two groups of S and count - from at most one where from is
+// past 0. The groups start at from and end at the span's end, the second over pixels of the first
+// left out; a span shorter than one group is shaded through masked loads and stores.
+template <class S, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void shade_narrow_groups(const pixel_setup& p, const span_start& s,
+                                                                      uint16_t* cp, float* zp, int32_t count,
+                                                                      int32_t from)
+{
+    constexpr int n = S::count;
+    const lane_colour<S> no_extra = {S::zero(), S::zero()};
+    const bool depth_used = Z != z_off || p.z_write;
+    // The channels at pixel j: j steps from the span's start, wrapping as the steps do.
+    auto shade = [&](int32_t j, const typename S::F& live, auto where) __attribute__((always_inline)) {
+        const __m128i at = _mm_set1_epi32(j);
+        lane_channels<S> diffuse, extras;
+        diffuse.start(_mm_add_epi32(s.diffuse, _mm_mullo_epi32(s.diffuse_step, at)), s.diffuse_step);
+        if (p.specular)
+            extras.start(_mm_add_epi32(s.extra, _mm_mullo_epi32(s.extra_step, at)), s.extra_step);
+        else if (Fog)
+            extras.template start_channel<3>(_mm_add_epi32(s.extra, _mm_mullo_epi32(s.extra_step, at)), s.extra_step);
+        lane_colour<S> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+        typename S::F fi = S::fadd(S::ramp(), S::fset(static_cast<float>(j)));
+        shade_lanes<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, where);
+    };
+    if (count < n) {
+        shade(0, S::mask(S::gt32(S::set32(static_cast<uint32_t>(count)), S::index_ramp())),
+              span_lanes_at<S, true>{s, cp, zp, count});
+        return;
+    }
+    int32_t j = from + n < count ? from : count - n;
+    for (;;) {
+        shade(j, S::mask(S::gt32(S::index_ramp(), S::set32(static_cast<uint32_t>(from - j - 1)))),
+              span_lanes_at<S>{s, cp + j, depth_used ? zp + j : nullptr});
+        if (j + n >= count)
+            return;
+        from = j + n;
+        j = count - n;
+    }
+}
+
 // The first count pixels of the span at cp and zp. Whole: count is a multiple of V::count, and
 // only whole groups are shaded (the whole groups of a long span, in pairs of registers; see
-// draw_packed).
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false>
+// draw_packed). Short: a narrower lane type, for a span shorter than a group of V and for the
+// last pixels of a longer one where they fit a group of Short.
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false,
+          class Short = void>
 __attribute__((always_inline)) static inline void shade_span_part(const pixel_setup& p, const span_start& s,
                                                                   uint16_t* cp, float* zp, int32_t count)
 {
     using F = typename V::F;
     constexpr int n = V::count;
-    // Of the extra lanes only what is read is started: all four with a specular colour, the
-    // fog factor alone without one, none without fog either.
-    lane_channels<V> diffuse, extras;
-    diffuse.start(s.diffuse, s.diffuse_step);
-    if (p.specular)
-        extras.start(s.extra, s.extra_step);
-    else if (Fog)
-        extras.template start_channel<3>(s.extra, s.extra_step);
-    const lane_colour<V> no_extra = {V::zero(), V::zero()};
-    // The pixels from i on, of c and z (which may be null when no depth is read or written).
-    auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
-        lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
-        bool depth_used = Z != z_off || p.z_write;
-        shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(
-            p, s, fi, diffuse.colour(), e, live, span_lanes_at<V>{s, c + i, depth_used ? z + i : nullptr});
-    };
-    F fi = V::ramp();
-    if constexpr (Whole) {
-        // Whole groups only: never short.
-    } else if constexpr (V::masked) {
-        if (count < n) {
-            // Too short for a whole group: nothing beyond the span is read or written.
+    constexpr bool narrow_lanes = !std::is_void_v<Short>;
+    int32_t i = 0;
+    // Whether the narrow lanes shade the pixels from i on: one call of them, so that their code
+    // is made once.
+    bool narrow = narrow_lanes && count < n;
+    if (!narrow) {
+        // Of the extra lanes only what is read is started: all four with a specular colour, the
+        // fog factor alone without one, none without fog either.
+        lane_channels<V> diffuse, extras;
+        diffuse.start(s.diffuse, s.diffuse_step);
+        if (p.specular)
+            extras.start(s.extra, s.extra_step);
+        else if (Fog)
+            extras.template start_channel<3>(s.extra, s.extra_step);
+        const lane_colour<V> no_extra = {V::zero(), V::zero()};
+        // The pixels from i on, of c and z (which may be null when no depth is read or written).
+        auto shade = [&](const F& fi, const F& live, uint16_t* c, float* z, int32_t i) __attribute__((always_inline)) {
             lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
-            F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp()));
-            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live,
-                                                                          span_lanes_at<V, true>{s, cp, zp, count});
+            bool depth_used = Z != z_off || p.z_write;
+            shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+                p, s, fi, diffuse.colour(), e, live, span_lanes_at<V>{s, c + i, depth_used ? z + i : nullptr});
+        };
+        F fi = V::ramp();
+        if constexpr (Whole || narrow_lanes) {
+            // Whole groups only, or none short: never a short span here.
+        } else if constexpr (V::masked) {
+            if (count < n) {
+                // Too short for a whole group: nothing beyond the span is read or written.
+                lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+                F live = V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp()));
+                shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live,
+                                                                              span_lanes_at<V, true>{s, cp, zp, count});
+                return;
+            }
+        } else if (count < n) {
+            // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
+            alignas(32) uint16_t c_copy[n] = {};
+            alignas(32) float z_copy[n] = {};
+            for (int32_t k = 0; k < count; ++k)
+                c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
+            shade(fi, V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp())), c_copy,
+                  zp ? z_copy : nullptr, 0);
+            for (int32_t k = 0; k < count; ++k) {
+                cp[k] = c_copy[k];
+                if (zp)
+                    zp[k] = z_copy[k];
+            }
             return;
         }
-    } else if (count < n) {
-        // Too short for a whole group: through a copy, so that nothing beyond the span is touched.
-        alignas(32) uint16_t c_copy[n] = {};
-        alignas(32) float z_copy[n] = {};
-        for (int32_t k = 0; k < count; ++k)
-            c_copy[k] = cp[k], z_copy[k] = zp ? zp[k] : 0.0f;
-        shade(fi, V::mask(V::gt32(V::set32(static_cast<uint32_t>(count)), V::index_ramp())), c_copy,
-              zp ? z_copy : nullptr, 0);
-        for (int32_t k = 0; k < count; ++k) {
-            cp[k] = c_copy[k];
-            if (zp)
-                zp[k] = z_copy[k];
+        const F all = V::mask(V::set32(0xFFFFFFFF));
+        for (; i + n <= count; i += n) {
+            shade(fi, all, cp, zp, i);
+            diffuse.advance();
+            if (p.specular)
+                extras.advance();
+            else if (Fog)
+                extras.advance_fog_only();
+            fi = V::fadd(fi, V::fset(static_cast<float>(n)));
         }
-        return;
+        if (Whole || i == count)
+            return;
+        if constexpr (narrow_lanes)
+            narrow = count - i <= Short::count;
+        if (!narrow) {
+            // The last few pixels: the group of the span's last ones, the pixels already drawn
+            // left out.
+            int32_t back = i + n - count;
+            diffuse.back(s.diffuse_step, back);
+            if (p.specular)
+                extras.back(s.extra_step, back);
+            else if (Fog)
+                extras.back_fog_only(s.extra_step, back);
+            fi = V::fsub(fi, V::fset(static_cast<float>(back)));
+            int32_t j = count - n;
+            shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
+            return;
+        }
     }
-    const F all = V::mask(V::set32(0xFFFFFFFF));
-    int32_t i = 0;
-    for (; i + n <= count; i += n) {
-        shade(fi, all, cp, zp, i);
-        diffuse.advance();
-        if (p.specular)
-            extras.advance();
-        else if (Fog)
-            extras.advance_fog_only();
-        fi = V::fadd(fi, V::fset(static_cast<float>(n)));
-    }
-    if (Whole || i == count)
-        return;
-    // The last few pixels: the group of the span's last ones, the pixels already drawn left out.
-    int32_t back = i + n - count;
-    diffuse.back(s.diffuse_step, back);
-    if (p.specular)
-        extras.back(s.extra_step, back);
-    else if (Fog)
-        extras.back_fog_only(s.extra_step, back);
-    fi = V::fsub(fi, V::fset(static_cast<float>(back)));
-    int32_t j = count - n;
-    shade(fi, V::mask(V::gt32(V::index_ramp(), V::set32(static_cast<uint32_t>(back - 1)))), cp, zp, j);
+    if constexpr (narrow_lanes)
+        shade_narrow_groups<Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, count, i);
 }
 
-template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, class Short = void>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
                                                                   int32_t x2)
@@ -827,7 +945,7 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, s.n);
+    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -836,8 +954,9 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
 
 // The span routines of one lane type, for make_span_part: of any state, or Wrapped, of a state
 // whose texture is wrapped by a mask, narrow and bilinear both ways (see wrapped_bilinear), whose
-// fetch has no branch.
-template <class V, bool Wrapped = false>
+// fetch has no branch. With Short, a narrower lane type, the spans shorter than a group of V go
+// in groups of Short, and so do the last pixels of the others where they fit one group of Short.
+template <class V, bool Wrapped = false, class Short = void>
 struct lane_spans {
     template <bool Textured, int Blend, bool Fog, int Z, bool Perspective>
     struct kind {
@@ -847,7 +966,7 @@ struct lane_spans {
         {
             for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2)
                                     __attribute__((always_inline)) {
-                draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, colour, depth, y, x1, x2);
+                draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, Short>(p, t, colour, depth, y, x1, x2);
             });
         }
     };

@@ -58,12 +58,13 @@ struct raster_state {
     uint64_t serial;
 };
 
-// Every way gives the same pixels; the widest the processor has is the fastest, one at a time is
-// the plain pipeline the others are checked against. Eight at a time needs AVX2; eight with mask
-// registers and sixteen, AVX-512 (F, BW, DQ and VL). Asked of a processor without them, a way
-// falls back to the fastest the processor has.
+// Every way gives the same pixels; the widest the processor has is the fastest (widest takes it),
+// one at a time is the plain pipeline the others are checked against. Eight at a time needs
+// AVX2, as eight with the short spans and the last pixels of the others four at a time does;
+// eight with mask registers and sixteen, AVX-512 (F, BW, DQ and VL). Asked of a processor without
+// them, a way falls back to the fastest the processor has.
 enum : uint8_t { raster_pixels_widest, raster_pixels_four, raster_pixels_one, raster_pixels_eight, raster_pixels_eight_masked,
-                  raster_pixels_sixteen };
+                  raster_pixels_sixteen, raster_pixels_eight_and_four };
 
 // Of the rows inside the clip rectangle, a band draws those from first to one before end.
 struct raster_band {

@@ -124,7 +124,7 @@ static const span_part one_pixel_projective_spans[3] = {
 // resolved), then untextured, affine, projective, and affine and projective for the states of
 // wrapped_bilinear (the same as the two before where a way has none of its own), then blend_off,
 // blend_alpha and blend_any.
-static const span_part* const span_ways[6][5][3] = {
+static const span_part* const span_ways[7][5][3] = {
     {},
     {{&four_pixel_untextured_blend_off_spans, &four_pixel_untextured_blend_alpha_spans, &four_pixel_untextured_blend_any_spans},
      {&four_pixel_affine_blend_off_spans, &four_pixel_affine_blend_alpha_spans, &four_pixel_affine_blend_any_spans},
@@ -157,7 +157,23 @@ static const span_part* const span_ways[6][5][3] = {
       &sixteen_pixel_affine_wrapped_blend_any_spans},
      {&sixteen_pixel_projective_wrapped_blend_off_spans, &sixteen_pixel_projective_wrapped_blend_alpha_spans,
       &sixteen_pixel_projective_wrapped_blend_any_spans}},
+    {{&eight_and_four_pixel_untextured_blend_off_spans, &eight_and_four_pixel_untextured_blend_alpha_spans, &eight_and_four_pixel_untextured_blend_any_spans},
+     {&eight_and_four_pixel_affine_blend_off_spans, &eight_and_four_pixel_affine_blend_alpha_spans, &eight_and_four_pixel_affine_blend_any_spans},
+     {&eight_and_four_pixel_projective_blend_off_spans, &eight_and_four_pixel_projective_blend_alpha_spans, &eight_and_four_pixel_projective_blend_any_spans},
+     {&eight_and_four_pixel_affine_wrapped_blend_off_spans, &eight_and_four_pixel_affine_wrapped_blend_alpha_spans,
+      &eight_and_four_pixel_affine_wrapped_blend_any_spans},
+     {&eight_and_four_pixel_projective_wrapped_blend_off_spans, &eight_and_four_pixel_projective_wrapped_blend_alpha_spans,
+      &eight_and_four_pixel_projective_wrapped_blend_any_spans}},
 };
+
+// On an AMD processor, cpuid's leaf 1 in a to d (its family and model in a); false on any other.
+static bool amd_family(unsigned& a, unsigned& b, unsigned& c, unsigned& d)
+{
+    // The vendor's name, "AuthenticAMD", in b, d and c.
+    if (!__get_cpuid(0, &a, &b, &c, &d) || b != 0x68747541 || d != 0x69746E65 || c != 0x444D4163)
+        return false;
+    return __get_cpuid(1, &a, &b, &c, &d) != 0;
+}
 
 // Whether the processor does 512-bit work at the speed of 256-bit work: AMD's from family 1Ah
 // on, whose vector units are 512 bits wide. There sixteen pixels to a register shade a span
@@ -167,15 +183,30 @@ static const span_part* const span_ways[6][5][3] = {
 static bool full_width_512()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    // The vendor's name, "AuthenticAMD", in b, d and c.
-    if (!__get_cpuid(0, &a, &b, &c, &d) || b != 0x68747541 || d != 0x69746E65 || c != 0x444D4163)
-        return false;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
+    if (!amd_family(a, b, c, d))
         return false;
     unsigned family = (a >> 8) & 0xF;
     if (family == 0xF)
         family += (a >> 20) & 0xFF;
     return family >= 0x1A;
+}
+
+// Whether the processor splits each 256-bit operation into two 128-bit ones: AMD's of family 15h
+// and of family 17h below model 30h, whose vector units are 128 bits wide. There a group of four
+// pixels in a 128-bit register costs about half what a group of eight does, so the short spans
+// and the last few pixels of the others waste less in groups of four. Where a 256-bit operation
+// is one, a group of four costs nearly what one of eight does, and eight throughout is as fast.
+static bool splits_256()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!amd_family(a, b, c, d))
+        return false;
+    unsigned family = (a >> 8) & 0xF, model = (a >> 4) & 0xF;
+    if (family == 0xF) {
+        family += (a >> 20) & 0xFF;
+        model |= ((a >> 16) & 0xF) << 4;
+    }
+    return family == 0x15 || (family == 0x17 && model < 0x30);
 }
 
 // The way raster_pixels_widest takes: the fastest this processor has. The check that the
@@ -187,7 +218,9 @@ static uint8_t processor_widest()
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
         __builtin_cpu_supports("avx512vl"))
         return full_width_512() ? raster_pixels_sixteen : raster_pixels_eight_masked;
-    return __builtin_cpu_supports("avx2") ? raster_pixels_eight : raster_pixels_four;
+    if (!__builtin_cpu_supports("avx2"))
+        return raster_pixels_four;
+    return splits_256() ? raster_pixels_eight_and_four : raster_pixels_eight;
 }
 
 static const uint8_t widest = processor_widest();
@@ -214,14 +247,15 @@ static int way_rank(uint8_t pixels)
     switch (pixels) {
     case raster_pixels_one: return 0;
     case raster_pixels_four: return 1;
-    case raster_pixels_eight: return 2;
+    case raster_pixels_eight:
+    case raster_pixels_eight_and_four: return 2;
     default: return 3;              // both ways of AVX-512
     }
 }
 
 uint8_t span_way(uint8_t pixels)
 {
-    if (pixels > raster_pixels_sixteen)
+    if (pixels > raster_pixels_eight_and_four)
         return raster_pixels_one;
     if (pixels == raster_pixels_widest || way_rank(pixels) > way_rank(widest))
         return widest;

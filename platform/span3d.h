@@ -107,6 +107,18 @@ extern const span_part eight_pixel_affine_wrapped_blend_off_spans, eight_pixel_a
     eight_pixel_affine_wrapped_blend_any_spans;
 extern const span_part eight_pixel_projective_wrapped_blend_off_spans,
     eight_pixel_projective_wrapped_blend_alpha_spans, eight_pixel_projective_wrapped_blend_any_spans;
+// The same with the spans shorter than eight pixels, and the last four or fewer of the others,
+// four pixels at a time in 128-bit registers, also only for a processor with AVX2.
+extern const span_part eight_and_four_pixel_untextured_blend_off_spans, eight_and_four_pixel_untextured_blend_alpha_spans,
+    eight_and_four_pixel_untextured_blend_any_spans;
+extern const span_part eight_and_four_pixel_affine_blend_off_spans, eight_and_four_pixel_affine_blend_alpha_spans,
+    eight_and_four_pixel_affine_blend_any_spans;
+extern const span_part eight_and_four_pixel_projective_blend_off_spans, eight_and_four_pixel_projective_blend_alpha_spans,
+    eight_and_four_pixel_projective_blend_any_spans;
+extern const span_part eight_and_four_pixel_affine_wrapped_blend_off_spans, eight_and_four_pixel_affine_wrapped_blend_alpha_spans,
+    eight_and_four_pixel_affine_wrapped_blend_any_spans;
+extern const span_part eight_and_four_pixel_projective_wrapped_blend_off_spans,
+    eight_and_four_pixel_projective_wrapped_blend_alpha_spans, eight_and_four_pixel_projective_wrapped_blend_any_spans;
 // Only for a processor with AVX-512 F, BW, DQ and VL.
 extern const span_part masked_eight_pixel_untextured_blend_off_spans, masked_eight_pixel_untextured_blend_alpha_spans,
     masked_eight_pixel_untextured_blend_any_spans;

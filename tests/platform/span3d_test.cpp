@@ -151,7 +151,8 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
 static std::vector<uint8_t> ways_of_this_processor()
 {
     std::vector<uint8_t> ways = {raster_pixels_widest};
-    for (uint8_t pixels : {raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked, raster_pixels_sixteen}) {
+    for (uint8_t pixels : {raster_pixels_four, raster_pixels_eight, raster_pixels_eight_and_four, raster_pixels_eight_masked,
+                           raster_pixels_sixteen}) {
         if (span_way(pixels) == pixels)
             ways.push_back(pixels);
         else
@@ -304,18 +305,19 @@ TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
 
 // A way the processor lacks must never be called (its instructions would stop the program): it
 // falls back to the fastest way the processor has, which raster_pixels_widest takes, and each way
-// needs what the ones before it in this list need (the last two, the same).
+// needs what the ones before it in this list need (eight and eight-and-four the same, and the last
+// two).
 TEST(span3d, a_way_the_processor_lacks_falls_back_to_the_fastest_it_has)
 {
     const uint8_t widest = span_way(raster_pixels_widest);
-    const uint8_t ranked[] = {raster_pixels_one, raster_pixels_four, raster_pixels_eight, raster_pixels_eight_masked,
-                              raster_pixels_sixteen};
-    const int ranks[] = {0, 1, 2, 3, 3};
+    const uint8_t ranked[] = {raster_pixels_one, raster_pixels_four, raster_pixels_eight, raster_pixels_eight_and_four,
+                              raster_pixels_eight_masked, raster_pixels_sixteen};
+    const int ranks[] = {0, 1, 2, 2, 3, 3};
     int widest_rank = 0;
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 6; ++k)
         widest_rank = ranked[k] == widest ? ranks[k] : widest_rank;
     EXPECT_GE(widest_rank, 1) << "the fastest way is at least four at a time";
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 6; ++k)
         EXPECT_EQ(span_way(ranked[k]), ranks[k] <= widest_rank ? ranked[k] : widest) << "way " << int{ranked[k]};
     __builtin_cpu_init();
     bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
