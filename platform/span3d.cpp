@@ -166,13 +166,22 @@ static const span_part* const span_ways[7][5][3] = {
       &eight_and_four_pixel_projective_wrapped_blend_any_spans}},
 };
 
-// On an AMD processor, cpuid's leaf 1 in a to d (its family and model in a); false on any other.
-static bool amd_family(unsigned& a, unsigned& b, unsigned& c, unsigned& d)
+// On an AMD processor, its family and model as cpuid's leaf 1 gives them (the extended fields
+// added where the base family is 0Fh); false on any other.
+static bool amd_family(unsigned& family, unsigned& model)
 {
+    unsigned a = 0, b = 0, c = 0, d = 0;
     // The vendor's name, "AuthenticAMD", in b, d and c.
     if (!__get_cpuid(0, &a, &b, &c, &d) || b != 0x68747541 || d != 0x69746E65 || c != 0x444D4163)
         return false;
-    return __get_cpuid(1, &a, &b, &c, &d) != 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    family = (a >> 8) & 0xF, model = (a >> 4) & 0xF;
+    if (family == 0xF) {
+        family += (a >> 20) & 0xFF;
+        model |= ((a >> 16) & 0xF) << 4;
+    }
+    return true;
 }
 
 // Whether the processor does 512-bit work at the speed of 256-bit work: AMD's from family 1Ah
@@ -182,13 +191,8 @@ static bool amd_family(unsigned& a, unsigned& b, unsigned& c, unsigned& d)
 // two 256-bit halves (AMD's family 19h, not measured): they keep eight.
 static bool full_width_512()
 {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!amd_family(a, b, c, d))
-        return false;
-    unsigned family = (a >> 8) & 0xF;
-    if (family == 0xF)
-        family += (a >> 20) & 0xFF;
-    return family >= 0x1A;
+    unsigned family = 0, model = 0;
+    return amd_family(family, model) && family >= 0x1A;
 }
 
 // Whether the processor splits each 256-bit operation into two 128-bit ones: AMD's of family 15h
@@ -198,15 +202,8 @@ static bool full_width_512()
 // is one, a group of four costs nearly what one of eight does, and eight throughout is as fast.
 static bool splits_256()
 {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!amd_family(a, b, c, d))
-        return false;
-    unsigned family = (a >> 8) & 0xF, model = (a >> 4) & 0xF;
-    if (family == 0xF) {
-        family += (a >> 20) & 0xFF;
-        model |= ((a >> 16) & 0xF) << 4;
-    }
-    return family == 0x15 || (family == 0x17 && model < 0x30);
+    unsigned family = 0, model = 0;
+    return amd_family(family, model) && (family == 0x15 || (family == 0x17 && model < 0x30));
 }
 
 // The way raster_pixels_widest takes: the fastest this processor has. The check that the
