@@ -419,6 +419,9 @@ struct band_queue {
     // A draw sampled a texture while it was locked: its texels are what they are when the queue
     // is drawn, so the queue waits for the flush whatever its size.
     bool samples_locked;
+    // Of each band, whether it was drawn right after the same band of the queue before (see
+    // following); empty when none was.
+    std::vector<uint8_t> drawn_ahead;
 };
 // On several threads the scene is drawn while it is made: once the queue being filled holds
 // enough items, and the bands have drawn the one before, the pool's threads start on it and the
@@ -427,6 +430,10 @@ struct band_queue {
 static band_queue queues[2];
 static band_queue* filling = &queues[0];
 static band_queue* drawing;             // by the pool's threads, or null
+// The rest of the scene, once it has ended while the pool's threads still draw the queue before:
+// a thread that has drawn a band of that queue draws the band of this one at once, so that the
+// threads still have work while the last bands of the queue before are under way.
+static std::atomic<band_queue*> following;
 static uint64_t state_serial;           // of the last state queued
 
 static int32_t primitive_count(uint32_t type, int32_t count)
@@ -499,13 +506,23 @@ static int64_t steady_nanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+static void draw_queue_band(const band_queue& q, size_t i)
+{
+    raster_band band = {q.band_top[i], q.band_top[i + 1]};
+    for (const band_item& item : q.items[i])
+        run_item(q, item, band);
+}
+
 static void draw_band(int32_t b)
 {
     const band_queue& q = *drawing;
     auto i = static_cast<size_t>(b);
-    raster_band band = {q.band_top[i], q.band_top[i + 1]};
-    for (const band_item& item : q.items[i])
-        run_item(q, item, band);
+    if (q.drawn_ahead.empty() || !q.drawn_ahead[i])
+        draw_queue_band(q, i);
+    if (band_queue* next = following.load(std::memory_order_acquire)) {
+        draw_queue_band(*next, i);
+        next->drawn_ahead[i] = 1;
+    }
     int64_t now = steady_nanoseconds();
     int64_t ended = drawing_ended.load(std::memory_order_relaxed);
     while (now > ended && !drawing_ended.compare_exchange_weak(ended, now, std::memory_order_relaxed)) {
@@ -624,6 +641,7 @@ static void empty_queue(band_queue& q)
         items.clear();
     q.item_count = 0;
     q.samples_locked = false;
+    q.drawn_ahead.clear();
 }
 
 // Waits for the queue the pool's threads are drawing, taking a part in it.
@@ -639,7 +657,14 @@ static void finish_drawing()
 
 void flush_device()
 {
+    // Bands of the rest go with the same band of the queue being drawn where both have the same
+    // bands, as they do within a scene.
+    if (drawing && !filling->commands.empty() && filling->band_top == drawing->band_top) {
+        filling->drawn_ahead.assign(filling->items.size(), 0);
+        following.store(filling, std::memory_order_release);
+    }
     finish_drawing();
+    following.store(nullptr, std::memory_order_relaxed);
     if (!filling->commands.empty()) {
         start_drawing(*filling);
         finish_drawing();
