@@ -16,11 +16,12 @@ namespace platform {
 
 constexpr int32_t max_band_threads = 64;
 
-// A worker out of bands waits this long for the next run before it sleeps: the flushes of one
-// frame come close together (the clear, then the scene), and waking a sleeping thread costs more
-// than a short wait; an idle device sleeps after this. The caller, out of bands, waits longer for
-// the run's last band, which is under way on another thread.
-constexpr auto worker_spin = std::chrono::microseconds(500);
+// A worker out of bands waits this long for the next run before it sleeps: runs that follow at
+// once (the device's, while a scene is made) find it awake, and waking a sleeping thread costs
+// more than a short wait. No longer, as a spinning worker holds a processor the thread making the
+// frame may want on a busy machine; an idle device sleeps after this. The caller, out of bands,
+// waits longer for the run's last band, which is under way on another thread.
+constexpr auto worker_spin = std::chrono::microseconds(50);
 constexpr auto caller_spin = std::chrono::microseconds(2000);
 
 // The run in progress as one word, so that a thread claims a band and learns that it belongs to
