@@ -16,11 +16,12 @@ namespace platform {
 
 constexpr int32_t max_band_threads = 64;
 
-// A worker out of bands waits this long for the next run before it sleeps: the flushes of one
-// frame come close together (the clear, then the scene), and waking a sleeping thread costs more
-// than a short wait; an idle device sleeps after this. The caller, out of bands, waits longer for
-// the run's last band, which is under way on another thread.
-constexpr auto worker_spin = std::chrono::microseconds(500);
+// A worker out of bands waits this long for the next run before it sleeps: runs that follow at
+// once (the device's, while a scene is made) find it awake, and waking a sleeping thread costs
+// more than a short wait. No longer, as a spinning worker holds a processor the thread making the
+// frame may want on a busy machine; an idle device sleeps after this. The caller, out of bands,
+// waits longer for the run's last band, which is under way on another thread.
+constexpr auto worker_spin = std::chrono::microseconds(50);
 constexpr auto caller_spin = std::chrono::microseconds(2000);
 
 // The run in progress as one word, so that a thread claims a band and learns that it belongs to
@@ -139,6 +140,7 @@ struct band_pool {
     // holding a band of that run, so no later run can change it under the reader.
     band_routine routine = nullptr;
     int32_t first_band = 0;             // of the routine's bands, the one the run's band 0 is
+    int32_t run_bands_count = 0;        // of the latest run
 
     // Runs bands of the run of this generation while any is left.
     void take_bands(uint32_t run)
@@ -198,7 +200,8 @@ struct band_pool {
         }
         count = n;
     }
-    void run(int32_t first, int32_t band_count, band_routine r)
+    // Opens a run to the workers; finish takes the caller's part in it.
+    void start(int32_t first, int32_t band_count, band_routine r)
     {
         // Generation 0 is the ticket before any run.
         generation = (generation + 1) & 0xFFFFFF;
@@ -206,12 +209,17 @@ struct band_pool {
             generation = 1;
         routine = r;
         first_band = first;
+        run_bands_count = band_count;
         bands_done.store(0, std::memory_order_relaxed);
         ticket.store(pack_ticket({generation, count, band_count, 0}));
         for (int32_t i = 0; i + 1 < count; ++i)
             wake(worker_sleep[i]);
+    }
+    bool finished() const { return bands_done.load() == run_bands_count; }
+    void finish()
+    {
         take_bands(generation);
-        wait_for(caller_spin, caller_sleep, [&] { return bands_done.load() == band_count; });
+        wait_for(caller_spin, caller_sleep, [&] { return finished(); });
     }
     ~band_pool() { stop(); }
 };
@@ -232,8 +240,25 @@ int32_t band_threads()
 void run_bands(int32_t bands, band_routine routine)
 {
     // More bands than a ticket counts go in runs of their own.
-    for (int32_t first = 0; first < bands; first += max_run_bands)
-        pool.run(first, std::min(bands - first, max_run_bands), routine);
+    for (int32_t first = 0; first < bands; first += max_run_bands) {
+        pool.start(first, std::min(bands - first, max_run_bands), routine);
+        pool.finish();
+    }
+}
+
+void start_bands(int32_t bands, band_routine routine)
+{
+    pool.start(0, std::clamp(bands, 0, max_run_bands), routine);
+}
+
+bool started_bands_done()
+{
+    return pool.finished();
+}
+
+void finish_bands()
+{
+    pool.finish();
 }
 
 } // namespace platform

@@ -20,6 +20,15 @@ int32_t band_threads();
 // Returns once routine has run for every band from 0 to one before bands.
 void run_bands(int32_t bands, band_routine routine);
 
+// The same run in two halves, so that the caller can go on with work of its own while the pool's
+// threads take the bands (up to 65,535): start_bands returns at once, started_bands_done says
+// whether every band has run, and finish_bands takes the caller's part in what is left and
+// returns once all have run. No other run starts between the two halves; on one thread the caller
+// runs them all in finish_bands.
+void start_bands(int32_t bands, band_routine routine);
+bool started_bands_done();
+void finish_bands();
+
 // Each worker keeps to a processor of its own, so that a woken worker never lands on a processor
 // another thread of the run is using: where the system cannot see which processors share a cache
 // (as in many virtual machines) it wakes threads onto the waker's processor and spreads them

@@ -2,6 +2,7 @@
 #include "platform/device3d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -380,7 +381,7 @@ static bool valid_depth_target(const depth_target& d, const colour_target& c)
 enum class command_kind : uint8_t { primitive, clear };
 struct command {
     command_kind kind;
-    uint32_t state;             // index into queued_states
+    uint32_t state;             // index into the queue's states
     uint32_t type;
     int32_t first, count;       // vertices
     int32_t x1, y1, x2, y2;     // clear
@@ -388,9 +389,6 @@ struct command {
     uint16_t pixel;
     float z;
 };
-static std::vector<command> queued_commands;
-static std::vector<raster_state> queued_states;
-static std::vector<tl_vertex> queued_vertices;
 constexpr size_t queue_vertex_limit = 1u << 20;
 
 // The queue is sorted into bands of rows as it fills: each band keeps the items that may touch
@@ -400,19 +398,43 @@ constexpr size_t queue_vertex_limit = 1u << 20;
 struct band_item {
     uint32_t command;
     int32_t primitive;          // which of the command's points, lines or triangles
-    uint32_t corners;           // of a triangle, into queued_corners, or no_corners
+    uint32_t corners;           // of a triangle, into the queue's corners, or no_corners
 };
 constexpr uint32_t no_corners = UINT32_MAX;
-static std::vector<std::vector<band_item>> band_items;
-// The rounded corners of the triangles whose rows were bounded exactly as they were queued, so
-// that the bands set them up without rounding them again.
-static std::vector<raster_corners> queued_corners;
-static int32_t queued_rows;     // of the target the queue is sorted for
-static uint64_t state_serial;   // of the last state queued
-// The bands the queue is sorted into: band b has the rows from band_top[b] to one before
-// band_top[b + 1]; row_band gives the band of each row of the target.
-static std::vector<int32_t> band_top;
-static std::vector<int32_t> row_band;
+
+struct band_queue {
+    std::vector<command> commands;
+    std::vector<raster_state> states;
+    std::vector<tl_vertex> vertices;
+    // The rounded corners of the triangles whose rows were bounded exactly as they were queued,
+    // so that the bands set them up without rounding them again.
+    std::vector<raster_corners> corners;
+    std::vector<std::vector<band_item>> items;
+    size_t item_count;          // in all the bands
+    int32_t rows;               // of the target the queue is sorted for
+    // The bands the queue is sorted into: band b has the rows from band_top[b] to one before
+    // band_top[b + 1]; row_band gives the band of each row of the target.
+    std::vector<int32_t> band_top;
+    std::vector<int32_t> row_band;
+    // A draw sampled a texture while it was locked: its texels are what they are when the queue
+    // is drawn, so the queue waits for the flush whatever its size.
+    bool samples_locked;
+    // Of each band, whether it was drawn right after the same band of the queue before (see
+    // following); empty when none was.
+    std::vector<uint8_t> drawn_ahead;
+};
+// On several threads the scene is drawn while it is made: once the queue being filled holds
+// enough items, and the bands have drawn the one before, the pool's threads start on it and the
+// caller fills the other. Items keep their order in every band, as each queue is drawn whole
+// before the next starts.
+static band_queue queues[2];
+static band_queue* filling = &queues[0];
+static band_queue* drawing;             // by the pool's threads, or null
+// The rest of the scene, once it has ended while the pool's threads still draw the queue before:
+// a thread that has drawn a band of that queue draws the band of this one at once, so that the
+// threads still have work while the last bands of the queue before are under way.
+static std::atomic<band_queue*> following;
+static uint64_t state_serial;           // of the last state queued
 
 static int32_t primitive_count(uint32_t type, int32_t count)
 {
@@ -455,30 +477,56 @@ static int primitive_vertices(uint32_t type, const tl_vertex* v, int32_t i, cons
     }
 }
 
-static void run_item(const band_item& item, const raster_band& band)
+static void run_item(const band_queue& q, const band_item& item, const raster_band& band)
 {
-    const command& c = queued_commands[item.command];
-    const raster_state& s = queued_states[c.state];
+    const command& c = q.commands[item.command];
+    const raster_state& s = q.states[c.state];
     if (c.kind == command_kind::clear) {
         raster_clear(s, band, c.x1, c.y1, c.x2, c.y2, c.clear_colour, c.pixel, c.clear_depth, c.z);
         return;
     }
     const tl_vertex* v[3];
-    int n = primitive_vertices(c.type, queued_vertices.data() + c.first, item.primitive, v);
+    int n = primitive_vertices(c.type, q.vertices.data() + c.first, item.primitive, v);
     if (n == 1)
         raster_point(s, band, *v[0]);
     else if (n == 2)
         raster_line(s, band, *v[0], *v[1], s.last_pixel);
     else
-        raster_triangle(s, band, *v[0], *v[1], *v[2], item.corners != no_corners ? &queued_corners[item.corners] : nullptr);
+        raster_triangle(s, band, *v[0], *v[1], *v[2], item.corners != no_corners ? &q.corners[item.corners] : nullptr);
+}
+
+static double drawing_seconds;       // spent drawing queued work since the last reset
+// When the pool's threads started on the queue being drawn, and when the last of its bands
+// that has run ended, in nanoseconds of the steady clock.
+static int64_t drawing_started;
+static std::atomic<int64_t> drawing_ended;
+
+static int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+static void draw_queue_band(const band_queue& q, size_t i)
+{
+    raster_band band = {q.band_top[i], q.band_top[i + 1]};
+    for (const band_item& item : q.items[i])
+        run_item(q, item, band);
 }
 
 static void draw_band(int32_t b)
 {
+    const band_queue& q = *drawing;
     auto i = static_cast<size_t>(b);
-    raster_band band = {band_top[i], band_top[i + 1]};
-    for (const band_item& item : band_items[static_cast<size_t>(b)])
-        run_item(item, band);
+    if (q.drawn_ahead.empty() || !q.drawn_ahead[i])
+        draw_queue_band(q, i);
+    if (band_queue* next = following.load(std::memory_order_acquire)) {
+        draw_queue_band(*next, i);
+        next->drawn_ahead[i] = 1;
+    }
+    int64_t now = steady_nanoseconds();
+    int64_t ended = drawing_ended.load(std::memory_order_relaxed);
+    while (now > ended && !drawing_ended.compare_exchange_weak(ended, now, std::memory_order_relaxed)) {
+    }
 }
 
 // Bands hold at most about this many bytes of colour and depth, so that a band's rows stay in
@@ -489,41 +537,44 @@ static void draw_band(int32_t b)
 constexpr int32_t band_cache_bytes = 256 * 1024;
 constexpr int32_t least_band_rows = 8;
 
-static void lay_out_bands(int32_t rows, int32_t width, int32_t threads)
+static void lay_out_bands(band_queue& q, int32_t rows, int32_t width, int32_t threads)
 {
+    std::vector<int32_t>& band_top = q.band_top;
     int32_t row_bytes = std::max(width, 1) * static_cast<int32_t>(sizeof(uint16_t) + sizeof(float));
     int32_t cache_rows = std::max(band_cache_bytes / row_bytes, least_band_rows);
     int32_t one_thread_bands = std::max((rows + cache_rows - 1) / cache_rows, 1);
     int32_t even = (rows + one_thread_bands - 1) / one_thread_bands;
     band_top.clear();
-    row_band.resize(static_cast<size_t>(std::max(rows, 0)));
+    q.row_band.resize(static_cast<size_t>(std::max(rows, 0)));
     for (int32_t top = 0; top < rows;) {
         int32_t left = rows - top;
         int32_t h = threads <= 1 ? even : std::clamp((left + threads - 1) / threads, least_band_rows, cache_rows);
         h = std::min(h, left);
         for (int32_t r = top; r < top + h; ++r)
-            row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
+            q.row_band[static_cast<size_t>(r)] = static_cast<int32_t>(band_top.size());
         band_top.push_back(top);
         top += h;
     }
     band_top.push_back(std::max(rows, 0));
 }
 
-static int32_t band_count()
+static int32_t band_count(const band_queue& q)
 {
-    return static_cast<int32_t>(band_top.size()) - 1;
+    return static_cast<int32_t>(q.band_top.size()) - 1;
 }
 
 // Puts the item into every band of the rows from first to last that are inside the target.
-static void sort_into_bands(const band_item& item, int64_t first, int64_t last)
+static void sort_into_bands(band_queue& q, const band_item& item, int64_t first, int64_t last)
 {
     first = std::max<int64_t>(first, 0);
-    last = std::min<int64_t>(last, queued_rows - 1);
+    last = std::min<int64_t>(last, q.rows - 1);
     if (first > last)
         return;
-    int32_t end = row_band[static_cast<size_t>(last)];
-    for (int32_t b = row_band[static_cast<size_t>(first)]; b <= end; ++b)
-        band_items[static_cast<size_t>(b)].push_back(item);
+    int32_t end = q.row_band[static_cast<size_t>(last)];
+    int32_t b = q.row_band[static_cast<size_t>(first)];
+    q.item_count += static_cast<size_t>(end - b + 1);
+    for (; b <= end; ++b)
+        q.items[static_cast<size_t>(b)].push_back(item);
 }
 
 // The rows a point, line or triangle may touch: those within two of its vertices' extent, which
@@ -545,14 +596,14 @@ static bool primitive_rows(const tl_vertex* const v[3], int n, int64_t& first, i
     return true;
 }
 
-static void sort_command(uint32_t index, const raster_state& s)
+static void sort_command(band_queue& q, uint32_t index, const raster_state& s)
 {
-    const command& c = queued_commands[index];
+    const command& c = q.commands[index];
     if (c.kind == command_kind::clear) {
-        sort_into_bands({index, 0, no_corners}, std::max(c.y1, s.clip_y1), int64_t{std::min(c.y2, s.clip_y2)} - 1);
+        sort_into_bands(q, {index, 0, no_corners}, std::max(c.y1, s.clip_y1), int64_t{std::min(c.y2, s.clip_y2)} - 1);
         return;
     }
-    const tl_vertex* vertices = queued_vertices.data() + c.first;
+    const tl_vertex* vertices = q.vertices.data() + c.first;
     int32_t count = primitive_count(c.type, c.count);
     for (int32_t i = 0; i < count; ++i) {
         const tl_vertex* v[3];
@@ -563,30 +614,83 @@ static void sort_command(uint32_t index, const raster_state& s)
         if (n == 3 && raster_triangle_rows(s, *v[0], *v[1], *v[2], first, last, corners)) {
             if (first > last)
                 continue;
-            kept = static_cast<uint32_t>(queued_corners.size());
-            queued_corners.push_back(corners);
+            kept = static_cast<uint32_t>(q.corners.size());
+            q.corners.push_back(corners);
         } else if (!primitive_rows(v, n, first, last)) {
             continue;
         }
-        sort_into_bands({index, i, kept}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
+        sort_into_bands(q, {index, i, kept}, std::max<int64_t>(first, s.clip_y1), std::min<int64_t>(last, s.clip_y2 - 1));
     }
 }
 
-static double drawing_seconds;       // spent drawing queued work since the last reset
+static void start_drawing(band_queue& q)
+{
+    drawing = &q;
+    drawing_started = steady_nanoseconds();
+    drawing_ended.store(drawing_started, std::memory_order_relaxed);
+    start_bands(band_count(q), draw_band);
+}
+
+static void empty_queue(band_queue& q)
+{
+    q.commands.clear();
+    q.states.clear();
+    q.vertices.clear();
+    q.corners.clear();
+    for (std::vector<band_item>& items : q.items)
+        items.clear();
+    q.item_count = 0;
+    q.samples_locked = false;
+    q.drawn_ahead.clear();
+}
+
+// Waits for the queue the pool's threads are drawing, taking a part in it.
+static void finish_drawing()
+{
+    if (!drawing)
+        return;
+    finish_bands();
+    drawing_seconds += static_cast<double>(drawing_ended.load(std::memory_order_relaxed) - drawing_started) * 1e-9;
+    empty_queue(*drawing);
+    drawing = nullptr;
+}
 
 void flush_device()
 {
-    if (!queued_commands.empty()) {
-        auto start = std::chrono::steady_clock::now();
-        run_bands(band_count(), draw_band);
-        drawing_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Bands of the rest go with the same band of the queue being drawn where both have the same
+    // bands, as they do within a scene.
+    if (drawing && !filling->commands.empty() && filling->band_top == drawing->band_top) {
+        filling->drawn_ahead.assign(filling->items.size(), 0);
+        following.store(filling, std::memory_order_release);
     }
-    queued_commands.clear();
-    queued_states.clear();
-    queued_vertices.clear();
-    queued_corners.clear();
-    for (std::vector<band_item>& items : band_items)
-        items.clear();
+    finish_drawing();
+    following.store(nullptr, std::memory_order_relaxed);
+    if (!filling->commands.empty()) {
+        start_drawing(*filling);
+        finish_drawing();
+    }
+}
+
+// Items of a queue, for each of the pool's threads, that make it worth drawing while the scene
+// goes on: fewer wake the threads for too little and end more runs with threads waiting for the
+// last band, more leave the threads waiting at the start of the scene and more for its end.
+constexpr size_t streamed_items = 256;
+
+// Hands the queue being filled to the pool's threads when it is worth it and they are done with
+// the one before.
+static void stream_queue()
+{
+    auto workers = static_cast<size_t>(band_threads() - 1);
+    if (!device.scene || workers == 0 || filling->item_count < streamed_items * workers || filling->samples_locked)
+        return;
+    if (drawing) {
+        if (!started_bands_done())
+            return;
+        finish_drawing();
+    }
+    band_queue& full = *filling;
+    filling = &full == &queues[0] ? &queues[1] : &queues[0];
+    start_drawing(full);
 }
 
 static bool threads_chosen;
@@ -607,8 +711,12 @@ int32_t device_threads()
 
 // ---- Raster state -------------------------------------------------------------------------------------
 
+// Whether the texture of the last current_raster is locked.
+static bool raster_samples_locked;
+
 static raster_state current_raster(bool do_not_clip)
 {
+    raster_samples_locked = false;
     const uint32_t* st = device.states;
     raster_state s{};
     s.colour = device.colour.memory;
@@ -650,6 +758,7 @@ static raster_state current_raster(bool do_not_clip)
         if (texture_slot* t = find_texture(device.texture)) {
             if (t->dirty)
                 widen_texels(*t);
+            raster_samples_locked = t->locked;
             s.texture = &t->raster;
         }
     }
@@ -660,26 +769,29 @@ static raster_state current_raster(bool do_not_clip)
 // which keeps the rows in the cache through all the layers of a frame.
 static void submit(const command& c, const raster_state& s, const tl_vertex* vertices)
 {
-    if (queued_vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit)
+    if (filling->vertices.size() + static_cast<size_t>(c.count) > queue_vertex_limit)
         flush_device();
-    if (queued_commands.empty()) {
-        queued_rows = device.colour.height;
-        lay_out_bands(queued_rows, device.colour.width, band_threads());
+    band_queue& q = *filling;
+    if (q.commands.empty()) {
+        q.rows = device.colour.height;
+        lay_out_bands(q, q.rows, device.colour.width, band_threads());
         // Never fewer lists, so that a change of band height keeps the lists' memory.
-        auto bands = static_cast<size_t>(band_count());
-        if (band_items.size() < bands)
-            band_items.resize(bands);
+        auto bands = static_cast<size_t>(band_count(q));
+        if (q.items.size() < bands)
+            q.items.resize(bands);
     }
-    command q = c;
-    queued_states.push_back(s);
-    queued_states.back().serial = ++state_serial;
-    q.state = static_cast<uint32_t>(queued_states.size() - 1);
+    command queued = c;
+    q.states.push_back(s);
+    q.states.back().serial = ++state_serial;
+    queued.state = static_cast<uint32_t>(q.states.size() - 1);
     if (c.kind == command_kind::primitive) {
-        q.first = static_cast<int32_t>(queued_vertices.size());
-        queued_vertices.insert(queued_vertices.end(), vertices, vertices + c.count);
+        queued.first = static_cast<int32_t>(q.vertices.size());
+        q.vertices.insert(q.vertices.end(), vertices, vertices + c.count);
     }
-    queued_commands.push_back(q);
-    sort_command(static_cast<uint32_t>(queued_commands.size() - 1), s);
+    q.commands.push_back(queued);
+    q.samples_locked |= raster_samples_locked;
+    sort_command(q, static_cast<uint32_t>(q.commands.size() - 1), s);
+    stream_queue();
 }
 
 // ---- Interface ---------------------------------------------------------------------------------

@@ -307,8 +307,9 @@ int32_t draw_primitive(uint32_t type, uint32_t vertex_format, const void* vertic
 
 // Draws and clears inside a scene are queued and drawn at end_scene (or flush_device, or any call
 // that needs the pixels or changes a texture) band of rows by band, on this many threads, the
-// caller among them; the result is exactly that of one thread. Until set, the machine's cores up
-// to 8. Not inside a scene.
+// caller among them; on more than one, the other threads already draw what is queued while the
+// scene is still being made. The result is exactly that of one thread. Until set, the machine's
+// cores up to 8. Not inside a scene.
 void set_device_threads(int32_t threads);
 int32_t device_threads();
 
@@ -357,8 +358,9 @@ void clear_device_log();
 int32_t invisible_primitive_count();
 void reset_invisible_primitive_count();
 
-// Seconds spent drawing queued work (inside end_scene, flush_device and the calls that flush)
-// since the last reset: what a frame's drawing costs the device alone.
+// Seconds spent drawing queued work since the last reset, inside end_scene, flush_device and the
+// calls that flush, and by the device's threads while a scene is made: what a frame's drawing
+// costs the device alone.
 double device_drawing_seconds();
 void reset_device_drawing_seconds();
 

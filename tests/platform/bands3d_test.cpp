@@ -106,6 +106,43 @@ TEST(band_threads, runs_back_to_back_each_run_their_own_bands_once)
     set_band_threads(1);
 }
 
+// A started run goes on without the caller: the workers alone run every band while the caller
+// waits outside the pool, and finishing then finds nothing left. On one thread nothing runs until
+// the caller finishes the run, and then all on the caller.
+TEST(band_threads, a_started_run_is_taken_by_the_workers_and_finished_by_the_caller)
+{
+    caller = std::this_thread::get_id();
+    for (int32_t count : {4, 1, 8, 2}) {
+        set_band_threads(count);
+        for (int round = 0; round < 20; ++round) {
+            for (auto& r : runs_of_band)
+                r.store(0);
+            off_the_caller.store(0);
+            int32_t bands = 10 + round * 7;
+            start_bands(bands, count_band);
+            if (count > 1) {
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!started_bands_done() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                EXPECT_TRUE(started_bands_done()) << count << " threads";
+                EXPECT_EQ(off_the_caller.load(), bands) << count << " threads";
+            } else {
+                EXPECT_FALSE(started_bands_done());
+            }
+            finish_bands();
+            EXPECT_TRUE(started_bands_done());
+            int32_t wrong = 0;
+            for (int32_t b = 0; b < test_bands; ++b)
+                wrong += runs_of_band[b].load() != (b < bands ? 1 : 0);
+            EXPECT_EQ(wrong, 0) << count << " threads";
+            if (count == 1) {
+                EXPECT_EQ(off_the_caller.load(), 0);
+            }
+        }
+    }
+    set_band_threads(1);
+}
+
 // Workers take the allowed processors in turn from the one after the caller's, wrapping round,
 // and leave the caller's processor to it; workers past one less than the processors keep to none.
 TEST(band_threads, workers_keep_to_the_processors_after_the_callers)

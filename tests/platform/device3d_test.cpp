@@ -765,20 +765,39 @@ TEST_F(device3d, bad_calls_are_refused)
 
 // ---- Bands on several threads ---------------------------------------------------------------------
 
+// A 96 x 80 target of its own with depth, and the device on it on this many threads, in the
+// engine's states with no culling and depth written.
+struct banded_target {
+    static constexpr int bw = 96, bh = 80;
+    std::vector<uint16_t> pixels = std::vector<uint16_t>(bw * bh, 0);
+    std::vector<float> z = std::vector<float>(bw * bh, 0.0f);
+
+    explicit banded_target(int threads)
+    {
+        colour_target c = {pixels.data(), bw * 2, bw, bh};
+        depth_target d = {z.data(), bw * 4, bw, bh};
+        set_device_threads(threads);
+        EXPECT_EQ(create_device(hal_device_guid, c, &d), device_ok);
+        for (auto& s : engine_states) set_render_state(s[0], s[1]);
+        set_render_state(render_state_cull_mode, cull_none);
+        set_render_state(render_state_z_write_enable, 1);
+    }
+    // Ends the scene and the device, releases the scene's texture and returns the pixels.
+    std::vector<uint16_t> end_scene_with(texture_id texture)
+    {
+        end_scene();
+        release_device();
+        release_texture(texture);
+        set_device_threads(1);
+        return pixels;
+    }
+};
+
 // Draws a busy scene into its own 96 x 80 target and returns the pixels: 200 triangles across
 // the target, or 2,000 of about 1 to 50 pixels each, many of them on the rows where bands meet.
 std::vector<uint16_t> busy_scene(int threads, bool small = false)
 {
-    const int bw = 96, bh = 80;
-    std::vector<uint16_t> pixels(bw * bh, 0);
-    std::vector<float> z(bw * bh, 0.0f);
-    colour_target c = {pixels.data(), bw * 2, bw, bh};
-    depth_target d = {z.data(), bw * 4, bw, bh};
-    set_device_threads(threads);
-    EXPECT_EQ(create_device(hal_device_guid, c, &d), device_ok);
-    for (auto& s : engine_states) set_render_state(s[0], s[1]);
-    set_render_state(render_state_cull_mode, cull_none);
-    set_render_state(render_state_z_write_enable, 1);
+    banded_target target(threads);
     set_texture_stage_state(0, stage_state_mag_filter, filter_linear);
     std::vector<uint32_t> texels(16 * 16);
     for (int i = 0; i < 256; ++i) texels[i] = 0x80000000u | static_cast<uint32_t>(i * 0x010305);
@@ -814,11 +833,7 @@ std::vector<uint16_t> busy_scene(int threads, bool small = false)
         draw_primitive(primitive_triangle_list, tl_vertex_format, v, 3, i % 5 ? uint32_t{draw_do_not_clip} : 0u);
         if (i % 50 == 0) draw_primitive(primitive_line_strip, tl_vertex_format, v, 3, 0);
     }
-    end_scene();
-    release_device();
-    release_texture(t);
-    set_device_threads(1);
-    return pixels;
+    return target.end_scene_with(t);
 }
 
 TEST(device3d_threads, bands_on_several_threads_draw_exactly_what_one_thread_draws)
@@ -832,6 +847,55 @@ TEST(device3d_threads, many_small_triangles_on_several_threads_draw_exactly_what
 {
     std::vector<uint16_t> one = busy_scene(1, true);
     for (int threads : {2, 3, 5, 8, 13}) EXPECT_TRUE(busy_scene(threads, true) == one) << threads << " threads";
+}
+
+// A scene of some 30,000 items, enough for the bands to start drawing it while it is made on any
+// count of threads: small textured triangles, a clear of part of the target halfway, and a
+// texture locked halfway, drawn with while locked (the texels it samples are those it has when
+// the queue is drawn) and drawn with again once unlocked with other texels.
+std::vector<uint16_t> scene_drawn_while_made(int threads)
+{
+    banded_target target(threads);
+    texture_id t = 0;
+    create_texture(4, 4, texture_pixel_format(texture_format::a8r8g8b8), &t);
+    auto fill_texture = [&](uint32_t base) {
+        texture_lock lock;
+        EXPECT_EQ(lock_texture(t, &lock), device_ok);
+        for (int i = 0; i < 16; ++i) static_cast<uint32_t*>(lock.memory)[i] = base + static_cast<uint32_t>(i * 0x0F0D0B);
+        return lock;
+    };
+    fill_texture(0xFF000000u);
+    unlock_texture(t);
+    clear(0, nullptr, clear_target | clear_z_buffer, 0xFF102030, 0.0f);
+    begin_scene();
+    set_texture(0, t);
+    uint32_t seed = 4321;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
+    auto triangles = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            float x = static_cast<float>(next() % 1000) / 10.0f - 2.0f, y = static_cast<float>(next() % 840) / 10.0f - 2.0f;
+            float depth = static_cast<float>(next() % 1000) / 1000.0f;
+            uint32_t colour = 0xFF000000u | next() << 8 | next();
+            tl_vertex v[3] = {vtx(x, y, colour, depth, 0, 0), vtx(x + 6.0f, y + 1.0f, colour, depth, 1, 0),
+                              vtx(x + 2.0f, y + 7.0f, colour, depth, 0, 1)};
+            draw_primitive(primitive_triangle_list, tl_vertex_format, v, 3, draw_do_not_clip);
+        }
+    };
+    triangles(8000);
+    clear_rect part = {10, 20, 60, 50};
+    clear(1, &part, clear_target | clear_z_buffer, 0xFF804020, 0.0f);
+    triangles(4000);
+    fill_texture(0xFF102030u);
+    triangles(8000);
+    unlock_texture(t);
+    triangles(4000);
+    return target.end_scene_with(t);
+}
+
+TEST(device3d_threads, a_scene_drawn_while_it_is_made_is_exactly_what_one_thread_draws)
+{
+    std::vector<uint16_t> one = scene_drawn_while_made(1);
+    for (int threads : {2, 3, 8, 13}) EXPECT_TRUE(scene_drawn_while_made(threads) == one) << threads << " threads";
 }
 
 // Draws points, lines and triangles of every kind and culling, many of them ending near the edge
