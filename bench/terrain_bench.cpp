@@ -368,7 +368,7 @@ void place_masts_and_low_boxes()
 
 // The whole frame with the war zone's ground objects, 100 mobile boxes, 20 low boxes with their
 // shadows, 20 lit masts, a burning target's smoke, 20 trails, 40 afterburner flames and the overlays, beside the device's own drawing time in the
-// same frames (the limit): held to 1.5 times it, at one device thread and at the machine's cores.
+// same frames (the limit): held to 1.5 times it, at one device thread, two and the machine's cores.
 // The 8 ms goal is the project's frame budget.
 void whole_frame_over_the_hills(benchmark::State& state)
 {
@@ -428,9 +428,12 @@ void whole_frame_over_the_hills(benchmark::State& state)
 
 void whole_frame_threads(benchmark::internal::Benchmark* b)
 {
+    // One thread, two (the ordinary player's machine) and the machine's cores up to 8.
     int32_t cores = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<int32_t> counts = {1, std::min(2, cores), cores};
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     for (int32_t micro : {4, 1})
-        for (int32_t threads : {1, cores})
+        for (int32_t threads : counts)
             b->Args({micro, threads});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
