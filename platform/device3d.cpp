@@ -711,12 +711,8 @@ int32_t device_threads()
 
 // ---- Raster state -------------------------------------------------------------------------------------
 
-// Whether the texture of the last current_raster is locked.
-static bool raster_samples_locked;
-
 static raster_state current_raster(bool do_not_clip)
 {
-    raster_samples_locked = false;
     const uint32_t* st = device.states;
     raster_state s{};
     s.colour = device.colour.memory;
@@ -758,11 +754,20 @@ static raster_state current_raster(bool do_not_clip)
         if (texture_slot* t = find_texture(device.texture)) {
             if (t->dirty)
                 widen_texels(*t);
-            raster_samples_locked = t->locked;
             s.texture = &t->raster;
         }
     }
     return s;
+}
+
+// Whether the command draws with a texture that is locked now: the texels it samples are those
+// of the time its queue is drawn.
+static bool samples_locked(const command& c, const raster_state& s)
+{
+    if (c.kind != command_kind::primitive || !s.texture)
+        return false;
+    const texture_slot* t = find_texture(device.texture);
+    return t && t->locked;
 }
 
 // Queues the command for the bands, so that even one thread draws a band of rows at a time,
@@ -789,7 +794,7 @@ static void submit(const command& c, const raster_state& s, const tl_vertex* ver
         q.vertices.insert(q.vertices.end(), vertices, vertices + c.count);
     }
     q.commands.push_back(queued);
-    q.samples_locked |= raster_samples_locked;
+    q.samples_locked |= samples_locked(c, s);
     sort_command(q, static_cast<uint32_t>(q.commands.size() - 1), s);
     stream_queue();
 }

@@ -312,7 +312,6 @@ struct avx2_lanes {
     }
 };
 
-
 // Four pixels to a 128-bit register with the instructions that come with AVX2: SSE2's lanes
 // where they are as good, blends, shuffles, 32-bit products, widening loads and masked ones
 // where SSE2 needs several instructions. For the spans too short for a group of eight and the
@@ -816,13 +815,15 @@ __attribute__((always_inline)) static inline void shade_narrow_groups(const pixe
     const bool depth_used = Z != z_off || p.z_write;
     // The channels at pixel j: j steps from the span's start, wrapping as the steps do.
     auto shade = [&](int32_t j, const typename S::F& live, auto where) __attribute__((always_inline)) {
-        const __m128i at = _mm_set1_epi32(j);
+        auto at_j = [j](const __m128i& values, const __m128i& deltas) __attribute__((always_inline)) {
+            return _mm_add_epi32(values, lane_channels<S>::times(deltas, j));
+        };
         lane_channels<S> diffuse, extras;
-        diffuse.start(_mm_add_epi32(s.diffuse, _mm_mullo_epi32(s.diffuse_step, at)), s.diffuse_step);
+        diffuse.start(at_j(s.diffuse, s.diffuse_step), s.diffuse_step);
         if (p.specular)
-            extras.start(_mm_add_epi32(s.extra, _mm_mullo_epi32(s.extra_step, at)), s.extra_step);
+            extras.start(at_j(s.extra, s.extra_step), s.extra_step);
         else if (Fog)
-            extras.template start_channel<3>(_mm_add_epi32(s.extra, _mm_mullo_epi32(s.extra_step, at)), s.extra_step);
+            extras.template start_channel<3>(at_j(s.extra, s.extra_step), s.extra_step);
         lane_colour<S> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
         typename S::F fi = S::fadd(S::ramp(), S::fset(static_cast<float>(j)));
         shade_lanes<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, where);
