@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -304,6 +305,10 @@ TEST(RestoreSurfaces, on_another_thread_while_a_thread_draws_and_flips)
         platform::lose_display_surfaces();      // deactivation, then activation
         RestoreSurfaces();
         restores++;
+        // Switches come from the window's messages, not back to back: without a pause this
+        // thread takes the record lock again the moment it lets it go, and the drawer, waiting
+        // on it, may never get it.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     drawer.join();
     EXPECT_GT(restores, 0);
