@@ -224,6 +224,36 @@ static bool prepare_corners(const raster_state& s, const raster_band& band, cons
     return first < end;
 }
 
+// Whether every span of the triangle starts and ends with its colour channels inside 0..255,
+// which spares each span's start the tests of quick_span_lanes. A span's pixels are samples at
+// whole columns and rows inside the triangle of the rounded corners (the edge walk takes a
+// column at or right of the left edge and left of the right one, on a row at or below the top
+// and above the bottom), and the planes pass through those corners with the vertices' values,
+// so a plane's exact value at such a sample lies between the corners' values. With the values in
+// 0..255 and every corner within 2^14 pixels of the origin, the rounding of the planes and of
+// their value at a span's start stays under a tenth of a unit, and a span holds at most 2^15
+// pixels, so that a channel's end in 16 fraction bits, made with the step rounded to a whole
+// number, lies less than 1 + 6,554 + 2^14 from the exact one: inside the half unit (32,768)
+// that the start's rounding leaves at either end of 0..255.
+static bool colours_stay_in_range(const setup_vertex v[3], const int64_t (&X)[3], const int64_t (&Y)[3])
+{
+    constexpr int64_t near = int64_t{16} << 14;
+    bool corners = true;
+    for (int i = 0; i < 3; ++i)
+        corners &= (X[i] >= -near) & (X[i] <= near) & (Y[i] >= -near) & (Y[i] <= near);
+    // Two at a time and without a branch: the test is made for every triangle.
+    static_assert((a_count - first_colour) % 2 == 0);
+    const __m128d low = _mm_setzero_pd(), high = _mm_set1_pd(255.0);
+    __m128d in = _mm_cmpeq_pd(low, low);
+    for (int i = 0; i < 3; ++i) {
+        for (int k = first_colour; k < a_count; k += 2) {
+            __m128d a = _mm_loadu_pd(v[i].a + k);
+            in = _mm_and_pd(in, _mm_and_pd(_mm_cmpge_pd(a, low), _mm_cmple_pd(a, high)));
+        }
+    }
+    return corners && _mm_movemask_pd(in) == 3;
+}
+
 // The planes of the attributes, from the rounded corners in the vertices' order, as the area.
 static void prepare_planes(const raster_state& s, const setup_vertex v[3], const int64_t (&X)[3],
                            const int64_t (&Y)[3], int64_t area, bool perspective, prepared_triangle& p)
@@ -242,6 +272,7 @@ static void prepare_planes(const raster_state& s, const setup_vertex v[3], const
         t.dy[i] = (d2 * (x[1] - x[0]) - d1 * (x[2] - x[0])) / fa;
     }
     order_lanes(t);
+    t.colours_in_range = colours_stay_in_range(v, X, Y);
     p.perspective = perspective;
     // The long edge runs top to bottom; the middle vertex on its right makes it the left edge.
     int64_t side = (p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) - (p.Y[1] - p.Y[0]) * (p.X[2] - p.X[0]);

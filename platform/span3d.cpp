@@ -62,8 +62,14 @@ void order_lanes(triangle_setup& t)
     lane_pairs(t.dy, t.lane_dy);
     for (int k = 0; k < 8; k += 2) {
         __m128d dx = _mm_load_pd(t.lane_dx + k);
-        _mm_store_pd(t.lane_step + k, floor_limited_pair(_mm_add_pd(_mm_mul_pd(dx, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5))));
+        __m128d step = floor_limited_pair(_mm_add_pd(_mm_mul_pd(dx, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5)));
+        _mm_store_pd(t.lane_step + k, step);
+        // Past the range of 32 bits (only for planes too steep for any span), the conversion's
+        // own 0x80000000, as a span's start made it.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t.lane_delta + k), _mm_cvttpd_epi32(step));
     }
+    _mm_store_ps(t.plane_step, _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(t.dx)), _mm_cvtpd_ps(_mm_loadu_pd(t.dx + 2))));
+    t.colours_in_range = false;
 }
 
 // The reference: every pixel through shade on its own.

@@ -26,6 +26,13 @@ struct triangle_setup {
     alignas(16) double lane_dx[8];
     alignas(16) double lane_dy[8];
     alignas(16) double lane_step[8];
+    // The steps again as a span takes them: lane_step whole, and z, q, u and v in single precision.
+    alignas(16) int32_t lane_delta[8];
+    alignas(16) float plane_step[4];
+    // Set where the triangle's own set-up knows that every span of its rows starts and ends with
+    // its colour channels inside 0..255 (see colours_stay_in_range), so that a span's start need
+    // not test them. order_lanes clears it, so planes set by hand are tested.
+    bool colours_in_range;
 };
 
 // The spans of a run of a triangle's rows, one a row from row y on: row y + k has the pixels from
@@ -274,23 +281,50 @@ static_assert(a_z == 0 && a_q == 1 && a_u == 2 && a_v == 3);
 static inline void start_planes(const triangle_setup& t, double ox, double oy, float at[4], float step[4])
 {
 #ifdef __AVX2__
-    __m256d dx = _mm256_loadu_pd(t.dx);
-    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.a0), _mm256_mul_pd(dx, _mm256_set1_pd(ox))),
+    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.a0), _mm256_mul_pd(_mm256_loadu_pd(t.dx), _mm256_set1_pd(ox))),
                               _mm256_mul_pd(_mm256_loadu_pd(t.dy), _mm256_set1_pd(oy)));
     _mm_storeu_ps(at, _mm256_cvtpd_ps(v));
-    _mm_storeu_ps(step, _mm256_cvtpd_ps(dx));
 #else
     const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy);
-    __m128 f[2], d[2];
+    __m128 f[2];
     for (int h = 0; h < 2; ++h) {
-        __m128d dx = _mm_loadu_pd(t.dx + 2 * h);
-        f[h] = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(t.a0 + 2 * h), _mm_mul_pd(dx, dox)),
+        f[h] = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(t.a0 + 2 * h), _mm_mul_pd(_mm_loadu_pd(t.dx + 2 * h), dox)),
                                        _mm_mul_pd(_mm_loadu_pd(t.dy + 2 * h), doy)));
-        d[h] = _mm_cvtpd_ps(dx);
     }
     _mm_storeu_ps(at, _mm_movelh_ps(f[0], f[1]));
-    _mm_storeu_ps(step, _mm_movelh_ps(d[0], d[1]));
 #endif
+    _mm_storeu_ps(step, _mm_load_ps(t.plane_step));
+}
+
+// quick_span_lanes where its tests are known to pass (triangle_setup::colours_in_range): the
+// channels at the span's start, by the same operations.
+static inline __m128i span_lanes_in_range(const triangle_setup& t, int first, double ox, double oy)
+{
+#ifdef __AVX2__
+    __m256d start = _mm256_add_pd(
+        _mm256_add_pd(_mm256_loadu_pd(t.lane_a0 + first), _mm256_mul_pd(_mm256_loadu_pd(t.lane_dx + first), _mm256_set1_pd(ox))),
+        _mm256_mul_pd(_mm256_loadu_pd(t.lane_dy + first), _mm256_set1_pd(oy)));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(start, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0)));
+#else
+    const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy);
+    __m128i v[2];
+    for (int h = 0; h < 2; ++h) {
+        int k = first + 2 * h;
+        __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), dox)),
+                                   _mm_mul_pd(_mm_load_pd(t.lane_dy + k), doy));
+        v[h] = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0)));
+    }
+    return _mm_unpacklo_epi64(v[0], v[1]);
+#endif
+}
+
+// The same for the fog factor alone, the last of the extra lanes, in that lane of the result.
+static inline __m128i fog_lane_in_range(const triangle_setup& t, double ox, double oy)
+{
+    __m128d start = _mm_add_sd(_mm_add_sd(_mm_load_sd(t.lane_a0 + 7), _mm_mul_sd(_mm_load_sd(t.lane_dx + 7), _mm_set_sd(ox))),
+                               _mm_mul_sd(_mm_load_sd(t.lane_dy + 7), _mm_set_sd(oy)));
+    int32_t v = _mm_cvttsd_si32(_mm_add_sd(_mm_mul_sd(start, _mm_set_sd(65536.0)), _mm_set_sd(32768.0)));
+    return _mm_set_epi32(v, 0, 0, 0);
 }
 
 static inline __m128i lanes16(__m128i fixed)
@@ -329,6 +363,20 @@ static inline span_start start_span(const pixel_setup& p, const triangle_setup& 
     } else {
         // All four, whatever is textured: as cheap as one.
         start_planes(t, ox, oy, s.at, s.step);
+    }
+    if (!Reference && t.colours_in_range) {
+        s.diffuse = span_lanes_in_range(t, 0, ox, oy);
+        s.diffuse_step = _mm_load_si128(reinterpret_cast<const __m128i*>(t.lane_delta));
+        if (p.specular) {
+            s.extra = span_lanes_in_range(t, 4, ox, oy);
+            s.extra_step = _mm_load_si128(reinterpret_cast<const __m128i*>(t.lane_delta + 4));
+        } else if (Fog) {
+            s.extra = fog_lane_in_range(t, ox, oy);
+            s.extra_step = _mm_set_epi32(t.lane_delta[7], 0, 0, 0);
+        } else {
+            s.extra = s.extra_step = _mm_setzero_si128();
+        }
+        return s;
     }
     if (Reference || !quick_span_lanes(t, 0, ox, oy, s.n, s.diffuse, s.diffuse_step))
         span_lanes(t, diffuse_lanes, ox, oy, s.n, s.diffuse, s.diffuse_step);
