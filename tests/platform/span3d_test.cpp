@@ -107,10 +107,29 @@ static void make_small(span_scene_random& r, tl_vertex& a, tl_vertex& b, tl_vert
     c.sx = x + r.between(-size, size), c.sy = y + r.between(-size, size);
 }
 
-// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
-// pixels and depths start random: 250 triangles across the target, or 2,000 small ones.
-static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
+// A triangle with a corner or two far off the target, often a sliver, where the rounding of the
+// colour planes is at its largest: on either side of the 2^14 pixels within which a triangle's
+// spans skip the test of their colours' range, out to the guard band and past it.
+static void make_far_reaching(span_scene_random& r, tl_vertex& b, tl_vertex& c)
 {
+    const float reaches[] = {16000.0f, 20000.0f, 3e6f, 1e7f};
+    const float reach = reaches[r.below(4)];
+    b.sx = r.between(-reach, reach), b.sy = r.between(-reach, reach);
+    if (r.chance(2)) {
+        c.sx = b.sx + r.between(-3.0f, 3.0f), c.sy = b.sy + r.between(-3.0f, 3.0f);
+    } else {
+        c.sx = r.between(-reach, reach), c.sy = r.between(-reach, reach);
+    }
+}
+
+enum class scene_shape { across, small, far_reaching };
+
+// Draws the scene of this seed, its spans shaded so many pixels at once, into a target whose
+// pixels and depths start random: 250 triangles across the target, 2,000 small ones, or 250
+// reaching far off it.
+static span_target draw_scene(uint32_t seed, uint8_t pixels, scene_shape shape)
+{
+    const bool small = shape == scene_shape::small;
     span_scene_random r(seed);
     // Wrapped by a mask, by a remainder, a single texel, one too wide for 16-bit texel arithmetic.
     const int sizes[][2] = {{16, 8}, {12, 10}, {1, 1}, {33000, 2}};
@@ -137,6 +156,8 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, bool small)
         tl_vertex a = random_vertex(r), b = random_vertex(r), c = random_vertex(r);
         if (small)
             make_small(r, a, b, c);
+        if (shape == scene_shape::far_reaching)
+            make_far_reaching(r, b, c);
         if (r.chance(5)) b.rhw = c.rhw = a.rhw;                 // affine
         if (r.chance(5)) b.sy = a.sy;                           // a flat top or bottom
         raster_triangle(s, whole_target_band, a, b, c);
@@ -172,26 +193,31 @@ static void expect_same_target(const span_target& fast, const span_target& refer
     EXPECT_EQ(depth_differences, 0) << "seed " << seed << ", way " << int{pixels};
 }
 
-static void expect_same_as_pixel_by_pixel(bool small)
+static void expect_same_as_pixel_by_pixel(scene_shape shape)
 {
     // The widest way is also one of the others, and tested twice.
     const std::vector<uint8_t> ways = ways_of_this_processor();
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        span_target reference = draw_scene(seed, raster_pixels_one, small);
+        span_target reference = draw_scene(seed, raster_pixels_one, shape);
         for (uint8_t pixels : ways) {
-            expect_same_target(draw_scene(seed, pixels, small), reference, seed, pixels);
+            expect_same_target(draw_scene(seed, pixels, shape), reference, seed, pixels);
         }
     }
 }
 
 TEST(span3d, shading_several_pixels_at_once_matches_the_pixel_by_pixel_pipeline)
 {
-    expect_same_as_pixel_by_pixel(false);
+    expect_same_as_pixel_by_pixel(scene_shape::across);
 }
 
 TEST(span3d, many_small_triangles_match_the_pixel_by_pixel_pipeline)
 {
-    expect_same_as_pixel_by_pixel(true);
+    expect_same_as_pixel_by_pixel(scene_shape::small);
+}
+
+TEST(span3d, triangles_reaching_far_off_the_target_match_the_pixel_by_pixel_pipeline)
+{
+    expect_same_as_pixel_by_pixel(scene_shape::far_reaching);
 }
 
 // Runs of spans set up by hand, with colour planes steep enough to leave 0..255 at the ends of
