@@ -374,7 +374,7 @@ struct packed_rows {
                          _mm512_cmp_pd_mask(end, _mm512_set1_pd(0xFFFFFF), _CMP_LE_OS);
             }
             _mm512_store_si512(value[k], _mm512_inserti64x4(_mm512_castsi256_si512(v[0]), v[1], 1));
-            _mm512_store_si512(delta[k], _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_cvttpd_epi32(_mm_set_sd(t.lane_step[k])))));
+            _mm512_store_si512(delta[k], _mm512_set1_epi32(t.lane_delta[k]));
             for (uint32_t slow = spans & ~(ok[0] | ok[1] << 8) & 0xFFFFu; slow != 0; slow &= slow - 1) {
                 int r = __builtin_ctz(slow);
                 double dx = x1[r] - t.x0, dy = (rows.y + w + r) - t.y0;

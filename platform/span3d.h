@@ -224,54 +224,62 @@ static inline void span_lanes(const triangle_setup& t, const int lanes[4], doubl
     delta = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
 }
 
-// span_lanes for the four lanes from first, two channels to a register (four in the units built
-// for AVX2) and without a branch per channel, in the common case where neither end of the span
-// leaves 0..255; false otherwise. The operations are span_channel's, lane by lane.
+// The four lanes from first at a span's start, in 16 fraction bits before the floor: two
+// channels to a register, four in the units built for AVX2, each as span_channel makes it.
+#ifdef __AVX2__
+static inline __m256d fixed_lane_starts(const triangle_setup& t, int first, double ox, double oy)
+{
+    __m256d start = _mm256_add_pd(
+        _mm256_add_pd(_mm256_loadu_pd(t.lane_a0 + first), _mm256_mul_pd(_mm256_loadu_pd(t.lane_dx + first), _mm256_set1_pd(ox))),
+        _mm256_mul_pd(_mm256_loadu_pd(t.lane_dy + first), _mm256_set1_pd(oy)));
+    return _mm256_add_pd(_mm256_mul_pd(start, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0));
+}
+#else
+static inline __m128d fixed_lane_starts(const triangle_setup& t, int k, const __m128d& ox, const __m128d& oy)
+{
+    __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), ox)),
+                               _mm_mul_pd(_mm_load_pd(t.lane_dy + k), oy));
+    return _mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0));
+}
+#endif
+
+// span_lanes for the four lanes from first, without a branch per channel, in the common case
+// where neither end of the span leaves 0..255; false otherwise.
 static inline bool quick_span_lanes(const triangle_setup& t, int first, double ox, double oy, int32_t n,
                                     __m128i& value, __m128i& delta)
 {
 #ifdef __AVX2__
-    __m256d start = _mm256_add_pd(
-        _mm256_add_pd(_mm256_loadu_pd(t.lane_a0 + first), _mm256_mul_pd(_mm256_loadu_pd(t.lane_dx + first), _mm256_set1_pd(ox))),
-        _mm256_mul_pd(_mm256_loadu_pd(t.lane_dy + first), _mm256_set1_pd(oy)));
-    __m256d x = _mm256_add_pd(_mm256_mul_pd(start, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0));
+    __m256d x = fixed_lane_starts(t, first, ox, oy);
     // The predicates of the SSE2 compares: false for NaN.
     __m256d ok = _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GE_OS),
                                _mm256_cmp_pd(x, _mm256_set1_pd(16777216.0), _CMP_LT_OS));
     __m128i v = _mm256_cvttpd_epi32(x);
-    __m256d step = _mm256_loadu_pd(t.lane_step + first);
-    __m256d end = _mm256_add_pd(_mm256_cvtepi32_pd(v), _mm256_mul_pd(step, _mm256_set1_pd(n - 1)));
+    __m256d end = _mm256_add_pd(_mm256_cvtepi32_pd(v), _mm256_mul_pd(_mm256_loadu_pd(t.lane_step + first), _mm256_set1_pd(n - 1)));
     ok = _mm256_and_pd(ok, _mm256_and_pd(_mm256_cmp_pd(end, _mm256_setzero_pd(), _CMP_GE_OS),
                                          _mm256_cmp_pd(end, _mm256_set1_pd(0xFFFFFF), _CMP_LE_OS)));
     if (_mm256_movemask_pd(ok) != 15)
         return false;
     value = v;
-    delta = _mm256_cvttpd_epi32(step);
-    return true;
 #else
     const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(0xFFFFFF), above = _mm_set1_pd(16777216.0);
     const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy), last = _mm_set1_pd(n - 1);
     __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    __m128i v[2], d[2];
+    __m128i v[2];
     for (int h = 0; h < 2; ++h) {
         int k = first + 2 * h;
-        __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), dox)),
-                                   _mm_mul_pd(_mm_load_pd(t.lane_dy + k), doy));
-        __m128d x = _mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0));
+        __m128d x = fixed_lane_starts(t, k, dox, doy);
         // Inside 0 .. 2^24 the truncation is the floor, and NaN fails the test as it should.
         ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(x, zero), _mm_cmplt_pd(x, above)));
         v[h] = _mm_cvttpd_epi32(x);
-        __m128d step = _mm_load_pd(t.lane_step + k);
-        __m128d end = _mm_add_pd(_mm_cvtepi32_pd(v[h]), _mm_mul_pd(step, last));
+        __m128d end = _mm_add_pd(_mm_cvtepi32_pd(v[h]), _mm_mul_pd(_mm_load_pd(t.lane_step + k), last));
         ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(end, zero), _mm_cmple_pd(end, top)));
-        d[h] = _mm_cvttpd_epi32(step);
     }
     if (_mm_movemask_pd(ok) != 3)
         return false;
     value = _mm_unpacklo_epi64(v[0], v[1]);
-    delta = _mm_unpacklo_epi64(d[0], d[1]);
-    return true;
 #endif
+    delta = _mm_load_si128(reinterpret_cast<const __m128i*>(t.lane_delta + first));
+    return true;
 }
 
 // The depth and texture planes, the first four (z, q, u, v), at a span's start and their steps
@@ -297,24 +305,15 @@ static inline void start_planes(const triangle_setup& t, double ox, double oy, f
 }
 
 // quick_span_lanes where its tests are known to pass (triangle_setup::colours_in_range): the
-// channels at the span's start, by the same operations.
+// channels at the span's start.
 static inline __m128i span_lanes_in_range(const triangle_setup& t, int first, double ox, double oy)
 {
 #ifdef __AVX2__
-    __m256d start = _mm256_add_pd(
-        _mm256_add_pd(_mm256_loadu_pd(t.lane_a0 + first), _mm256_mul_pd(_mm256_loadu_pd(t.lane_dx + first), _mm256_set1_pd(ox))),
-        _mm256_mul_pd(_mm256_loadu_pd(t.lane_dy + first), _mm256_set1_pd(oy)));
-    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(start, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0)));
+    return _mm256_cvttpd_epi32(fixed_lane_starts(t, first, ox, oy));
 #else
     const __m128d dox = _mm_set1_pd(ox), doy = _mm_set1_pd(oy);
-    __m128i v[2];
-    for (int h = 0; h < 2; ++h) {
-        int k = first + 2 * h;
-        __m128d start = _mm_add_pd(_mm_add_pd(_mm_load_pd(t.lane_a0 + k), _mm_mul_pd(_mm_load_pd(t.lane_dx + k), dox)),
-                                   _mm_mul_pd(_mm_load_pd(t.lane_dy + k), doy));
-        v[h] = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(start, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0)));
-    }
-    return _mm_unpacklo_epi64(v[0], v[1]);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(fixed_lane_starts(t, first, dox, doy)),
+                              _mm_cvttpd_epi32(fixed_lane_starts(t, first + 2, dox, doy)));
 #endif
 }
 
