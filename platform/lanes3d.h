@@ -801,42 +801,32 @@ __attribute__((always_inline)) static inline void shade_lanes(const pixel_setup&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// Pixels from..count - 1 of the span at cp and zp in groups of S, a narrower lane type than the
-// span's own: count - from is at most two groups of S and count - from at most one where from is
-// past 0. The groups start at from and end at the span's end, the second over pixels of the first
-// left out; a span shorter than one group is shaded through masked loads and stores.
-template <class S, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
-__attribute__((always_inline)) static inline void shade_narrow_groups(const pixel_setup& p, const span_start& s,
-                                                                      uint16_t* cp, float* zp, int32_t count,
-                                                                      int32_t from)
+// A group of four of a span's pixels for the narrow lanes: pixels j to j + 3 of the span whose
+// start is s, first pixel at cp and depth at zp (null where no depth is read or written), of which
+// those from `from` on are shaded; a span shorter than a group (count < 4) is shaded from its start
+// through masked loads and stores.
+struct narrow_group {
+    const span_start* s;
+    uint16_t* cp;
+    float* zp;
+    int32_t j, from, count;
+};
+
+// The groups of S over pixels from..count - 1 of a span, to emit one at a time: count - from is
+// at most two groups and at most one where from is past 0. They start at from and end at the
+// span's end, the second over pixels of the first left out.
+template <class S, class Emit>
+__attribute__((always_inline)) static inline void narrow_groups_of(const span_start& s, uint16_t* cp, float* zp,
+                                                                   int32_t count, int32_t from, const Emit& emit)
 {
     constexpr int n = S::count;
-    const lane_colour<S> no_extra = {S::zero(), S::zero()};
-    const bool depth_used = Z != z_off || p.z_write;
-    // The channels at pixel j: j steps from the span's start, wrapping as the steps do.
-    auto shade = [&](int32_t j, const typename S::F& live, auto where) __attribute__((always_inline)) {
-        auto at_j = [j](const __m128i& values, const __m128i& deltas) __attribute__((always_inline)) {
-            return _mm_add_epi32(values, lane_channels<S>::times(deltas, j));
-        };
-        lane_channels<S> diffuse, extras;
-        diffuse.start(at_j(s.diffuse, s.diffuse_step), s.diffuse_step);
-        if (p.specular)
-            extras.start(at_j(s.extra, s.extra_step), s.extra_step);
-        else if (Fog)
-            extras.template start_channel<3>(at_j(s.extra, s.extra_step), s.extra_step);
-        lane_colour<S> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
-        typename S::F fi = S::fadd(S::ramp(), S::fset(static_cast<float>(j)));
-        shade_lanes<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, fi, diffuse.colour(), e, live, where);
-    };
     if (count < n) {
-        shade(0, S::mask(S::gt32(S::set32(static_cast<uint32_t>(count)), S::index_ramp())),
-              span_lanes_at<S, true>{s, cp, zp, count});
+        emit(narrow_group{&s, cp, zp, 0, 0, count});
         return;
     }
     int32_t j = from + n < count ? from : count - n;
     for (;;) {
-        shade(j, S::mask(S::gt32(S::index_ramp(), S::set32(static_cast<uint32_t>(from - j - 1)))),
-              span_lanes_at<S>{s, cp + j, depth_used ? zp + j : nullptr});
+        emit(narrow_group{&s, cp, zp, j, from, count});
         if (j + n >= count)
             return;
         from = j + n;
@@ -844,14 +834,177 @@ __attribute__((always_inline)) static inline void shade_narrow_groups(const pixe
     }
 }
 
+// One group of four in the narrow lanes S, the channels at pixel j made j steps from the span's
+// start, wrapping as the steps do.
+template <class S, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void shade_narrow_group(const pixel_setup& p, const narrow_group& g)
+{
+    constexpr int n = S::count;
+    const span_start& s = *g.s;
+    const int32_t j = g.j;
+    auto at_j = [j](const __m128i& values, const __m128i& deltas) __attribute__((always_inline)) {
+        return _mm_add_epi32(values, lane_channels<S>::times(deltas, j));
+    };
+    lane_channels<S> diffuse, extras;
+    diffuse.start(at_j(s.diffuse, s.diffuse_step), s.diffuse_step);
+    if (p.specular)
+        extras.start(at_j(s.extra, s.extra_step), s.extra_step);
+    else if (Fog)
+        extras.template start_channel<3>(at_j(s.extra, s.extra_step), s.extra_step);
+    const lane_colour<S> no_extra = {S::zero(), S::zero()};
+    lane_colour<S> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+    typename S::F fi = S::fadd(S::ramp(), S::fset(static_cast<float>(j)));
+    if (g.count < n) {
+        shade_lanes<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+            p, s, fi, diffuse.colour(), e, S::mask(S::gt32(S::set32(static_cast<uint32_t>(g.count)), S::index_ramp())),
+            span_lanes_at<S, true>{s, g.cp, g.zp, g.count});
+        return;
+    }
+    shade_lanes<S, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+        p, s, fi, diffuse.colour(), e, S::mask(S::gt32(S::index_ramp(), S::set32(static_cast<uint32_t>(g.from - j - 1)))),
+        span_lanes_at<S>{s, g.cp + j, g.zp ? g.zp + j : nullptr});
+}
+
+#ifdef __AVX2__
+// Two groups of four shaded as one of eight, the first in the low lanes and the second in the
+// high ones, each with its own span's start and memory: on a processor that splits each 256-bit
+// operation in two, a group of four costs nearly three quarters of one of eight, so that two of
+// them cost half again what one of eight does. Both are of one triangle, whose plane steps are
+// the same for all its spans. The high group is stored first: where both are of one span, its
+// pixels left out are pixels of the low one, which then store over them last.
+struct narrow_pair_at {
+    const narrow_group& lo;
+    const narrow_group& hi;
+    __m256 starts;                  // the planes at the low group's span start, then the high one's
+    __attribute__((always_inline)) narrow_pair_at(const narrow_group& l, const narrow_group& h)
+        : lo(l), hi(h), starts(_mm256_set_m128(_mm_load_ps(h.s->at), _mm_load_ps(l.s->at)))
+    {
+    }
+    __attribute__((always_inline)) __m256 at(int k) const
+    {
+        switch (k) {
+        case 0: return _mm256_permute_ps(starts, 0x00);
+        case 1: return _mm256_permute_ps(starts, 0x55);
+        case 2: return _mm256_permute_ps(starts, 0xAA);
+        default: return _mm256_permute_ps(starts, 0xFF);
+        }
+    }
+    __attribute__((always_inline)) static __m128 half_depth(const narrow_group& g)
+    {
+        return g.count < 4 ? avx2_four_lanes::fload_first(g.zp, g.count) : _mm_loadu_ps(g.zp + g.j);
+    }
+    __attribute__((always_inline)) static void store_half_depth(const narrow_group& g, const __m128& z)
+    {
+        if (g.count < 4)
+            avx2_four_lanes::fstore_first(g.zp, z, g.count);
+        else
+            _mm_storeu_ps(g.zp + g.j, z);
+    }
+    __attribute__((always_inline)) static __m128i half_pixels(const narrow_group& g)
+    {
+        return g.count < 4 ? avx2_four_lanes::load_pixels_first(g.cp, g.count) : avx2_four_lanes::load_pixels(g.cp + g.j);
+    }
+    __attribute__((always_inline)) static void store_half_pixels(const narrow_group& g, const __m128i& v)
+    {
+        if (g.count < 4)
+            avx2_four_lanes::store_pixels_first(g.cp, v, g.count);
+        else
+            avx2_four_lanes::store_pixels(g.cp + g.j, v);
+    }
+    __attribute__((always_inline)) __m256 load_depth() const { return _mm256_set_m128(half_depth(hi), half_depth(lo)); }
+    __attribute__((always_inline)) void store_depth(const __m256& z) const
+    {
+        store_half_depth(hi, _mm256_extractf128_ps(z, 1));
+        store_half_depth(lo, _mm256_castps256_ps128(z));
+    }
+    __attribute__((always_inline)) __m256i load_pixels() const
+    {
+        return _mm256_set_m128i(half_pixels(hi), half_pixels(lo));
+    }
+    __attribute__((always_inline)) void store_pixels(const __m256i& v) const
+    {
+        store_half_pixels(hi, _mm256_extracti128_si256(v, 1));
+        store_half_pixels(lo, _mm256_castsi256_si128(v));
+    }
+};
+
+// Channel K of two groups' spans in the lanes of each: the channels at the spans' starts (values,
+// the low group's four then the high one's) and their steps (deltas), lane by lane at the pixels
+// index from the starts, wrapping as that many steps would.
+template <int K>
+__attribute__((always_inline)) static inline __m256i pair_channel(const __m256i& values, const __m256i& deltas,
+                                                                  const __m256i& index)
+{
+    return _mm256_add_epi32(_mm256_shuffle_epi32(values, K * 0x55), _mm256_mullo_epi32(index, _mm256_shuffle_epi32(deltas, K * 0x55)));
+}
+
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void shade_narrow_pair(const pixel_setup& p, const narrow_group& lo,
+                                                                    const narrow_group& hi)
+{
+    using V = avx2_lanes;
+    const __m256i index = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3),
+                                           _mm256_set_m128i(_mm_set1_epi32(hi.j), _mm_set1_epi32(lo.j)));
+    lane_channels<V> diffuse, extras;
+    __m256i v = _mm256_set_m128i(hi.s->diffuse, lo.s->diffuse), d = _mm256_set_m128i(hi.s->diffuse_step, lo.s->diffuse_step);
+    diffuse.value[0] = pair_channel<0>(v, d, index), diffuse.value[1] = pair_channel<1>(v, d, index);
+    diffuse.value[2] = pair_channel<2>(v, d, index), diffuse.value[3] = pair_channel<3>(v, d, index);
+    if (p.specular || Fog) {
+        v = _mm256_set_m128i(hi.s->extra, lo.s->extra), d = _mm256_set_m128i(hi.s->extra_step, lo.s->extra_step);
+        if (p.specular) {
+            extras.value[0] = pair_channel<0>(v, d, index), extras.value[1] = pair_channel<1>(v, d, index);
+            extras.value[2] = pair_channel<2>(v, d, index);
+        }
+        extras.value[3] = pair_channel<3>(v, d, index);
+    }
+    const lane_colour<V> no_extra = {V::zero(), V::zero()};
+    lane_colour<V> e = p.specular ? extras.colour() : Fog ? extras.fog_only_colour() : no_extra;
+    const __m256i from = _mm256_set_m128i(_mm_set1_epi32(hi.from - 1), _mm_set1_epi32(lo.from - 1));
+    const __m256i count = _mm256_set_m128i(_mm_set1_epi32(hi.count), _mm_set1_epi32(lo.count));
+    const __m256 live = V::mask(_mm256_and_si256(_mm256_cmpgt_epi32(index, from), _mm256_cmpgt_epi32(count, index)));
+    shade_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, *lo.s, _mm256_cvtepi32_ps(index), diffuse.colour(),
+                                                                  e, live, narrow_pair_at{lo, hi});
+}
+
+// The groups of four of a run's spans, taken two at a time as they come, the last one left over
+// shaded on its own. The spans whose groups may wait are of one triangle and on rows of their
+// own, but for the groups of one span.
+template <bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+struct narrow_pairs {
+    const pixel_setup& p;
+    narrow_group waiting{};
+    bool held = false;
+    __attribute__((always_inline)) void add(const narrow_group& g)
+    {
+        if (!held) {
+            waiting = g, held = true;
+            return;
+        }
+        shade_narrow_pair<Textured, Blend, Fog, Z, Perspective, Wrapped>(p, waiting, g);
+        held = false;
+    }
+    __attribute__((always_inline)) void finish()
+    {
+        if (held)
+            shade_narrow_group<avx2_four_lanes, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, waiting);
+        held = false;
+    }
+};
+#endif
+
 // The first count pixels of the span at cp and zp. Whole: count is a multiple of V::count, and
 // only whole groups are shaded (the whole groups of a long span, in pairs of registers; see
 // draw_packed). Short: a narrower lane type, for a span shorter than a group of V and for the
-// last pixels of a longer one where they fit a group of Short.
+// last pixels of a longer one where they fit a group of Short, handed to narrow_part(count, from) with
+// the first pixel they start from.
+struct no_narrow_lanes {
+    void operator()(int32_t, int32_t) const {}
+};
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, bool Whole = false,
-          class Short = void>
+          class Short = void, class Narrow = no_narrow_lanes>
 __attribute__((always_inline)) static inline void shade_span_part(const pixel_setup& p, const span_start& s,
-                                                                  uint16_t* cp, float* zp, int32_t count)
+                                                                  uint16_t* cp, float* zp, int32_t count,
+                                                                  const Narrow& narrow_part = {})
 {
     using F = typename V::F;
     constexpr int n = V::count;
@@ -934,7 +1087,7 @@ __attribute__((always_inline)) static inline void shade_span_part(const pixel_se
         }
     }
     if constexpr (narrow_lanes)
-        shade_narrow_groups<Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, count, i);
+        narrow_part(count, i);
 }
 
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, class Short = void>
@@ -946,8 +1099,49 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     const span_start s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
     uint16_t* cp = colour + x1;
     float* zp = depth ? depth + x1 : nullptr;
-    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n);
+    if constexpr (std::is_void_v<Short>) {
+        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, s.n);
+    } else {
+        const bool depth_used = Z != z_off || p.z_write;
+        auto narrow = [&](int32_t count, int32_t from) __attribute__((always_inline)) {
+            narrow_groups_of<Short>(s, cp, depth_used ? zp : nullptr, count, from,
+                                    [&](const narrow_group& g) __attribute__((always_inline)) {
+                                        shade_narrow_group<Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, g);
+                                    });
+        };
+        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n, narrow);
+    }
 }
+
+#ifdef __AVX2__
+// The spans of a run in groups of eight, their groups of four paired across the spans (see
+// narrow_pairs). Two starts are kept: the one a waiting group was made from stays while the next
+// span's is made.
+template <class V, class Short, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped>
+__attribute__((always_inline)) static inline void draw_spans_paired(const pixel_setup& p, const triangle_setup& t,
+                                                                    const span_rows& rows)
+{
+    static_assert(std::is_same_v<V, avx2_lanes> && std::is_same_v<Short, avx2_four_lanes>);
+    const bool depth_used = Z != z_off || p.z_write;
+    narrow_pairs<Textured, Blend, Fog, Z, Perspective, Wrapped> pairs{p};
+    span_start starts[2];
+    int cur = 0;
+    for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2) __attribute__((always_inline)) {
+        span_start& s = starts[cur];
+        s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
+        uint16_t* cp = colour + x1;
+        float* zp = depth ? depth + x1 : nullptr;
+        auto narrow = [&](int32_t count, int32_t from) __attribute__((always_inline)) {
+            narrow_groups_of<Short>(s, cp, depth_used ? zp : nullptr, count, from,
+                                    [&](const narrow_group& g) __attribute__((always_inline)) { pairs.add(g); });
+        };
+        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n, narrow);
+        if (pairs.held && pairs.waiting.s == &s)
+            cur ^= 1;
+    });
+    pairs.finish();
+}
+#endif
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -965,6 +1159,12 @@ struct lane_spans {
         // lambda forced inline too: flattening alone left the span's start out of line).
         __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, const span_rows& rows)
         {
+#ifdef __AVX2__
+            if constexpr (!std::is_void_v<Short> && Textured) {
+                draw_spans_paired<V, Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, rows);
+                return;
+            }
+#endif
             for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2)
                                     __attribute__((always_inline)) {
                 draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, Short>(p, t, colour, depth, y, x1, x2);
