@@ -149,7 +149,7 @@ static const state_shading& shading_of(const raster_state& s, bool perspective)
     state_shading& h = s.serial != 0 ? last_shading : unnumbered_shading;
     if (s.serial == 0 || h.serial != s.serial) {
         h.serial = s.serial;
-        h.pixel[0] = make_pixel_setup(s);
+        make_pixel_setup(s, h.pixel[0]);
         // Only a texture whose two filters differ chooses one per triangle.
         if (s.texture && s.mag_linear != s.min_linear) {
             h.pixel[1] = h.pixel[0];
@@ -747,7 +747,8 @@ static void shade_at(const raster_state& s, const pixel_setup& p, int32_t x, int
 
 static pixel_setup make_point_setup(const raster_state& s)
 {
-    pixel_setup p = make_pixel_setup(s);
+    pixel_setup p;
+    make_pixel_setup(s, p);
     if (!s.fog)
         p.fog = _mm_setzero_si128();
     return p;

@@ -2,6 +2,8 @@
 #include "platform/shade3d.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -35,9 +37,10 @@ bool wrapped_bilinear(const raster_state& s)
            s.min_linear;
 }
 
-pixel_setup make_pixel_setup(const raster_state& s)
+void make_pixel_setup(const raster_state& s, pixel_setup& p)
 {
-    pixel_setup p{};
+    // Every field before the lanes cleared; repeat_lanes writes every lane.
+    std::memset(static_cast<void*>(&p), 0, offsetof(pixel_setup, lanes));
     p.fog = widen_argb(s.fog_colour & 0xFFFFFF);
     uint32_t fog = s.fog_colour & 0xFFFFFF;
     p.fog_br = fog & 0xFF00FF;
@@ -71,7 +74,7 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.dest_blend = s.dest_blend;
     if (!s.texture) {
         repeat_lanes(p);
-        return p;
+        return;
     }
     p.texels = s.texture->texels;
     p.width = s.texture->width;
@@ -86,7 +89,6 @@ pixel_setup make_pixel_setup(const raster_state& s)
     p.scale_v = static_cast<float>(p.height) * 256.0f;
     p.offset = p.linear ? -128.0f : 0.0f;
     repeat_lanes(p);
-    return p;
 }
 
 } // namespace platform

@@ -62,8 +62,9 @@ struct pixel_setup {
 enum { z_off, z_greater_equal, z_any };
 enum { blend_off, blend_alpha, blend_any };
 
-// The pixel setup of the state: its texture, filters, alpha range and fog colour.
-pixel_setup make_pixel_setup(const raster_state& s);
+// Makes p the pixel setup of the state: its texture, filters, alpha range and fog colour. In place:
+// the set-up is some 800 bytes, made again for every change of state in every band.
+void make_pixel_setup(const raster_state& s, pixel_setup& p);
 
 // Whether the state's texture is wrapped by a mask (address 0), narrow and filtered bilinear both
 // magnified and minified, whatever the triangle: the states whose span routines fetch texels

@@ -237,7 +237,8 @@ static span_target draw_spans_leaving_range(uint32_t seed, uint8_t pixels)
     for (int i = 0; i < 300; ++i) {
         raster_state s = random_state(r, t, &texture, 1);
         s.pixels = pixels;
-        const pixel_setup p = make_pixel_setup(s);
+        pixel_setup p;
+        make_pixel_setup(s, p);
         triangle_setup set_up{};
         set_up.x0 = r.between(0.0f, width), set_up.y0 = r.between(0.0f, height);
         auto plane = [&](int a, float lo, float hi, float step) {
