@@ -987,7 +987,6 @@ struct narrow_pairs {
     {
         if (held)
             shade_narrow_group<avx2_four_lanes, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, waiting);
-        held = false;
     }
 };
 #endif
@@ -1090,6 +1089,19 @@ __attribute__((always_inline)) static inline void shade_span_part(const pixel_se
         narrow_part(count, i);
 }
 
+// The span of s at cp and zp in groups of V, the groups of Short it leaves handed to emit one at
+// a time (see narrow_groups_of).
+template <class V, class Short, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, class Emit>
+__attribute__((always_inline)) static inline void shade_span_emitting_narrow(const pixel_setup& p, const span_start& s,
+                                                                             uint16_t* cp, float* zp, const Emit& emit)
+{
+    const bool depth_used = Z != z_off || p.z_write;
+    auto narrow = [&](int32_t count, int32_t from) __attribute__((always_inline)) {
+        narrow_groups_of<Short>(s, cp, depth_used ? zp : nullptr, count, from, emit);
+    };
+    shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n, narrow);
+}
+
 template <class V, bool Textured, int Blend, bool Fog, int Z, bool Perspective, bool Wrapped, class Short = void>
 __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_setup& setup, const triangle_setup& t,
                                                                   uint16_t* colour, float* depth, int32_t y, int32_t x1,
@@ -1102,14 +1114,10 @@ __attribute__((always_inline)) static inline void draw_span_lanes(const pixel_se
     if constexpr (std::is_void_v<Short>) {
         shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, s, cp, zp, s.n);
     } else {
-        const bool depth_used = Z != z_off || p.z_write;
-        auto narrow = [&](int32_t count, int32_t from) __attribute__((always_inline)) {
-            narrow_groups_of<Short>(s, cp, depth_used ? zp : nullptr, count, from,
-                                    [&](const narrow_group& g) __attribute__((always_inline)) {
-                                        shade_narrow_group<Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, g);
-                                    });
-        };
-        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n, narrow);
+        shade_span_emitting_narrow<V, Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+            p, s, cp, zp, [&](const narrow_group& g) __attribute__((always_inline)) {
+                shade_narrow_group<Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, g);
+            });
     }
 }
 
@@ -1122,20 +1130,15 @@ __attribute__((always_inline)) static inline void draw_spans_paired(const pixel_
                                                                     const span_rows& rows)
 {
     static_assert(std::is_same_v<V, avx2_lanes> && std::is_same_v<Short, avx2_four_lanes>);
-    const bool depth_used = Z != z_off || p.z_write;
     narrow_pairs<Textured, Blend, Fog, Z, Perspective, Wrapped> pairs{p};
     span_start starts[2];
     int cur = 0;
     for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2) __attribute__((always_inline)) {
         span_start& s = starts[cur];
         s = start_span<Textured, Fog, Perspective, false>(p, t, y, x1, x2);
-        uint16_t* cp = colour + x1;
-        float* zp = depth ? depth + x1 : nullptr;
-        auto narrow = [&](int32_t count, int32_t from) __attribute__((always_inline)) {
-            narrow_groups_of<Short>(s, cp, depth_used ? zp : nullptr, count, from,
-                                    [&](const narrow_group& g) __attribute__((always_inline)) { pairs.add(g); });
-        };
-        shade_span_part<V, Textured, Blend, Fog, Z, Perspective, Wrapped, false, Short>(p, s, cp, zp, s.n, narrow);
+        shade_span_emitting_narrow<V, Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(
+            p, s, colour + x1, depth ? depth + x1 : nullptr,
+            [&](const narrow_group& g) __attribute__((always_inline)) { pairs.add(g); });
         if (pairs.held && pairs.waiting.s == &s)
             cur ^= 1;
     });
@@ -1159,16 +1162,16 @@ struct lane_spans {
         // lambda forced inline too: flattening alone left the span's start out of line).
         __attribute__((flatten)) static void draw(const pixel_setup& p, const triangle_setup& t, const span_rows& rows)
         {
+            // Only one of the two ways is made for a routine.
 #ifdef __AVX2__
-            if constexpr (!std::is_void_v<Short> && Textured) {
+            if constexpr (!std::is_void_v<Short> && Textured)
                 draw_spans_paired<V, Short, Textured, Blend, Fog, Z, Perspective, Wrapped>(p, t, rows);
-                return;
-            }
+            else
 #endif
-            for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2)
-                                    __attribute__((always_inline)) {
-                draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, Short>(p, t, colour, depth, y, x1, x2);
-            });
+                for_each_span(rows, [&](uint16_t* colour, float* depth, int32_t y, int32_t x1, int32_t x2)
+                                        __attribute__((always_inline)) {
+                    draw_span_lanes<V, Textured, Blend, Fog, Z, Perspective, Wrapped, Short>(p, t, colour, depth, y, x1, x2);
+                });
         }
     };
 };
