@@ -240,12 +240,12 @@ static uint32_t widen_texel(texture_format format, uint32_t p)
 }
 
 // The texels as the spans sample them: 0xAARRGGBB in rows of width + 1, each row's first texel
-// copied after its last (see raster_texture).
+// copied after its last and the first row after the last (see raster_texture).
 static void widen_texels(texture_slot& t)
 {
     t.dirty = false;
     int32_t pitch = t.width + 1;
-    t.widened.resize(static_cast<size_t>(pitch) * t.height);
+    t.widened.resize(raster_texel_count(t.width, t.height));
     const uint8_t* base = reinterpret_cast<const uint8_t*>(t.memory.data());
     for (int32_t y = 0; y < t.height; ++y) {
         const uint8_t* row = base + static_cast<size_t>(y) * t.pitch;
@@ -263,8 +263,8 @@ static void widen_texels(texture_slot& t)
             }
             out[x] = widen_texel(t.format, p);
         }
-        out[t.width] = out[0];
     }
+    repeat_texture_edges(t.widened.data(), t.width, t.height);
     t.raster = {t.widened.data(), t.width, t.height, pitch};
 }
 

@@ -473,44 +473,48 @@ __attribute__((always_inline)) static inline typename V::I clamp_lanes(const typ
     return select<V>(V::gt32(i, top), top, i);
 }
 
-// Where the texels around the texture positions x, y (whole texels) lie: row y0 and row y1 at
-// column x0, each the first of a pair whose second is column x1 (see raster_texture). Every
-// index lies inside the texture, in the dead lanes past a span's end too. Wrapped: the texture is
-// known to be narrow and wrapped by a mask.
+// Where the texels around the texture positions x, y (whole texels) lie: row y0 at column x0, the
+// first of a pair whose second is column x1, and row y1 one pitch further on (see raster_texture).
+// Every index lies inside the texture, in the dead lanes past a span's end too. Wrapped: the
+// texture is known to be narrow and wrapped by a mask.
 template <class V, bool Wrapped>
-__attribute__((always_inline)) static inline void texel_rows(const pixel_setup& p, const typename V::I& x,
-                                                             const typename V::I& y, typename V::I& top,
-                                                             typename V::I& bottom)
+__attribute__((always_inline)) static inline typename V::I texel_rows(const pixel_setup& p, const typename V::I& x,
+                                                                      const typename V::I& y)
 {
     using I = typename V::I;
     if (!Wrapped && (p.address == 1 || !p.narrow)) {
-        alignas(sizeof(I)) int32_t xs[V::count], ys[V::count], is[2][V::count];
+        alignas(sizeof(I)) int32_t xs[V::count], ys[V::count], is[V::count];
         V::store(xs, x);
         V::store(ys, y);
         for (int k = 0; k < V::count; ++k) {
             int32_t x0, x1, y0, y1;
             address(p, xs[k], p.width, x0, x1);
             address(p, ys[k], p.height, y0, y1);
-            // Both rows lie inside the texture, so their offsets fit in 32 bits.
-            is[0][k] = static_cast<int32_t>(static_cast<int64_t>(y0) * p.pitch) + x0;
-            is[1][k] = static_cast<int32_t>(static_cast<int64_t>(y1) * p.pitch) + x0;
+            // The row lies inside the texture, so its offset fits in 32 bits.
+            is[k] = static_cast<int32_t>(static_cast<int64_t>(y0) * p.pitch) + x0;
         }
-        top = V::load(is[0]), bottom = V::load(is[1]);
-        return;
+        return V::load(is);
     }
-    I x0, y0, y1;
+    I x0, y0;
     const I last_x = setup_lanes<V, lane_last_x>(p), last_y = setup_lanes<V, lane_last_y>(p);
     if (Wrapped || p.address == 0) {
-        x0 = V::and_(x, last_x);
-        y0 = V::and_(y, last_y), y1 = V::and_(V::add32(y, constant<V, lane_1>()), last_y);
+        x0 = V::and_(x, last_x), y0 = V::and_(y, last_y);
     } else {
-        x0 = clamp_lanes<V>(x, last_x);
-        y0 = clamp_lanes<V>(y, last_y), y1 = clamp_lanes<V>(V::add32(y, constant<V, lane_1>()), last_y);
+        x0 = clamp_lanes<V>(x, last_x), y0 = clamp_lanes<V>(y, last_y);
     }
     // Row times pitch in one multiply-add of 16-bit halves: both fit, the texture being narrow.
-    const I pitch = setup_lanes<V, lane_pitch>(p);
-    top = V::add32(V::madd16(y0, pitch), x0);
-    bottom = V::add32(V::madd16(y1, pitch), x0);
+    return V::add32(V::madd16(y0, setup_lanes<V, lane_pitch>(p)), x0);
+}
+
+// Clamped at either edge both columns, or both rows, are the edge's, and the mix of a texel with
+// itself is the texel: the other column or row, the pair's second or the row below, is given no
+// weight.
+template <class V>
+__attribute__((always_inline)) static inline typename V::I clamped_fraction(const typename V::I& f,
+                                                                            const typename V::I& i,
+                                                                            const typename V::I& last)
+{
+    return V::and_(V::andnot(V::gt32(V::zero(), i), f), V::gt32(last, i));
 }
 
 // The texels at the u, v of the lanes, as sample makes them. Wrapped: the texture is known to be
@@ -523,21 +527,19 @@ __attribute__((always_inline)) static inline lane_colour<V> sample_lanes(const p
     I su = floor_fixed_lanes<V>(V::fadd(V::fmul(u, fsetup_lanes<V, lane_scale_u>(p)), V::fset(p.offset)));
     I sv = floor_fixed_lanes<V>(V::fadd(V::fmul(v, fsetup_lanes<V, lane_scale_v>(p)), V::fset(p.offset)));
     I x = V::template srai32<8>(su), y = V::template srai32<8>(sv);
-    I top, bottom;
-    texel_rows<V, Wrapped>(p, x, y, top, bottom);
+    const I top = texel_rows<V, Wrapped>(p, x, y);
     if (!Wrapped && !p.linear)
         return split_argb<V>(V::texels(p.texels, top));
     I t[4];
     V::pairs(p.texels, top, t[0], t[1]);
-    V::pairs(p.texels, bottom, t[2], t[3]);
+    V::pairs(p.texels + p.pitch, top, t[2], t[3]);
     const I fraction = constant<V, lane_255>();
-    I fx = V::and_(su, fraction);
+    I fx = V::and_(su, fraction), fy = V::and_(sv, fraction);
     if (!Wrapped && p.address == 2) {
-        // Clamped at either edge both columns are the edge's, and the mix of a texel with itself
-        // is the texel: the pair's second, another column, is given no weight.
-        fx = V::and_(V::andnot(V::gt32(V::zero(), x), fx), V::gt32(setup_lanes<V, lane_last_x>(p), x));
+        fx = clamped_fraction<V>(fx, x, setup_lanes<V, lane_last_x>(p));
+        fy = clamped_fraction<V>(fy, y, setup_lanes<V, lane_last_y>(p));
     }
-    I wx = both_halves<V>(fx), wy = both_halves<V>(V::and_(sv, fraction));
+    I wx = both_halves<V>(fx), wy = both_halves<V>(fy);
     lane_colour<V> top_mix = mix_lanes<V>(split_argb<V>(t[1]), split_argb<V>(t[0]), wx);
     lane_colour<V> bottom_mix = mix_lanes<V>(split_argb<V>(t[3]), split_argb<V>(t[2]), wx);
     return mix_lanes<V>(bottom_mix, top_mix, wy);

@@ -14,6 +14,19 @@
 
 namespace platform {
 
+size_t raster_texel_count(int32_t width, int32_t height)
+{
+    return (static_cast<size_t>(width) + 1) * (static_cast<size_t>(height) + 1);
+}
+
+void repeat_texture_edges(uint32_t* texels, int32_t width, int32_t height)
+{
+    const size_t pitch = static_cast<size_t>(width) + 1;
+    for (int32_t y = 0; y < height; ++y)
+        texels[y * pitch + static_cast<size_t>(width)] = texels[y * pitch];
+    std::copy(texels, texels + pitch, texels + static_cast<size_t>(height) * pitch);
+}
+
 struct setup_vertex {
     double x, y;
     double a[a_count];

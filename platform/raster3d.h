@@ -1,5 +1,6 @@
 // platform/raster3d.h
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/device3d.h"
@@ -12,14 +13,21 @@
 namespace platform {
 
 // A texture as sampled: texels widened to 8-bit 0xAARRGGBB, rows pitch = width + 1 texels
-// apart, the last texel of each row a copy of its first, so that a texel and its right-hand
-// neighbour, wrapped or not, are always one 64-bit load.
+// apart, the last texel of each row a copy of its first, and after the last row a copy of the
+// first: a texel and its right-hand neighbour, wrapped or not, are always one 64-bit load, and
+// the row below a texel's is always one pitch on.
 struct raster_texture {
     const uint32_t* texels;
     int32_t width;
     int32_t height;
     int32_t pitch;
 };
+
+// The texels a texture of width x height takes laid out so (height + 1 rows of width + 1).
+size_t raster_texel_count(int32_t width, int32_t height);
+// Makes the copies of a texture whose rows of width texels lie pitch = width + 1 apart: each
+// row's first texel after its last, then the first row, copies and all, after the last row.
+void repeat_texture_edges(uint32_t* texels, int32_t width, int32_t height);
 
 struct raster_state {
     uint16_t* colour;               // 5-6-5 pixels

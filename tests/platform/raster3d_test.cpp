@@ -33,11 +33,10 @@ static tl_vertex white_vertex(float x, float y)
 // A 16 x 8 texture of random texels, alpha 128 or more, laid out as the device lays it out.
 static raster_texture random_texture(std::mt19937& engine, std::vector<uint32_t>& texels)
 {
-    texels.resize(17 * 8);
+    texels.resize(raster_texel_count(16, 8));
     for (uint32_t& t : texels)
         t = static_cast<uint32_t>(engine()) | 0x80000000u;
-    for (int y = 0; y < 8; ++y)
-        texels[y * 17 + 16] = texels[y * 17];
+    repeat_texture_edges(texels.data(), 16, 8);
     return {texels.data(), 16, 8, 17};
 }
 

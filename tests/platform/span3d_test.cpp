@@ -136,17 +136,18 @@ static span_target draw_scene(uint32_t seed, uint8_t pixels, scene_shape shape)
     constexpr int count = 4;
     std::vector<uint32_t> texels[count];
     raster_texture textures[count];
-    // Laid out as the device lays them, each row's first texel again after its last, and no
-    // texel more: a read past the last row's end is caught by the address sanitizer.
+    // Laid out as the device lays them, each row's first texel again after its last and the
+    // first row after the last, and no texel more: a read past the copied row's end is caught by
+    // the address sanitizer.
     for (int i = 0; i < count; ++i) {
         int pitch = sizes[i][0] + 1;
-        texels[i].resize(static_cast<size_t>(pitch * sizes[i][1]));
+        texels[i].resize(raster_texel_count(sizes[i][0], sizes[i][1]));
         for (int y = 0; y < sizes[i][1]; ++y) {
             uint32_t* row = texels[i].data() + y * pitch;
             for (int x = 0; x < sizes[i][0]; ++x)
                 row[x] = r.chance(3) ? r.word() | 0xFF000000u : r.word();
-            row[sizes[i][0]] = row[0];
         }
+        repeat_texture_edges(texels[i].data(), sizes[i][0], sizes[i][1]);
         textures[i] = {texels[i].data(), sizes[i][0], sizes[i][1], pitch};
     }
     span_target t = random_target(r);
@@ -226,11 +227,10 @@ TEST(span3d, triangles_reaching_far_off_the_target_match_the_pixel_by_pixel_pipe
 static span_target draw_spans_leaving_range(uint32_t seed, uint8_t pixels)
 {
     span_scene_random r(seed);
-    std::vector<uint32_t> texels(17 * 8);
+    std::vector<uint32_t> texels(raster_texel_count(16, 8));
     for (uint32_t& texel : texels)
         texel = r.word();
-    for (int y = 0; y < 8; ++y)
-        texels[static_cast<size_t>(y * 17 + 16)] = texels[static_cast<size_t>(y * 17)];
+    repeat_texture_edges(texels.data(), 16, 8);
     raster_texture texture = {texels.data(), 16, 8, 17};
     span_target t = random_target(r);
     constexpr int32_t rows_of_run = 32;
@@ -304,7 +304,7 @@ TEST(span3d, short_spans_at_the_end_of_the_target_stay_inside_it)
     uint16_t* colour = colour_memory.end_aligned<uint16_t>();
     float* depth = depth_memory.end_aligned<float>();
     span_scene_random r(99);
-    std::vector<uint32_t> texels(17 * 8, 0x80FF8040u);
+    std::vector<uint32_t> texels(raster_texel_count(16, 8), 0x80FF8040u);
     raster_texture texture = {texels.data(), 16, 8, 17};
     span_target t;                  // for random_state's pitches; the pointers are replaced
     t.colour.resize(1), t.depth.resize(1);
