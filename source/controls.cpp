@@ -16,4 +16,6 @@ int32_t auto_flap_adjust;
 int32_t auto_engage_autothrottle;
 int32_t assisted_landings;
 
+int32_t model_power_input, model_heading_input, model_pitch_input, model_roll_input;
+
 } // namespace skarn

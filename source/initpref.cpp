@@ -120,6 +120,16 @@ static int32_t clamped(const char* name, int32_t value, int32_t last)
     return kept;
 }
 
+// Only the reduced (0) and the full (1) flight model exist; another value would stop every
+// flight, so the full model is used and the file keeps what the player wrote.
+static int32_t known_model_id(int32_t value)
+{
+    if (value == 0 || value == 1)
+        return value;
+    debug_log_message_short("Preference \"%s\" %d is out of range: %d used", "Model ID", value, 1);
+    return 1;
+}
+
 static void read_plain(const plain_preference* rows, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)
@@ -135,7 +145,8 @@ static void read_game_preferences()
     v = 0;
     set_generic_game_detail(get_preferences_int("Visual Detail", &v) ? v : 9);
     get_preferences_int("Visual Resolution", &game_video_mode);
-    get_preferences_int("Model ID", &model_id);
+    if (get_preferences_int("Model ID", &v))
+        model_id = known_model_id(v);
     if (get_preferences_int("Forces Type", &v))
         forces_type = clamped("Forces Type", v, forces_types - 1);
     get_preferences_int("Mission Planner", &mission_planner_enabled);

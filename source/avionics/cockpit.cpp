@@ -12,4 +12,27 @@ int32_t vcockpit_invert_mouse;
 
 void set_cockpit_mode(int32_t mode) { cockpit_mode = mode; }
 
+int32_t cockpit_light_state[cockpit_lights];
+int32_t cockpit_light_switches;
+int32_t carrier_landing_clearance;
+
+static void switch_light(cockpit_light light, int32_t on)
+{
+    cockpit_light_state[light] = on;
+    cockpit_light_switches++;
+}
+
+void toggle_gear_light_on() { switch_light(gear_light, 1); }
+void toggle_gear_light_off() { switch_light(gear_light, 0); }
+void toggle_bar_green_light_off() { switch_light(bar_green_light, 0); }
+void toggle_bar_red_light_off() { switch_light(bar_red_light, 0); }
+void toggle_flaps_full_light_on() { switch_light(flaps_full_light, 1); }
+void toggle_flaps_full_light_off() { switch_light(flaps_full_light, 0); }
+void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }
+void toggle_flaps_half_light_off() { switch_light(flaps_half_light, 0); }
+void toggle_flaps_warn_light_on() { switch_light(flaps_warn_light, 1); }
+void toggle_flaps_warn_light_off() { switch_light(flaps_warn_light, 0); }
+void restore_all_lights() {}
+void redraw_cockpit_switch(int32_t) {}
+
 } // namespace skarn

@@ -17,4 +17,30 @@ extern int32_t vcockpit_hud_on, vcockpit_lddi_on, vcockpit_rddi_on, vcockpit_ufc
     vcockpit_mpcd_on, vcockpit_ahorizon_on, vcockpit_compass_on;
 extern int32_t vcockpit_invert_mouse;
 
+// ---- Cockpit lights ----------------------------------------------------------------------------
+// Each toggle switches one light. Until the cockpit pictures draw them, each light's state and
+// the count of switchings are kept.
+enum cockpit_light : int32_t {
+    gear_light, hook_light, speedbrake_light, wheelbrake_light, bar_green_light, bar_red_light,
+    flaps_full_light, flaps_half_light, flaps_warn_light, cockpit_lights,
+};
+extern int32_t cockpit_light_state[cockpit_lights];
+extern int32_t cockpit_light_switches;
+void toggle_gear_light_on();
+void toggle_gear_light_off();
+void toggle_bar_green_light_off();
+void toggle_bar_red_light_off();
+void toggle_flaps_full_light_on();
+void toggle_flaps_full_light_off();
+void toggle_flaps_half_light_on();
+void toggle_flaps_half_light_off();
+void toggle_flaps_warn_light_on();
+void toggle_flaps_warn_light_off();
+// Every light redrawn from its state.
+void restore_all_lights();
+// Marks one of the 48 switches for redraw.
+void redraw_cockpit_switch(int32_t index);
+// The player's carrier landing clearance.
+extern int32_t carrier_landing_clearance;
+
 } // namespace skarn

@@ -65,4 +65,12 @@ void play_engine_wind_down_sound() {}
 void start_missile_locked_onto_me_sound() {}
 void stop_missile_locked_onto_me_sound() {}
 
+int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
+
+void play_cockpit_sound_effect(int32_t effect)
+{
+    last_cockpit_sound_effect = effect;
+    cockpit_sound_effects_played++;
+}
+
 } // namespace skarn

@@ -69,4 +69,9 @@ void play_engine_wind_down_sound();
 void start_missile_locked_onto_me_sound();
 void stop_missile_locked_onto_me_sound();
 
+// A cockpit effect by number, unless the same one is playing. Until the cockpit effects play,
+// the last number asked for and the count of calls are kept for the warnings' tests.
+void play_cockpit_sound_effect(int32_t effect);
+extern int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
+
 } // namespace skarn

@@ -5,4 +5,8 @@ namespace skarn {
 
 void initialise_random_sounds() {}
 
+int32_t last_pilot_sample = -1;
+
+void play_pilot_sample(int32_t sample) { last_pilot_sample = sample; }
+
 } // namespace skarn

@@ -9,4 +9,9 @@ int32_t auto_master_arm;
 int32_t infinite_weapons;
 int32_t invulnerable;
 
+int32_t weapon_launch_overspeed;
+int32_t vek_pod_object_numbers[vek_pod_object_slots];
+
+double get_current_payload_weight() { return 0.0; }
+
 } // namespace skarn

@@ -11,4 +11,12 @@ extern int32_t auto_master_arm;
 extern int32_t infinite_weapons;
 extern int32_t invulnerable;
 
+// Set while a release was refused for overspeed.
+extern int32_t weapon_launch_overspeed;
+// The 3D objects of the stores and pods fitted, the variable list of the player's aircraft.
+constexpr int32_t vek_pod_object_slots = 192;
+extern int32_t vek_pod_object_numbers[vek_pod_object_slots];
+// The payload's present weight, lb; none until the stores are loaded.
+double get_current_payload_weight();
+
 } // namespace skarn

@@ -10,6 +10,7 @@
 
 #include "library/animplay/animplay.h"
 #include "library/config/prefs.h"
+#include "library/debug/debug.h"
 #include "library/sound/dsound.h"
 #include "platform/files.h"
 #include "source/avionics/cockpit.h"
@@ -204,7 +205,7 @@ TEST_F(preferences, table_rows_are_clamped_where_read_and_the_file_keeps_its_val
         {"Game Resolution", 2, &cockpit_mode, 2}, {"Forces Type", 15, &forces_type, 11},
         {"Forces Type", -1, &forces_type, 0},     {"Forces Type", 9, &forces_type, 9},
         {"Visual Range", 40, &game_visual_config.visual_range, 40},
-        {"Model ID", 99, &model_id, 99},
+        {"Model ID", 99, &model_id, 1},       {"Model ID", 0, &model_id, 0},
     };
     for (auto& c : cases) {
         set({{c.name, c.value}});
@@ -212,6 +213,17 @@ TEST_F(preferences, table_rows_are_clamped_where_read_and_the_file_keeps_its_val
         EXPECT_EQ(*c.target, c.expected) << c.name << " " << c.value;
         EXPECT_EQ(stored(c.name), c.value);
     }
+}
+
+TEST_F(preferences, an_unknown_model_id_gives_the_full_model_and_says_so)
+{
+    install_debug_log();
+    set({{"Model ID", 7}});
+    process_preferences();
+    EXPECT_EQ(model_id, 1);
+    EXPECT_NE(std::string(debug_line).find("Preference \"Model ID\" 7 is out of range: 1 used"), std::string::npos)
+        << debug_line;
+    EXPECT_EQ(stored("Model ID"), 7);
 }
 
 TEST(update_preferences_screen, the_joystick_type_becomes_the_control_input_type)

@@ -1,0 +1,46 @@
+// source/avionics/faults.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// The player aircraft's faults: 32 single-bit system faults (bit n is bit n mod 8 of byte
+// n div 8), then pairs of fault words, left engine first; a non-zero word is a fault present.
+struct skarn_fault_record {
+    uint8_t bits[4];
+    uint16_t fuel_leak[2];
+    uint16_t bleed_air_failure[2];
+    uint16_t engine_fault[2];
+    uint16_t engine_fire[2];
+    uint16_t afterburner_failure[2];
+    uint16_t ingestion[2];
+};
+static_assert(sizeof(skarn_fault_record) == 28);
+extern skarn_fault_record skarn_faults;
+
+// The system faults the flight model reads, by number.
+enum : int32_t {
+    fault_flight_control_damage = 19,
+    fault_gear_damage = 21,
+    fault_flaps = 23,
+};
+
+inline int32_t skarn_fault_bit(int32_t n)
+{
+    return (skarn_faults.bits[n >> 3] >> (n & 7)) & 1;
+}
+
+inline void set_skarn_fault_bit(int32_t n, int32_t on)
+{
+    auto mask = static_cast<uint8_t>(1u << (n & 7));
+    skarn_faults.bits[n >> 3] = static_cast<uint8_t>(on ? skarn_faults.bits[n >> 3] | mask
+                                                         : skarn_faults.bits[n >> 3] & ~mask);
+}
+
+// The aircraft's condition bits: 0x01 fuel low, 0x10 master caution lit, 0x40 pilot ejected,
+// 0x80 departure from controlled flight, 0x1000 overspeed.
+extern uint32_t skarn_condition;
+constexpr uint32_t condition_master_caution = 0x10;
+constexpr uint32_t condition_overspeed = 0x1000;
+
+} // namespace skarn

@@ -1,0 +1,21 @@
+// source/drone/carrierctl.cpp
+#include "source/drone/carrierctl.h"
+
+namespace skarn {
+
+static nearest_carrier carrier;
+
+int32_t get_nearest_carrier_position(int32_t* speed, int32_t* heading, int32_t* x, int32_t* y)
+{
+    if (!carrier.over_deck)
+        return 0;
+    *speed = carrier.speed;
+    *heading = carrier.heading;
+    *x = carrier.x;
+    *y = carrier.y;
+    return 1;
+}
+
+void set_nearest_carrier(const nearest_carrier& c) { carrier = c; }
+
+} // namespace skarn

@@ -1,0 +1,19 @@
+// source/drone/carrierctl.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// 1 when the player's aircraft stands over the carrier's deck, with the carrier's speed
+// (world units per second), heading (binary angle) and position; 0 without a carrier.
+int32_t get_nearest_carrier_position(int32_t* speed, int32_t* heading, int32_t* x, int32_t* y);
+
+// ---- Test hook -------------------------------------------------------------------------------
+// Until the carrier drone runs, the carrier the answer comes from; over_deck 0 is no deck.
+struct nearest_carrier {
+    int32_t over_deck;
+    int32_t speed, heading, x, y;
+};
+void set_nearest_carrier(const nearest_carrier& carrier);
+
+} // namespace skarn

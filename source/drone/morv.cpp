@@ -1,0 +1,32 @@
+// source/drone/morv.cpp
+#include "source/drone/morv.h"
+
+#include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/mobile.h"
+#include "source/models/model.h"
+#include "source/weapons/weapons.h"
+
+namespace skarn {
+
+static viewpoint morv_viewpoint;
+static object_3d_instance morv_object;
+static int32_t morv_built;
+
+void setup_morv_drone()
+{
+    if (morv_built) {
+        remove_mobile_object(&morv_object);
+        destruct_3d_object(&morv_object);
+    }
+    construct_3d_object(1318, &morv_object, &morv_viewpoint, vek_pod_object_numbers);
+    morv_built = 1;
+    model_vp = &morv_viewpoint;
+    model_3d = &morv_object;
+    place_mobile_object(model_3d);
+}
+
+void update_afterburners() {}
+void update_left_engine_fire(int32_t) {}
+void update_right_engine_fire(int32_t) {}
+
+} // namespace skarn

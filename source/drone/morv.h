@@ -1,0 +1,15 @@
+// source/drone/morv.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// The player's aircraft as a drone: at flight start it gets its viewpoint and its 3D object
+// (shape 1318, its variable slots from vek_pod_object_numbers), which model_vp and model_3d
+// then name.
+void setup_morv_drone();
+void update_afterburners();
+void update_left_engine_fire(int32_t burning);
+void update_right_engine_fire(int32_t burning);
+
+} // namespace skarn

@@ -1,0 +1,20 @@
+// source/drone/morvctrl.cpp
+#include "source/drone/morvctrl.h"
+
+namespace skarn {
+
+int32_t uc_state;
+int32_t arrestor_hook_state;
+int32_t flaps_state;
+int32_t speedbrake_state;
+int32_t wheelbrake_state;
+int32_t catapult_state;
+
+void set_gear_state(int32_t state) { uc_state = state; }
+int32_t get_gear_state() { return uc_state; }
+// The speed brake is not animated yet: it stays in.
+int32_t get_speedbrake_angle() { return 0; }
+void toggle_flap_switch_up() { flaps_state = (flaps_state + 2) % 3; }
+void toggle_flap_switch_down() { flaps_state = (flaps_state + 1) % 3; }
+
+} // namespace skarn

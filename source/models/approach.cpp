@@ -1,0 +1,11 @@
+// source/models/approach.cpp
+#include "source/models/approach.h"
+
+namespace skarn {
+
+// No approach is flown until the approach guidance is built.
+int32_t carrier_approach_check() { return 0; }
+int32_t carrier_landing_check() { return 0; }
+void monitor_aborted_landing() {}
+
+} // namespace skarn

@@ -1,0 +1,13 @@
+// source/models/fuel.h
+#pragma once
+#include <cstdint>
+
+#include "source/models/model.h"
+
+namespace skarn {
+
+// The fuel tanks of the player's aircraft.
+void initialise_fuel_tanks(fuel_block* fuel);
+void determine_fuel_tank_status();
+
+} // namespace skarn
