@@ -20,11 +20,8 @@ double flap_effect;
 // The deflections of the last sub-step, degrees: held while the flaps are faulty.
 static double leading_edge_deflection, trailing_edge_deflection;
 
-// The flap lights' last state, so that each is switched only on a change.
-struct flap_light {
-    int32_t known, on;
-};
-static flap_light full_light, half_light, warn_light;
+// The flap lights' last state (off at start), so that each is switched only on a change.
+static int32_t full_light, half_light, warn_light;
 
 static double clamp(double v, double low, double high)
 {
@@ -116,12 +113,11 @@ void initialise_moment_coefficients(aero_block* aero)
 }
 
 // Switches a light only when its state changes.
-static void set_flap_light(flap_light* light, int32_t on, void (*light_on)(), void (*light_off)())
+static void set_flap_light(int32_t* light, int32_t on, void (*light_on)(), void (*light_off)())
 {
-    if (light->known && light->on == on)
+    if (*light == on)
         return;
-    light->known = 1;
-    light->on = on;
+    *light = on;
     (on ? light_on : light_off)();
 }
 
@@ -208,7 +204,7 @@ static void move_flap_switch_to(int32_t wanted)
 void initialise_flap_settings()
 {
     leading_edge_deflection = trailing_edge_deflection = 0.0;
-    full_light = half_light = warn_light = {};
+    full_light = half_light = warn_light = 0;
     int32_t flow = get_game_flow();
     if (flow != game_flow_quick_start && flow != game_flow_deathmatch) {
         move_flap_switch_to(0);
