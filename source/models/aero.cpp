@@ -60,8 +60,7 @@ void compute_aero_state_variables(aero_block* aero, const navigation_state* stat
     aero->q_bar_u = half_rho * u * u;
     aero->q_bar_v = half_rho * v * v;
     aero->q_bar_w = half_rho * w * w;
-    double ias = convert_true_speed_to_air_speed(static_cast<int32_t>(clamp(u, -2e9, 2e9)),
-                                                 static_cast<int32_t>(clamp(aero->altitude, -2e9, 2e9)));
+    double ias = convert_true_speed_to_air_speed(truncate_to_int32(u), truncate_to_int32(aero->altitude));
     aero->indicated_airspeed = ias < 0.0 ? 0.0 : ias;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "library/maths/matrix.h"
+
 namespace skarn {
 
 look_up_table rho_look_up, mach_look_up;
@@ -103,7 +105,7 @@ void initialise_aero_coefficients()
 
 void look_up_rho_and_mach_one(double altitude, double* rho, double* a)
 {
-    if (altitude < 0.0)
+    if (!(altitude > 0.0))      // a NaN reads the sea-level piece too
         altitude = 0.0;
     if (altitude > 69999.99999)
         altitude = 69999.99999;
@@ -134,24 +136,14 @@ double get_air_speed_with_altitude(int32_t altitude)
     return 0.001 * (f * true_air_speed_table[i + 1] + (1000 - f) * true_air_speed_table[i]);
 }
 
-// A speed divided by the ratio can leave the int range: it saturates rather than overflow.
-static int32_t to_int(double v)
-{
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
-
 int32_t convert_true_speed_to_air_speed(int32_t speed, int32_t altitude)
 {
-    return to_int(speed * get_air_speed_with_altitude(altitude));
+    return truncate_to_int32(speed * get_air_speed_with_altitude(altitude));
 }
 
 int32_t convert_air_speed_to_true_speed(int32_t speed, int32_t altitude)
 {
-    return to_int(speed / get_air_speed_with_altitude(altitude));
+    return truncate_to_int32(speed / get_air_speed_with_altitude(altitude));
 }
 
 void install_clouds() {}

@@ -17,9 +17,9 @@ void get_earth_vector_from_world_vector(double_vector* out, const vec3d* in)
 
 void get_world_vector_from_earth_vector(vec3d* out, const double_vector* in)
 {
-    out->x = static_cast<int32_t>(in->y * 256.0);
-    out->y = static_cast<int32_t>(in->x * 256.0);
-    out->z = static_cast<int32_t>(-in->z * 256.0);
+    out->x = truncate_to_int32(in->y * 256.0);
+    out->y = truncate_to_int32(in->x * 256.0);
+    out->z = truncate_to_int32(-in->z * 256.0);
 }
 
 void get_model_world_velocity_vector(vec3d* out)
@@ -44,7 +44,7 @@ void get_map_bounded_double_vector(double_vector* vector)
 
 static int32_t world_angle(double a)
 {
-    return static_cast<int32_t>(a * 2147483647.0 * 0.3183098861837697);
+    return truncate_to_int32(a * 2147483647.0 * 0.3183098861837697);
 }
 
 static double earth_angle(int32_t a)
@@ -62,15 +62,15 @@ double get_earth_heading_from_world_heading(int32_t a) { return earth_angle(a); 
 void get_world_attitude_from_earth_attitude(int32_t out[9], const double_matrix m)
 {
     const double k = 2147483647.0;
-    out[0] = static_cast<int32_t>(k * m[1][1]);
-    out[1] = static_cast<int32_t>(k * m[1][0]);
-    out[2] = static_cast<int32_t>(-k * m[1][2]);
-    out[3] = static_cast<int32_t>(k * m[0][1]);
-    out[4] = static_cast<int32_t>(k * m[0][0]);
-    out[5] = static_cast<int32_t>(-k * m[0][2]);
-    out[6] = static_cast<int32_t>(-k * m[2][1]);
-    out[7] = static_cast<int32_t>(-k * m[2][0]);
-    out[8] = static_cast<int32_t>(k * m[2][2]);
+    out[0] = truncate_to_int32(k * m[1][1]);
+    out[1] = truncate_to_int32(k * m[1][0]);
+    out[2] = truncate_to_int32(-k * m[1][2]);
+    out[3] = truncate_to_int32(k * m[0][1]);
+    out[4] = truncate_to_int32(k * m[0][0]);
+    out[5] = truncate_to_int32(-k * m[0][2]);
+    out[6] = truncate_to_int32(-k * m[2][1]);
+    out[7] = truncate_to_int32(-k * m[2][0]);
+    out[8] = truncate_to_int32(k * m[2][2]);
 }
 
 void get_earth_attitude_from_world_attitude(double_matrix out, const int32_t in[9])

@@ -14,18 +14,6 @@ namespace skarn {
 // state as it is.
 void update_simple_flight_model() {}
 
-static void clear_rates_and_rebuild_attitude()
-{
-    navigation_state& s = model.state;
-    s.p = s.q = s.r = 0.0;
-    compute_quaternion_from_roll_pitch_heading(&s.attitude, s.roll, s.pitch, s.heading);
-    s.earth_velocity = {};
-    s.u_dot = s.v_dot = s.w_dot = 0.0;
-    s.attitude_dot = {};
-    s.p_dot = s.q_dot = s.r_dot = 0.0;
-    compute_attitude_matrix_from_quaternion(model.attitude_matrix, &s.attitude);
-}
-
 void initialise_model_state_vectors(const double_vector* position, const double_vector* velocity,
                                     double roll, double pitch, double heading)
 {
@@ -58,7 +46,7 @@ void initialise_model_state_vectors(const double_vector* position, const double_
             s.v = s.w = 0.0;
         }
     }
-    clear_rates_and_rebuild_attitude();
+    rebuild_model_attitude();
 }
 
 void initialise_physical_constants(mass_block* mass)

@@ -97,18 +97,6 @@ static vec3d world_position;        // the aircraft as last exported
 static int32_t overspeed_tone_due;  // game-clock time of the next tone, 0 none due
 static int32_t export_count;        // every 51st export records the track
 
-// A NaN or a value beyond the int range would make the conversion undefined.
-static int32_t truncate_to_int(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
-
 static double clamp(double v, double low, double high)
 {
     return v < low ? low : v > high ? high : v;
@@ -433,11 +421,11 @@ static void turn_carrier_offsets()
     double c = std::cos(std::fabs(d)), s = std::sin(std::fabs(d));
     double x = g.offset_x, y = g.offset_y;
     if (d > 0.0) {
-        g.offset_y = truncate_to_int(y * c - x * s);
-        g.offset_x = truncate_to_int(x * c + g.offset_y * s);
+        g.offset_y = truncate_to_int32(y * c - x * s);
+        g.offset_x = truncate_to_int32(x * c + g.offset_y * s);
     } else {
-        g.offset_y = truncate_to_int(y * c + x * s);
-        g.offset_x = truncate_to_int(x * c - g.offset_y * s);
+        g.offset_y = truncate_to_int32(y * c + x * s);
+        g.offset_x = truncate_to_int32(x * c - g.offset_y * s);
     }
 }
 
@@ -470,8 +458,8 @@ static void write_flight_outputs()
     model_pitch = get_world_pitch_from_earth_pitch(s.pitch);
     model_heading = get_world_heading_from_earth_heading(s.heading);
     model_phi = s.roll * 57.29577951307857;
-    model_airspeed = truncate_to_int(s.u * std::sqrt(a.rho * 421.05263157894734) * 0.5925925925925926);
-    model_rate_of_climb = truncate_to_int(-s.earth_velocity.z * 256.0 * 60.0);
+    model_airspeed = truncate_to_int32(s.u * std::sqrt(a.rho * 421.05263157894734) * 0.5925925925925926);
+    model_rate_of_climb = truncate_to_int32(-s.earth_velocity.z * 256.0 * 60.0);
     model_ground_check = model.ground.on_ground;
     double altitude = -s.position.z;
     if (model.undercarriage.gear_down && !skarn_fault_bit(fault_gear_damage))
@@ -486,7 +474,7 @@ static void write_flight_outputs()
     model_speed_relative_to_surface = model.ground.surface_speed * 0.5924170616113744;
     model_aoa = a.alpha * 57.29577951307857 * 11930465.0;
     double ground = model_true_airspeed * std::cos(flight_path_degrees() * 0.01745328888888889);
-    model_ground_speed = std::fabs(static_cast<double>(truncate_to_int(ground)));
+    model_ground_speed = std::fabs(static_cast<double>(truncate_to_int32(ground)));
     model_mach_no = a.mach > 0.0 ? a.mach : 0.0;
     model_roll_rate = s.p * 57.29577951307857;
     model_pitch_rate = s.q * 57.29577951307857;
@@ -531,13 +519,13 @@ static void write_engine_outputs()
     const engine_record& left = model.engine.engines[0];
     const engine_record& right = model.engine.engines[1];
     model_rpm = die_flag ? 0.0 : (left.spool + right.spool) * 0.5 * 100.0;
-    model_LE_flap_setting = truncate_to_int(model_LE_flap_effect * 2147483647.0);
-    model_TE_flap_setting = truncate_to_int(model_TE_flap_effect * 2147483647.0);
+    model_LE_flap_setting = truncate_to_int32(model_LE_flap_effect * 2147483647.0);
+    model_TE_flap_setting = truncate_to_int32(model_TE_flap_effect * 2147483647.0);
     model_left_n1 = left.spool;
     model_right_n1 = right.spool;
     skarn_on_carrier = model.ground.on_deck;
     model_catapult_launch_in_progress = model.undercarriage.launch;
-    model_fuel_rate = truncate_to_int(left.fuel_rate * 2.0 * 3600.0);
+    model_fuel_rate = truncate_to_int32(left.fuel_rate * 2.0 * 3600.0);
     model_forward_acceleration = model.state.u_dot;
 }
 
@@ -631,6 +619,12 @@ void drop_into_flight_model(const vec3d* position, int32_t heading, int32_t pitc
     s.heading = get_earth_heading_from_world_heading(heading);
     s.pitch = get_earth_pitch_from_world_pitch(pitch);
     s.roll = get_earth_roll_from_world_roll(roll);
+    rebuild_model_attitude();
+}
+
+void rebuild_model_attitude()
+{
+    navigation_state& s = model.state;
     s.p = s.q = s.r = 0.0;
     compute_quaternion_from_roll_pitch_heading(&s.attitude, s.roll, s.pitch, s.heading);
     s.earth_velocity = {};
@@ -642,7 +636,7 @@ void drop_into_flight_model(const vec3d* position, int32_t heading, int32_t pitc
 
 double get_earth_terrain_elevation(double x, double y)
 {
-    return -get_terrain_elevation(truncate_to_int(y * 256.0), truncate_to_int(x * 256.0)) / 256.0;
+    return -get_terrain_elevation(truncate_to_int32(y * 256.0), truncate_to_int32(x * 256.0)) / 256.0;
 }
 
 void turn_on_lights()

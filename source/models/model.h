@@ -231,6 +231,9 @@ void reposition_model();
 // whole percent.
 void drop_into_flight_model(const vec3d* position, int32_t heading, int32_t pitch, int32_t roll,
                             int32_t forward_speed, int32_t vertical_speed, int32_t power_percent);
+// The body rates, their accelerations, the earth velocity, the body accelerations and the
+// quaternion rates cleared; the quaternion and the attitude matrix rebuilt from the Euler angles.
+void rebuild_model_attitude();
 // The terrain height as an earth z (down positive), feet.
 double get_earth_terrain_elevation(double x, double y);
 void turn_on_lights();

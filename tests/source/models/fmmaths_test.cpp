@@ -106,7 +106,7 @@ TEST(frames, world_attitude_of_a_level_northbound_aircraft_is_the_identity)
     EXPECT_NEAR(m[3], one, 2);
     EXPECT_NEAR(m[4], 0, 2);
     EXPECT_EQ(get_world_heading_from_earth_heading(pi / 2), 1073741823);
-    EXPECT_DOUBLE_EQ(get_earth_heading_from_world_heading(-1073741824), -3.14159265359 / 2);
+    EXPECT_NEAR(get_earth_heading_from_world_heading(-1073741824), -3.14159265359 / 2, 1e-9);   // 1 / (2^31 - 1)
 }
 
 TEST(get_double_arctan_2, covers_the_four_quadrants_and_the_axes)
