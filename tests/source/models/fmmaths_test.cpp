@@ -159,6 +159,15 @@ TEST_F(piece_wise, a_breakpoint_takes_the_piece_starting_there_and_ends_are_clam
     EXPECT_GT(get_piece_wise_table(&table, 2.0 + 1e-9), 10.0);
 }
 
+TEST(piece_wise_table, a_lookup_on_a_breakpoint_reads_the_piece_that_starts_there)
+{
+    table_piece steps[3] = {{1.0, 0.0, 1.0}, {2.0, 0.0, 5.0}, {3.0, 0.0, 9.0}};
+    piece_wise_table table{3, 0.0, 2.999, steps};
+    EXPECT_EQ(get_piece_wise_table(&table, 0.999), 1.0);
+    EXPECT_EQ(get_piece_wise_table(&table, 1.0), 5.0);
+    EXPECT_EQ(get_piece_wise_table(&table, 2.0), 9.0);
+}
+
 TEST_F(piece_wise, a_table_whose_top_reaches_its_last_breakpoint_stops_the_program)
 {
     table.highest_x = 3.0;

@@ -12,6 +12,9 @@
 #include "source/drone/morvctrl.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
+#include "source/models/autopilot.h"
+#include "source/models/contact.h"
+#include "source/models/engine.h"
 #include "source/models/atmos.h"
 #include "source/models/aero.h"
 #include "source/sound/gamefx.h"
@@ -374,4 +377,34 @@ TEST_F(driver, lights_at_flight_start_follow_the_gear)
     turn_on_lights();
     EXPECT_EQ(cockpit_light_state[gear_light], 0);
     EXPECT_EQ(cockpit_light_state[bar_green_light], 0);
+}
+
+TEST_F(driver, the_flight_model_keys_are_bound_to_their_handlers)
+{
+    register_flight_model_keys();
+    struct {
+        int32_t code;
+        key_handler handler;
+    } cases[] = {{0x2015, turn_engine1_off}, {0x500E, quick_engine_start}, {0x000B, set_100_percent_mil_power},
+                 {0x0007, set_60_percent_mil_power}, {0x001E, toggle_autopilot}, {0x201E, toggle_autothrottle}};
+    for (auto c : cases) {
+        key_map_entry* entry = get_keymap_for_this_key_call(c.code);
+        ASSERT_NE(entry, nullptr) << c.code;
+        EXPECT_EQ(entry->handler, c.handler) << c.code;
+    }
+}
+
+TEST_F(driver, the_apu_shuts_down_once_both_engines_run_and_its_time_has_passed)
+{
+    start(5000);
+    model.engine.apu_running = 1;
+    model.engine.apu_off_time = 4000;
+    ifei_apu_switch_pos = 0;
+    game_clock_time = 3999;
+    export_model_outputs();
+    EXPECT_EQ(model.engine.apu_running, 1);
+    game_clock_time = 4000;
+    export_model_outputs();
+    EXPECT_EQ(model.engine.apu_running, 0);
+    EXPECT_EQ(ifei_apu_switch_pos, 1);
 }

@@ -163,6 +163,14 @@ TEST_F(reduced, a_direct_flight_turns_dives_and_ends_on_the_sea)
     for (int i = 0; i < 400; i++) {
         update_flight_model();
         record();
+        if (i == 10) {
+            // The flight path is the nose's, some 45 degrees down, in whole degrees.
+            int32_t gamma = model_pitch / 11930465;
+            EXPECT_NEAR(gamma, -45, 1);
+            double expected = std::trunc(model_true_airspeed * std::cos(gamma * 0.01745328888888889));
+            EXPECT_EQ(model_ground_speed, expected);
+            EXPECT_LT(model_rate_of_climb, 0);
+        }
     }
     for (size_t i = dive + 1; i < trace.size(); i++)
         EXPECT_LE(trace[i].altitude, trace[i - 1].altitude) << i;
