@@ -8,6 +8,7 @@
 #include "source/avionics/mfd/displays.h"
 #include "source/drone/morvctrl.h"
 #include "source/menus/gameflow.h"
+#include "source/models/approach.h"
 #include "source/models/atmos.h"
 #include "source/models/fcs.h"
 #include "source/models/forces.h"
@@ -209,8 +210,10 @@ void initialise_flap_settings()
         move_flap_switch_to(0);
         return;
     }
-    // Landing, approach and pre-approach waypoints take FULL once the routes exist.
-    move_flap_switch_to(model.ground.on_ground || model.ground.on_deck ? 1 : 0);
+    if (landing_wp_check() || approach_wp_check() || preapproach_wp_check())
+        move_flap_switch_to(2);
+    else
+        move_flap_switch_to(model.ground.on_ground || model.ground.on_deck ? 1 : 0);
 }
 
 double get_CL_level_flight(double altitude, double speed)

@@ -106,7 +106,7 @@ TEST_F(preferences, single_values_take_their_documented_effect)
         {{{"Animations", 1}}, "full screen", &fullScreen, 0},
         {{{"Animations", 0}}, "movies", &animations_enabled, 0},
         {{{"Joystick Control", 3}}, "joystick", &joystick_control, 3},
-        {{{"Model ID", 4}}, "model", &model_id, 4},
+        {{{"Model ID", 0}}, "model", &model_id, 0},
     };
     for (auto& c : cases) {
         file_tree fresh;

@@ -215,17 +215,19 @@ TEST_F(driver, the_gear_is_down_at_a_start_within_65_feet_of_the_sea)
     EXPECT_EQ(uc_state, 0);
 }
 
-TEST_F(driver, engines_start_running_in_the_air_shut_down_on_the_ground_and_idling_in_quick_start)
+TEST_F(driver, engines_and_flaps_at_a_start_in_the_air_on_the_ground_and_in_quick_start)
 {
     struct {
         double feet;
         int32_t flow;
         int32_t running;
         double spool;
+        int32_t flaps;
     } cases[] = {
-        {5000, game_flow_single_missions, 1, 0.4 * 0.8 + 0.6},
-        {0, game_flow_single_missions, 0, 0.0},
-        {0, game_flow_quick_start, 1, 0.6},
+        {5000, game_flow_single_missions, 1, 0.4 * 0.8 + 0.6, 0},
+        {0, game_flow_single_missions, 0, 0.0, 0},
+        {0, game_flow_quick_start, 1, 0.6, 1},
+        {5000, game_flow_quick_start, 1, 0.4 * 0.8 + 0.6, 0},
     };
     for (auto c : cases) {
         set_game_flow(c.flow);
@@ -236,6 +238,7 @@ TEST_F(driver, engines_start_running_in_the_air_shut_down_on_the_ground_and_idli
             EXPECT_DOUBLE_EQ(e.spool, c.spool);
         }
         EXPECT_EQ(model_left_engine_running, c.running);
+        EXPECT_EQ(flaps_state, c.flaps) << c.feet << " " << c.flow;
     }
 }
 
