@@ -39,4 +39,10 @@ int scan_mission_line(const char* line, const char* pattern, scanned_values& val
 // rest of the line as text (the 18 numbers and name of a major installation). 1 when whole.
 int scan_mission_integers(const char* line, int32_t n, bool with_text, scanned_values& values);
 
+// A value line of a .dta file under its tag, by the pattern the tag takes: 1 when the line holds
+// all of it, 0 when it is malformed (also any value line under GAMEPLAY, which takes none), -1
+// when the tag takes no values from its lines (a comment line, an unknown tag, a tag whose
+// lines are ignored, or one whose tag line alone acts).
+int scan_world_values(int32_t tag, const char* line, scanned_values& values);
+
 } // namespace skarn

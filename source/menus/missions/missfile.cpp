@@ -173,8 +173,10 @@ void bad_mission_line(const char* line)
 
 void mission_file_fault(const char* text)
 {
+    if (mission_file.shipped && std::strstr(text, mission_file.name))
+        debug_log_fatal_long("%s", source, __LINE__, text);
     if (mission_file.shipped)
-        debug_log_fatal_long("%s (%s)", source, __LINE__, text, mission_file.name);
+        debug_log_fatal_long("%s: %s", source, __LINE__, mission_file.name, text);
     keep_fault(text);
 }
 

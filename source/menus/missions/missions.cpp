@@ -626,8 +626,7 @@ static void report_damaged_cache(const char* name, const char* fault, int32_t at
                     fault, at);
 }
 
-// 1 when the cache was read whole; else nothing of it stays in the library.
-static int read_cache(const char* name)
+int load_mission_cache(const char* name)
 {
     int32_t size = 0;
     char* data = static_cast<char*>(load_variable_length_file_verbose(name, &size, source, __LINE__));
@@ -756,7 +755,7 @@ void initialise_missions(pilot_log* log, int32_t first_pass)
             library_cache_name(name, sizeof name);
         else
             log_cache_name(name, sizeof name, log);
-        if (cache_is_current(name, folder) && read_cache(name)) {
+        if (cache_is_current(name, folder) && load_mission_cache(name)) {
             if (pass == 0)
                 missions_read_from_cache = 1;
             continue;

@@ -164,6 +164,9 @@ void process_raw_title_and_descripton_text(mission_record* record, const char* t
 // The cache of the shipped library, and the one of the log's own single missions.
 void chunk_mission_text();
 void chunk_single_mission_text(pilot_log* log);
+// Reads a cache into the library; 1 when it was read whole, else (damaged: logged) 0 and
+// nothing of it stays in the library.
+int load_mission_cache(const char* name);
 // Creates log\ in the user folder when it is missing; 0, or the folder's error.
 int32_t setup_log_and_mission_directories();
 

@@ -98,3 +98,39 @@ TEST(scan_mission_integers, reads_n_numbers_with_a_trailing_comma_or_a_name)
     EXPECT_EQ(scan_mission_integers("1", 0, false, v), 0);
     EXPECT_EQ(scan_mission_integers("1", max_scanned_numbers + 1, false, v), 0);
 }
+
+TEST(scan_world_values, reads_each_tag_by_its_pattern_and_passes_over_the_rest)
+{
+    std::string target;
+    for (int i = 1; i <= 26; i++)
+        target += std::to_string(i) + ",";
+    struct {
+        int32_t tag;
+        std::string line;
+        int result;
+    } cases[] = {
+        {26, "1", 1},                           // SIDE
+        {26, "one", 0},
+        {61, "12:30", 1},                       // TIME
+        {62, "12:30", 0},                       // TIME WITH SECONDS
+        {34, "1250,0,0,0,0,0,0", 1},            // CARRIER DRONE DATA
+        {34, "1250,0,0", 0},
+        {39, "2,1,2,3,0,8640,0,0,0,0,0,0,0,0,0,0,0,0,100,0,0,0,0,0,0", 1},
+        {39, "2,1,2,3", 0},
+        {81, "30,31 2", 1},                     // GAMEPLAY SIDES
+        {140, target, 1},                       // the trailing comma of GAMEPLAY TARGET RECORD
+        {142, "7,B", 1},
+        {139, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,Harbour", 1},
+        {164, "1,a and b", 1},                  // DEBRIEF LOGIC
+        {80, "1", 0},                           // GAMEPLAY takes no data
+        {80, "# a comment", -1},
+        {39, "# under a tag that takes values", -1},
+        {63, "1,2,3", -1},                      // START AIRBORNE: ignored
+        {0, "anything", -1},                    // an unknown tag
+        {24, "1", -1},                          // TASK: the tag line acts
+    };
+    for (const auto& c : cases) {
+        scanned_values v;
+        EXPECT_EQ(scan_world_values(c.tag, c.line.c_str(), v), c.result) << c.tag << " | " << c.line;
+    }
+}

@@ -584,14 +584,7 @@ static void check_world_line(char* line, mission_record*)
         return;
     }
     scanned_values v;
-    int whole = 0;
-    switch (current_tag) {
-    case 39: whole = scan_mission_integers(line, 25, false, v); break;            // WAYPOINT
-    case 34: whole = scan_mission_integers(line, 7, false, v); break;             // CARRIER DRONE DATA
-    case 62: whole = scan_mission_line(line, scan_time_with_seconds, v); break;   // TIME WITH SECONDS
-    default: whole = scan_mission_line(line, scan_one, v); break;
-    }
-    EXPECT_EQ(whole, 1) << "tag " << current_tag << ": " << line;
+    EXPECT_EQ(scan_world_values(current_tag, line, v), 1) << "tag " << current_tag << ": " << line;
     world_lines_read++;
 }
 
