@@ -20,6 +20,7 @@
 #include "source/menus/frontend.h"
 #include "source/menus/logs/pilotlog.h"
 #include "source/menus/menufont.h"
+#include "source/menus/missions/missions.h"
 #include "source/menus/prefscrn.h"
 #include "source/menus/topten.h"
 #include "source/sound/sound.h"
@@ -27,6 +28,8 @@
 namespace skarn {
 
 constexpr int32_t ctrl_q = KEY_CTRL | 0x10;
+
+int32_t product_language = 1;
 
 void setup_menus()
 {
@@ -80,8 +83,10 @@ void application_main()
 
     register_key(ctrl_q, morv_exit_key);
     initialise_sound();
+    setup_log_and_mission_directories();
     initialise_top_ten();
     setup_menus();
+    initialise_missions(current_log, 0);
 
     set_display_screen_active();
     push_screen(main_screen);

@@ -4,6 +4,10 @@
 
 namespace skarn {
 
+// The program's language, a fixed product setting: 1 and 2 English, 3 French, 4 German,
+// 5 Spanish, 6 Italian.
+extern int32_t product_language;
+
 // Builds the front end once at start-up: the menu objects, the logs, the debriefing and the
 // control type, with the arrow pointer and the menu font.
 void setup_menus();

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -432,6 +435,61 @@ void create_directory(const char* name)
     std::string path;
     if (name_fits(name, nullptr, 0) && locate_for_writing(name, path))
         platform::create_folder(path.c_str());
+}
+
+int32_t rename_file(const char* old_name, const char* new_name)
+{
+    if (!name_fits(old_name, nullptr, 0) || !name_fits(new_name, nullptr, 0))
+        return ENAMETOOLONG;
+    std::string from, to;
+    if (!platform::resolve_path(platform::user_folder(), old_name, false, from) ||
+        !platform::is_regular_file(from.c_str()))
+        return ENOENT;
+    if (!platform::resolve_path(platform::user_folder(), new_name, true, to))
+        return ENOENT;
+    if (platform::is_regular_file(to.c_str()) || platform::is_folder(to.c_str()))
+        return EEXIST;
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return errno ? errno : EIO;
+    return 0;
+}
+
+static int64_t time_of_path(const std::string& path)
+{
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return 0;
+    auto since_1970 = std::chrono::file_clock::to_sys(t).time_since_epoch();
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count());
+}
+
+int64_t get_file_name_time(const char* name)
+{
+    std::string path;
+    return readable(name, path) ? time_of_path(path) : 0;
+}
+
+static int64_t newest_in(const char* root, const char* directory, const char* except)
+{
+    std::string folder;
+    if (!root || !platform::resolve_path(root, directory ? directory : "", false, folder))
+        return 0;
+    int64_t newest = 0;
+    for (const std::string& name : platform::list_folder_files(folder.c_str())) {
+        if (except && platform::compare_names(name.c_str(), except) == 0)
+            continue;
+        newest = std::max(newest, time_of_path(folder + "/" + name));
+    }
+    return newest;
+}
+
+int64_t get_directory_newest_time(const char* directory, const char* except)
+{
+    if (directory && !name_fits(directory, nullptr, 0))
+        return 0;
+    return std::max(newest_in(platform::user_folder(), directory, except),
+                    newest_in(read_only_root(), directory, except));
 }
 
 void delete_directory(const char* name)

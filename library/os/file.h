@@ -88,6 +88,15 @@ int file_exists(const char* name);
 void delete_file(const char* name);
 void dos_delete_file(const char* name);
 void create_directory(const char* name);
+// Renames a file of the user folder; 0, or an errno value. A name that exists already makes
+// the rename fail (EEXIST) rather than be replaced.
+int32_t rename_file(const char* old_name, const char* new_name);
+// When the file as reads find it was last written, in nanoseconds since 1970, or 0 when it
+// is missing.
+int64_t get_file_name_time(const char* name);
+// The latest such time of the files of the directory, in either folder, but for the file
+// named except (any case); 0 when there is none.
+int64_t get_directory_newest_time(const char* directory, const char* except);
 void delete_directory(const char* name);
 
 // The files of the directory (in the user folder and under the read-only path, each name

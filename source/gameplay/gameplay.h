@@ -13,4 +13,7 @@ namespace skarn {
 constexpr int32_t dynamic_sector_count = 64 * 64;
 extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
 
+// Exit handler: frees the lists of destroyed gameplay objects (none until the gameplay layer).
+void remove_all_gameplay_destroyed();
+
 } // namespace skarn

@@ -11,7 +11,30 @@ int32_t quick_start_flags_required;
 int32_t no_crashes;
 int32_t infinite_fuel;
 
+mission_record* current_command_master_template_mission;
+mission_record* current_command_master_template_user_mission;
+mission_record* current_command_task_mission;
+mission_record* current_command_user_mission;
+mission_record* current_command_real_time_mission;
+mission_record* current_command_mission;
+mission_record* current_command_single_master_task_mission;
+mission_record* current_command_single_master_user_mission;
+mission_record* current_command_single_task_mission;
+mission_record* current_command_single_user_mission;
+
 static int32_t quick_start_game_runs;
+
+void deinitialise_command_mission_pointers()
+{
+    current_command_master_template_mission = nullptr;
+    current_command_master_template_user_mission = nullptr;
+    current_command_task_mission = nullptr;
+    current_command_user_mission = nullptr;
+    current_command_real_time_mission = nullptr;
+    current_command_mission = nullptr;
+    current_command_single_task_mission = nullptr;
+    current_command_single_user_mission = nullptr;
+}
 
 void set_game_flow(int32_t flow) { game_flow = flow; }
 

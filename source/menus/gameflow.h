@@ -4,6 +4,8 @@
 
 namespace skarn {
 
+struct mission_record;
+
 // Which road through the menus the player is on: 0 none, 1 quick start, 2 training, 3 single
 // missions, 4 campaign, 5 deathmatch, 6 capture the flag, 8 helicopter duel missions,
 // 9 command single missions, 10 command game.
@@ -38,5 +40,19 @@ void update_quick_start_game_runs();
 // The flight's cheat switches, set by training and the quick-start toggle.
 extern int32_t no_crashes;
 extern int32_t infinite_fuel;
+
+// The missions of the command game and the campaign in use; the command game sets them.
+extern mission_record* current_command_master_template_mission;
+extern mission_record* current_command_master_template_user_mission;
+extern mission_record* current_command_task_mission;
+extern mission_record* current_command_user_mission;
+extern mission_record* current_command_real_time_mission;
+extern mission_record* current_command_mission;
+extern mission_record* current_command_single_master_task_mission;
+extern mission_record* current_command_single_master_user_mission;
+extern mission_record* current_command_single_task_mission;
+extern mission_record* current_command_single_user_mission;
+// Clears them all but the two single master pointers, when the missions are released.
+void deinitialise_command_mission_pointers();
 
 } // namespace skarn

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,11 @@ static run_result run_program(std::vector<std::string> args, const std::string& 
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> changes = {"SKARN_TRACE=1", "SKARN_USER=" + testing::TempDir() + "skarn-user"};
-    changes.insert(changes.end(), environment_changes.begin(), environment_changes.end());
     auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& c : environment_changes) {
+        std::erase_if(changes, [&](const std::string& d) { return name_of(d) == name_of(c); });
+        changes.push_back(c);
+    }
     std::vector<std::string> env_text;
     for (char** e = environ; *e; e++) {
         bool changed = false;
@@ -130,4 +134,26 @@ TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
     size_t menu = r.output.find("skarn: main menu shown\n");
     ASSERT_NE(menu, std::string::npos) << r.output;
     EXPECT_LT(menu, r.output.find("skarn: start-up done\n")) << r.output;
+}
+
+TEST(skarn_program, the_first_start_scans_the_mission_library_and_the_second_reads_its_cache)
+{
+    std::string user = testing::TempDir() + "skarn-missions-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::vector<std::string> environment = {"SKARN_USER=" + user};
+    run_result first = run_program({"--headless"}, "main menu shown", environment);
+    ASSERT_TRUE(WIFEXITED(first.status)) << first.output;
+    EXPECT_EQ(WEXITSTATUS(first.status), 0) << first.output;
+    EXPECT_NE(first.output.find("skarn: mission library: 6 missions, scanned\n"), std::string::npos)
+        << first.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(user + "/missdata/missions.blk"));
+    EXPECT_TRUE(std::filesystem::is_directory(user + "/log"));
+
+    run_result second = run_program({"--headless"}, "main menu shown", environment);
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
+    EXPECT_EQ(WEXITSTATUS(second.status), 0) << second.output;
+    EXPECT_NE(second.output.find("skarn: mission library: 6 missions, from missions.blk\n"),
+              std::string::npos)
+        << second.output;
+    std::filesystem::remove_all(user);
 }

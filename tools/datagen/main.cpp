@@ -10,6 +10,7 @@
 #include "tools/datagen/features.h"
 #include "tools/datagen/launcher_pictures.h"
 #include "tools/datagen/menu_screens.h"
+#include "tools/datagen/missions.h"
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/pointers.h"
 #include "tools/datagen/samples.h"
@@ -55,5 +56,6 @@ int main(int argc, char** argv)
     ok = datagen::write_features(argv[1]) && ok;
     ok = datagen::write_light_lists(argv[1]) && ok;
     ok = datagen::write_map_palettes(argv[1]) && ok;
+    ok = datagen::write_missions(argv[1]) && ok;
     return ok ? 0 : 1;
 }
