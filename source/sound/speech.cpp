@@ -5,4 +5,6 @@ namespace skarn {
 
 void initialise_random_sounds() {}
 
+void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) {}
+
 } // namespace skarn

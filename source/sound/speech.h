@@ -1,9 +1,14 @@
 // source/sound/speech.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
 // Speech queues and random sounds: none yet.
 void initialise_random_sounds();
+
+// A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is
+// played until the radio lists exist.
+void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int32_t channel);
 
 } // namespace skarn

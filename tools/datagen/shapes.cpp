@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "tools/datagen/bytes.h"
@@ -454,6 +455,39 @@ static void add_composites(std::map<int32_t, shape>& shapes)
     shapes[armed_shape] = named(armed, "Striker", "Armed aircraft");
 }
 
+// A body whose sub-objects are all variable slots, spread along its x axis below it.
+static shape slotted_body(int32_t half_x, int32_t half_y, int32_t half_z, int32_t slots)
+{
+    shape body = box_like(half_x, half_y, half_z, 0);
+    for (int32_t i = 0; i < slots; i++) {
+        int32_t x = slots > 1 ? -half_x + 2 * half_x * i / (slots - 1) : 0;
+        body.sub_objects.push_back(sub_object_at(0, x * object_unit, 0, -half_z * object_unit));
+    }
+    end_with_gosubs(body);
+    cast_shadow(body, true);
+    return body;
+}
+
+static void add_drone_parts(std::map<int32_t, shape>& shapes, const int32_t* parts, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        shapes[parts[i]] = named(box_like(drone_part_half_side, drone_part_half_side, drone_part_half_side,
+                                          static_cast<uint8_t>(i % 6)),
+                                 "Part", "Drone part");
+}
+
+static void add_drone_shapes(std::map<int32_t, shape>& shapes)
+{
+    shapes[drone_setup_shape] = named(slotted_body(150, 300, 60, 2), "Drone", "Drone set-up shape");
+    add_drone_parts(shapes, drone_setup_parts, std::size(drone_setup_parts));
+    shapes[three_gear_shape] = named(slotted_body(200, 400, 60, 3), "Jet", "Aircraft with three gear legs");
+    add_drone_parts(shapes, three_gear_parts, std::size(three_gear_parts));
+    shapes[third_gear_shape] = named(slotted_body(200, 400, 60, 3), "Jet", "Aircraft with one gear part");
+    add_drone_parts(shapes, third_gear_parts, std::size(third_gear_parts));
+    shapes[sixteen_slot_shape] = named(slotted_body(300, 300, 60, 16), "Ship", "Vessel of sixteen slots");
+    add_drone_parts(shapes, &sixteen_slot_part, 1);
+}
+
 static void add_special_faces(std::map<int32_t, shape>& shapes)
 {
     // A runway patch with its markings laid over it as a secondary face.
@@ -541,6 +575,7 @@ std::map<int32_t, shape> engine_shapes()
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
 
     add_composites(shapes);
+    add_drone_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
     return shapes;

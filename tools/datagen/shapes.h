@@ -116,6 +116,18 @@ constexpr int32_t decision_plane_shape = 501;
 constexpr int32_t secondary_face_shape = 502;
 constexpr int32_t light_shape = 503;        // light points (mode 0) at the top of a mast
 constexpr int32_t grid_shape = 504;         // a grid object: a block on the lattice
+// Drone shapes whose variable sub-object slots the drone code fills (gear, turrets, markings),
+// with their small part shapes. Every drone is built as the set-up shape first.
+constexpr int32_t drone_setup_shape = 34;           // two slots: gear down 1422, 1424; up 1435, 1423
+constexpr int32_t drone_setup_parts[] = {1422, 1424, 1435, 1423};
+constexpr int32_t three_gear_shape = 225;           // three slots: 1228, 1231, 1229
+constexpr int32_t three_gear_parts[] = {1228, 1231, 1229};
+constexpr int32_t third_gear_shape = 231;           // three slots, the third 1215 down or 1209 up
+constexpr int32_t third_gear_parts[] = {1215, 1209};
+constexpr int32_t sixteen_slot_shape = 606;         // sixteen slots, the sixteenth 1034
+constexpr int32_t sixteen_slot_part = 1034;
+constexpr int32_t drone_part_half_side = 20;        // object units
+
 // The relative places of the wingman's two parts and the armed shape's three sub-objects.
 constexpr int32_t wingman_part_offset[3] = {300, 500, 200};
 constexpr int32_t pylon_offset_x = 1000;
