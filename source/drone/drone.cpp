@@ -197,10 +197,12 @@ void setup_drone(drone_record* drone)
     initialise_drone_attention_level(drone);
 }
 
+static void destroy_member_of(drone_record* leader, drone_record* member);
+
 static void destroy_formation_members(drone_record* drone)
 {
     while (drone->first_member)
-        destroy_simple_drone(drone->first_member);
+        destroy_member_of(drone, drone->first_member);
 }
 
 void destroy_drone(drone_record* drone, int32_t carrier)
@@ -449,8 +451,19 @@ void tidy_drone_records()
 
 void quick_and_dirty_destruction_of_all_drones()
 {
-    for (int32_t i = 0; i < last_drone_cntr; i++)
-        drone_data[i].in_use = 0;
+    // The records go at once; what they hold on the heap and in the map goes with them.
+    for (int32_t i = 0; i < last_drone_cntr; i++) {
+        drone_record& d = drone_data[i];
+        if (!d.in_use)
+            continue;
+        unlink_from_map(&d);
+        destruct_3d_object(&d.object);
+        if (d.drone_class == human_class) {
+            std::free(d.class_record);
+            d.class_record = nullptr;
+        }
+        free_drone(&d);
+    }
     last_drone_cntr = 0;
     quick_yield();
 }
@@ -701,10 +714,11 @@ drone_record* create_simple_drone(drone_record* leader)
     return member;
 }
 
-void destroy_simple_drone(drone_record* member)
+// Unlinks a member from its leader's list (the leader may already be out of its task's list)
+// and frees it.
+static void destroy_member_of(drone_record* leader, drone_record* member)
 {
-    drone_record* leader = nullptr;
-    if (!member->previous && is_head_of_member_list(member, &leader))
+    if (leader && leader->first_member == member)
         leader->first_member = member->next;
     if (member->previous)
         member->previous->next = member->next;
@@ -718,6 +732,14 @@ void destroy_simple_drone(drone_record* member)
     }
     forget_drone(member);
     free_drone(member);
+}
+
+void destroy_simple_drone(drone_record* member)
+{
+    drone_record* leader = nullptr;
+    if (!member->previous)
+        is_head_of_member_list(member, &leader);
+    destroy_member_of(leader, member);
 }
 
 void set_simple_drone_object_number(drone_record*, int32_t)
