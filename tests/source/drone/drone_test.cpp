@@ -12,6 +12,7 @@
 #include "source/controls.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
+#include "source/menus/maps/map.h"
 #include "source/drone/waypoint.h"
 #include "tests/support/mission_builder.h"
 #include "tools/datagen/shapes.h"
@@ -346,4 +347,52 @@ TEST_F(drones, copies_keep_formation_route_kill_flags_and_command_data)
     EXPECT_EQ(get_first_target_record(2, 5), &d->own_target);
     EXPECT_EQ(d->own_target.next, &c->own_target);
     EXPECT_EQ(c->own_target.drone, c);
+}
+
+namespace {
+
+bool tree_holds(const object_3d_instance* i, int32_t shape)
+{
+    if (!i)
+        return false;
+    if (i->shape == shape)
+        return true;
+    int32_t n = static_cast<int32_t>(i->flags & instance_sub_object_count_mask);
+    for (int32_t k = 0; k < n && i->sub_objects; k++)
+        if (tree_holds(i->sub_objects[k], shape))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(drones, the_player_type_takes_the_marking_of_its_airfield_squadron)
+{
+    task_record* t[5] = {make_task(1, 1), make_task(1, 1), make_task(1, 1), make_task(1, 1), make_task(1, 1)};
+    struct {
+        bool first_set;
+        int32_t task, marking;
+    } cases[] = {{true, 2, 2073}, {true, 1, 2072}, {true, 3, 2074}, {true, 0, 248}, {true, 4, 248}, {false, 2, 248}};
+    for (auto c : cases) {
+        player_airfield_task_id[0] = c.first_set ? t[0] : nullptr;
+        for (int32_t i = 1; i < 4; i++)
+            player_airfield_task_id[i] = t[i];
+        drone_record* d = make_drone(t[c.task], datagen::wingman_shape);
+        d->drone_class = 2;
+        // Two fixed parts, then gear down {2065, 2064}, two empty slots and the marking.
+        ASSERT_EQ(d->object.flags & instance_sub_object_count_mask, 7u);
+        EXPECT_EQ(d->object.sub_objects[0]->shape, datagen::wingman_part_shape);
+        EXPECT_EQ(d->object.sub_objects[2]->shape, 2065);
+        EXPECT_EQ(d->object.sub_objects[3]->shape, 2064);
+        EXPECT_EQ(d->object.sub_objects[4], nullptr);
+        EXPECT_EQ(d->object.sub_objects[5], nullptr);
+        EXPECT_EQ(d->object.sub_objects[6]->shape, c.marking) << c.task;
+        EXPECT_TRUE(tree_holds(&d->object, c.marking));
+        // Gear up keeps the marking.
+        d->speed = 100000;
+        operate_drone_landing_gear(d);
+        EXPECT_EQ(d->object.sub_objects[2]->shape, 2063);
+        EXPECT_EQ(d->object.sub_objects[3], nullptr);
+        EXPECT_EQ(d->object.sub_objects[6]->shape, c.marking);
+    }
 }
