@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/viewport.h"
 #include "library/3dvisual/terrain.h"
+#include "library/graphics/screen.h"
 #include "library/maths/trig.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
@@ -365,4 +367,27 @@ TEST_F(routes, the_debug_printers_describe_every_task_type_and_stop_on_a_bad_sid
     EXPECT_NE(std::string(waypoint_debug_text).find("Strike Operations"), std::string::npos);
     t->side = 3;
     EXPECT_EXIT(display_task_debug(t), testing::ExitedWithCode(255), "Task Side Invalid");
+}
+
+TEST_F(routes, a_map_click_finds_the_current_drones_waypoint_first_then_the_task_s_others)
+{
+    // 10,000 world units to a pixel.
+    std::vector<uint16_t> memory(640 * 480);
+    set_active_screen(assign_screen(640, 480, 0, memory.data()));
+    set_2d_viewport_and_window(0, 0, 640, 480, 0, 0, 6400000, 4800000);
+    task_record* t = make_task(1, 1);
+    drone_record* a = make_drone(t);
+    drone_record* b = make_drone(t);
+    drone_record* elsewhere = make_drone(make_task(1, 1));
+    add_route(a, {{1, 1000000, 1000000, 0}, {2, 2000000, 1000000, 0}});
+    add_route(b, {{1, 1050000, 1000000, 0}, {2, 3000000, 3000000, 0}});
+    add_route(elsewhere, {{1, 4000000, 4000000, 0}});
+    set_current_drone(a);
+    current_task = t;
+    EXPECT_EQ(get_waypoint_at(1040000, 1000000), a->first_waypoint);
+    EXPECT_EQ(current_drone, a);
+    EXPECT_EQ(get_waypoint_at(3100000, 2900000), b->first_waypoint->next);
+    EXPECT_EQ(current_drone, b);
+    EXPECT_EQ(get_waypoint_at(3000000 + 130000, 3000000), nullptr);   // 13 pixels off
+    EXPECT_EQ(get_waypoint_at(4000000, 4000000), nullptr);            // another task's
 }
