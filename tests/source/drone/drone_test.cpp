@@ -13,6 +13,7 @@
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
 #include "source/menus/maps/map.h"
+#include "source/menus/missions/missions.h"
 #include "source/drone/waypoint.h"
 #include "tests/support/mission_builder.h"
 #include "tools/datagen/shapes.h"
@@ -395,4 +396,24 @@ TEST_F(drones, the_player_type_takes_the_marking_of_its_airfield_squadron)
         EXPECT_EQ(d->object.sub_objects[3], nullptr);
         EXPECT_EQ(d->object.sub_objects[6]->shape, c.marking);
     }
+}
+
+TEST_F(drones, an_aircraft_destroyed_while_a_carrier_mission_loads_needs_its_carrier)
+{
+    drone_record* carrier = make_drone(make_task(1, 23));
+    carrier->id_number = 12;
+    task_record* task = make_task(1, 1);
+    drone_record* aircraft = make_drone(task);
+    test_support::add_carrier_waypoint(aircraft, waypoint_carrier_takeoff, carrier);
+    drone_record* stray = make_drone(task);
+    test_support::add_route(stray, {{waypoint_carrier_takeoff, 0, 0, 0}});
+    stray->first_waypoint->carrier_id = 99;
+    carrier_loading_flag = 1;
+    destroy_drone(aircraft, 1);
+    EXPECT_EQ(task->first_drone, stray);
+    destroy_drone(stray, 0);            // without the carrier flag nothing is looked up
+    drone_record* lost = make_drone(task);
+    test_support::add_route(lost, {{waypoint_carrier_landing, 0, 0, 0}});
+    lost->first_waypoint->carrier_id = 99;
+    EXPECT_EXIT(destroy_drone(lost, 1), testing::ExitedWithCode(255), "Unable to find carrier for this aircraft");
 }
