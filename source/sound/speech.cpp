@@ -9,4 +9,6 @@ int32_t last_pilot_sample = -1;
 
 void play_pilot_sample(int32_t sample) { last_pilot_sample = sample; }
 
+void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) {}
+
 } // namespace skarn

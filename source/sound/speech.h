@@ -12,4 +12,8 @@ void initialise_random_sounds();
 void play_pilot_sample(int32_t sample);
 extern int32_t last_pilot_sample;
 
+// A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is
+// played until the radio lists exist.
+void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int32_t channel);
+
 } // namespace skarn

@@ -19,4 +19,31 @@ extern int32_t vek_pod_object_numbers[vek_pod_object_slots];
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 
+// ---- Target handles ---------------------------------------------------------------------------
+// What weapons, radars and drones aim at. Every drone embeds the handle that stands for itself;
+// the shared pool of designated handles comes with the weapons.
+
+enum : int32_t {
+    target_kind_none = 0,
+    target_kind_ground_object = 1,
+    target_kind_mobile_object = 2,
+    target_kind_fixed_point = 3,
+};
+
+struct target_handle {
+    int32_t relative_position[3];   // from the player's aircraft (current target only)
+    int32_t position[3];            // ground objects and fixed points
+    int32_t closing_velocity[3];
+    int32_t type;                   // target_kind_...
+    int32_t classification;         // 0 not known yet, 1 ground, 2 air
+    void* object;                   // ground-object entry or mobile 3D instance
+    int32_t track_position[3];
+};
+
+// Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
+// accepted. Until the pool exists a freed handle is only cleared.
+void release_target_sanely(target_handle* handle);
+// A debug description of the handle's object; shows nothing.
+void display_target_debug(target_handle* handle);
+
 } // namespace skarn

@@ -119,6 +119,7 @@ static std::map<int32_t, shape> variant_shapes()
         shape s = box_like(box_half_side, box_half_side, box_half_side, 0);
         s.words[skarn::header_lod_distance] = box_lod_distance;
         s.words[skarn::header_lod_shape] = box_coarse_shape;
+        s.flags |= skarn::object_collidable;
         shapes[number] = s;
     }
     shapes[grid_pad_shape] = grid_pad();

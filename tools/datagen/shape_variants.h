@@ -39,8 +39,9 @@ constexpr int32_t bench_shape = 1510;           // 100 Gouraud faces: a ridged p
 constexpr int32_t bench_panel_cells = 10, bench_panel_cell = 20;    // cells a side, object units each
 constexpr int32_t runaway_shape = 2135;         // the last in the file: no end opcode
 constexpr int32_t nest_half_side = 16;          // object units
-// Shapes 453, 1250 and 1307 of the variant library are boxes that turn into shape 2 (the
-// coarse box) beyond the box's switch distance, as shape 1 does.
+// Shapes 453, 1250 and 1307 of the variant library are collidable boxes that turn into shape 2
+// (the coarse box) beyond the box's switch distance, as shape 1 does: the tests of the rules the
+// engine keys to those numbers read them here, whatever form the game's shapes take.
 constexpr int32_t lod_modified_shapes[] = {453, 1250, 1307};
 // The grid pad's corners: medium and small lattice steps from its origin along x and y.
 constexpr int32_t grid_pad_medium = 2, grid_pad_small = 8;

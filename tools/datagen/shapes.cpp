@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "tools/datagen/bytes.h"
@@ -431,10 +432,17 @@ static void add_composites(std::map<int32_t, shape>& shapes)
                            sub_object_at(wingman_part_shape, wingman_part_offset[0] * object_unit,
                                          wingman_part_offset[1] * object_unit, wingman_part_offset[2] * object_unit)};
     wingman.sub_objects[1].matrix = {0, 0x7FFFFFFF, 0, -0x7FFFFFFF, 0, 0, 0, 0, 0x7FFFFFFF};   // turned 90 degrees
+    shape wingman_form = wingman;
+    end_with_gosubs(wingman_form);
+    cast_shadow(wingman_form, true);
+    shapes[wingman_form_shape] = named(wingman_form, "Wingman", "Wingman aircraft");
+    shapes[wingman_part_shape] = named(box_like(40, 40, 40, 0), "Part", "Wingman part");
+    // The player's type: the same two parts, then its gear and marking slots below the body.
+    for (int32_t i = 0; i < wingman_variable_slots; i++)
+        wingman.sub_objects.push_back(sub_object_at(0, (i - 2) * 80 * object_unit, 0, -60 * object_unit));
     end_with_gosubs(wingman);
     cast_shadow(wingman, true);
     shapes[wingman_shape] = named(wingman, "Wingman", "Wingman aircraft");
-    shapes[wingman_part_shape] = named(box_like(40, 40, 40, 0), "Part", "Wingman part");
 
     // The armed shape: pylons either side, each holding a variable store, and a variable store
     // in the middle; the variable list fills them left pylon, middle, right pylon.
@@ -452,6 +460,41 @@ static void add_composites(std::map<int32_t, shape>& shapes)
     end_with_gosubs(armed);
     cast_shadow(armed, true);
     shapes[armed_shape] = named(armed, "Striker", "Armed aircraft");
+    shapes[armed_form_shape] = shapes[armed_shape];
+}
+
+// A body whose sub-objects are all variable slots, spread along its x axis below it.
+static shape slotted_body(int32_t half_x, int32_t half_y, int32_t half_z, int32_t slots)
+{
+    shape body = box_like(half_x, half_y, half_z, 0);
+    for (int32_t i = 0; i < slots; i++) {
+        int32_t x = slots > 1 ? -half_x + 2 * half_x * i / (slots - 1) : 0;
+        body.sub_objects.push_back(sub_object_at(0, x * object_unit, 0, -half_z * object_unit));
+    }
+    end_with_gosubs(body);
+    cast_shadow(body, true);
+    return body;
+}
+
+static void add_drone_parts(std::map<int32_t, shape>& shapes, const int32_t* parts, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        shapes[parts[i]] = named(box_like(drone_part_half_side, drone_part_half_side, drone_part_half_side,
+                                          static_cast<uint8_t>(i % 6)),
+                                 "Part", "Drone part");
+}
+
+static void add_drone_shapes(std::map<int32_t, shape>& shapes)
+{
+    shapes[drone_setup_shape] = named(slotted_body(150, 300, 60, 2), "Drone", "Drone set-up shape");
+    add_drone_parts(shapes, drone_setup_parts, std::size(drone_setup_parts));
+    shapes[three_gear_shape] = named(slotted_body(200, 400, 60, 3), "Jet", "Aircraft with three gear legs");
+    add_drone_parts(shapes, three_gear_parts, std::size(three_gear_parts));
+    shapes[third_gear_shape] = named(slotted_body(200, 400, 60, 3), "Jet", "Aircraft with one gear part");
+    add_drone_parts(shapes, third_gear_parts, std::size(third_gear_parts));
+    shapes[sixteen_slot_shape] = named(slotted_body(300, 300, 60, 16), "Ship", "Vessel of sixteen slots");
+    add_drone_parts(shapes, &sixteen_slot_part, 1);
+    add_drone_parts(shapes, wingman_variable_parts, std::size(wingman_variable_parts));
 }
 
 static void add_special_faces(std::map<int32_t, shape>& shapes)
@@ -536,11 +579,14 @@ std::map<int32_t, shape> engine_shapes()
     fixed.words[header_lod_distance] = box_lod_distance;
     fixed.words[header_lod_shape] = box_coarse_shape;
     shapes[fixed_lod_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
+    shapes[carrier_form_shape] = shapes[carrier_shape];
+    shapes[fixed_lod_form_shape] = shapes[fixed_lod_shape];
     for (int32_t g : green_shapes)
         shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
 
     add_composites(shapes);
+    add_drone_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
     return shapes;

@@ -103,11 +103,22 @@ constexpr int32_t splash_shape = 384;
 constexpr int32_t chimney_shape = 445;
 constexpr int32_t chimney_destroyed_shape = 890;
 constexpr int32_t far_visible_shapes[] = {295, 297};
-constexpr int32_t wingman_shape = 453;      // sub-objects at (0, 0, 0) and at an offset
+constexpr int32_t wingman_shape = 453;      // the player's type: two fixed parts, then five variable slots
 constexpr int32_t wingman_part_shape = 454;
 constexpr int32_t carrier_shape = 1250;
 constexpr int32_t fixed_lod_shape = 1307;
 constexpr int32_t armed_shape = 1318;       // pylons and a variable store, drawn by gosubs
+// The forms the engine's tests read, each a copy at a number the game does not name, so that the
+// game's own shapes above can take their game forms: the wingman's two parts at (0, 0, 0) and at
+// an offset, the carrier, the box of fixed level of detail and the armed shape.
+constexpr int32_t wingman_form_shape = 2110;
+constexpr int32_t carrier_form_shape = 2111;
+constexpr int32_t fixed_lod_form_shape = 2112;
+constexpr int32_t armed_form_shape = 2113;
+// The player's type's variable parts: gear up 2063, gear down 2065 and 2064, and the squadron
+// markings (the plain one and those of the second to fourth airfield squadrons).
+constexpr int32_t wingman_variable_slots = 5;
+constexpr int32_t wingman_variable_parts[] = {2063, 2064, 2065, 248, 2072, 2073, 2074};
 constexpr int32_t pylon_shape = 460;        // one variable store below it
 constexpr int32_t store_shapes[] = {461, 462};
 constexpr int32_t green_shapes[] = {2016, 2017, 2018, 2019, 2020};
@@ -116,6 +127,18 @@ constexpr int32_t decision_plane_shape = 501;
 constexpr int32_t secondary_face_shape = 502;
 constexpr int32_t light_shape = 503;        // light points (mode 0) at the top of a mast
 constexpr int32_t grid_shape = 504;         // a grid object: a block on the lattice
+// Drone shapes whose variable sub-object slots the drone code fills (gear, turrets, markings),
+// with their small part shapes. Every drone is built as the set-up shape first.
+constexpr int32_t drone_setup_shape = 34;           // two slots: gear down 1422, 1424; up 1435, 1423
+constexpr int32_t drone_setup_parts[] = {1422, 1424, 1435, 1423};
+constexpr int32_t three_gear_shape = 225;           // three slots: 1228, 1231, 1229
+constexpr int32_t three_gear_parts[] = {1228, 1231, 1229};
+constexpr int32_t third_gear_shape = 231;           // three slots, the third 1215 down or 1209 up
+constexpr int32_t third_gear_parts[] = {1215, 1209};
+constexpr int32_t sixteen_slot_shape = 606;         // sixteen slots, the sixteenth 1034
+constexpr int32_t sixteen_slot_part = 1034;
+constexpr int32_t drone_part_half_side = 20;        // object units
+
 // The relative places of the wingman's two parts and the armed shape's three sub-objects.
 constexpr int32_t wingman_part_offset[3] = {300, 500, 200};
 constexpr int32_t pylon_offset_x = 1000;

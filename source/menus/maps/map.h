@@ -4,10 +4,25 @@
 
 namespace skarn {
 
+struct task_record;
+struct waypoint_record;
+
 // The war zone in play: 1 Barents Sea, 2 Indian Ocean, 3 Albania, 4 home training zone. The
 // map screen itself comes with the planner.
 void set_map(int32_t zone);
 int32_t get_map();
 void initialise_map_screen();
+
+// The tasks of the player's airfield squadrons, none when absent; the squadron markings of the
+// player's aircraft type follow entries 1-3.
+extern task_record* player_airfield_task_id[4];
+
+// The names of the 25 waypoint types.
+extern const char* const waypoint_type_text[25];
+
+// The waypoint's fixed flag: the planner may not move it.
+int32_t get_fixed_waypoint(waypoint_record* waypoint);
+// The first task from this one on (following next links) marked as the player's; none.
+task_record* update_command_user_task_user_pointer(task_record* task);
 
 } // namespace skarn

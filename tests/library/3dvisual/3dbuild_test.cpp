@@ -57,7 +57,7 @@ TEST_F(instances, a_shape_without_sub_objects_on_caller_storage_allocates_nothin
 TEST_F(instances, take_variable_shapes_depth_first_across_nested_sub_objects)
 {
     const int32_t variable[] = {datagen::store_shapes[0], datagen::store_shapes[1], 0};
-    object_3d_instance* armed = construct_3d_object(datagen::armed_shape, nullptr, nullptr, variable);
+    object_3d_instance* armed = construct_3d_object(datagen::armed_form_shape, nullptr, nullptr, variable);
     ASSERT_NE(armed->allocation, nullptr);
     EXPECT_EQ(armed->flags & instance_sub_object_count_mask, 3u);
     object_3d_instance* left = armed->sub_objects[0];
@@ -84,7 +84,7 @@ TEST_F(instances, take_variable_shapes_depth_first_across_nested_sub_objects)
 
 TEST_F(instances, a_variable_entry_without_a_list_is_fatal)
 {
-    EXPECT_EXIT(construct_3d_object(datagen::armed_shape, nullptr, nullptr, nullptr), testing::ExitedWithCode(255),
+    EXPECT_EXIT(construct_3d_object(datagen::armed_form_shape, nullptr, nullptr, nullptr), testing::ExitedWithCode(255),
                 "Variable sub-object list is a NULL pointer. \\(\\\\library\\\\3dvisual\\\\3dbuild:310\\)");
 }
 
@@ -92,7 +92,7 @@ TEST_F(instances, tracers_carry_the_callback_and_the_crew_the_alternate_ambient_
 {
     struct { int32_t shape; bool tracer; bool green; } cases[] = {
         {7, true, false}, {345, true, false}, {1, false, false}, {2016, false, true}, {2018, false, true},
-        {2020, false, true}, {1250, false, false},
+        {2020, false, true}, {datagen::carrier_form_shape, false, false},
     };
     for (auto c : cases) {
         object_3d_instance* i = construct_3d_object(c.shape, nullptr, nullptr, nullptr);
@@ -110,7 +110,7 @@ TEST_F(instances, place_sub_objects_along_the_parents_axes)
     world.z = 90000;
     get_transformation_matrix(binary_angle(0x15555555u), binary_angle(0x0E38E38Eu), binary_angle(0x038E38E3u),
                               world.matrix);
-    object_3d_instance* wingman = construct_3d_object(datagen::wingman_shape, nullptr, &world, nullptr);
+    object_3d_instance* wingman = construct_3d_object(datagen::wingman_form_shape, nullptr, &world, nullptr);
     maintain_3d_object(wingman);
 
     // At (0, 0, 0) exactly the parent's position.
@@ -140,7 +140,7 @@ TEST_F(instances, maintain_nested_sub_objects_from_their_own_parents)
     world.x = 1000000;
     mat_identity_3x3(world.matrix);
     const int32_t variable[] = {datagen::store_shapes[0], 0, 0};
-    object_3d_instance* armed = construct_3d_object(datagen::armed_shape, nullptr, &world, variable);
+    object_3d_instance* armed = construct_3d_object(datagen::armed_form_shape, nullptr, &world, variable);
     maintain_3d_object(armed);
     object_3d_instance* pylon = armed->sub_objects[0];
     object_3d_instance* store = pylon->sub_objects[0];
@@ -154,13 +154,13 @@ TEST_F(instances, maintain_nested_sub_objects_from_their_own_parents)
 TEST_F(instances, write_the_largest_radius_under_720_feet_into_the_header)
 {
     const int32_t variable[] = {datagen::store_shapes[0], datagen::store_shapes[1], datagen::store_shapes[0]};
-    object_3d_instance* armed = construct_3d_object(datagen::armed_shape, nullptr, nullptr, variable);
+    object_3d_instance* armed = construct_3d_object(datagen::armed_form_shape, nullptr, nullptr, variable);
     int32_t largest = 0;
-    for (int32_t s : {datagen::armed_shape, datagen::pylon_shape, datagen::store_shapes[0], datagen::store_shapes[1]}) {
+    for (int32_t s : {datagen::armed_form_shape, datagen::pylon_shape, datagen::store_shapes[0], datagen::store_shapes[1]}) {
         object_3d_header* h = get_3d_object_header(s);
         largest = std::max({largest, header_word(h, header_radius), header_word(h, header_height)});
     }
-    EXPECT_EQ(header_word(get_3d_object_header(datagen::armed_shape), header_radius), largest);
+    EXPECT_EQ(header_word(get_3d_object_header(datagen::armed_form_shape), header_radius), largest);
     EXPECT_EQ(max_radius, largest);
     destruct_3d_object(armed);
 }

@@ -136,7 +136,7 @@ TEST_F(shape_library, has_every_shape_the_engine_names)
     for (int32_t s : named)
         EXPECT_NE(find_3d_object_header(s), nullptr) << s;
     EXPECT_NE(header_word(get_3d_object_header(datagen::grid_shape), header_kind), 0);
-    EXPECT_EQ(tallest_object, header_word(get_3d_object_header(datagen::carrier_shape), header_height));
+    EXPECT_EQ(tallest_object, header_word(get_3d_object_header(datagen::carrier_form_shape), header_height));
     // Every shadow caster ends its level-of-detail chain with -1.
     for (int32_t s = 0; s < num_3d_objects; s++) {
         object_3d_header* h = find_3d_object_header(s);

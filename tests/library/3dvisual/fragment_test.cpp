@@ -88,7 +88,7 @@ TEST_F(fragments, break_up_the_instance_and_its_tree_depth_first)
 
     // Left pylon with its store, the middle store left empty, right pylon with its store.
     const int32_t stores[] = {datagen::store_shapes[0], 0, datagen::store_shapes[1]};
-    source_object armed(datagen::armed_shape, flat_x, flat_y, 100 * foot, stores);
+    source_object armed(datagen::armed_form_shape, flat_x, flat_y, 100 * foot, stores);
     fragment_3d_object(&armed.instance, 0, 0, 0, 0);
     const int32_t p = datagen::pylon_shape;
     EXPECT_EQ(active_shapes(), (std::vector<int32_t>{p, datagen::store_shapes[0], p, datagen::store_shapes[1]}));
@@ -96,7 +96,7 @@ TEST_F(fragments, break_up_the_instance_and_its_tree_depth_first)
     initialise_fragments();
     fragment_3d_object(&armed.instance, 0, 0, 0, 1);
     EXPECT_EQ(active_shapes(),
-              (std::vector<int32_t>{datagen::armed_shape, p, datagen::store_shapes[0], p, datagen::store_shapes[1]}));
+              (std::vector<int32_t>{datagen::armed_form_shape, p, datagen::store_shapes[0], p, datagen::store_shapes[1]}));
     // Each piece starts where its part was, turned as it was.
     const viewpoint* store = armed.instance.sub_objects[0]->sub_objects[0]->world;
     EXPECT_EQ(fragment_buffer[2].world.x, store->x);

@@ -214,7 +214,7 @@ TEST_F(ground_objects, draw_shape_follows_the_level_of_detail_rule)
     struct { int32_t shape, drawn; } cases[] = {
         {datagen::box_shape, datagen::box_shape},               // no sub-objects, a coarser one after it
         {datagen::box_coarse_shape, datagen::box_coarse_shape}, // the end of its chain
-        {datagen::wingman_shape, datagen::wingman_shape},       // one shape with sub-objects
+        {datagen::wingman_form_shape, datagen::wingman_form_shape},       // one shape with sub-objects
     };
     for (auto c : cases)
         EXPECT_EQ(get_ground_object_draw_shape(c.shape), c.drawn) << c.shape;

@@ -269,7 +269,7 @@ TEST_F(island_objects, outlines_are_filled_at_the_objects_turned_outline)
 TEST_F(island_objects, a_shape_without_an_outline_or_an_entry_without_a_shape_is_not_drawn)
 {
     // The carrier has no outline; shape 0 is no object.
-    add_dynamic({{31, 31, datagen::carrier_shape, 400, 8192, 0, 0, 2}, {31, 31, 0, 420, 8192, 0, 0, 4}});
+    add_dynamic({{31, 31, datagen::carrier_form_shape, 400, 8192, 0, 0, 2}, {31, 31, 0, 420, 8192, 0, 0, 4}});
     show(map_dynamic_objects);
     EXPECT_EQ(pixel(to_screen(31 * sector + 400 * 256.0, 31.5 * sector)), land);
     EXPECT_EQ(pixel(to_screen(31 * sector + 420 * 256.0, 31.5 * sector)), land);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "library/3dvisual/sectscan.h"
 #include "library/maths/matrix.h"
 #include "tests/library/3dvisual/shape_fixture.h"
+#include "tools/datagen/shape_variants.h"
 #include "tools/datagen/shapes.h"
 
 using namespace skarn;
@@ -74,12 +76,28 @@ struct mobile_map : test_support::generated_shapes {
     void SetUp() override
     {
         generated_shapes::SetUp();
+        start();
+    }
+
+    void start()
+    {
         initialise_maths_library();
         initialise_3d_objects();
         initialise_mobile_object_map();
         set_user_place_mobile_object(note_place);
         set_user_remove_mobile_object(note_remove);
         hook_calls.clear();
+    }
+};
+
+// The variant library, whose 453, 1250 and 1307 stay boxes: for the rules the engine keys to
+// those numbers.
+struct mobile_map_of_variants : mobile_map {
+    void SetUp() override
+    {
+        generated_shapes::SetUp();
+        std::strcpy(record.data_directory, (std::string(datagen::variants_folder) + "\\").c_str());
+        start();
     }
 };
 
@@ -262,15 +280,16 @@ TEST_F(mobile_map, segment_test_visits_the_rectangle_of_its_ends_sectors)
     EXPECT_EQ(mobile_object_line_collision_test(&p1, &off, nullptr, nullptr), nullptr);
 }
 
-TEST_F(mobile_map, carrier_holding_the_segments_end_wins_over_a_nearer_instance)
+TEST_F(mobile_map_of_variants, carrier_holding_the_segments_end_wins_over_a_nearer_instance)
 {
+    // The carrier a box of 5,120 units a side; the segments cross the other box on their way.
     mobile carrier(datagen::carrier_shape, 30 * sector, 30 * sector);
     mobile box(datagen::box_shape, 30 * sector + 40000, 30 * sector);
     place_mobile_object(&carrier.instance);
     place_mobile_object(&box.instance);     // visited first
-    vec3d p1 = {30 * sector + 40000, 30 * sector - 60000, 2000};
-    vec3d p2 = {30 * sector + 1000, 30 * sector + 60000, 2000};    // on the carrier's deck
-    vec3d beside = {30 * sector + 40000, 30 * sector + 80000, 2000};
+    vec3d p1 = {30 * sector + 80000, 30 * sector, 2000};
+    vec3d p2 = {30 * sector + 1000, 30 * sector + 1000, 2000};     // on the carrier
+    vec3d beside = {30 * sector + 10000, 30 * sector, 2000};
     EXPECT_EQ(mobile_object_line_collision_test(&p1, &p2, nullptr, nullptr), &carrier.instance);
     // Its box holding neither end, the carrier is no candidate at all.
     EXPECT_EQ(mobile_object_line_collision_test(&p1, &beside, nullptr, nullptr), &box.instance);
@@ -306,7 +325,7 @@ TEST_F(mobile_map, box_faces_miss_the_strict_test_and_hit_the_inclusive_one)
 
 TEST_F(mobile_map, box_test_finds_a_sub_instance_at_its_place)
 {
-    mobile wingman(datagen::wingman_shape, 44 * sector, 44 * sector, 20000);
+    mobile wingman(datagen::wingman_form_shape, 44 * sector, 44 * sector, 20000);
     maintain_3d_object(&wingman.instance);
     ASSERT_GE(static_cast<int32_t>(wingman.instance.flags & instance_sub_object_count_mask), 2);
     object_3d_instance* part = wingman.instance.sub_objects[1];
@@ -353,7 +372,7 @@ std::vector<int32_t> filed_types()
 
 } // namespace
 
-TEST_F(mobile_map, scan_takes_the_depth_band_own_routines_and_far_visible_shapes_with_shadows)
+TEST_F(mobile_map_of_variants, scan_takes_the_depth_band_own_routines_and_far_visible_shapes_with_shadows)
 {
     // The eye at sea level looking north along +y.
     vp = {20 * sector, 20 * sector, 0, {}};

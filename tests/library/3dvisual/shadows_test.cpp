@@ -80,7 +80,7 @@ TEST_F(shadow_scene, draws_the_shadows_of_the_sub_objects_through_gosubs)
     const int32_t stores[] = {datagen::store_shapes[0], datagen::store_shapes[1], datagen::store_shapes[0]};
     viewpoint world = {eye_x, eye_y + 300 * foot, 30 * foot, {}};
     orientation(0, 0, 0, world.matrix);
-    object_3d_instance* armed = construct_3d_object(datagen::armed_shape, nullptr, &world, stores);
+    object_3d_instance* armed = construct_3d_object(datagen::armed_form_shape, nullptr, &world, stores);
     armed->range = 300 * foot;
     draw_shadow(armed);
     EXPECT_EQ(drawn_vertex_counts().size(), 36u);

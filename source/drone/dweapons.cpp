@@ -1,0 +1,34 @@
+// source/drone/dweapons.cpp
+#include "source/drone/dweapons.h"
+
+#include <cstring>
+
+#include "source/drone/drone.h"
+
+namespace skarn {
+
+void initialise_drone_weapons(drone_record* drone)
+{
+    drone->weapon_bytes = 0;
+    drone->weapon_byte = 0;
+    drone->reaction_time = 0;
+    std::memset(&drone->own_handle, 0, sizeof(drone->own_handle));
+    drone->own_handle.type = target_kind_mobile_object;
+    drone->own_handle.object = &drone->object;
+    drone->target = nullptr;
+    drone->chaff_decoy = nullptr;
+    drone->flare_decoy = nullptr;
+    drone->last_round = nullptr;
+    drone->attention_level = 0;
+    drone->dead = 0;
+    drone->current_weapon_type = 0;
+    std::memset(drone->weapon_ranges, 0, sizeof(drone->weapon_ranges));
+    std::memset(drone->weapon_slots, 0, sizeof(drone->weapon_slots));
+    drone->current_weapon_slot = 255;
+    drone->flags &= ~(drone_flag_attacking | drone_flag_bombs_gone | drone_flag_armed | drone_flag_one_weapon);
+    drone->flags |= drone_flag_has_air_weapons | drone_flag_has_ground_weapons;
+}
+
+void initialise_drone_specific_weapons(drone_record*) {}
+
+} // namespace skarn

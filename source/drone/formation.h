@@ -1,0 +1,22 @@
+// source/drone/formation.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// A formation: the leader (member 0) and up to 15 simple drones, each a shape at an offset in
+// the leader's frame (1/256 ft; y ahead, x to the right, dz added to the height).
+struct formation_member {
+    int32_t dx, dy, dz;
+    int32_t shape;
+};
+struct formation_record {
+    int32_t count;                  // 1-16
+    formation_member members[16];
+};
+
+constexpr int32_t formation_numbers = 166;     // 0 (a single drone) to 165
+// By formation number; none where there is no row (the table comes with the formations).
+extern const formation_record* formations[formation_numbers];
+
+} // namespace skarn

@@ -1,0 +1,11 @@
+// source/forces.cpp
+#include "source/forces.h"
+
+namespace skarn {
+
+int32_t get_forces_range_modifier()
+{
+    return 100;
+}
+
+} // namespace skarn

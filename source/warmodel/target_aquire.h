@@ -1,0 +1,14 @@
+// source/warmodel/target_aquire.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+struct drone_record;
+
+// Drops the drone's target: a fixed-point handle is freed, the attack and acquisition flags
+// cleared (the retreat flag too unless the task fights in a battle cell) and the next search
+// made due at once.
+void drone_release_target(drone_record* drone);
+
+} // namespace skarn
