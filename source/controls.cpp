@@ -1,6 +1,8 @@
 // source/controls.cpp
 #include "source/controls.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 int32_t game_video_mode = 1;
@@ -15,5 +17,8 @@ int32_t control_input_type = 1;
 int32_t auto_flap_adjust;
 int32_t auto_engage_autothrottle;
 int32_t assisted_landings;
+
+void initialise_controls() { note_call("initialise_controls"); }
+void update_controls() { note_call("update_controls"); }
 
 } // namespace skarn

@@ -21,4 +21,8 @@ extern int32_t assisted_landings;
 
 constexpr int32_t forces_types = 12;        // rows of the forces table
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void initialise_controls();
+void update_controls();
+
 } // namespace skarn

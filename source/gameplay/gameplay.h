@@ -13,4 +13,10 @@ namespace skarn {
 constexpr int32_t dynamic_sector_count = 64 * 64;
 extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
 
+// Stand-ins until the campaign is built: each notes its call (source/calllog.h).
+// Before a flight, the drones and gameplay objects already destroyed stay dead.
+struct task_record;
+void setup_killed_drones_in_task_list(task_record* first_task);
+void setup_killed_gameplay_drones();
+
 } // namespace skarn

@@ -39,4 +39,7 @@ void update_quick_start_game_runs();
 extern int32_t no_crashes;
 extern int32_t infinite_fuel;
 
+// The quick-start invincible toggle as damage and the crash code see it.
+extern int32_t invincible;
+
 } // namespace skarn

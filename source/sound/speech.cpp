@@ -1,8 +1,15 @@
 // source/sound/speech.cpp
 #include "source/sound/speech.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 void initialise_random_sounds() {}
+
+int32_t play_ab_on_speech, play_ab_off_speech;
+
+void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) { note_call("play_random_radio_sample"); }
+
 
 } // namespace skarn

@@ -1,9 +1,22 @@
 // source/menus/logs/pilotlog.cpp
 #include "source/menus/logs/pilotlog.h"
 
+#include "source/calllog.h"
+#include <cstdio>
+
 namespace skarn {
 
 void load_logs() {}
 void initialise_pilot_log_screen() {}
+
+pilot_log* current_log;
+
+void add_log_mission(pilot_log*, int32_t war_zone, int32_t game_flow, int32_t sub_type, int32_t mission_number)
+{
+    char values[64];
+    std::snprintf(values, sizeof values, "%d %d %d %d", war_zone, game_flow, sub_type, mission_number);
+    note_call("add_log_mission", values);
+}
+
 
 } // namespace skarn
