@@ -32,6 +32,7 @@
 #include "source/avionics/faults.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/views.h"
+#include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
@@ -289,11 +290,20 @@ void display_paused_graphics()
     EndFakeOldScreen();
 }
 
+// The pause dims and brightens the display; each level is noted so that its steps can be seen.
+static void set_pause_brightness(double brightness)
+{
+    char value[16];
+    std::snprintf(value, sizeof value, "%.2f", brightness);
+    note_call("SetGammaAndBrightness", value);
+    SetGammaAndBrightness(gamma, static_cast<float>(brightness));
+}
+
 static void redraw_frozen_scene()
 {
     draw_3d_visual(&vp);
     display_paused_graphics();
-    SetGammaAndBrightness(gamma, 0.5f);
+    set_pause_brightness(0.5);
     draw_virtual_cockpit();
     DDFlip();
 }
@@ -315,7 +325,7 @@ int32_t game_pause(int32_t)
     display_paused_graphics();
     DDFlip();
     for (int32_t i = 0; i <= 50; i++)
-        SetGammaAndBrightness(gamma, static_cast<float>(1.0 - i * 0.02 * 0.5));
+        set_pause_brightness(1.0 - i * 0.02 * 0.5);
     for (;;) {
         event_record e;
         if (!get_event(&e)) {
@@ -332,8 +342,8 @@ int32_t game_pause(int32_t)
             break;
     }
     for (int32_t i = 49; i >= 0; i--)
-        SetGammaAndBrightness(gamma, static_cast<float>(1.0 - i * 0.02 * 0.5));
-    SetGammaAndBrightness(gamma, 1.0f);
+        set_pause_brightness(1.0 - i * 0.02 * 0.5);
+    set_pause_brightness(1.0);
     empty_event_queue();
     get_delta_ticks();
     resume_all_sound();

@@ -54,19 +54,8 @@ void play_pilot_start_sound();
 int32_t check_for_user_abort();     // 1 while Ctrl+Esc, Ctrl+Q or Alt+X is held
 
 // ---- Keys --------------------------------------------------------------------------------------
-enum : int32_t {
-    key_escape = 0x01,
-    key_tab = 0x0F,
-    key_q = 0x10,
-    key_y = 0x15,
-    key_o = 0x18,
-    key_p = 0x19,
-    key_j = 0x24,
-    key_backslash = 0x2B,
-    key_x = 0x2D,
-    key_n = 0x31,
-    key_space = 0x39,
-};
+constexpr int32_t key_escape = 0x01, key_tab = 0x0F, key_q = 0x10, key_y = 0x15, key_o = 0x18, key_p = 0x19,
+                  key_j = 0x24, key_backslash = 0x2B, key_x = 0x2D, key_n = 0x31, key_space = 0x39;
 void initialise_keys();             // every key of the flight, into the flight's key layer
 void register_game_loop_keys();
 void register_pause_keys();

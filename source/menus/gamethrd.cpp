@@ -37,6 +37,7 @@
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/avionics/views.h"
+#include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrierctl.h"
 #include "source/drone/deckcrew.h"
@@ -184,6 +185,7 @@ static void blow_up_player()
 
 static void fragment_player()
 {
+    note_call("fragment_3d_object");
     if (user_drone)
         fragment_3d_object(&user_drone->object, user_drone->velocity[0], user_drone->velocity[1],
                            user_drone->velocity[2], 0);
