@@ -2,6 +2,8 @@
 #include "source/avionics/views.h"
 
 #include "source/calllog.h"
+#include "library/2dvisual/draw2d.h"
+#include "library/graphics/screen.h"
 #include "source/gameloop.h"
 #include "source/qlnet/qlnet.h"
 
@@ -18,9 +20,19 @@ void set_view_mode(int32_t mode)
     view_mode = mode;
 }
 
+// Until the views are built the picture under the overlays is black.
+static void clear_view()
+{
+    if (!FakeOldScreen())
+        return;
+    clear_screen(0);
+    EndFakeOldScreen();
+}
+
 void update_view_mode()
 {
     note_call("update_view_mode");
+    clear_view();
     if (view_mode != crash_view || crash_timer >= 0x7FFFFFFFu)
         return;
     crash_timer += static_cast<uint32_t>(delta_time / 8);

@@ -11,6 +11,7 @@
 #include "source/qlnet/qlnet.h"
 #include "source/startup.h"
 #include "tests/support/flight_harness.h"
+#include "tests/support/png_writer.h"
 
 using namespace skarn;
 namespace fh = flight_harness;
@@ -65,10 +66,7 @@ static void start_frames() { fh::add_frames(3, 10); }
 TEST_F(flight, tab_doubles_the_acceleration_up_to_8_then_1_and_esc_gives_1_but_not_in_a_network_game)
 {
     for (int32_t network : {0, 3}) {
-        fh::script.clear();
-        fh::next_entry = 0;
-        fh::trace.clear();
-        fh::script_ended = false;
+        fh::restart();
         qlnet_game = network;
         start_frames();
         for (int32_t key : {key_tab, key_tab, key_tab, key_tab, key_tab, key_escape, key_tab, key_escape}) {
@@ -118,11 +116,7 @@ TEST_F(flight, ctrl_q_in_a_network_game_ends_at_once_with_the_reason_by_role)
 {
     struct { int32_t server; int32_t reason; size_t quit_packets; } cases[] = {{1, 2, 1}, {0, 4, 0}};
     for (auto c : cases) {
-        clear_call_log();
-        fh::script.clear();
-        fh::next_entry = 0;
-        fh::trace.clear();
-        fh::script_ended = false;
+        fh::restart();
         qlnet_game = 5;
         i_am_server = c.server;
         start_frames();
@@ -155,10 +149,7 @@ TEST_F(flight, the_question_takes_the_answer_keys_of_the_build_s_language_and_dr
     struct { int32_t language; int32_t yes; } cases[] = {
         {1, key_y}, {2, key_y}, {3, key_o}, {4, key_j}, {5, key_y}, {6, key_y}, {7, key_y}};
     for (auto c : cases) {
-        fh::script.clear();
-        fh::next_entry = 0;
-        fh::trace.clear();
-        fh::script_ended = false;
+        fh::restart();
         initialise_die_flag();
         product_language = c.language;
         start_frames();
@@ -195,11 +186,7 @@ TEST_F(flight, a_network_pause_only_shows_the_chat_line)
 TEST_F(flight, the_pause_dims_in_51_steps_resumes_on_p_or_backslash_and_its_time_never_reaches_the_clock)
 {
     for (int32_t resume : {key_p, KEY_SHIFT | key_p, key_backslash, KEY_CTRL | key_backslash}) {
-        clear_call_log();
-        fh::script.clear();
-        fh::next_entry = 0;
-        fh::trace.clear();
-        fh::script_ended = false;
+        fh::restart();
         start_frames();
         fh::add_frames(1, 20);
         fh::add_key(key_backslash);
@@ -260,4 +247,97 @@ TEST_F(flight, game_modes_0_2_3_6_update_the_drones_1_4_5_do_not)
     game_mode = 7;
     EXPECT_EXIT(process_game_mode(), [](int status) { return status != 0; }, "unknown game_mode");
     game_mode = 0;
+}
+
+TEST_F(flight, a_long_flight_keeps_the_clock_at_its_frames_ticks_times_the_acceleration)
+{
+    std::vector<int32_t> lengths;
+    start_frames();
+    for (int32_t i = 3; i < 200; i++) {
+        if (i == 50 || i == 100)
+            fh::add_key(key_tab);
+        if (i == 150) {
+            fh::add_key(KEY_CTRL | key_p);
+            fh::add_frames(1, 20);
+            lengths.push_back(20);
+            fh::add_ticks(125);     // 500 units paused
+            fh::add_ticks(125);
+            fh::add_key(key_p);
+            continue;
+        }
+        if (i == 199)
+            fh::add_key(KEY_CTRL | key_q);
+        int32_t units = 2 + (i * 14) % 60;
+        fh::add_frames(1, units);
+        lengths.push_back(units);
+    }
+    fh::add_key(key_y);
+    fh::add_frames(10, 10);         // never reached
+    fh::fly();
+    ASSERT_EQ(fh::trace.size(), 200u);
+    int32_t clock = 0;
+    for (size_t i = 3; i < fh::trace.size(); i++) {
+        const fh::trace_line& t = fh::trace[i];
+        EXPECT_EQ(t.frame_ticks, lengths[i - 3]) << "frame " << i;
+        clock += t.frame_ticks * t.accelerated_time;
+        EXPECT_EQ(t.game_clock_time, clock) << "frame " << i;
+        EXPECT_EQ(t.model_deltas.size(), static_cast<size_t>(t.accelerated_time)) << "frame " << i;
+    }
+    EXPECT_EQ(fh::trace[60].accelerated_time, 2);
+    EXPECT_EQ(fh::trace[199].accelerated_time, 4);
+    EXPECT_EQ(die_flag, 1);
+    EXPECT_EQ(game_thread_active, 0);
+    EXPECT_EQ(fh::waits_left_open, 0);
+    std::printf("do_takeoff to the first frame: %.3f s\n", fh::takeoff_seconds());
+}
+
+TEST_F(flight, the_flight_sleeps_while_the_window_is_inactive_and_the_test_s_thread_runs)
+{
+    // Cleared between frames, as the window thread may: the loop's top finds it.
+    start_frames();
+    fh::add_frames(3, 10);
+    fh::frame_end = [](fh::trace_line& t) {
+        if (t.frame == 3)
+            store_flag(app_active, 0);
+    };
+    int32_t ran = 0;
+    int32_t frame_while_running = -1;
+    fh::fly([&] {
+        if (read_flag(app_active))
+            return;
+        ran++;
+        frame_while_running = frame;
+        store_flag(app_active, 1);
+    });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(frame_while_running, 4) << "asleep at the top of the frame after";
+    EXPECT_EQ(fh::trace.size(), 6u);
+}
+
+TEST_F(flight, the_paused_frame_and_the_quit_question_as_a_player_sees_them)
+{
+    start_frames();
+    fh::add_key(key_backslash);
+    fh::add_frames(1, 10);
+    fh::add_action([] { test_support::save_surface_png(platform::surface_id::front, "flight_paused"); });
+    fh::add_key(key_p);
+    fh::add_key(KEY_CTRL | key_q);
+    fh::add_frames(1, 10);
+    fh::add_action([] { test_support::save_surface_png(platform::surface_id::front, "flight_quit_question"); });
+    fh::add_key(key_y);
+    fh::fly();
+    EXPECT_EQ(die_flag, 1);
+    EXPECT_EQ(fh::waits_left_open, 0);
+}
+
+// From the take-off call to the first frame, the world loaded by the flight itself as the menus'
+// flights load it.
+TEST(flight_takeoff, the_time_to_the_first_frame)
+{
+    file_tree user;
+    fh::set_up(user, {true});
+    fh::add_frames(1, 10);
+    fh::fly();
+    ASSERT_EQ(fh::trace.size(), 1u);
+    std::printf("do_takeoff to the first frame, the world reloaded: %.3f s\n", fh::takeoff_seconds());
 }

@@ -67,6 +67,8 @@ inline std::vector<trace_line> trace;
 inline int64_t frame_first_call;        // call log total at the frame's top
 inline int32_t waits_left_open;         // waits the script ran out in
 inline bool script_ended;               // the frame under way is the last, not traced
+inline int64_t takeoff_count;           // performance counter at do_takeoff
+inline int64_t first_frame_count;       // and at the first frame's top
 inline std::function<void(trace_line&)> frame_end;  // the test's own fields and checks
 
 // The most timer ticks one entry may pass: each posts an event and the ring holds 255.
@@ -133,10 +135,23 @@ inline void model_calls_since(int64_t first, trace_line& line)
     }
 }
 
+// Resets the script and the trace for another flight in the same test.
+inline void restart()
+{
+    skarn::clear_call_log();
+    script.clear();
+    next_entry = 0;
+    trace.clear();
+    script_ended = false;
+    frame_end = nullptr;
+}
+
 inline void hook(skarn::game_loop_hook_point point)
 {
     switch (point) {
     case skarn::hook_frame_start:
+        if (skarn::frame == 0)
+            first_frame_count = platform::performance_counter();
         frame_first_call = skarn::call_log_total();
         while (next_entry < script.size()) {
             const entry& e = script[next_entry++];
@@ -212,12 +227,24 @@ inline bool game_thread_running()
     return false;
 }
 
-// The flight as the menus start it; returns once the flight thread has ended.
-inline void fly()
+// The flight as the menus start it; returns once the flight thread has ended. Whenever the
+// test's thread runs while the flight is under way (the flight sleeps while the window is
+// inactive), between runs.
+inline void fly(const std::function<void()>& between = {})
 {
+    takeoff_count = platform::performance_counter();
     skarn::do_takeoff();
-    while (game_thread_running())
+    while (game_thread_running()) {
+        if (between && skarn::read_flag(skarn::game_thread_active))
+            between();
         skarn::yield();
+    }
+}
+
+// Seconds from do_takeoff to the first frame's top.
+inline double takeoff_seconds()
+{
+    return static_cast<double>(first_frame_count - takeoff_count) / platform::performance_frequency();
 }
 
 } // namespace flight_harness

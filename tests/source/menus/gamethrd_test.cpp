@@ -59,14 +59,7 @@ static size_t count_of(const std::string& name)
 struct flight_thread : testing::Test {
     file_tree user;
     void SetUp() override { fh::set_up(user); }
-    void restart()
-    {
-        clear_call_log();
-        fh::script.clear();
-        fh::next_entry = 0;
-        fh::trace.clear();
-        fh::script_ended = false;
-    }
+    void restart() { fh::restart(); }
 };
 
 TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
