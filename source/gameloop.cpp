@@ -280,15 +280,7 @@ void do_control_input()
         wait_for_space_bar_release = 0;
 }
 
-void display_paused_graphics()
-{
-    if (!FakeOldScreen())
-        return;
-    set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
-    set_text_font(&rgb_5x9);
-    do_info_text(get_locale_string(2), GetRGBColour(0, 170, 255));
-    EndFakeOldScreen();
-}
+void display_paused_graphics() { draw_info_text_on_back_buffer(get_locale_string(2), GetRGBColour(0, 170, 255)); }
 
 // The pause dims and brightens the display; each level is noted so that its steps can be seen.
 static void set_pause_brightness(double brightness)

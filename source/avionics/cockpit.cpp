@@ -62,17 +62,22 @@ void do_info_text(const char* text, int32_t colour)
     qln_print_hud_text(text, x, y, colour);
 }
 
+int32_t draw_info_text_on_back_buffer(const char* text, int32_t colour)
+{
+    if (!FakeOldScreen())
+        return 0;
+    set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
+    set_text_font(&rgb_5x9);
+    do_info_text(text, colour);
+    EndFakeOldScreen();
+    return 1;
+}
+
 void display_quit_yn_graphics()
 {
     note_call("display_quit_yn_graphics");
     screen_record* previous = active_screen;
-    if (!FakeOldScreen())
-        return;
-    set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
-    set_text_font(&rgb_5x9);
-    do_info_text(get_locale_string(1), GetRGBColour(255, 255, 0));
-    EndFakeOldScreen();
-    if (previous)
+    if (draw_info_text_on_back_buffer(get_locale_string(1), GetRGBColour(255, 255, 0)) && previous)
         set_active_screen(previous);
 }
 

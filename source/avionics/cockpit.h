@@ -56,6 +56,9 @@ void redraw_all_switches();
 void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration);
 // A line centred across the cockpit screen a quarter of the way down, in the current font.
 void do_info_text(const char* text, int32_t colour);
+// The line over the whole cockpit screen of the back buffer in the 5 x 9 RGB font; 0 when the
+// back buffer cannot be locked.
+int32_t draw_info_text_on_back_buffer(const char* text, int32_t colour);
 // The end-mission question on the back buffer.
 void display_quit_yn_graphics();
 void CreateLightsComposite();

@@ -464,8 +464,7 @@ void game_thread()
 {
     // 1. The cheat flags as the menus left them: the flight's own come back at its end.
     forbid();
-    int32_t saved_infinite_weapons = infinite_weapons, saved_invulnerable = invulnerable,
-            saved_infinite_fuel = infinite_fuel, saved_no_crashes = no_crashes, saved_invincible = invincible;
+    const int32_t saved_flags[] = {invulnerable, invincible, no_crashes, infinite_weapons, infinite_fuel};
     game_thread_active = 1;
     target_track_mode = 0;
 
@@ -529,11 +528,9 @@ void game_thread()
     fade_in();
 
     // 15. All five flags come back, so that one flight's cheat never reaches the next.
-    invulnerable = saved_invulnerable;
-    infinite_weapons = saved_infinite_weapons;
-    infinite_fuel = saved_infinite_fuel;
-    no_crashes = saved_no_crashes;
-    invincible = saved_invincible;
+    int32_t* flags[] = {&invulnerable, &invincible, &no_crashes, &infinite_weapons, &infinite_fuel};
+    for (int32_t i = 0; i < 5; i++)
+        *flags[i] = saved_flags[i];
     read_forces_type();
     set_mouse_pointer(mp_arrow);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "source/avionics/faults.h"
+#include "source/avionics/views.h"
 #include "source/calllog.h"
 #include "source/menus/gamethrd.h"
 #include "source/qlnet/qlnet.h"
@@ -340,4 +341,31 @@ TEST(flight_takeoff, the_time_to_the_first_frame)
     fh::fly();
     ASSERT_EQ(fh::trace.size(), 1u);
     std::printf("do_takeoff to the first frame, the world reloaded: %.3f s\n", fh::takeoff_seconds());
+}
+
+TEST_F(flight, the_crash_view_holds_8_s_of_game_time_then_a_flight_off_the_network_ends)
+{
+    start_frames();
+    fh::add_action([] { set_die_flag(2); });
+    fh::add_frames(1, 200);         // the crash's frame: its view takes a second already
+    fh::add_frames(20, 200);
+    fh::frame_end = [](fh::trace_line& t) { t.fields.push_back(std::to_string(crash_timer)); };
+    fh::fly();
+    EXPECT_EQ(die_flag, 2);
+    ASSERT_EQ(fh::trace.size(), 3u + 9u) << "8 frames of a second each, the ninth passes 0x7FFFFFFF";
+    EXPECT_EQ(fh::trace[3].fields[0], std::to_string(0x7FFFFFFF / 8));
+    EXPECT_EQ(fh::trace.back().fields[0], std::to_string(0x7FFFFFFF));
+}
+
+TEST_F(flight, a_minimised_window_gets_no_question_but_its_answer_still_counts)
+{
+    start_frames();
+    fh::add_action([] { store_flag(minimised, 1); });
+    fh::add_key(KEY_CTRL | key_q);
+    fh::add_frames(1, 10);
+    fh::add_key(key_y);
+    fh::fly();
+    store_flag(minimised, 0);
+    EXPECT_EQ(die_flag, 1);
+    EXPECT_TRUE(calls_named("display_quit_yn_graphics").empty());
 }
