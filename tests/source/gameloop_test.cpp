@@ -3,6 +3,7 @@
 // pause and the quit question.
 #include "source/gameloop.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "source/avionics/faults.h"
@@ -368,4 +369,14 @@ TEST_F(flight, a_minimised_window_gets_no_question_but_its_answer_still_counts)
     store_flag(minimised, 0);
     EXPECT_EQ(die_flag, 1);
     EXPECT_TRUE(calls_named("display_quit_yn_graphics").empty());
+}
+
+TEST_F(flight, a_script_that_ends_in_a_wait_fails_the_test_and_lets_the_flight_end)
+{
+    start_frames();
+    fh::add_key(key_backslash);
+    fh::add_frames(1, 10);
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(fh::fly(), "the script ended in a wait");
+    EXPECT_EQ(fh::waits_left_open, 1);
+    EXPECT_EQ(game_thread_active, 0);
 }

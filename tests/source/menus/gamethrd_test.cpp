@@ -264,6 +264,18 @@ TEST_F(flight_thread, sets_the_cheat_flags_by_game_flow_and_restores_all_five_af
     qlnet_game = 0;
 }
 
+TEST_F(flight_thread, reads_the_forces_type_again_kept_to_the_table_s_rows)
+{
+    struct { int32_t stored, expected; } cases[] = {{5, 5}, {20, forces_types - 1}, {-3, 0}};
+    for (auto c : cases) {
+        restart();
+        set_preferences_int("Forces Type", c.stored);
+        forces_type = 99;
+        fh::fly();
+        EXPECT_EQ(forces_type, c.expected) << c.stored;
+    }
+}
+
 TEST_F(flight_thread, logs_the_attempt_of_training_and_single_missions)
 {
     for (int32_t flow : {1, 2, 3, 4}) {
