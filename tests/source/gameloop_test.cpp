@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "library/direct3d/colour.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/views.h"
 #include "source/calllog.h"
@@ -379,4 +380,29 @@ TEST_F(flight, a_script_that_ends_in_a_wait_fails_the_test_and_lets_the_flight_e
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(fh::fly(), "the script ended in a wait");
     EXPECT_EQ(fh::waits_left_open, 1);
     EXPECT_EQ(game_thread_active, 0);
+}
+
+TEST_F(flight, the_frame_rate_text_and_the_acceleration_indicator_go_over_the_picture)
+{
+    start_frames();
+    fh::add_action([] { fps_counter = 1; });
+    fh::add_frames(1, 10);
+    fh::add_key(key_tab);
+    fh::add_frames(1, 10);
+    fh::frame_end = [](fh::trace_line& t) {
+        std::vector<uint16_t> pixels;
+        int32_t w = 0, h = 0;
+        int32_t white = 0;
+        if (platform::copy_surface(platform::surface_id::front, pixels, w, h))
+            for (int32_t y = 0; y < 9; y++)
+                for (int32_t x = 0; x < 80; x++)
+                    white += pixels[static_cast<size_t>(y) * w + x] == GetRGBColour(255, 255, 255);
+        t.fields.push_back(std::to_string(white));
+    };
+    fh::fly();
+    fps_counter = 0;
+    ASSERT_EQ(fh::trace.size(), 5u);
+    EXPECT_EQ(fh::trace[2].fields[0], "0");
+    EXPECT_NE(fh::trace[3].fields[0], "0") << "fps = ... in white at the top left";
+    EXPECT_EQ(calls_named("draw_accelerated_time").size(), 2u) << "the frame after Tab and the closing frame";
 }
