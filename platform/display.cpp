@@ -22,6 +22,7 @@ static const display_mode_desc device_modes[] = {
     {640, 480, 16, 0xF800, 0x07E0, 0x001F},
     {800, 600, 16, 0xF800, 0x07E0, 0x001F},
     {1024, 768, 16, 0xF800, 0x07E0, 0x001F},
+    {1152, 864, 16, 0xF800, 0x07E0, 0x001F},
     {1280, 960, 16, 0xF800, 0x07E0, 0x001F},
     {1600, 1200, 16, 0xF800, 0x07E0, 0x001F},
 };
@@ -330,6 +331,27 @@ int32_t unlock_surface(surface_id surface)
     }
     if (surface == surface_id::front)
         request_present();
+    return display_ok;
+}
+
+int32_t copy_to_front_buffer(int32_t x, int32_t y, int32_t width, int32_t height, const uint16_t* pixels,
+                             int32_t source_pitch)
+{
+    if (!pixels || width < 1 || height < 1)
+        return display_error_invalid_params;
+    {
+        std::lock_guard<std::mutex> hold(surface_lock);
+        if (!surfaces_exist || !front().bytes)
+            return display_error_no_surfaces;
+        buffer& f = front();
+        if (x < 0 || y < 0 || x + width > f.width || y + height > f.height)
+            return display_error_invalid_params;
+        for (int32_t row = 0; row < height; row++)
+            std::memcpy(f.bytes.get() + static_cast<size_t>(y + row) * f.pitch + static_cast<size_t>(x) * 2,
+                        reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * source_pitch,
+                        static_cast<size_t>(width) * 2);
+    }
+    request_present();
     return display_ok;
 }
 
@@ -657,7 +679,7 @@ static void copy_front_locked(uint8_t* destination, int32_t pitch)
 int32_t copy_front_for_present(void* destination, int32_t pitch)
 {
     std::lock_guard<std::mutex> hold(surface_lock);
-    if (!surfaces_exist || front().locked)
+    if (!surfaces_exist)
         return 0;
     copy_front_locked(static_cast<uint8_t*>(destination), pitch);
     return 1;
@@ -732,7 +754,7 @@ void present_display()
     if (!renderer || !window_ready.load())
         return;
     std::unique_lock<std::mutex> hold(surface_lock);
-    if (!surfaces_exist || front().locked)
+    if (!surfaces_exist)
         return;
     const buffer& f = front();
     if (!texture || texture_width != f.width || texture_height != f.height || texture_565 != layout_565) {

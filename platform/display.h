@@ -5,7 +5,7 @@
 
 // The display device: one device with a list of 16-bit modes, a front and a back buffer in
 // memory and a z-buffer of one float per pixel. The front buffer is shown in the main window
-// (scaled to it, keeping the 4:3 shape) with the gamma ramp applied on the way; headless, the
+// (scaled to it, keeping the 4:3 shape) with the gamma ramp applied on the way, locked or not; headless, the
 // last frames flipped are kept for inspection.
 
 namespace platform {
@@ -67,6 +67,10 @@ void restore_display_surfaces();    // clears the lost state
 bool display_surfaces_lost();
 
 int32_t lock_surface(surface_id surface, void** memory, int32_t* pitch);
+// Any thread: copies a block of packed rows (source_pitch bytes apart) to (x, y) of the front
+// buffer under the display's lock, locked by another or not, and asks for a present.
+int32_t copy_to_front_buffer(int32_t x, int32_t y, int32_t width, int32_t height, const uint16_t* pixels,
+                             int32_t source_pitch);
 int32_t unlock_surface(surface_id surface);   // the front buffer is presented again
 int32_t flip_display();                        // swaps front and back, then presents
 int32_t blit_back_to_front();                  // copies the back buffer onto the front
@@ -130,7 +134,7 @@ void present_display();     // window thread: shows the front buffer now
 bool window_to_display(int32_t window_x, int32_t window_y, int32_t* display_x, int32_t* display_y);
 
 // The copy presenting makes: the front buffer through the gamma ramp into rows of the mode's
-// width, pitch bytes apart. 0 when there is nothing to show or the front buffer is locked.
+// width, pitch bytes apart, locked or not. 0 when there is nothing to show.
 int32_t copy_front_for_present(void* destination, int32_t pitch);
 
 // Copies of the last frames flipped (age 0 the newest), kept on the headless backend.

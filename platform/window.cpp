@@ -240,7 +240,11 @@ static void translate(const SDL_Event& e)
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: set_active(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: set_active(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            queue_message(WM_SIZE, SIZE_MINIMIZED, 0);
+            set_active(false);
+            break;
+        case SDL_WINDOWEVENT_RESTORED: queue_message(WM_SIZE, SIZE_RESTORED, 0); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: present_display(); break;
         default: break;

@@ -11,6 +11,7 @@ namespace platform {
 // Window messages, numbered as the window procedure knows them.
 enum : uint32_t {
     WM_DESTROY = 0x0002,
+    WM_SIZE = 0x0005,          // wparam SIZE_RESTORED or SIZE_MINIMIZED
     WM_ACTIVATE = 0x0006,
     WM_ACTIVATEAPP = 0x001C,
     WM_KEYDOWN = 0x0100,
@@ -21,6 +22,7 @@ enum : uint32_t {
     WM_MOUSEMOVE = 0x0200,
     WM_USER = 0x0400,
 };
+enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1 };
 
 struct message {
     uint32_t message;

@@ -1,6 +1,8 @@
 // source/controls.cpp
 #include "source/controls.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 int32_t game_video_mode = 1;
@@ -17,5 +19,8 @@ int32_t auto_engage_autothrottle;
 int32_t assisted_landings;
 
 int32_t model_power_input, model_heading_input, model_pitch_input, model_roll_input;
+
+void initialise_controls() { note_call("initialise_controls"); }
+void update_controls() { note_call("update_controls"); }
 
 } // namespace skarn

@@ -24,4 +24,8 @@ constexpr int32_t forces_types = 12;        // rows of the forces table
 // The four values the flight model imports each step, 2^31 full scale.
 extern int32_t model_power_input, model_heading_input, model_pitch_input, model_roll_input;
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void initialise_controls();
+void update_controls();
+
 } // namespace skarn

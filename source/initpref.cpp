@@ -137,6 +137,13 @@ static void read_plain(const plain_preference* rows, int32_t count)
 }
 
 // Rows 1 to 9.
+void read_forces_type()
+{
+    int32_t v = 0;
+    if (get_preferences_int("Forces Type", &v))
+        forces_type = clamped("Forces Type", v, forces_types - 1);
+}
+
 static void read_game_preferences()
 {
     int32_t v = 0;
@@ -147,8 +154,7 @@ static void read_game_preferences()
     get_preferences_int("Visual Resolution", &game_video_mode);
     if (get_preferences_int("Model ID", &v))
         model_id = known_model_id(v);
-    if (get_preferences_int("Forces Type", &v))
-        forces_type = clamped("Forces Type", v, forces_types - 1);
+    read_forces_type();
     get_preferences_int("Mission Planner", &mission_planner_enabled);
     if (get_preferences_int("Animations", &v)) {
         animations_enabled = v;

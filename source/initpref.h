@@ -22,6 +22,8 @@ int32_t process_preferences();
 // A detail preset 0-9 becomes the 3D detail settings; returns preset x 10. Any other number
 // changes nothing and returns 0.
 int32_t set_generic_game_detail(int32_t preset);
+// "Forces Type" into forces_type, kept to the rows of the forces table.
+void read_forces_type();
 // Every preference is written when it changes: nothing is left to save.
 void save_preferences();
 

@@ -27,9 +27,30 @@
 
 namespace skarn {
 
-constexpr int32_t ctrl_q = KEY_CTRL | 0x10;
-
 int32_t product_language = 1;
+
+// Languages 5, 6 and 7 have no texts of their own and use the English ones.
+static const char* const locale_strings[5][8] = {
+    {"No language", "", "", "", "", "", "", ""},
+    {"No language", "END MISSION? Y/N", "END MISSION? Y/N", "FINIR MISSION? O/N", "ENDE DES EINSATZES? J/N",
+     "END MISSION? Y/N", "END MISSION? Y/N", "END MISSION? Y/N"},
+    {"No language", "GAME PAUSED", "GAME PAUSED", "PAUSE", "PAUSE SPIEL", "GAME PAUSED", "GAME PAUSED",
+     "GAME PAUSED"},
+    {"No language", "ACCIDENT ON CARRIER DECK, MISSION ABORTED", "ACCIDENT ON CARRIER DECK, MISSION ABORTED",
+     "MISSION INTERROMPUE, ACCIDENT SUR PONT D'ENVOL", "UNFALL AUF TRAGERDECK, EINSATZ ABGEBROCHEN",
+     "ACCIDENT ON CARRIER DECK, MISSION ABORTED", "ACCIDENT ON CARRIER DECK, MISSION ABORTED",
+     "ACCIDENT ON CARRIER DECK, MISSION ABORTED"},
+    {"No language", "", "", "", "", "", "", ""},
+};
+
+const char* get_locale_string(int32_t text)
+{
+    if (text < 0 || text >= 5 || product_language < 0 || product_language >= 8)
+        return "";
+    return locale_strings[text][product_language];
+}
+
+constexpr int32_t ctrl_q = KEY_CTRL | 0x10;
 
 void setup_menus()
 {

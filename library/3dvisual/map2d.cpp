@@ -28,6 +28,7 @@ bool map_terrain_direct = true;
 int32_t map_configuration[2];
 char the_warzone_str[max_file_name + 1];
 int32_t map_red, map_green, map_blue;
+int32_t map_palette_start_colour;
 uint16_t map_palette_table[map_palette_rows * map_palette_entries];
 
 static constexpr int32_t sector_wholly_visible = 2;

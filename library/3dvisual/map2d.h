@@ -31,6 +31,8 @@ void set_map_configuration(const int32_t configuration[2]);
 // the land colour the map is cleared to.
 extern char the_warzone_str[max_file_name + 1];
 extern int32_t map_red, map_green, map_blue;
+// The first palette colour of the 3D map drawing; a flight's end sets it to 99.
+extern int32_t map_palette_start_colour;
 
 // Stores the palette path and the land colour and gives rivers, lakes and the ocean the sea
 // colour. A path longer than a file name can be is refused (0) and nothing changes.

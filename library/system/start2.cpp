@@ -27,6 +27,7 @@ namespace skarn {
 app_globals_record app_globals;
 int32_t app_running;
 int32_t app_active;
+int32_t minimised;
 int32_t application_active = 1;
 int32_t application_active_count;
 int32_t done;
@@ -146,6 +147,9 @@ intptr_t WindowProc(void*, uint32_t message, uintptr_t wparam, intptr_t lparam)
         } else {
             store_flag(app_active, 0);
         }
+        return 0;
+    case platform::WM_SIZE:
+        store_flag(minimised, wparam == platform::SIZE_MINIMIZED);
         return 0;
     case platform::WM_ACTIVATEAPP:
         if (wparam) {

@@ -1,6 +1,15 @@
 // source/avionics/cockpit.cpp
 #include "source/avionics/cockpit.h"
 
+#include "source/calllog.h"
+#include "library/2dvisual/draw2d.h"
+#include "library/2dvisual/viewport.h"
+#include "library/direct3d/colour.h"
+#include "library/graphics/font.h"
+#include "library/graphics/screen.h"
+#include "source/qlnet/qlnet.h"
+#include "source/startup.h"
+
 namespace skarn {
 
 int32_t cockpit_mode;
@@ -10,7 +19,79 @@ int32_t vcockpit_hud_on = 1, vcockpit_lddi_on = 1, vcockpit_rddi_on = 1, vcockpi
         vcockpit_mpcd_on = 1, vcockpit_ahorizon_on = 1, vcockpit_compass_on = 1;
 int32_t vcockpit_invert_mouse;
 
-void set_cockpit_mode(int32_t mode) { cockpit_mode = mode; }
+void set_cockpit_mode(int32_t mode)
+{
+    if (mode < 0 || mode >= cockpit_modes)
+        mode = 0;
+    cockpit_mode = mode;
+    cockpit_screen_w = cockpit_screen_sizes[mode][0];
+    cockpit_screen_h = cockpit_screen_sizes[mode][1];
+}
+
+int32_t cockpit_screen_w = 640, cockpit_screen_h = 480;
+cockpit_display_values_record cockpit_display_values;
+int32_t cool_movie_sequence_stage;
+uint8_t* day_cockpit;
+uint8_t* night_cockpit;
+uint8_t* composite_cockpit;
+
+static int32_t composite_done = 1;
+
+void SetupComposite(uint8_t*, uint8_t*, uint8_t*, float, int32_t, int32_t)
+{
+    note_call("SetupComposite");
+    composite_done = 0;
+}
+
+void NextCompositeScan() { note_call("NextCompositeScan"); }
+
+void FinishComposite()
+{
+    note_call("FinishComposite");
+    composite_done = 1;
+}
+
+int32_t CompositeDone() { return composite_done; }
+
+void wobble_cockpit_now(int32_t, int32_t, int32_t) { note_call("wobble_cockpit_now"); }
+
+void do_info_text(const char* text, int32_t colour)
+{
+    int32_t x = cockpit_screen_w / 2 - get_text_string_width(text) / 2;
+    int32_t y = cockpit_screen_h / 4 - get_text_character_height() / 2;
+    qln_print_hud_text(text, x, y, colour);
+}
+
+int32_t draw_info_text_on_back_buffer(const char* text, int32_t colour)
+{
+    if (!FakeOldScreen())
+        return 0;
+    set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
+    set_text_font(&rgb_5x9);
+    do_info_text(text, colour);
+    EndFakeOldScreen();
+    return 1;
+}
+
+void display_quit_yn_graphics()
+{
+    note_call("display_quit_yn_graphics");
+    screen_record* previous = active_screen;
+    if (draw_info_text_on_back_buffer(get_locale_string(1), GetRGBColour(255, 255, 0)) && previous)
+        set_active_screen(previous);
+}
+
+void CreateLightsComposite() { note_call("CreateLightsComposite"); }
+void UpdateAHorizonColour() { note_call("UpdateAHorizonColour"); }
+void redraw_all_switches() { note_call("redraw_all_switches"); }
+void turn_all_lights_off() { note_call("turn_all_lights_off"); }
+void initialise_cockpit_dials() { note_call("initialise_cockpit_dials"); }
+void initialise_virtual_cockpit() { note_call("initialise_virtual_cockpit"); }
+void reset_virtual_cockpit() { note_call("reset_virtual_cockpit"); }
+void draw_virtual_cockpit() { note_call("draw_virtual_cockpit"); }
+void deinitialise_cockpits() { note_call("deinitialise_cockpits"); }
+void register_cockpit_keys() { note_call("register_cockpit_keys"); }
+void draw_accelerated_time() { note_call("draw_accelerated_time"); }
 
 int32_t cockpit_light_state[cockpit_lights];
 int32_t cockpit_light_switches;

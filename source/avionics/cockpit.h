@@ -43,4 +43,57 @@ void redraw_cockpit_switch(int32_t index);
 // The player's carrier landing clearance.
 extern int32_t carrier_landing_clearance;
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+// The cockpit screen's size, from the cockpit mode's row.
+extern int32_t cockpit_screen_w, cockpit_screen_h;
+constexpr int32_t cockpit_screen_sizes[cockpit_modes][2] = {
+    {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}};
+
+// The flight values the displays show.
+struct cockpit_display_values_record {
+    int32_t word[3];
+    uint32_t heading, pitch, roll;      // binary angles from the flight model
+    double radar_altitude;
+    double vertical_speed;
+    double airspeed;
+    int32_t wheels_down;
+    int32_t atc_speed;                  // knots, written by the autothrottle
+    int32_t altitude_readout;           // feet, written by the pitch autopilot
+    double bingo_fuel;                  // pounds
+};
+extern cockpit_display_values_record cockpit_display_values;
+
+// The stage of the autoland film sequence.
+extern int32_t cool_movie_sequence_stage;
+
+// The day and night cockpit pictures (24-bit) and their mix.
+extern uint8_t* day_cockpit;
+extern uint8_t* night_cockpit;
+extern uint8_t* composite_cockpit;
+void SetupComposite(uint8_t* day, uint8_t* night, uint8_t* composite, float day_share, int32_t width, int32_t height);
+void NextCompositeScan();
+void FinishComposite();
+int32_t CompositeDone();
+void CreateLightsComposite();
+void UpdateAHorizonColour();
+void redraw_all_switches();
+
+// Starts a cockpit shake; with powers 0 it stops any shake.
+void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration);
+// A line centred across the cockpit screen a quarter of the way down, in the current font.
+void do_info_text(const char* text, int32_t colour);
+// The line over the whole cockpit screen of the back buffer in the 5 x 9 RGB font; 0 when the
+// back buffer cannot be locked.
+int32_t draw_info_text_on_back_buffer(const char* text, int32_t colour);
+// The end-mission question on the back buffer.
+void display_quit_yn_graphics();
+void turn_all_lights_off();
+void initialise_cockpit_dials();
+void initialise_virtual_cockpit();
+void reset_virtual_cockpit();
+void draw_virtual_cockpit();
+void deinitialise_cockpits();
+void register_cockpit_keys();
+void draw_accelerated_time();
+
 } // namespace skarn

@@ -23,6 +23,7 @@ enum : int32_t {
     fault_flight_control_damage = 19,
     fault_gear_damage = 21,
     fault_flaps = 23,
+    fault_electrical = 25,
 };
 
 inline int32_t skarn_fault_bit(int32_t n)
@@ -41,6 +42,13 @@ inline void set_skarn_fault_bit(int32_t n, int32_t on)
 // 0x80 departure from controlled flight, 0x1000 overspeed.
 extern uint32_t skarn_condition;
 constexpr uint32_t condition_master_caution = 0x10;
+constexpr uint32_t condition_pilot_ejected = 0x40;
 constexpr uint32_t condition_overspeed = 0x1000;
+
+// Clock times of an electrical failure and of the total shutdown.
+extern int32_t electrical_failure_start_time;
+extern int32_t total_shutdown_start_time;
+// Clears the fault bits and words and the low 13 bits of skarn_condition.
+void initialise_skarn_fault_status();
 
 } // namespace skarn

@@ -14,7 +14,28 @@ int32_t get_view_mode();
 // The drone the drone view shows.
 extern object_3d_instance* drone_camera_subject;
 void set_drone_camera_subject(object_3d_instance* instance);
-// Enters the drone view (while the game loop runs).
-void set_drone_view_mode(int32_t view);
+
+// View modes and cameras.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+extern int32_t home_view_mode;          // the view to return to
+// Advances by delta_time / 8 per drawn frame in the crash view: 0x7FFFFFFF after 8 s.
+extern uint32_t crash_timer;
+constexpr int32_t crash_view = 11;
+extern int32_t night_vision;            // the goggles are on
+
+void set_view_mode(int32_t mode);
+// Draws the current view. The crash view holds until crash_timer has run out; then a flight
+// that is not networked ends.
+void update_view_mode();
+void set_vek_crash_view_mode();         // enters the crash view while the game loop runs
+void set_drone_view_mode(int32_t view);  // enters the drone view while the game loop runs
+int32_t is_viewmode_affected_by_night_vision(int32_t view);
+void initialise_view_mode();
+void deinitialise_view_mode();
+void register_view_mode_keys();
+void initialise_camera_drone();
+void reset_onboard_camera_views();
+void reset_night_vision();
+void draw_night_vision_effect();
 
 } // namespace skarn

@@ -1,5 +1,6 @@
 // source/drone/carrierctl.cpp
 #include "source/drone/carrierctl.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -17,5 +18,7 @@ int32_t get_nearest_carrier_position(int32_t* speed, int32_t* heading, int32_t* 
 }
 
 void set_nearest_carrier(const nearest_carrier& c) { carrier = c; }
+
+void initialise_carrier_controller_data() { note_call("initialise_carrier_controller_data"); }
 
 } // namespace skarn

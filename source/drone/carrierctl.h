@@ -16,4 +16,8 @@ struct nearest_carrier {
 };
 void set_nearest_carrier(const nearest_carrier& carrier);
 
+// Carrier deck control.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void initialise_carrier_controller_data();
+
 } // namespace skarn

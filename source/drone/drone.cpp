@@ -21,7 +21,10 @@
 #include "source/drone/pool.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
+#include "source/calllog.h"
 #include "source/forces.h"
+#include "source/gameloop.h"
+#include "source/menus/debugkeys.h"
 #include "source/menus/maps/map.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
@@ -40,7 +43,6 @@ drone_record* current_drone;
 drone_record* debug_drone;
 drone_record* last_drone;
 drone_record* camera_drone;
-int32_t watch_task, watch_drone;
 int32_t command_drone_id_number;
 int32_t default_sub_object_list[200];
 
@@ -919,6 +921,8 @@ static bool camera_accepts(const drone_record* d)
 
 static int32_t cycle_drone_view(int32_t view, drone_record* (*step)(drone_record*))
 {
+    if (!game_loop_active)
+        return 1;
     if (!user_drone)
         return 0;
     drone_record* chosen = camera_drone ? camera_drone : user_drone;
@@ -949,11 +953,13 @@ static int32_t cycle_drone_view(int32_t view, drone_record* (*step)(drone_record
 
 int32_t set_next_drone_view(int32_t view)
 {
+    note_call("set_next_drone_view");
     return cycle_drone_view(view, walk_forward);
 }
 
 int32_t set_last_drone_view(int32_t view)
 {
+    note_call("set_last_drone_view");
     return cycle_drone_view(view, walk_backward);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "source/drone/drone.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -30,5 +31,8 @@ void initialise_drone_weapons(drone_record* drone)
 }
 
 void initialise_drone_specific_weapons(drone_record*) {}
+
+void reinitialise_wingmen_drones() { note_call("reinitialise_wingmen_drones"); }
+void init_laser_bomb_data() { note_call("init_laser_bomb_data"); }
 
 } // namespace skarn

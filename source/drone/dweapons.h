@@ -1,5 +1,6 @@
 // source/drone/dweapons.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
@@ -9,5 +10,10 @@ struct drone_record;
 void initialise_drone_weapons(drone_record* drone);
 // Fills the weapon slots from the shape's header; nothing until the headers carry weapons.
 void initialise_drone_specific_weapons(drone_record* drone);
+
+// Drone weapons and decoys.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void reinitialise_wingmen_drones();
+void init_laser_bomb_data();
 
 } // namespace skarn

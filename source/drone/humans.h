@@ -1,5 +1,6 @@
 // source/drone/humans.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
@@ -17,5 +18,9 @@ struct human_record {
 void initialise_human(drone_record* drone);
 void initialise_dshk(drone_record* drone);
 void initialise_stretcher(drone_record* drone);
+
+// Human drones.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void init_human_shared_data();
 
 } // namespace skarn

@@ -5,6 +5,7 @@
 #include "library/3dvisual/mobile.h"
 #include "source/models/model.h"
 #include "source/weapons/weapons.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -14,6 +15,7 @@ static int32_t morv_built;
 
 void setup_morv_drone()
 {
+    note_call("setup_morv_drone");
     if (morv_built) {
         remove_mobile_object(&morv_object);
         destruct_3d_object(&morv_object);
@@ -28,5 +30,7 @@ void setup_morv_drone()
 void update_afterburners() {}
 void update_left_engine_fire(int32_t) {}
 void update_right_engine_fire(int32_t) {}
+
+void construct_skarn_drone(drone_record*) { note_call("construct_skarn_drone"); }
 
 } // namespace skarn

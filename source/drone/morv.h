@@ -12,4 +12,8 @@ void update_afterburners();
 void update_left_engine_fire(int32_t burning);
 void update_right_engine_fire(int32_t burning);
 
+struct drone_record;
+// Stand-in until the subsystem is built: notes its call (source/calllog.h).
+void construct_skarn_drone(drone_record* drone);   // rebuilds its 3D object and viewpoint
+
 } // namespace skarn

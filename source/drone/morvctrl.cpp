@@ -1,5 +1,6 @@
 // source/drone/morvctrl.cpp
 #include "source/drone/morvctrl.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -16,5 +17,8 @@ int32_t get_gear_state() { return uc_state; }
 int32_t get_speedbrake_angle() { return 0; }
 void toggle_flap_switch_up() { flaps_state = (flaps_state + 2) % 3; }
 void toggle_flap_switch_down() { flaps_state = (flaps_state + 1) % 3; }
+
+void register_user_drone_keys() { note_call("register_user_drone_keys"); }
+void handle_wheels_touching_ground() { note_call("handle_wheels_touching_ground"); }
 
 } // namespace skarn

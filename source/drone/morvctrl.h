@@ -20,4 +20,9 @@ int32_t get_speedbrake_angle();
 void toggle_flap_switch_up();
 void toggle_flap_switch_down();
 
+// The player aircraft's controls.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void register_user_drone_keys();
+void handle_wheels_touching_ground();
+
 } // namespace skarn

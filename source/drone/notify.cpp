@@ -2,6 +2,7 @@
 #include "source/drone/notify.h"
 
 #include "source/drone/drone.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -11,5 +12,7 @@ void initialise_drone_notify_list(drone_record* drone)
         listener = nullptr;
     drone->notify_type = 0;
 }
+
+void setup_drone_notify_lists() { note_call("setup_drone_notify_lists"); }
 
 } // namespace skarn

@@ -12,6 +12,7 @@
 #include "library/maths/trig.h"
 #include "library/system/keyboard.h"
 #include "library/system/thread.h"
+#include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/pool.h"
 #include "source/drone/task.h"
@@ -564,6 +565,7 @@ static drone_record* find_allied_carrier(int32_t id, const drone_record* except)
 
 void set_drone_dependent_waypoints()
 {
+    note_call("set_drone_dependent_waypoints");
     clear_movable_waypoints();
     for (task_record* t = first_planned_task; t; t = t->next)
         for (drone_record* d = t->first_drone; d; d = d->next)

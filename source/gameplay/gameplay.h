@@ -16,4 +16,10 @@ extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
 // Exit handler: frees the lists of destroyed gameplay objects (none until the gameplay layer).
 void remove_all_gameplay_destroyed();
 
+// Stand-ins until the campaign is built: each notes its call (source/calllog.h).
+// Before a flight, the drones and gameplay objects already destroyed stay dead.
+struct task_record;
+void setup_killed_drones_in_task_list(task_record* first_task);
+void setup_killed_gameplay_drones();
+
 } // namespace skarn

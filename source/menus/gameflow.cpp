@@ -1,6 +1,8 @@
 // source/menus/gameflow.cpp
 #include "source/menus/gameflow.h"
 
+#include "source/calllog.h"
+
 #include "library/config/prefs.h"
 
 namespace skarn {
@@ -55,5 +57,8 @@ void update_quick_start_game_runs()
     quick_start_game_runs++;
     set_preferences_int("Quick Start Game Runs", quick_start_game_runs);
 }
+
+int32_t invincible;
+
 
 } // namespace skarn

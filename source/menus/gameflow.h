@@ -55,4 +55,7 @@ extern mission_record* current_command_single_user_mission;
 // Clears them all but the two single master pointers, when the missions are released.
 void deinitialise_command_mission_pointers();
 
+// The quick-start invincible toggle as damage and the crash code see it.
+extern int32_t invincible;
+
 } // namespace skarn

@@ -1,6 +1,8 @@
 // source/menus/multi.cpp
 #include "source/menus/multi.h"
 
+#include "source/calllog.h"
+
 #include "source/menus/frontend.h"
 
 namespace skarn {
@@ -11,5 +13,8 @@ void notify_mp_button(ui_object* object, event_record* event)
 {
     not_built_yet(object, event, menu_button_pictures, "the multiplayer screens");
 }
+
+ui_object* mp_session_screen;
+
 
 } // namespace skarn

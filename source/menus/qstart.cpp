@@ -1,6 +1,8 @@
 // source/menus/qstart.cpp
 #include "source/menus/qstart.h"
 
+#include "source/calllog.h"
+
 #include "library/ui/object.h"
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
@@ -133,5 +135,10 @@ void initialise_quick_start_screens()
     create_back_button(quickstart_setup_screen);
     create_main_button(quickstart_setup_screen);
 }
+
+int32_t quickstart_weather, quickstart_time_of_day;
+ui_object* invincible_word_button;
+int32_t hack_for_quib;
+
 
 } // namespace skarn

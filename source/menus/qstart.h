@@ -1,5 +1,6 @@
 // source/menus/qstart.h
 #pragma once
+#include <cstdint>
 #include "library/system/event.h"
 
 namespace skarn {
@@ -31,5 +32,11 @@ void notify_quick_start_gnd_albania_button(ui_object* object, event_record* even
 void notify_quickstart_setup_weather_button(ui_object* object, event_record* event);
 void notify_quickstart_setup_time_button(ui_object* object, event_record* event);
 void notify_quickstart_setup_screen(ui_object* object, event_record* event);
+
+// The set-up screen's choices: weather 0-8, time of day 0 dawn, 1 day, 2 dusk, 3 night.
+extern int32_t quickstart_weather, quickstart_time_of_day;
+extern ui_object* invincible_word_button;       // the quick-start invincible toggle
+// Set when the first-run preferences exit started a quick-start flight.
+extern int32_t hack_for_quib;
 
 } // namespace skarn

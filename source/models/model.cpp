@@ -13,6 +13,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/views.h"
+#include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrierctl.h"
 #include "source/drone/morv.h"
@@ -114,6 +115,7 @@ static int32_t subtract_wrapped(int32_t a, int32_t b)
 
 void register_flight_model_keys()
 {
+    note_call("register_flight_model_keys");
     static const struct {
         int32_t code;
         key_handler handler;
@@ -185,6 +187,7 @@ static int32_t surface_type_under_player()
 
 void initialise_flight_model()
 {
+    note_call("initialise_flight_model");
     // The player's drone normally exists before the flight model starts.
     if (!model_vp || !model_3d)
         setup_morv_drone();
@@ -641,6 +644,7 @@ double get_earth_terrain_elevation(double x, double y)
 
 void turn_on_lights()
 {
+    note_call("turn_on_lights");
     if (get_gear_state() == 3) {
         toggle_gear_light_on();
         return;

@@ -1,6 +1,8 @@
 // source/sound/sound.cpp
 #include "source/sound/sound.h"
 
+#include "source/calllog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -228,5 +230,12 @@ int32_t get_current_callsign_sound_effect(int32_t flag)
 {
     return 164 + current_callsign + (flag ? 0 : 104);
 }
+
+void play_delayed_sound_effect(int32_t, int32_t, int32_t, int32_t) { note_call("play_delayed_sound_effect"); }
+
+void initialise_sound_queue() { note_call("initialise_sound_queue"); }
+void reset_all_sounds() { note_call("reset_all_sounds"); }
+void process_sound_queue() { note_call("process_sound_queue"); }
+void iterate_game_object_sounds() { note_call("iterate_game_object_sounds"); }
 
 } // namespace skarn

@@ -53,4 +53,11 @@ void set_current_rotor_sound(int32_t effect);
 int32_t get_current_engine_sound();
 int32_t get_current_callsign_sound_effect(int32_t flag);
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void play_delayed_sound_effect(int32_t sample, int32_t delay, int32_t a, int32_t b);
+void initialise_sound_queue();
+void reset_all_sounds();
+void process_sound_queue();
+void iterate_game_object_sounds();
+
 } // namespace skarn

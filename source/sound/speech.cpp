@@ -1,6 +1,8 @@
 // source/sound/speech.cpp
 #include "source/sound/speech.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 void initialise_random_sounds() {}
@@ -9,6 +11,8 @@ int32_t last_pilot_sample = -1;
 
 void play_pilot_sample(int32_t sample) { last_pilot_sample = sample; }
 
-void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) {}
+int32_t play_ab_on_speech, play_ab_off_speech;
+
+void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) { note_call("play_random_radio_sample"); }
 
 } // namespace skarn

@@ -12,6 +12,9 @@ void initialise_random_sounds();
 void play_pilot_sample(int32_t sample);
 extern int32_t last_pilot_sample;
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+// Which afterburner call may play next.
+extern int32_t play_ab_on_speech, play_ab_off_speech;
 // A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is
 // played until the radio lists exist.
 void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int32_t channel);

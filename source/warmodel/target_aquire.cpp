@@ -4,6 +4,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/weapons/weapons.h"
+#include "source/calllog.h"
 
 namespace skarn {
 
@@ -19,5 +20,7 @@ void drone_release_target(drone_record* drone)
         drone->flags &= ~drone_flag_retreat;
     drone->reaction_time = 0;
 }
+
+void init_atarget_designate_time() { note_call("init_atarget_designate_time"); }
 
 } // namespace skarn

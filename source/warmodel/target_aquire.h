@@ -11,4 +11,8 @@ struct drone_record;
 // made due at once.
 void drone_release_target(drone_record* drone);
 
+// Drone target acquisition.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void init_atarget_designate_time();
+
 } // namespace skarn

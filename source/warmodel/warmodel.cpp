@@ -1,6 +1,8 @@
 // source/warmodel/warmodel.cpp
 #include "source/warmodel/warmodel.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 war_model_hook_call war_model_hook_calls[war_model_hook_call_capacity];
@@ -22,5 +24,9 @@ void war_model_remove_mobile_object(object_3d_instance* instance)
 {
     note_call(instance, 0);
 }
+
+void initialise_war_model() { note_call("initialise_war_model"); }
+void update_war_model() { note_call("update_war_model"); }
+void deinitialise_war_model() { note_call("deinitialise_war_model"); }
 
 } // namespace skarn

@@ -23,4 +23,9 @@ constexpr int32_t war_model_hook_call_capacity = 64;
 extern war_model_hook_call war_model_hook_calls[war_model_hook_call_capacity];
 extern int32_t war_model_hook_call_count;
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void initialise_war_model();
+void update_war_model();
+void deinitialise_war_model();
+
 } // namespace skarn

@@ -46,4 +46,24 @@ void release_target_sanely(target_handle* handle);
 // A debug description of the handle's object; shows nothing.
 void display_target_debug(target_handle* handle);
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+struct object_3d_instance;
+extern int32_t current_weapon;          // the player's selected weapon, 0 none
+extern int32_t armed;
+extern int32_t currently_armed_pod;     // -1 none
+extern int32_t first_time_random_message_played;
+extern int32_t wait_for_space_bar_release;
+void blow_up_mobile_object(object_3d_instance* object, int32_t flag);
+void initialise_weapons();
+void reinitialise_skarn_weapons();
+void initialise_static_objects();
+void update_weapons();
+void update_chaff_flares();
+void register_weapons_keys();
+void restore_morv_weapons();
+void store_morv_weapons();
+void find_laser_objects();
+void init_recon_data();
+void init_mine_waypoints();
+
 } // namespace skarn

@@ -134,7 +134,9 @@ TEST(display_present, gamma_ramp_is_applied_on_the_copy_only)
 
     void* m;
     lock_surface(surface_id::front, &m, &pitch);
-    EXPECT_EQ(copy_front_for_present(out, sizeof out), 0) << "a locked front buffer is not shown";
+    EXPECT_EQ(copy_front_for_present(out, sizeof out), 1) << "a locked front buffer is shown as it stands";
+    EXPECT_EQ(out[0], 15 << 11);
+    unlock_surface(surface_id::front);
 }
 
 TEST(display_present, a_drawing_thread_flips_and_draws_on_the_front_while_the_window_presents)

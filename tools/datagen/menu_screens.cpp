@@ -2,6 +2,7 @@
 #include "tools/datagen/menu_screens.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -219,9 +220,33 @@ static bool write_font_picture(const std::string& folder)
     return save_file(folder, menu_font_file, write_pbm(w, h, indices, palette, true));
 }
 
+// The loading picture: its name, a caption and an empty frame around where the dots go.
+static bool write_loading_pictures(const std::string& folder)
+{
+    picture p(loading_picture_width, loading_picture_height, loading_picture_colour);
+    const char* caption = "LOADING";
+    draw_text(p, caption, (loading_picture_width - text_width(caption, 3)) / 2, 200, 3, menu_caption_colour);
+    for (int32_t x = 378; x < 380 + loading_dot_width + 2; x++) {
+        p.set(x, 47, menu_caption_colour);
+        p.set(x, 49 + loading_dot_height + 1, menu_caption_colour);
+    }
+    for (int32_t y = 47; y < 49 + loading_dot_height + 2; y++) {
+        p.set(378, y, menu_caption_colour);
+        p.set(380 + loading_dot_width + 1, y, menu_caption_colour);
+    }
+    bool ok = save_picture(folder, "menuscrn/loading.bmp", p);
+    for (int32_t i = 0; i < 6; i++) {
+        picture dot(loading_dot_width, loading_dot_height, loading_dot_colours[i]);
+        char name[32];
+        std::snprintf(name, sizeof name, "menuscrn/dot%02d.bmp", static_cast<int>(i));
+        ok = save_picture(folder, name, dot) && ok;
+    }
+    return ok;
+}
+
 bool write_menu_screens(const std::string& folder)
 {
-    bool ok = true;
+    bool ok = write_loading_pictures(folder);
     for (const menu_screen_picture& s : menu_screen_pictures)
         ok = write_screen(folder, s) && ok;
     for (const menu_button_picture& b : menu_button_pictures)

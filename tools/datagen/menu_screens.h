@@ -146,6 +146,12 @@ constexpr const char* menu_font_file = "fonts/11x15.lbm";
 constexpr uint8_t font_ink_value = 2;
 constexpr uint8_t font_shadow_value = 1;
 
+// The flight's loading picture and the six dots of its animation, drawn at (380, 49) of it.
+constexpr int32_t loading_picture_width = 640, loading_picture_height = 480;
+constexpr uint32_t loading_picture_colour = 0x202838;
+constexpr int32_t loading_dot_width = 43, loading_dot_height = 8;
+inline constexpr uint32_t loading_dot_colours[6] = {0xE04040, 0xE0A040, 0xE0E040, 0x40E040, 0x40A0E0, 0xA040E0};
+
 bool write_menu_screens(const std::string& folder);
 
 } // namespace datagen

@@ -14,4 +14,7 @@ int32_t get_log_command_save_file_number(pilot_log* log);
 void load_logs();
 void initialise_pilot_log_screen();
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+void add_log_mission(pilot_log* log, int32_t war_zone, int32_t game_flow, int32_t sub_type, int32_t mission_number);
+
 } // namespace skarn

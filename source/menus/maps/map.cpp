@@ -4,6 +4,8 @@
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 static int32_t current_map = 3;
@@ -33,5 +35,15 @@ task_record* update_command_user_task_user_pointer(task_record* task)
             return task;
     return nullptr;
 }
+
+ui_object* map_exit_button;
+ui_object* map_debrief_exit_button;
+ui_object* map_tool_box;
+ui_object* map_takeoff_button;
+ui_object* map_remote_controlled_box;
+
+void set_res_to_frontend_res() { note_call("set_res_to_frontend_res"); }
+void redraw_map_waypoint() { note_call("redraw_map_waypoint"); }
+void DeleteCurrentPayload() { note_call("DeleteCurrentPayload"); }
 
 } // namespace skarn

@@ -25,4 +25,15 @@ int32_t get_fixed_waypoint(waypoint_record* waypoint);
 // The first task from this one on (following next links) marked as the player's; none.
 task_record* update_command_user_task_user_pointer(task_record* task);
 
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+struct ui_object;
+extern ui_object* map_exit_button;
+extern ui_object* map_debrief_exit_button;
+extern ui_object* map_tool_box;
+extern ui_object* map_takeoff_button;
+extern ui_object* map_remote_controlled_box;
+void set_res_to_frontend_res();
+void redraw_map_waypoint();
+void DeleteCurrentPayload();
+
 } // namespace skarn

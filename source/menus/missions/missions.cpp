@@ -11,6 +11,7 @@
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "source/calllog.h"
 #include "source/gameplay/gameplay.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
@@ -915,5 +916,9 @@ void deinitialise_all_log_single_missions()
 }
 
 void record_player_position(int32_t, int32_t) {}
+
+void record_time_elapsed(int32_t) {}
+void remove_destroy_objects() { note_call("remove_destroy_objects"); }
+void initialise_bill() { note_call("initialise_bill"); }
 
 } // namespace skarn

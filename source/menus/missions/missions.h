@@ -192,4 +192,11 @@ void deinitialise_all_log_single_missions();
 // A point of the player's track for the debriefing: not kept until the mission log exists.
 void record_player_position(int32_t x, int32_t y);
 
+// The flight's end: its time for the mission log, the markers of destroyed objects, the
+// bill of what the flight cost. Stand-ins until the logs and the debriefing exist: each notes its
+// call (source/calllog.h).
+void record_time_elapsed(int32_t ticks);
+void remove_destroy_objects();
+void initialise_bill();
+
 } // namespace skarn

@@ -1,6 +1,8 @@
 // source/menus/missions/misssel.cpp
 #include "source/menus/missions/misssel.h"
 
+#include "source/calllog.h"
+
 #include "library/ui/screen_stack.h"
 #include "source/menus/frontend.h"
 #include "source/menus/speech.h"
@@ -61,5 +63,10 @@ void notify_campaign_difficulty_button(ui_object* o, event_record* e)
 {
     not_built_yet(o, e, menu_button_pictures, campaign, activation_lit);
 }
+
+ui_object* mission_selection_list;
+ui_object* mission_selection_load_button;
+ui_object* mission_remote_controlled_box;
+
 
 } // namespace skarn

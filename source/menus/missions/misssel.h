@@ -37,4 +37,9 @@ void notify_campaign_new_button(ui_object* object, event_record* event);
 void notify_campaign_resume_button(ui_object* object, event_record* event);
 void notify_campaign_difficulty_button(ui_object* object, event_record* event);
 
+// The selection screen's objects that a flight's end resets.
+extern ui_object* mission_selection_list;
+extern ui_object* mission_selection_load_button;
+extern ui_object* mission_remote_controlled_box;
+
 } // namespace skarn

@@ -48,6 +48,15 @@ TEST(WindowProc, activation_messages_set_the_flags)
     EXPECT_EQ(app_active, 0);
 }
 
+TEST(WindowProc, the_size_message_sets_minimised_until_the_window_is_restored)
+{
+    EXPECT_EQ(minimised, 0);
+    send(platform::WM_SIZE, platform::SIZE_MINIMIZED);
+    EXPECT_EQ(minimised, 1);
+    send(platform::WM_SIZE, platform::SIZE_RESTORED);
+    EXPECT_EQ(minimised, 0);
+}
+
 TEST(WindowProc, request_0_hides_the_cursor_however_often_it_was_shown)
 {
     for (int i = 0; i < 5; i++)

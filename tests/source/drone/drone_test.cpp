@@ -10,6 +10,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/views.h"
 #include "source/controls.h"
+#include "source/gameloop.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
 #include "source/menus/maps/map.h"
@@ -263,6 +264,7 @@ TEST(get_drone_random, steps_the_shared_generator_twice_and_returns_the_negated_
 
 TEST_F(drones, camera_cycling_with_only_the_player_stays_on_the_player)
 {
+    game_loop_active = 1;
     drone_record* player = create_drone(make_task(1, 1));
     user_drone = player;
     view_mode = 2;
@@ -275,6 +277,7 @@ TEST_F(drones, camera_cycling_with_only_the_player_stays_on_the_player)
 
 TEST_F(drones, camera_cycling_walks_members_skips_the_unshown_and_wraps)
 {
+    game_loop_active = 1;
     static formation_record three{3, {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}}};
     formations[9] = &three;
     task_record* first = make_task(1, 1);

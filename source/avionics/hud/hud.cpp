@@ -1,0 +1,11 @@
+// source/avionics/hud/hud.cpp
+#include "source/avionics/hud/hud.h"
+
+#include "source/calllog.h"
+
+namespace skarn {
+
+void initialise_hud_display() { note_call("initialise_hud_display"); }
+void update_hud_prefs() { note_call("update_hud_prefs"); }
+
+} // namespace skarn

@@ -1,0 +1,18 @@
+// source/avionics/mpcd/mpcd.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// The multi-purpose colour display.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+struct mpcd_settings_record {
+    int32_t ils_steering;       // 1: ILS steering on
+    int32_t selected_course;    // TACAN coupling course, whole degrees
+    int32_t selected_heading;   // HSEL heading, whole degrees
+};
+extern mpcd_settings_record mpcd_settings;
+
+void initialise_mpcd_display();
+
+} // namespace skarn

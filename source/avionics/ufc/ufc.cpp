@@ -1,0 +1,12 @@
+// source/avionics/ufc/ufc.cpp
+#include "source/avionics/ufc/ufc.h"
+
+#include "source/calllog.h"
+
+namespace skarn {
+
+int32_t ufc_ddi_state;
+int32_t current_ufc_page;
+
+
+} // namespace skarn

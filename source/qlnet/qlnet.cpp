@@ -1,0 +1,39 @@
+// source/qlnet/qlnet.cpp
+#include "source/qlnet/qlnet.h"
+
+#include "source/calllog.h"
+#include "library/graphics/font.h"
+
+namespace skarn {
+
+int32_t qlnet_game;
+int32_t i_am_server;
+int32_t qln_reason_for_quit;
+int32_t qln_game_prefs[7];
+int32_t debug_clock;
+
+int32_t qln_message_being_written() { return 0; }
+
+void add_qln_message(const char* text) { note_call("add_qln_message", text); }
+
+void qln_print_hud_text(const char* text, int32_t x, int32_t y, int32_t colour)
+{
+    text_x_position = x;
+    text_y_position = y;
+    set_text_colour(colour);
+    print_text_string(text);
+}
+
+void qln_init_messages() { note_call("qln_init_messages"); }
+void qln_process_message() { note_call("qln_process_message"); }
+void qln_check_network() { note_call("qln_check_network"); }
+void qln_display_chat_stuff() { note_call("qln_display_chat_stuff"); }
+void qln_process_deathmatch_game() { note_call("qln_process_deathmatch_game"); }
+void qln_register_qln_chat_keys() { note_call("qln_register_qln_chat_keys"); }
+void qln_send_game_quit() { note_call("qln_send_game_quit"); }
+void qln_send_game_user_crashed() { note_call("qln_send_game_user_crashed"); }
+void qln_start_game() { note_call("qln_start_game"); }
+void qln_end_game() { note_call("qln_end_game"); }
+void qln_set_deathmatch_atmospherics() { note_call("qln_set_deathmatch_atmospherics"); }
+
+} // namespace skarn

@@ -1,0 +1,34 @@
+// source/qlnet/qlnet.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// The network game as the flight sees it.
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+// The kind of network game: 0 none, 3 co-operative single mission, 4 co-operative mission
+// joined, 5 deathmatch, 6 capture the flag, 10 command game.
+extern int32_t qlnet_game;
+extern int32_t i_am_server;             // 1 on the machine that created the session
+extern int32_t qln_reason_for_quit;     // 2 ended by the server, 4 left silently
+// The session's settings: word 0 is 0 when the host switched crashes off, word 1 infinite weapons.
+extern int32_t qln_game_prefs[7];
+extern int32_t debug_clock;
+
+int32_t qln_message_being_written();    // 1 while a chat line is typed
+void add_qln_message(const char* text); // a chat line shown for 6 s
+// Prints a text on the cockpit screen at pixel (x, y) in the current font.
+void qln_print_hud_text(const char* text, int32_t x, int32_t y, int32_t colour);
+void qln_init_messages();
+void qln_process_message();
+void qln_check_network();
+void qln_display_chat_stuff();
+void qln_process_deathmatch_game();
+void qln_register_qln_chat_keys();
+void qln_send_game_quit();
+void qln_send_game_user_crashed();
+void qln_start_game();
+void qln_end_game();
+void qln_set_deathmatch_atmospherics();
+
+} // namespace skarn

@@ -1,0 +1,10 @@
+// source/warmodel/battle.cpp
+#include "source/warmodel/battle.h"
+
+#include "source/calllog.h"
+
+namespace skarn {
+
+void find_battle_cells() { note_call("find_battle_cells"); }
+
+} // namespace skarn
