@@ -131,3 +131,18 @@ TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
     ASSERT_NE(menu, std::string::npos) << r.output;
     EXPECT_LT(menu, r.output.find("skarn: start-up done\n")) << r.output;
 }
+
+TEST(skarn_program, without_a_sound_device_runs_silent_and_says_so_in_one_line)
+{
+    run_result r = run_program({"--headless"}, "start-up done", {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    size_t said = r.output.find("skarn: no sound device (");
+    ASSERT_NE(said, std::string::npos) << r.output;
+    size_t end = r.output.find("): the game runs without sound\n", said);
+    ASSERT_NE(end, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("without sound", end + 20), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: audio driver dummy\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: main menu shown\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+}
