@@ -291,3 +291,24 @@ TEST_F(front_end, the_quickstart_button_chooses_the_air_type_and_other_types_are
     EXPECT_EQ(quickstart_game_type, 1);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart gnd screen"}));
 }
+
+// Press and release on a toggle's word, and the pointer over it: the small button beside it
+// takes the protocol's pictures, the word keeps its own.
+TEST_F(front_end, a_training_toggle_word_keeps_its_picture_and_its_button_lights)
+{
+    for (const training_screen_objects& o : training_screens)
+        for (auto [word, button] : {std::pair{o.invincible_word, o.invincible_button},
+                                    std::pair{o.infinite_weapons_word, o.infinite_weapons_button}}) {
+            std::string own = word->picture_file_name;
+            send(word, ui_event_pointer_entered);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            send(word, ui_event_mouse_button, 1);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.normal) << word->name;
+            send(word, ui_event_mouse_button, 0);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            send(word, ui_event_activated);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            EXPECT_EQ(button->on, 1) << word->name;
+            EXPECT_EQ(word->picture_file_name, own) << word->name;
+        }
+}
