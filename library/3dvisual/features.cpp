@@ -246,16 +246,17 @@ static bool spans_overlap(std::vector<file_span>& spans)
     return false;
 }
 
-static void check_feature_file(const file_check& f)
+// False after a fatal report.
+static bool check_feature_file(const file_check& f)
 {
     if (f.size < 4) {
         bad_file(f, "no record count", 0);
-        return;
+        return false;
     }
     int32_t n = read_le32(f.data);
     if (n < 0 || !inside(f, 4, 4 * int64_t{n})) {
         bad_file(f, "record table outside the file", 0);
-        return;
+        return false;
     }
     std::vector<file_span> spans;
     for (int32_t i = 1; i <= n; i++) {
@@ -264,18 +265,18 @@ static void check_feature_file(const file_check& f)
             continue;
         if (!inside(f, record, record_head_size)) {
             bad_file(f, "record outside the file", i);
-            return;
+            return false;
         }
         int32_t offsets[3];
         for (int32_t k = 0; k < 3; k++) {
             offsets[k] = read_le32(f.data + record + 4 * k);
             if (offsets[k] && !inside(f, record + offsets[k], 1)) {
                 bad_file(f, "block outside the file", i);
-                return;
+                return false;
             }
             if (offsets[k] > 0 && offsets[k] < record_head_size) {
                 bad_file(f, "block inside the record's head", i);
-                return;
+                return false;
             }
         }
         spans.push_back({record, record + record_head_size, 0});
@@ -284,18 +285,21 @@ static void check_feature_file(const file_check& f)
             int64_t end = 0;
             vertices = check_vertex_list(f, record + offsets[0], i, &end);
             if (vertices < 0)
-                return;
+                return false;
             spans.push_back({record + offsets[0], end, 1});
         }
         if (offsets[1]) {
             int64_t end = check_face_list(f, record + offsets[1], vertices, i);
             if (end < 0)
-                return;
+                return false;
             spans.push_back({record + offsets[1], end, 2});
         }
     }
-    if (spans_overlap(spans))
+    if (spans_overlap(spans)) {
         bad_file(f, "blocks overlapping other blocks", 0);
+        return false;
+    }
+    return true;
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -315,7 +319,12 @@ static void load_feature_file(const char* name, uint8_t** data, int32_t* size, b
     *data = static_cast<uint8_t*>(load_variable_length_file_verbose(path.c_str(), size, source, __LINE__));
     if (!*data)
         return;
-    check_feature_file({path.c_str(), *data, *size, super});
+    // A refused file is not kept (the report returns only while the program is exiting).
+    if (!check_feature_file({path.c_str(), *data, *size, super})) {
+        std::free(*data);
+        *data = nullptr;
+        *size = 0;
+    }
 }
 
 // A layer of record numbers; a short file is refused like a missing one.
