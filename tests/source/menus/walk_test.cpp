@@ -167,7 +167,7 @@ TEST_F(menu_road, a_quick_start_war_zone_button_logs_and_the_screen_stays)
     ASSERT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
     click(25, 175);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
-    EXPECT_NE(std::string(debug_line).find("the quick-start flight is not built yet"), std::string::npos) << debug_line;
+    EXPECT_NE(std::string(debug_line).find("Quick Start AA wz1: the air-to-air quick-start flight over the Barents Sea is not built yet"), std::string::npos) << debug_line;
     shot("quick_start_air");
 }
 
