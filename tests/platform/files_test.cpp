@@ -264,5 +264,7 @@ TEST(write_file_atomically, a_killed_writer_leaves_the_file_whole_and_a_new_star
     std::string own = "prefs.cfg.tmp-" + std::to_string(getpid()) + "-abcdef";
     tree.write(own, "mine");
     platform::remove_abandoned_temporaries(tree.root.c_str());
-    EXPECT_EQ(platform::list_folder_files(tree.root.c_str()), (std::vector<std::string>{"prefs.cfg", own}));
+    std::vector<std::string> left = platform::list_folder_files(tree.root.c_str());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"prefs.cfg", own}));
 }
