@@ -21,30 +21,14 @@
 #include "library/system/thread.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "tools/datagen/bmp_head.h"
 
 using namespace skarn;
 
 // The picture's head (8 bits, run-length coded, a grey palette of 256) and an end of picture.
 static std::string claiming_4096_a_side()
 {
-    std::string f(14 + 40 + 4 * 256, '\0');
-    auto put = [&](size_t at, uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; k++)
-            f[at + k] = static_cast<char>(v >> (8 * k));
-    };
-    f[0] = 'B', f[1] = 'M';
-    put(10, static_cast<uint32_t>(f.size()), 4);
-    put(14, 40, 4);
-    put(18, 4096, 4);
-    put(22, 4096, 4);
-    put(26, 1, 2);
-    put(28, 8, 2);
-    put(30, 1, 4);
-    for (uint32_t i = 0; i < 256; i++)
-        put(54 + 4 * i, i * 0x010101u, 4);
-    f += std::string("\0\1\0\0", 4);
-    put(2, static_cast<uint32_t>(f.size()), 4);
-    return f;
+    return datagen::bitmap_head(4096, 4096, 8, 1, 256) + std::string("\0\1\0\0", 4);
 }
 
 static void BM_oversized_run_length_pointer_picture(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "tests/support/display_setup.h"
+#include "tools/datagen/bmp_head.h"
 #include "tools/datagen/pointers.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/peak_memory.h"
@@ -110,31 +111,6 @@ TEST(load_bitmap_into_memory, white_stays_white_in_a_555_mode)
     EXPECT_EQ(cursor[0], 0x0000);
 }
 
-namespace {
-
-// A bitmap file head: the file and info headers and a palette of `colours` grey entries.
-std::string bitmap_head(int32_t width, int32_t height, int32_t bit_count, int32_t compression, int32_t colours)
-{
-    std::string f(14 + 40 + 4 * colours, '\0');
-    auto put = [&](size_t at, uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; k++)
-            f[at + k] = static_cast<char>(v >> (8 * k));
-    };
-    f[0] = 'B', f[1] = 'M';
-    put(10, static_cast<uint32_t>(f.size()), 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, static_cast<uint32_t>(bit_count), 2);
-    put(30, static_cast<uint32_t>(compression), 4);
-    put(46, static_cast<uint32_t>(colours), 4);
-    for (int32_t i = 0; i < colours; i++)
-        put(54 + 4 * i, (colours > 1 ? i * 255 / (colours - 1) : 0) * 0x010101u, 4);
-    return f;
-}
-
-} // namespace
 
 // 1,082 bytes of run-length picture claiming 4096 x 4096 would be 64 MiB decoded: every path
 // that reads a picture refuses it, having held no more than a little memory, and says so.
@@ -142,7 +118,7 @@ TEST_F(screen_pictures, a_run_length_picture_claiming_more_than_its_data_is_refu
 {
     if (!test_support::peak_memory_available())
         GTEST_SKIP() << "allocation hooks come with the sanitizers";
-    std::string huge = bitmap_head(4096, 4096, 8, 1, 256) + std::string("\0\1\0\0", 4);
+    std::string huge = datagen::bitmap_head(4096, 4096, 8, 1, 256) + std::string("\0\1\0\0", 4);
     ASSERT_EQ(huge.size(), 1082u);
     user.write("huge.bmp", huge);
     constexpr long long few_mb = 4 << 20;
@@ -175,7 +151,7 @@ TEST_F(screen_pictures, a_large_picture_for_a_small_area_decodes_only_that_area)
 {
     if (!test_support::peak_memory_available())
         GTEST_SKIP() << "allocation hooks come with the sanitizers";
-    std::string file = bitmap_head(4096, 4096, 1, 0, 2) + std::string(4096 * 512, '\xFF');
+    std::string file = datagen::bitmap_head(4096, 4096, 1, 0, 2) + std::string(4096 * 512, '\xFF');
     file[file.size() - 512] = 0;    // the top row, stored last: its first 8 pixels black
     user.write("large.bmp", file);
     screen_record* pointer = create_screen(11, 18);
