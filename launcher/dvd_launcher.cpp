@@ -18,6 +18,17 @@ static void print_usage(std::FILE* to)
                      "              (default: SKARN_LAUNCHER_ROOT, else the launcher's own folder)\n");
 }
 
+// SDL's video drivers that draw into memory only.
+static bool shows_a_window(const char* video_driver)
+{
+    if (!video_driver)
+        return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(video_driver, invisible) == 0)
+            return false;
+    return true;
+}
+
 std::string installer_root(const char* given)
 {
     if (given && given[0])
@@ -60,7 +71,16 @@ int run_launcher(int argc, char** argv)
     // A dialog needs no 3D driver behind its window surface: the X server's own pixels will do.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "skarn-launcher: cannot open the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "skarn-launcher: no display found (%s)\n", SDL_GetError());
+        return 1;
+    }
+    // Where no display answers, SDL falls back to a driver that draws into memory only: the
+    // dialog would wait for ever for a click on a window nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!shows_a_window(driver)) {
+        std::fprintf(stderr, "skarn-launcher: no display found (SDL's %s video driver shows no window)\n",
+                     driver ? driver : "unknown");
+        SDL_Quit();
         return 1;
     }
     int status = do_modal(installer_root(root));

@@ -180,15 +180,18 @@ static const char* read_header(const bmp_reader& r, bmp_header& h)
 
 static size_t row_bytes(const bmp_header& h) { return ((static_cast<size_t>(h.width) * h.bit_count + 31) / 32) * 4; }
 
-// The caller has checked that every row lies in the file.
+// The caller has checked that every row lies in the file. Only the picture's kept top-left
+// part (p's size) is decoded.
 static const char* read_uncompressed(const bmp_reader& r, const bmp_header& h, const uint32_t* palette, bmp_picture& p)
 {
     size_t stride = row_bytes(h);
     for (int32_t row = 0; row < h.height; row++) {
         size_t src = h.pixel_offset + stride * static_cast<size_t>(row);
         int32_t y = h.top_down ? row : h.height - 1 - row;
-        uint32_t* out = &p.pixels[static_cast<size_t>(y) * h.width];
-        for (int32_t x = 0; x < h.width; x++) {
+        if (y >= p.height)
+            continue;
+        uint32_t* out = &p.pixels[static_cast<size_t>(y) * p.width];
+        for (int32_t x = 0; x < p.width; x++) {
             size_t ux = static_cast<size_t>(x);
             uint32_t v;
             switch (h.bit_count) {
@@ -215,8 +218,8 @@ static const char* read_run_length(const bmp_reader& r, const bmp_header& h, con
     size_t at = h.pixel_offset;
     int32_t x = 0, y = 0;
     auto put = [&](uint32_t index) {
-        if (x < h.width && y < h.height)
-            p.pixels[static_cast<size_t>(h.height - 1 - y) * h.width + x] = palette[index];
+        if (x < p.width && y < h.height && h.height - 1 - y < p.height)
+            p.pixels[static_cast<size_t>(h.height - 1 - y) * p.width + x] = palette[index];
         x++;
     };
     for (;;) {
@@ -255,7 +258,8 @@ static const char* read_run_length(const bmp_reader& r, const bmp_header& h, con
     }
 }
 
-const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
+const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture, int32_t keep_width,
+                       int32_t keep_height)
 {
     picture = bmp_picture{};
     bmp_reader r{data, data ? size : 0};
@@ -273,12 +277,16 @@ const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture)
     bool run_length = h.compression == bi_rle8 || h.compression == bi_rle4;
     if (!run_length && !r.has(h.pixel_offset, row_bytes(h) * static_cast<size_t>(h.height)))
         return "truncated pixel data";
+    // So is a run-length picture larger than its data could fill.
+    if (run_length && static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) >
+                          bmp_run_length_pixels_per_byte * static_cast<uint64_t>(r.size - h.pixel_offset))
+        return "run-length data too short for the picture's size";
 
     bmp_picture p;
-    p.width = h.width;
-    p.height = h.height;
+    p.width = keep_width < h.width ? (keep_width < 1 ? 1 : keep_width) : h.width;
+    p.height = keep_height < h.height ? (keep_height < 1 ? 1 : keep_height) : h.height;
     try {
-        p.pixels.assign(static_cast<size_t>(h.width) * h.height, palette[0]);
+        p.pixels.assign(static_cast<size_t>(p.width) * p.height, palette[0]);
     } catch (const std::bad_alloc&) {
         return "not enough memory for the picture";
     }

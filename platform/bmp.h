@@ -24,8 +24,16 @@ struct bmp_picture {
 // a header claiming more would have a file of a few bytes fill a gigabyte.
 constexpr int32_t bmp_max_side = 4096;
 
-// Decodes a whole file held in memory. Returns null on success, otherwise a short text saying
-// why the file was refused (the picture is then left empty). Reads nothing outside the data.
-const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture);
+// A run-length pair of bytes writes at most 255 pixels: a picture claiming more pixels than this
+// many for each byte of its run-length data is refused before anything is allocated for it
+// (pixels the data skips count as written).
+constexpr uint64_t bmp_run_length_pixels_per_byte = 128;
+
+// Decodes a file held in memory. Returns null on success, otherwise a short text saying why
+// the file was refused (the picture is then left empty). Reads nothing outside the data. Only
+// the top-left keep_width x keep_height pixels are decoded and kept, for a caller that keeps no
+// more; the picture's size is then that part's.
+const char* decode_bmp(const uint8_t* data, size_t size, bmp_picture& picture, int32_t keep_width = bmp_max_side,
+                       int32_t keep_height = bmp_max_side);
 
 } // namespace platform

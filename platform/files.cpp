@@ -3,9 +3,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -337,37 +339,177 @@ static mode_t new_file_mode()
     return mode;
 }
 
-bool write_file_atomically(const char* path, const void* data, size_t size)
+// Temporaries are named after their writer, path + ".tmp-<process>-" and six characters, so
+// that a later start can tell those of writers no longer running.
+static const char temporary_mark[] = ".tmp-";
+
+static std::string folder_of(const std::string& path)
 {
-    // A temporary of this write's own beside the file: two writers of one file (two copies of
-    // the game saving their preferences) never write into the same one.
-    std::string temporary = std::string(path) + ".tmp-XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A file that is replaced keeps its mode; a new one gets the usual mode of a new file.
-    struct stat old;
-    mode_t mode = stat(path, &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : new_file_mode();
-    bool ok = fchmod(fd, mode) == 0 && write_all(fd, data, size) && (!durable_writes || fsync(fd) == 0);
-    int error = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// A name of this writer's own beside path, not yet taken when it was made.
+static std::string temporary_name(const char* path, uint32_t attempt)
+{
+    static std::atomic<uint32_t> counter{0};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    uint32_t v = (counter.fetch_add(1) * 2654435761u) ^ (attempt * 40503u) ^ static_cast<uint32_t>(getpid());
+    std::string name = std::string(path) + temporary_mark + std::to_string(getpid()) + "-";
+    for (int i = 0; i < 6; i++, v /= 62)
+        name += digits[v % 62];
+    return name;
+}
+
+// The whole data in a file of the folder that has no name yet (where the file system has
+// unnamed temporaries), else in a temporary of this writer's own; fd is -1 on failure.
+struct written_temporary {
+    int fd = -1;
+    std::string name;   // empty while the file has no name
+};
+
+static written_temporary write_temporary(const char* path, const void* data, size_t size, mode_t mode)
+{
+    written_temporary t;
+    t.fd = open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (t.fd < 0) {
+        t.name = std::string(path) + temporary_mark + std::to_string(getpid()) + "-XXXXXX";
+        t.fd = mkostemp(t.name.data(), O_CLOEXEC);
+        if (t.fd < 0)
+            return t;
     }
-    if (ok && before_replace_hook)
-        before_replace_hook(temporary.c_str());
-    if (ok && std::rename(temporary.c_str(), path) != 0) {
-        ok = false;
-        error = errno;
-    }
+    bool ok = fchmod(t.fd, mode) == 0 && write_all(t.fd, data, size) && (!durable_writes || fsync(t.fd) == 0);
     if (!ok) {
-        unlink(temporary.c_str());
+        int error = errno;
+        close(t.fd);
+        if (!t.name.empty())
+            unlink(t.name.c_str());
+        t.fd = -1;
+        errno = error;
+    }
+    return t;
+}
+
+// Gives the unnamed file the name; false (EEXIST when the name is taken) when it cannot.
+static bool link_unnamed(int fd, const std::string& name)
+{
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Ends a write: closes the file, removes a temporary name left and keeps errno of a failure.
+static bool finish_write(written_temporary& t, bool ok, const char* path)
+{
+    int error = errno;
+    if (close(t.fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok && !t.name.empty())
+        unlink(t.name.c_str());
+    if (!ok) {
         errno = error;
         return false;
     }
     if (durable_writes)
         sync_folder_of(path);
     return true;
+}
+
+bool write_file_atomically(const char* path, const void* data, size_t size)
+{
+    // A file that is replaced keeps its mode; a new one gets the usual mode of a new file.
+    struct stat old;
+    mode_t mode = stat(path, &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : new_file_mode();
+    written_temporary t = write_temporary(path, data, size, mode);
+    if (t.fd < 0)
+        return false;
+    // Only a named file can be renamed over the old one: an unnamed one takes a name of this
+    // writer's own for the moment between.
+    bool ok = true;
+    if (t.name.empty()) {
+        ok = false;
+        for (uint32_t attempt = 0; attempt < 100 && !ok; attempt++) {
+            t.name = temporary_name(path, attempt);
+            ok = link_unnamed(t.fd, t.name);
+            if (!ok && errno != EEXIST)
+                break;
+        }
+        if (!ok)
+            t.name.clear();
+    }
+    if (ok && before_replace_hook)
+        before_replace_hook(t.name.c_str());
+    ok = ok && std::rename(t.name.c_str(), path) == 0;
+    if (ok)
+        t.name.clear();
+    return finish_write(t, ok, path);
+}
+
+bool write_new_file_atomically(const char* path, const void* data, size_t size)
+{
+    written_temporary t = write_temporary(path, data, size, new_file_mode());
+    if (t.fd < 0)
+        return false;
+    // A link never replaces what is there: of two writers of one name, the second is told.
+    bool ok = t.name.empty() ? link_unnamed(t.fd, path) : link(t.name.c_str(), path) == 0;
+    return finish_write(t, ok, path);
+}
+
+// "<process>-" and six characters after the mark: the process, when the name is a temporary's.
+static int temporary_writer(const char* name)
+{
+    const char* mark = std::strstr(name, temporary_mark);
+    if (!mark)
+        return 0;
+    const char* p = mark + sizeof temporary_mark - 1;
+    int pid = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (pid > 10000000)
+            return 0;
+        pid = pid * 10 + (*p - '0');
+    }
+    if (*p != '-' || std::strlen(p + 1) != 6)
+        return 0;
+    return pid;
+}
+
+static void remove_abandoned_in(const std::string& folder, int depth)
+{
+    DIR* d = opendir(folder.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> subfolders;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        std::string path = folder + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            subfolders.push_back(path + "/");
+            continue;
+        }
+        int pid = temporary_writer(e->d_name);
+        if (S_ISREG(st.st_mode) && pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            unlink(path.c_str());
+    }
+    closedir(d);
+    if (depth > 0)
+        for (const std::string& sub : subfolders)
+            remove_abandoned_in(sub, depth - 1);
+}
+
+void remove_abandoned_temporaries(const char* folder)
+{
+    if (!folder || !folder[0])
+        return;
+    std::string f = folder;
+    if (f.back() != '/')
+        f += '/';
+    remove_abandoned_in(f, 4);
 }
 
 } // namespace platform

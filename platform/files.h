@@ -58,12 +58,20 @@ int compare_names(const std::string& a, const std::string& b);
 // file (a FIFO of that name is not waited on). too_long is set when the file holds more.
 bool read_small_file(const char* path, std::string& data, size_t limit, bool& too_long);
 
-// Replaces the file in one step: the data goes to a temporary file of this write's own in the
-// same folder (path + ".tmp-" and six characters), is flushed to the disk and then renamed
-// over the file, so that a crash or a full disk leaves the old file whole and two writers of
-// one file each put a whole file in place. The file keeps its mode. On failure the temporary
-// file is removed and errno tells why. Every file the program replaces goes through here.
+// Replaces the file in one step: the data goes to a file of the same folder that has no name
+// yet (or, where the file system has no such files, a temporary named after this writer:
+// path + ".tmp-<process>-" and six characters), is flushed to the disk, named as a temporary
+// of this writer's own and renamed over the file, so that a crash or a full disk leaves the old
+// file whole and two writers of one file each put a whole file in place. The file keeps its
+// mode. On failure the temporary is removed and errno tells why. Every file the program
+// replaces goes through here.
 bool write_file_atomically(const char* path, const void* data, size_t size);
+// The same for a new file that must not replace one: false with errno EEXIST when a file of
+// that name exists (another writer took the name first).
+bool write_new_file_atomically(const char* path, const void* data, size_t size);
+// Removes, in the folder and the folders below it, the temporaries of writers that are no
+// longer running (a save killed between naming its temporary and the rename). At start-up.
+void remove_abandoned_temporaries(const char* folder);
 
 // ---- Test hooks ----------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/display.h"
@@ -83,12 +84,19 @@ bool translate_mouse_event(const SDL_Event& e)
             moved_x += e.motion.xrel;
             moved_y += e.motion.yrel;
         } else {
-            // The pointer follows the system pointer: movements in display pixels.
+            // The pointer follows the system pointer: movements in display pixels. A point in
+            // the bars beside or above the picture is held at the picture's edge, as the game
+            // holds its pointer, so that the two never part.
             int32_t x, y;
             if (!window_to_display(e.motion.x, e.motion.y, &x, &y)) {
                 moved_x += e.motion.xrel;
                 moved_y += e.motion.yrel;
                 break;
+            }
+            surface_memory picture = display_surface_memory(surface_id::front);
+            if (picture.width > 0 && picture.height > 0) {
+                x = std::clamp(x, 0, picture.width - 1);
+                y = std::clamp(y, 0, picture.height - 1);
             }
             moved_x += x - last_x;
             moved_y += y - last_y;

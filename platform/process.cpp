@@ -57,17 +57,30 @@ const char* program_folder()
     return folder;
 }
 
+static void write_line(const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    std::fprintf(stderr, "skarn: %s\n", line);
+}
+
 void trace(const char* format, ...)
 {
     static const bool on = std::getenv("SKARN_TRACE") && *std::getenv("SKARN_TRACE") != '0';
     if (!on)
         return;
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    write_line(format, args);
     va_end(args);
-    std::fprintf(stderr, "skarn: %s\n", line);
+}
+
+void warn(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    write_line(format, args);
+    va_end(args);
 }
 
 } // namespace platform

@@ -19,5 +19,8 @@ const char* program_folder();
 
 // A line on stderr when SKARN_TRACE is set: what the program does, for people and tests.
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same line on stderr whether or not SKARN_TRACE is set: something the player should know
+// of (a picture that cannot be read, a game without sound). It is the trace's line too.
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/process.h"
 #include "platform/soundmix.h"
@@ -22,6 +23,7 @@ static SDL_AudioDeviceID device;
 static sound_listener pending_listener = committed_listener;
 static sound_3d_buffer interfaces[max_sound_buffers];
 static bool primary_refused;
+static bool device_refused;
 static int32_t free_hw_3d_buffers = 32;
 
 static void audio_callback(void*, Uint8* stream, int length)
@@ -29,18 +31,13 @@ static void audio_callback(void*, Uint8* stream, int length)
     mix_sound(reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
-int open_sound_device(int rate, int channels)
+// Opens SDL's default audio device on the driver SDL picks; 0 with SDL's reason kept.
+static SDL_AudioDeviceID open_default_device(int rate, int channels, SDL_AudioSpec& have)
 {
-    if (device)
-        return 1;
-    if (backend() == backend_kind::headless)
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");    // SDL_AUDIODRIVER, when set, wins
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && !start_sdl_subsystem(SDL_INIT_AUDIO)) {
-        std::fprintf(stderr, "skarn: no sound system: %s\n", SDL_GetError());
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && !start_sdl_subsystem(SDL_INIT_AUDIO))
         return 0;
-    }
     trace("audio driver %s", SDL_GetCurrentAudioDriver());
-    SDL_AudioSpec want{}, have{};
+    SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(channels);
@@ -49,8 +46,38 @@ int open_sound_device(int rate, int channels)
     // The mix is always 16-bit stereo; SDL converts for a device that wants something else.
     SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!opened) {
-        std::fprintf(stderr, "skarn: no sound device: %s\n", SDL_GetError());
+        // Kept through the quit, which may set an error of its own.
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetError("%s", reason.c_str());
+    }
+    return opened;
+}
+
+int open_sound_device(int rate, int channels)
+{
+    if (device)
+        return 1;
+    if (device_refused) {
+        std::fprintf(stderr, "skarn: no sound device: refused for the test\n");
         return 0;
+    }
+    if (backend() == backend_kind::headless)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");    // SDL_AUDIODRIVER, when set, wins
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID opened = open_default_device(rate, channels, have);
+    if (!opened) {
+        // No audio device that SDL can open (a server, a container, a remote desktop): the
+        // default device is then a silent one, SDL's dummy output, which takes the mix at the
+        // real rate as a sound card would.
+        std::string reason = SDL_GetError();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        opened = open_default_device(rate, channels, have);
+        if (!opened) {
+            std::fprintf(stderr, "skarn: no sound device: %s\n", SDL_GetError());
+            return 0;
+        }
+        warn("no sound device (%s): the game runs without sound", reason.c_str());
     }
     {
         std::lock_guard<std::mutex> hold(sound_lock);
@@ -486,6 +513,11 @@ void get_sound_caps(sound_caps* out)
 void refuse_primary_sound_buffer(bool refuse)
 {
     primary_refused = refuse;
+}
+
+void refuse_sound_device(bool refuse)
+{
+    device_refused = refuse;
 }
 
 void set_free_hardware_3d_buffers(int32_t count)

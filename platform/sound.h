@@ -26,6 +26,8 @@ namespace platform {
 // Opens the default sound device for 16-bit samples at about the rate, with the channels; 1 on
 // success. The headless backend opens SDL's dummy device (unless SDL_AUDIODRIVER names
 // another, such as "disk"), which always succeeds and runs the audio callback like a real one.
+// Where SDL can open no audio device (no driver, or a driver without a device), the default
+// device is that silent output too, and one line on stderr says the game runs without sound.
 int open_sound_device(int rate, int channels);
 void close_sound_device();
 bool sound_device_open();
@@ -173,6 +175,7 @@ void get_sound_caps(sound_caps* out);
 // ---- Test hooks -------------------------------------------------------------------------------------
 
 void refuse_primary_sound_buffer(bool refuse);
+void refuse_sound_device(bool refuse);               // open_sound_device fails, silent output too
 void set_free_hardware_3d_buffers(int32_t count);   // 32 until set
 void lose_sound_buffers();                           // every buffer now is lost
 int32_t sound_buffers_in_use();

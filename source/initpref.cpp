@@ -199,7 +199,8 @@ static void read_visual_preferences()
     for (const flag_preference& f : flag_preferences)
         if (get_preferences_int(f.name, &v))
             set_flag_bit(f.bit, v & 1);
-    get_preferences_int("Gamma Level", &gamma_setting);
+    if (get_preferences_int("Gamma Level", &v))
+        gamma_setting = clamped("Gamma Level", v, 100);
     get_preferences_int("Micro Texture", &micro_detail);
     get_preferences_int("Map Detail", &gmapping_radar_draw_terrain);
     if (get_preferences_int("Object Visual Range", &v))

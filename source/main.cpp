@@ -92,6 +92,8 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::set_user_folder(user.c_str());
+    // What a save killed half way left behind.
+    platform::remove_abandoned_temporaries(user.c_str());
     skarn::register_read_only_path(absolute.c_str());
 
     platform::select_backend(headless ? platform::backend_kind::headless : platform::backend_kind::sdl);

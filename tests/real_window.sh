@@ -7,7 +7,7 @@ program=$1
 data=$2
 user=$(mktemp -d)
 trap 'rm -rf "$user"' EXIT
-SDL_AUDIODRIVER=dummy SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$user/out" 2>&1 &
+SDL_AUDIODRIVER=${SKARN_AUDIO_DRIVER:-dummy} SKARN_TRACE=1 "$program" --data "$data" --user "$user" >"$user/out" 2>&1 &
 pid=$!
 # Waits until the program has said the text, or ends the test.
 wait_for() {
@@ -20,6 +20,11 @@ wait_for() {
 }
 wait_for "first frame shown"
 wait_for "main menu shown"
+# An audio driver that is not there: the game runs on the silent output and says so once.
+if [ -n "${SKARN_AUDIO_DRIVER:-}" ] && [ "$SKARN_AUDIO_DRIVER" != dummy ]; then
+    [ "$(grep -c 'the game runs without sound' "$user/out")" -eq 1 ] \
+        || { echo "no line on the missing sound"; cat "$user/out"; kill -9 $pid; exit 1; }
+fi
 # What the window really shows, read back from the X server; on a loaded machine the first
 # presents can reach the server late, so the check is tried for a few seconds.
 shown=0

@@ -216,6 +216,67 @@ static bool check_shape(int32_t shape, int64_t at)
     return true;
 }
 
+// What the walk of a shape's sub-object tree found: its levels below the top and its instances.
+struct shape_tree {
+    int32_t levels;
+    int32_t instances;
+};
+
+// The walk's marks: a shape on the path being walked, and a shape whose tree is known good.
+static constexpr uint8_t tree_on_path = 1, tree_checked = 2;
+
+// Walks the sub-object tree of `shape` once, depth first, keeping what each checked shape's
+// tree holds so that a shared sub-tree is walked only once. A variable entry (shape 0) and an
+// entry naming no shape are leaves here: construct_3d_object reports a missing shape itself.
+// False (reported against `top`) for a cycle, a tree deeper than the object stack, or more
+// instances than one tree may build.
+static bool walk_shape_tree(int32_t top, int32_t shape, uint8_t* marks, shape_tree* trees, int32_t depth)
+{
+    if (marks[shape] == tree_checked)
+        return true;
+    if (marks[shape] == tree_on_path)
+        return corrupt(top, "has a sub-object tree that contains itself");
+    if (depth > object_tree_levels)
+        return corrupt(top, "has a sub-object tree deeper than 60 levels");
+    marks[shape] = tree_on_path;
+    shape_tree tree = {0, 1};
+    const object_3d_header* h = object_3d_headers[shape];
+    for (int32_t i = 0; i < sub_object_count(h); i++) {
+        int32_t sub = get_sub_object_entry(h, i).shape;
+        if (sub <= 0 || sub >= num_3d_objects || !object_3d_headers[sub])
+            continue;
+        if (!walk_shape_tree(top, sub, marks, trees, depth + 1))
+            return false;
+        if (trees[sub].levels + 1 > tree.levels)
+            tree.levels = trees[sub].levels + 1;
+        tree.instances += trees[sub].instances;
+        if (depth + tree.levels > object_tree_levels)
+            return corrupt(top, "has a sub-object tree deeper than 60 levels");
+        if (tree.instances > max_tree_instances)
+            return corrupt(top, "has a sub-object tree of more than 4096 instances");
+    }
+    trees[shape] = tree;
+    marks[shape] = tree_checked;
+    return true;
+}
+
+// Every shape's tree must build and draw: construct_3d_object and the renderer recurse along it.
+static bool check_shape_trees()
+{
+    int32_t n = num_3d_objects;
+    uint8_t* marks = static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
+    shape_tree* trees = static_cast<shape_tree*>(std::calloc(n ? n : 1, sizeof(shape_tree)));
+    bool good = marks && trees;
+    if (!good)
+        debug_log_fatal_long("No memory for the %d shapes of %s", source, 232, n, shapes_file_name.c_str());
+    for (int32_t shape = 0; good && shape < n; shape++)
+        if (object_3d_headers[shape])
+            good = walk_shape_tree(shape, shape, marks, trees, 0);
+    std::free(marks);
+    std::free(trees);
+    return good;
+}
+
 // The far-visible bit is the loader's: only 295, 297, the carrier and 2107 keep it.
 static void fix_up(int32_t shape)
 {
@@ -296,7 +357,7 @@ static bool read_library()
         if (height > tallest_object)
             tallest_object = height;
     }
-    return true;
+    return check_shape_trees();
 }
 
 void initialise_3d_objects()

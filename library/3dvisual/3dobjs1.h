@@ -141,6 +141,10 @@ inline const uint8_t* header_list(const object_3d_header* h, int32_t word)
 // list) and the viewpoint relative to the parent, 13 words in all.
 constexpr int32_t sub_object_entry_size = 13 * 4;
 constexpr int32_t max_sub_objects = 63;     // an instance counts its slots in six bits
+// A shape's sub-object tree: at most as many levels below the top as the renderer's object
+// stack holds, and at most this many instances built for one construct_3d_object.
+constexpr int32_t object_tree_levels = 60;
+constexpr int32_t max_tree_instances = 4096;
 struct sub_object_entry {
     int32_t shape;
     viewpoint relative;

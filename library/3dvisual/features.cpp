@@ -3,8 +3,10 @@
 // surface type of a point.
 #include "library/3dvisual/features.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "library/2dvisual/poly2d.h"
 #include "library/3dvisual/3dobjs1.h"
@@ -118,8 +120,8 @@ static void bad_file(const file_check& f, const char* what, int32_t record)
     debug_log_fatal_long("Feature file %s: %s in record %d", source, __LINE__, f.name, what, record);
 }
 
-// The vertex count, -1 after a fatal report.
-static int32_t check_vertex_list(const file_check& f, int64_t at, int32_t record)
+// The vertex count, -1 after a fatal report; *end is the first byte after the list.
+static int32_t check_vertex_list(const file_check& f, int64_t at, int32_t record, int64_t* end)
 {
     if (!inside(f, at, 2)) {
         bad_file(f, "vertex list outside the file", record);
@@ -158,95 +160,146 @@ static int32_t check_vertex_list(const file_check& f, int64_t at, int32_t record
         bad_file(f, "vertex list runs past the file", record);
         return -1;
     }
+    *end = at;
     return count;
 }
 
-static void check_face_list(const file_check& f, int64_t at, int32_t vertices, int32_t record)
+// The first byte after the list, -1 after a fatal report.
+static int64_t check_face_list(const file_check& f, int64_t at, int32_t vertices, int32_t record)
 {
     if (!inside(f, at, 2)) {
         bad_file(f, "face list outside the file", record);
-        return;
+        return -1;
     }
     int32_t count = read_le16(f.data + at);
     if (count < 0) {
         bad_file(f, "negative face count", record);
-        return;
+        return -1;
     }
     at += 2;
     for (int32_t i = 0; i < count; i++) {
         if (!inside(f, at, 3)) {
             bad_file(f, "face runs past its list", record);
-            return;
+            return -1;
         }
         const uint8_t* face = f.data + at;
         int32_t size = feature_face_size(face);
         if (size == 0) {
             debug_log_fatal_long("Feature file %s: render mode %d in record %d", source, __LINE__, f.name, face[0],
                                  record);
-            return;
+            return -1;
         }
         if (!inside(f, at, size)) {
             bad_file(f, "face runs past its list", record);
-            return;
+            return -1;
         }
         if (face[1] >= surface_types) {
             bad_file(f, "unknown surface type", record);
-            return;
+            return -1;
         }
         int32_t stride;
         int32_t start = feature_face_index_start(face[0], &stride);
         for (int32_t k = 0; start && k < face[2]; k++)
             if (face[start + k * stride] >= vertices) {
                 bad_file(f, "vertex index beyond the vertex list", record);
-                return;
+                return -1;
             }
         // The textured faces a sector feature keeps must name a loaded object texture.
         if (!f.super && face[0] == feature_mode_textured && face[2] >= 3) {
             int32_t t = face[4];
             if (t >= num_3d_object_textures || !object_textures || !object_textures[t]) {
                 bad_file(f, "texture number of no object texture", record);
-                return;
+                return -1;
             }
         }
         at += size;
     }
+    return at;
 }
 
-static void check_feature_file(const file_check& f)
+// A span of the file that a record uses: its head (kind 0) or one of its lists (1 vertices, 2 faces).
+struct file_span {
+    int64_t begin, end;
+    int32_t kind;
+};
+
+// patch_feature rewrites the face lists in place after this check: a list that overlaps a
+// record's head or another list would change what was checked, so they must lie apart. One
+// record named twice, or one list of a kind shared whole, is the same bytes read the same way
+// (a face list patched twice meets its own mode-23 faces, which patch_feature reports).
+static bool spans_overlap(std::vector<file_span>& spans)
+{
+    auto before = [](const file_span& a, const file_span& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end != b.end ? a.end < b.end : a.kind < b.kind;
+    };
+    auto same = [](const file_span& a, const file_span& b) {
+        return a.begin == b.begin && a.end == b.end && a.kind == b.kind;
+    };
+    std::sort(spans.begin(), spans.end(), before);
+    spans.erase(std::unique(spans.begin(), spans.end(), same), spans.end());
+    int64_t end = 0;
+    for (const file_span& span : spans) {
+        if (span.begin < end)
+            return true;
+        end = std::max(end, span.end);
+    }
+    return false;
+}
+
+// False after a fatal report.
+static bool check_feature_file(const file_check& f)
 {
     if (f.size < 4) {
         bad_file(f, "no record count", 0);
-        return;
+        return false;
     }
     int32_t n = read_le32(f.data);
     if (n < 0 || !inside(f, 4, 4 * int64_t{n})) {
         bad_file(f, "record table outside the file", 0);
-        return;
+        return false;
     }
+    std::vector<file_span> spans;
     for (int32_t i = 1; i <= n; i++) {
         int64_t record = read_le32(f.data + 4 * i);
         if (record == 0)
             continue;
         if (!inside(f, record, record_head_size)) {
             bad_file(f, "record outside the file", i);
-            return;
+            return false;
         }
         int32_t offsets[3];
         for (int32_t k = 0; k < 3; k++) {
             offsets[k] = read_le32(f.data + record + 4 * k);
             if (offsets[k] && !inside(f, record + offsets[k], 1)) {
                 bad_file(f, "block outside the file", i);
-                return;
+                return false;
+            }
+            if (offsets[k] > 0 && offsets[k] < record_head_size) {
+                bad_file(f, "block inside the record's head", i);
+                return false;
             }
         }
+        spans.push_back({record, record + record_head_size, 0});
         int32_t vertices = 0;
-        if (offsets[0])
-            vertices = check_vertex_list(f, record + offsets[0], i);
-        if (vertices < 0)
-            return;
-        if (offsets[1])
-            check_face_list(f, record + offsets[1], vertices, i);
+        if (offsets[0]) {
+            int64_t end = 0;
+            vertices = check_vertex_list(f, record + offsets[0], i, &end);
+            if (vertices < 0)
+                return false;
+            spans.push_back({record + offsets[0], end, 1});
+        }
+        if (offsets[1]) {
+            int64_t end = check_face_list(f, record + offsets[1], vertices, i);
+            if (end < 0)
+                return false;
+            spans.push_back({record + offsets[1], end, 2});
+        }
     }
+    if (spans_overlap(spans)) {
+        bad_file(f, "blocks overlapping other blocks", 0);
+        return false;
+    }
+    return true;
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -266,7 +319,12 @@ static void load_feature_file(const char* name, uint8_t** data, int32_t* size, b
     *data = static_cast<uint8_t*>(load_variable_length_file_verbose(path.c_str(), size, source, __LINE__));
     if (!*data)
         return;
-    check_feature_file({path.c_str(), *data, *size, super});
+    // A refused file is not kept (the report returns only while the program is exiting).
+    if (!check_feature_file({path.c_str(), *data, *size, super})) {
+        std::free(*data);
+        *data = nullptr;
+        *size = 0;
+    }
 }
 
 // A layer of record numbers; a short file is refused like a missing one.

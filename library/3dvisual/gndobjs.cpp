@@ -1,8 +1,10 @@
 // library/3dvisual/gndobjs.cpp
 #include "library/3dvisual/gndobjs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dmain.h"
@@ -107,17 +109,43 @@ void initialise_ground_objects()
                              name.c_str(), size);
         return;
     }
+    // Every list is checked before any is changed: the destroyed flags set here and the
+    // craters set in play rewrite entries in place, so no list may lie on the table or on a
+    // part of another list (a list shared whole by two sectors is one list).
+    struct list_span {
+        int64_t begin, end;
+    };
+    std::vector<list_span> spans;
     for (int32_t sector = 0; sector < ground_object_sectors * ground_object_sectors; sector++) {
         int32_t offset = read_le32(data + 4 * sector);
         if (!offset)
             continue;
-        int64_t count = offset > 0 && int64_t{offset} + 2 <= size ? read_le16(data + offset) : -1;
+        int64_t count = offset >= ground_object_table_size && int64_t{offset} + 2 <= size ? read_le16(data + offset) : -1;
         if (count < 0 || int64_t{offset} + 2 + count * entry_size > size) {
             std::free(data);
             debug_log_fatal_long("Ground object list of sector %d, %d lies outside %s", source, __LINE__,
                                  sector / ground_object_sectors, sector % ground_object_sectors, name.c_str());
             return;
         }
+        spans.push_back({offset, offset + 2 + count * entry_size});
+    }
+    std::sort(spans.begin(), spans.end(), [](const list_span& a, const list_span& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
+    for (size_t i = 1; i < spans.size(); i++) {
+        bool same = spans[i].begin == spans[i - 1].begin && spans[i].end == spans[i - 1].end;
+        if (!same && spans[i].begin < spans[i - 1].end) {
+            std::free(data);
+            debug_log_fatal_long("Ground object lists overlap at byte %d of %s", source, __LINE__,
+                                 static_cast<int32_t>(spans[i].begin), name.c_str());
+            return;
+        }
+    }
+    for (int32_t sector = 0; sector < ground_object_sectors * ground_object_sectors; sector++) {
+        int32_t offset = read_le32(data + 4 * sector);
+        if (!offset)
+            continue;
+        int64_t count = read_le16(data + offset);
         for (int64_t i = 0; i < count; i++) {
             auto* e = reinterpret_cast<ground_object_entry*>(data + offset + 2 + i * entry_size);
             for (uint16_t s : destroyed_forms)

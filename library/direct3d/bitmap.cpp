@@ -14,12 +14,13 @@
 #include "library/graphics/loadgfx.h"
 #include "library/os/file.h"
 #include "platform/bmp.h"
+#include "platform/process.h"
 
 namespace skarn {
 
 static const char bitmap_source[] = "\\library\\direct3d\\bitmap";
 
-pbitmap* LoadPBitmap(const char* file)
+pbitmap* LoadPBitmap(const char* file, int32_t keep_width, int32_t keep_height)
 {
     if (!file || !file_exists(file))
         return nullptr;
@@ -30,13 +31,15 @@ pbitmap* LoadPBitmap(const char* file)
     platform::bmp_picture picture;
     const char* error = nullptr;
     try {
-        error = platform::decode_bmp(static_cast<const uint8_t*>(data), static_cast<size_t>(size), picture);
+        error = platform::decode_bmp(static_cast<const uint8_t*>(data), static_cast<size_t>(size), picture,
+                                     keep_width, keep_height);
     } catch (const std::bad_alloc&) {
         error = "no memory for the picture";
     }
     std::free(data);
     if (error) {
         debug_log_message_long("Bitmap %s refused: %s", bitmap_source, 38, file, error);
+        platform::warn("picture %s cannot be read: %s", file, error);
         return nullptr;
     }
     pbitmap* b = new (std::nothrow) pbitmap{picture.width, picture.height, std::move(picture.pixels)};
@@ -152,9 +155,9 @@ static platform::surface_id create_surface(int32_t width, int32_t height)
     return s;
 }
 
-platform::surface_id DDCreateSurfaceFromBitmap(const char* file)
+platform::surface_id DDCreateSurfaceFromBitmap(const char* file, int32_t keep_width, int32_t keep_height)
 {
-    pbitmap* bitmap = LoadPBitmap(file);
+    pbitmap* bitmap = LoadPBitmap(file, keep_width, keep_height);
     if (!bitmap)
         return platform::surface_id::none;
     if (!DDGet_Back_Buffer4()) {

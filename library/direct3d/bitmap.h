@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bmp.h"
 #include "platform/device3d.h"
 #include "platform/display.h"
 
@@ -16,8 +17,10 @@ struct pbitmap {
 };
 
 // None when the file is missing, is not a bitmap this program reads, or does not fit in memory
-// (the reason is logged).
-pbitmap* LoadPBitmap(const char* file);
+// (the reason is logged, and said on stderr with the file's name). A caller that keeps only the
+// top-left part of a picture names its size: no more than that is decoded.
+pbitmap* LoadPBitmap(const char* file, int32_t keep_width = platform::bmp_max_side,
+                     int32_t keep_height = platform::bmp_max_side);
 void DestroyPBitmap(pbitmap* bitmap);
 
 // Surfaces are the display's (platform/display.h): its front and back buffers, or off-screen
@@ -25,7 +28,8 @@ void DestroyPBitmap(pbitmap* bitmap);
 // platform::release_offscreen_surface.
 
 // The picture of the file on a new off-screen surface; none when the file gives no picture.
-platform::surface_id DDCreateSurfaceFromBitmap(const char* file);
+platform::surface_id DDCreateSurfaceFromBitmap(const char* file, int32_t keep_width = platform::bmp_max_side,
+                                               int32_t keep_height = platform::bmp_max_side);
 // An empty off-screen surface; no caller.
 platform::surface_id DDCreateSurface(int32_t width, int32_t height);
 

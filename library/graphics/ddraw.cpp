@@ -289,7 +289,8 @@ void CreateDDSurfaces()
         d->gamma_control = 1;
         platform::get_display_gamma_ramp(d->saved_gamma_ramp);
         d->flags |= dd_flag_gamma;
-        int32_t setting = read_flag(gamma_setting);
+        // 50 is no change; the preferences hold the setting in 0..100.
+        int32_t setting = std::clamp(read_flag(gamma_setting), 0, 100);
         float g = static_cast<float>(setting - 50) * 0.01f * 4.0f + 1.0f;
         gamma = std::max(g, smallest_gamma);
         SetGamma(gamma);

@@ -35,7 +35,7 @@ void load_bitmap_into_non_contiguous_memory(uint16_t* pixels, int32_t width, int
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    platform::surface_id surface = DDCreateSurfaceFromBitmap(file);
+    platform::surface_id surface = DDCreateSurfaceFromBitmap(file, width, height);
     if (surface == platform::surface_id::none)
         return;
     platform::surface_desc desc{};

@@ -401,16 +401,32 @@ void* load_variable_length_file_verbose(const char* name, int32_t* size, const c
     return block;
 }
 
+// The path a save of the name writes; false when the name or the data cannot be saved.
+static bool save_path(const char* name, const void* data, int32_t count, const char* caller_file, int caller_line,
+                      std::string& path)
+{
+    if (!name_fits(name, caller_file, caller_line) || count < 0 || (count && !data))
+        return false;
+    return locate_for_writing(name, path) && !platform::is_folder(path.c_str());
+}
+
 int save_file_verbose(const char* name, const void* data, int32_t count, const char* caller_file,
                       int caller_line)
 {
-    if (!name_fits(name, caller_file, caller_line) || count < 0 || (count && !data))
-        return 0;
     // A whole file is replaced at once, so a crash or a full disk never leaves half of it.
     std::string path;
-    if (!locate_for_writing(name, path) || platform::is_folder(path.c_str()))
+    if (!save_path(name, data, count, caller_file, caller_line, path))
         return 0;
     return platform::write_file_atomically(path.c_str(), data, static_cast<size_t>(count)) ? 1 : 0;
+}
+
+int save_new_file_verbose(const char* name, const void* data, int32_t count, const char* caller_file,
+                          int caller_line)
+{
+    std::string path;
+    if (!save_path(name, data, count, caller_file, caller_line, path))
+        return 0;
+    return platform::write_new_file_atomically(path.c_str(), data, static_cast<size_t>(count)) ? 1 : 0;
 }
 
 int file_exists(const char* name)

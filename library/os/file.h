@@ -84,6 +84,10 @@ void* load_variable_length_file_verbose(const char* name, int32_t* size,
                                         const char* caller_file, int caller_line);
 int save_file_verbose(const char* name, const void* data, int32_t count,
                       const char* caller_file, int caller_line);
+// A new file, whole or not at all, that never replaces one: 0 with errno EEXIST when a file
+// of the name exists (another copy of the game took it first).
+int save_new_file_verbose(const char* name, const void* data, int32_t count,
+                          const char* caller_file, int caller_line);
 int file_exists(const char* name);
 void delete_file(const char* name);
 void dos_delete_file(const char* name);

@@ -736,19 +736,32 @@ static uint8_t widen(int32_t field, int32_t bits)
     return static_cast<uint8_t>(v << (8 - bits) | v >> (2 * bits - 8));
 }
 
+struct screen_shot_name {
+    char text[24];
+    explicit screen_shot_name(int32_t number)
+    {
+        std::snprintf(text, sizeof text, "shot%04d.raw", static_cast<int>(number));
+    }
+};
+
+// The first free number from the shots already there; max_screen_shots when none is left.
+static int32_t next_screen_shot(int32_t from)
+{
+    int32_t number = from;
+    while (number < max_screen_shots && file_exists(screen_shot_name(number).text))
+        number++;
+    return number;
+}
+
 void take_screen_shot()
 {
-    char name[16];
-    int32_t number = 0;
-    for (; number < max_screen_shots; number++) {
-        std::snprintf(name, sizeof name, "shot%04d.raw", static_cast<int>(number));
-        if (!file_exists(name))
-            break;
-    }
+    int32_t number = next_screen_shot(0);
     if (number == max_screen_shots) {
         debug_log_fatal_long("Too many Screen Shots", source_path, 1532);
         return;
     }
+    screen_shot_name shot(number);
+    const char* name = shot.text;
     // The picture as it is presented, through the gamma ramp.
     platform::surface_memory front = platform::display_surface_memory(platform::surface_id::front);
     std::vector<uint16_t> shown(static_cast<size_t>(front.width) * front.height);
@@ -765,11 +778,19 @@ void take_screen_shot()
         rgb[3 * i + 1] = widen(g, is_565 ? 6 : 5);
         rgb[3 * i + 2] = widen(b, 5);
     }
+    // The name is claimed as the shot is put in place: another copy of the game on the same
+    // user folder may take it first, and the shot then takes the next free number.
+    for (;;) {
+        errno = 0;
+        if (save_new_file_verbose(name, rgb.data(), static_cast<int32_t>(rgb.size()), source_path, 1542))
+            return;
+        if (errno != EEXIST || (number = next_screen_shot(number + 1)) == max_screen_shots)
+            break;
+        shot = screen_shot_name(number);
+    }
     // A shot that cannot be written is not worth ending the program for.
-    errno = 0;
-    if (!save_file_verbose(name, rgb.data(), static_cast<int32_t>(rgb.size()), source_path, 1542))
-        debug_log_message_long("Cannot write the screen shot %s: %s", source_path, 1542, name,
-                               errno ? std::strerror(errno) : "unknown reason");
+    debug_log_message_long("Cannot write the screen shot %s: %s", source_path, 1542, name,
+                           errno ? std::strerror(errno) : "unknown reason");
 }
 
 int32_t do_screen_shot(int32_t)

@@ -21,7 +21,10 @@ static const char* const source_path = "\\library\\ui\\utext";
 
 static constexpr int32_t move_right_indent = 3;     // flag ui_move_right
 static constexpr int32_t spare_line_entries = 5;    // the table is longer than the line count
-static constexpr int32_t selection_bar_shortfall = 5;   // the bar ends this far above the next line
+// The bar of a selected line ends this far above the next line: it covers the whole row, the
+// characters' cells and the line's one row of space, for the toolkit's fonts have no more
+// leading than that (a bar five rows short covered only their upper half).
+static constexpr int32_t selection_bar_shortfall = 1;
 
 const text_font* text_font_of(const ui_object* object)
 {

@@ -11,7 +11,7 @@ void initialise_multiplayer_screens() {}
 
 void notify_mp_button(ui_object* object, event_record* event)
 {
-    not_built_yet(object, event, menu_button_pictures, "the multiplayer screens");
+    not_built_yet(object, event, menu_button_pictures, "the multiplayer game");
 }
 
 ui_object* mp_session_screen;

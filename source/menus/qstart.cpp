@@ -48,32 +48,31 @@ void notify_quick_start_setup_button(ui_object* object, event_record* event)
     push_screen(quickstart_setup_screen);
 }
 
-// The flight itself is not built: the launch buttons say so and the screen stays.
-static constexpr const char* quick_start_flight = "the quick-start flight";
-
+// The flight itself is not built: the launch buttons say so and the screen stays. The six share
+// one object name, so the line says which screen and war zone.
 void notify_quick_start_air_barents_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over the Barents Sea");
 }
 void notify_quick_start_air_indian_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over the Indian Ocean");
 }
 void notify_quick_start_air_albania_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over Albania");
 }
 void notify_quick_start_gnd_barents_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over the Barents Sea");
 }
 void notify_quick_start_gnd_indian_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over the Indian Ocean");
 }
 void notify_quick_start_gnd_albania_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, quick_start_flight);
+    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over Albania");
 }
 
 void notify_quickstart_setup_weather_button(ui_object* o, event_record* e)

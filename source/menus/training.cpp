@@ -68,9 +68,17 @@ void notify_training_invincible_button(ui_object* o, event_record* e)
 {
     not_built_yet(o, e, menu_button_pictures, training_toggle, activation_lit);
 }
+// The word of a toggle keeps its own picture: the pictures of an event on it go to the small
+// button beside it, its item.
+static void toggle_word_event(ui_object* word, event_record* e)
+{
+    if (ui_object* button = get_object_item_object(word))
+        not_built_yet(button, e, menu_button_pictures, training_toggle, activation_lit);
+}
+
 void notify_training_invincible_word(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, training_toggle, activation_lit);
+    toggle_word_event(o, e);
 }
 void notify_training_infinite_weapons_button(ui_object* o, event_record* e)
 {
@@ -78,7 +86,7 @@ void notify_training_infinite_weapons_button(ui_object* o, event_record* e)
 }
 void notify_training_infinite_weapons_word(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, training_toggle, activation_lit);
+    toggle_word_event(o, e);
 }
 void notify_training_infinite_weapons(ui_object* o, event_record* e)
 {

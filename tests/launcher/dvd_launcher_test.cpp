@@ -2,8 +2,11 @@
 #include "launcher/dvd_launcher.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -51,5 +54,52 @@ TEST(run_launcher, answers_the_version_and_refuses_a_bad_command_line_before_any
         EXPECT_EQ(status, c.status) << c.args[0];
         EXPECT_EQ(out, c.out) << c.args[0];
         EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.err) << c.args[0];
+    }
+}
+
+// Without a display the launcher says so in one line and exits 1; it runs in a child process
+// that fails the test when it is still running after 30 s.
+TEST(run_launcher, without_a_display_says_so_in_one_line_and_exits_1)
+{
+    for (const char* driver : {"", "offscreen", "x11"}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], 2);
+            close(out[0]);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 1);
+            if (driver[0])
+                setenv("SDL_VIDEODRIVER", driver, 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
+            char name[] = "skarn-launcher";
+            char* argv[] = {name, nullptr};
+            _exit(run_launcher(1, argv));
+        }
+        close(out[1]);
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 300 && !ended; i++) {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended)
+                usleep(100000);
+        }
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        ASSERT_TRUE(ended) << "still running after 30 s with the driver '" << driver << "'";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << driver << ": " << said;
+        EXPECT_EQ(said.find("skarn-launcher: no display found ("), 0u) << driver << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << driver << ": " << said;
     }
 }

@@ -248,3 +248,28 @@ TEST(decode_bmp, run_length_escapes_place_pixels_like_sdl)
         }
     }
 }
+
+TEST(decode_bmp, keeps_only_the_top_left_part_asked_for_and_refuses_run_length_data_too_short)
+{
+    for (const char* name : {"samples/bmp24.bmp", "samples/bmp8rle.bmp", "samples/bmp4rle.bmp"}) {
+        std::vector<uint8_t> f = read_data_file(name);
+        bmp_picture whole, part;
+        ASSERT_EQ(decode_bmp(f.data(), f.size(), whole), nullptr) << name;
+        ASSERT_EQ(decode_bmp(f.data(), f.size(), part, 5, 3), nullptr) << name;
+        ASSERT_EQ(part.width, 5) << name;
+        ASSERT_EQ(part.height, 3) << name;
+        for (int32_t y = 0; y < 3; y++)
+            for (int32_t x = 0; x < 5; x++)
+                EXPECT_EQ(part.pixels[static_cast<size_t>(y * 5 + x)], whole.pixels[static_cast<size_t>(y * whole.width + x)])
+                    << name << " at " << x << ", " << y;
+    }
+    // Eight bytes of runs can write 8 x 128 pixels at the most.
+    std::vector<uint8_t> fits = run_length_file(false, {255, 1, 255, 1, 255, 1, 0, 1});
+    put32(fits, 18, 1024);
+    put32(fits, 22, 1);
+    bmp_picture p;
+    EXPECT_EQ(decode_bmp(fits.data(), fits.size(), p), nullptr);
+    put32(fits, 22, 2);
+    EXPECT_STREQ(decode_bmp(fits.data(), fits.size(), p), "run-length data too short for the picture's size");
+    EXPECT_TRUE(p.pixels.empty());
+}

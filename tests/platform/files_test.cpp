@@ -2,14 +2,19 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/file_tree.h"
 
@@ -216,4 +221,50 @@ TEST(read_small_file, stops_at_the_limit_and_says_so)
     EXPECT_FALSE(platform::read_small_file(tree.path("fifo").c_str(), data, 10, too_long));
     tree.folder("folder");
     EXPECT_FALSE(platform::read_small_file(tree.path("folder").c_str(), data, 10, too_long));
+}
+
+TEST(write_new_file_atomically, puts_a_whole_new_file_in_place_and_never_replaces_one)
+{
+    file_tree tree;
+    ASSERT_TRUE(platform::write_new_file_atomically(tree.path("shot").c_str(), "first", 5));
+    errno = 0;
+    EXPECT_FALSE(platform::write_new_file_atomically(tree.path("shot").c_str(), "second", 6));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(tree.read("shot"), "first");
+    EXPECT_FALSE(platform::write_new_file_atomically(tree.path("none/shot").c_str(), "x", 1));
+    EXPECT_EQ(platform::list_folder_files(tree.root.c_str()), std::vector<std::string>{"shot"});
+}
+
+// A writer killed at random moments of its saves, 50 times: the file is always one whole save,
+// and what the killed writers left is gone once a program has started on the folder again.
+TEST(write_file_atomically, a_killed_writer_leaves_the_file_whole_and_a_new_start_no_temporary)
+{
+    file_tree tree;
+    std::string path = tree.path("prefs.cfg");
+    const std::string contents[] = {std::string(300000, 'a'), std::string(100000, 'b')};
+    ASSERT_TRUE(platform::write_file_atomically(path.c_str(), contents[0].data(), contents[0].size()));
+    uint32_t seed = 12345;
+    for (int kill_number = 0; kill_number < 50; kill_number++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; i++)
+                platform::write_file_atomically(path.c_str(), contents[i % 2].data(), contents[i % 2].size());
+        }
+        seed = seed * 1103515245u + 12345u;
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + (seed >> 8) % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::string seen = tree.read("prefs.cfg");
+        EXPECT_TRUE(seen == contents[0] || seen == contents[1]) << "after kill " << kill_number << ": "
+                                                                 << seen.size() << " bytes";
+    }
+    // A temporary of a writer still running (this one) stays.
+    std::string own = "prefs.cfg.tmp-" + std::to_string(getpid()) + "-abcdef";
+    tree.write(own, "mine");
+    platform::remove_abandoned_temporaries(tree.root.c_str());
+    std::vector<std::string> left = platform::list_folder_files(tree.root.c_str());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"prefs.cfg", own}));
 }

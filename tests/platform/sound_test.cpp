@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
+#include "platform/window.h"
 #include "tests/support/sound_setup.h"
 
 using namespace platform;
@@ -339,17 +343,41 @@ TEST(mixer_caps, report_32_free_3d_buffers_until_a_test_sets_another_count)
     EXPECT_EQ(caps.free_hw_3d_static_buffers, 15);
 }
 
-TEST(mixer_device, the_dummy_device_runs_the_callback_by_itself)
+// Whether the open device's own callback moves a looping buffer's cursor within a second.
+static bool callback_moves_a_playing_buffer()
 {
-    ASSERT_EQ(open_sound_device(44100, 2), 1);
     sound_buffer* b = create_mixer_buffer(100, 44100, sound_format_8_mono, false);
     play_sound_buffer(b, true);
     int32_t first = cursor(b);
-    bool moved = false;
-    for (int i = 0; i < 200 && !moved; i++) {
+    for (int i = 0; i < 200; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        moved = cursor(b) != first;
+        if (cursor(b) != first)
+            return true;
     }
-    EXPECT_TRUE(moved);
+    return false;
+}
+
+TEST(mixer_device, the_dummy_device_runs_the_callback_by_itself)
+{
+    ASSERT_EQ(open_sound_device(44100, 2), 1);
+    EXPECT_TRUE(callback_moves_a_playing_buffer());
     close_sound_device();
+}
+
+// SDL told to use a driver it does not have: the real backend's default device is then the
+// silent output, which runs the callback like a sound card, and one line says so.
+TEST(mixer_device, without_an_audio_driver_the_default_device_is_the_silent_output)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    select_backend(backend_kind::sdl);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(open_sound_device(44100, 2), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("skarn: no sound device ("), 0u) << said;
+    EXPECT_NE(said.find("): the game runs without sound\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(sound_output_rate(), 44100);
+    EXPECT_TRUE(callback_moves_a_playing_buffer());
+    close_sound_device();
+    select_backend(backend_kind::headless);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "library/animplay/animplay.h"
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
+#include "library/graphics/ddraw.h"
 #include "library/sound/dsound.h"
 #include "platform/files.h"
 #include "source/avionics/cockpit.h"
@@ -206,6 +208,8 @@ TEST_F(preferences, table_rows_are_clamped_where_read_and_the_file_keeps_its_val
         {"Forces Type", -1, &forces_type, 0},     {"Forces Type", 9, &forces_type, 9},
         {"Visual Range", 40, &game_visual_config.visual_range, 40},
         {"Model ID", 99, &model_id, 1},       {"Model ID", 0, &model_id, 0},
+        {"Gamma Level", INT32_MIN, &gamma_setting, 0}, {"Gamma Level", INT32_MAX, &gamma_setting, 100},
+        {"Gamma Level", 60, &gamma_setting, 60},
     };
     for (auto& c : cases) {
         set({{c.name, c.value}});

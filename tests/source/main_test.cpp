@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,4 +158,43 @@ TEST(skarn_program, the_first_start_scans_the_mission_library_and_the_second_rea
               std::string::npos)
         << second.output;
     std::filesystem::remove_all(user);
+}
+
+TEST(skarn_program, without_a_sound_device_runs_silent_and_says_so_in_one_line)
+{
+    run_result r = run_program({"--headless"}, "start-up done", {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    size_t said = r.output.find("skarn: no sound device (");
+    ASSERT_NE(said, std::string::npos) << r.output;
+    size_t end = r.output.find("): the game runs without sound\n", said);
+    ASSERT_NE(end, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("without sound", end + 20), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: audio driver dummy\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: main menu shown\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+}
+
+TEST(skarn_program, a_start_removes_what_a_killed_save_left_and_keeps_the_rest)
+{
+    // A writer that has ended: a child that exits at once.
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string user = testing::TempDir() + "skarn-user/";
+    std::string left = "prefs.cfg.tmp-" + std::to_string(gone) + "-Ab12Cd";
+    std::string kept = "prefs.cfg.tmp-notes";
+    mkdir(user.c_str(), 0755);
+    for (const std::string& name : {left, kept}) {
+        std::FILE* f = std::fopen((user + name).c_str(), "w");
+        ASSERT_NE(f, nullptr) << user + name;
+        std::fclose(f);
+    }
+    run_result r = run_program({"--headless"}, "start-up done");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_NE(access((user + left).c_str(), F_OK), 0) << "the killed save's temporary is still there";
+    EXPECT_EQ(access((user + kept).c_str(), F_OK), 0) << "a file of another name went";
+    unlink((user + kept).c_str());
 }

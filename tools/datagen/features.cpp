@@ -109,6 +109,28 @@ static void super_vertex(byte_writer& w, const point& p)
     w.u8(static_cast<uint32_t>(q[1]));
 }
 
+// A textured face's texture place of a corner: one copy of the texture per 4,096 feet, laid by
+// world position; a runway's is laid along it, one copy across its width and the copies one
+// after the other down its length, so that the centre-line dashes run down its middle.
+static void texture_place(const face& f, const point& p, float uv[2])
+{
+    if (f.type != runway) {
+        uv[0] = static_cast<float>(p.x / 4);
+        uv[1] = static_cast<float>(p.y / 4);
+        return;
+    }
+    double x0 = p.x, x1 = p.x, y0 = p.y, y1 = p.y;
+    for (const point& c : f.corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    bool north_south = y1 - y0 >= x1 - x0;
+    double across = north_south ? (p.x - x0) / (x1 - x0) : (p.y - y0) / (y1 - y0);
+    double along = north_south ? (p.y - y0) / (x1 - x0) : (p.x - x0) / (y1 - y0);
+    uv[0] = static_cast<float>(across);
+    uv[1] = static_cast<float>(along);
+}
+
 // One record: the vertices of every face in turn, then the faces.
 static std::vector<uint8_t> feature_record(const std::vector<face>& faces, void (*vertex)(byte_writer&, const point&))
 {
@@ -122,8 +144,8 @@ static std::vector<uint8_t> feature_record(const std::vector<face>& faces, void 
             list.u8(static_cast<uint32_t>(count++));
             if (f.mode != mode_textured)
                 continue;
-            // One copy of the texture per 4,096 feet.
-            float uv[2] = {static_cast<float>(p.x / 4), static_cast<float>(p.y / 4)};
+            float uv[2];
+            texture_place(f, p, uv);
             for (float t : uv) {
                 uint32_t bits;
                 std::memcpy(&bits, &t, 4);

@@ -130,7 +130,7 @@ static std::map<int32_t, shape> variant_shapes()
     shapes[one_colour_box_shape] = box;
 
     shape nest = with_faces(small_box(), face_list().gosub(0).end());
-    nest.sub_objects.push_back(sub_object_at(nest_shape, 0, 0, 0));
+    nest.sub_objects.push_back(sub_object_at(box_coarse_shape, 0, 0, 0));
     shapes[nest_shape] = nest;
 
     shape bad_gosub = with_faces(small_box(), face_list().gosub(1).end());

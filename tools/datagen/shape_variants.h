@@ -27,7 +27,9 @@ struct variant_texture_entry {
 constexpr variant_texture_entry variant_texture_entries[] = {{2, 0, 255}, {5, 8, 255}, {236, 0, 128}};
 
 constexpr int32_t one_colour_box_shape = 1500;  // the box, its faces on textures 0 to 5 in turn
-constexpr int32_t nest_shape = 1501;            // a small box whose one sub-object is itself
+// A small box whose one sub-object is drawn through slot 0: the renderer's tests fill the
+// slot with another instance of the nest by hand to build a chain of any depth.
+constexpr int32_t nest_shape = 1501;
 constexpr int32_t bad_gosub_shape = 1502;       // one sub-object slot, calls slot 1
 constexpr int32_t past_texture_shape = 1503;    // a face on texture 240, past the 237 slots
 constexpr int32_t empty_texture_shape = 1504;   // a face on texture 100, an empty slot

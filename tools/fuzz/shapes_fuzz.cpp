@@ -2,14 +2,17 @@
 // The shape library and the object textures of any content: each loads whole, its lists inside
 // the file, or is refused and leaves nothing half loaded. The first byte picks the file, the
 // rest is its content: 0 3DOBJS.BIN, 1 OBJTEXT.BIN (with an empty texdata.lst), 2 texdata.lst
-// (with a small OBJTEXT.BIN of the fuzzer's own).
+// (with a small OBJTEXT.BIN of the fuzzer's own). The instance tree of every shape with
+// sub-objects is built from a library that loaded.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/maths/matrix.h"
 #include "tools/fuzz/data_folder.h"
 
 using namespace skarn;
@@ -68,6 +71,41 @@ static uint32_t touch_textures()
     return sum;
 }
 
+// Whether every sub-object the tree names is a shape of the library (construct_3d_object
+// reports one that is not, fatally). The loader has refused trees deeper than the object stack.
+static bool tree_names_only_shapes(int32_t shape, int32_t depth)
+{
+    const object_3d_header* h = find_3d_object_header(shape);
+    if (!h || depth > object_tree_levels)
+        return false;
+    for (int32_t i = 0; i < sub_object_count(h); i++) {
+        int32_t sub = get_sub_object_entry(h, i).shape;
+        if (sub && !tree_names_only_shapes(sub, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// Builds, places and frees the instance tree of every shape with sub-objects: the trees the
+// loader kept are finite and small enough to build.
+static uint32_t build_trees()
+{
+    static const std::vector<int32_t> no_variable_shapes(max_tree_instances, 0);
+    uint32_t built = 0;
+    for (int32_t shape = 0; shape < num_3d_objects; shape++) {
+        const object_3d_header* h = find_3d_object_header(shape);
+        if (!h || !sub_object_count(h) || !tree_names_only_shapes(shape, 0))
+            continue;
+        viewpoint world{};
+        mat_identity_3x3(world.matrix);
+        object_3d_instance* instance = construct_3d_object(shape, nullptr, &world, no_variable_shapes.data());
+        maintain_3d_object(instance);
+        destruct_3d_object(instance);
+        built++;
+    }
+    return built;
+}
+
 // What the reads add up to, kept so that they are not left out.
 static volatile uint32_t sink;
 
@@ -92,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         fuzz_write_file(root + "3DDATA/3DOBJS.BIN", data + 1, size - 1);
         initialise_3d_objects();
-        sink = touch_shapes();
+        sink = touch_shapes() + build_trees();
         // A refused library is not kept; a loaded one is dropped for the next input.
         if (!object_3d_data && (object_3d_headers || num_3d_objects))
             std::abort();

@@ -289,6 +289,43 @@ TEST_F(shape_library, refuses_a_sub_object_list_of_more_slots_than_an_instance_c
     EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255), "shape 1 has more than 63 sub-objects");
 }
 
+TEST_F(shape_library, refuses_sub_object_trees_that_never_finish_building)
+{
+    auto with_subs = [](std::initializer_list<int32_t> subs, int32_t copies = 1) {
+        datagen::shape s = datagen::box_like(5, 5, 5, 0);
+        for (int32_t i = 0; i < copies; i++)
+            for (int32_t sub : subs)
+                s.sub_objects.push_back(datagen::sub_object_at(sub, 0, 0, 0));
+        return s;
+    };
+    struct { const char* what; std::map<int32_t, datagen::shape> shapes; const char* message; } cases[] = {
+        {"itself", {{3, with_subs({3})}}, "shape 3 has a sub-object tree that contains itself"},
+        {"two shapes", {{3, with_subs({4})}, {4, with_subs({2, 3})}, {2, with_subs({})}},
+         "shape 3 has a sub-object tree that contains itself"},
+        {"63 wide, five deep", {{1, with_subs({2}, 63)}, {2, with_subs({3}, 63)}, {3, with_subs({4}, 63)},
+                                {4, with_subs({5}, 63)}, {5, with_subs({6}, 63)}, {6, with_subs({})}},
+         "shape 1 has a sub-object tree of more than 4096 instances"},
+    };
+    // A chain one level past the object stack.
+    std::map<int32_t, datagen::shape> chain;
+    for (int32_t s = 1; s <= 61; s++)
+        chain[s] = with_subs({s + 1});
+    chain[62] = with_subs({});
+    for (auto& c : cases) {
+        write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(c.shapes, 8));
+        EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255), c.message) << c.what;
+    }
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(chain, 64));
+    EXPECT_EXIT(initialise_3d_objects(), testing::ExitedWithCode(255),
+                "shape 1 has a sub-object tree deeper than 60 levels");
+    // Sixty levels below the top, and a shared sub-tree met twice, are good.
+    chain.erase(62);
+    chain[61] = with_subs({});
+    chain[1] = with_subs({2, 2});
+    write_user_file("3DDATA/3DOBJS.BIN", datagen::write_shape_library(chain, 64));
+    EXPECT_EXIT({ initialise_3d_objects(); std::exit(num_3d_objects == 64 ? 3 : 4); }, testing::ExitedWithCode(3), "");
+}
+
 // ---- Object textures -------------------------------------------------------------------------
 
 TEST_F(shape_library, shares_the_generated_textures_with_their_texdata_entries)

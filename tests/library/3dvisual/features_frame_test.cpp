@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -203,9 +204,10 @@ struct texture_texels {
 
 } // namespace
 
-// Each interior pixel is the runway texture where the pixel's centre lands on the ground (one copy
-// of the picture per 4 large steps), modulated by the feature light: within the texels the
-// filter mixes there, and the picture's two tones both show.
+// Each interior pixel is the runway texture where the pixel's centre lands on the ground (the
+// picture laid along the runway, one copy across its width), modulated by the feature light:
+// within the texels the filter mixes there, and the picture's two tones both show. The
+// centre-line dashes run down the middle, with dark runway between them and the edges.
 TEST_F(runway_frame, fills_the_runway_interior_with_its_texture_under_the_feature_light)
 {
     set_metfx_fog(0.0f, 0.0f);      // no fog: the texel reaches the pixel as it is modulated
@@ -221,27 +223,53 @@ TEST_F(runway_frame, fills_the_runway_interior_with_its_texture_under_the_featur
     double ox = r.sx * 16 * step, oy = r.sy * 16 * step;
     double s = view_fov_scaler, a = double(width) / height, hw = width / 2.0, hh = height / 2.0;
     int32_t sampled = 0, wrong = 0, bright = 0, dark = 0;
+    int32_t centre = 0, centre_lit = 0, between = 0, between_lit = 0;
+    // Where a point of the screen lands on the ground, in steps from the sector's corner; false
+    // above the horizon.
+    auto ground = [&](double sx, double sy, double& gx, double& gy) {
+        double e[3] = {(sx - hw) / (hw * s), 1.0, (hh - sy) / (hh * s * a)};
+        double d[3];
+        for (int i = 0; i < 3; i++)
+            d[i] = (eye.matrix[i] * e[0] + eye.matrix[3 + i] * e[1] + eye.matrix[6 + i] * e[2]) / 2147483647.0;
+        if (d[2] >= 0)
+            return false;
+        double t = -eye.z / d[2];
+        gx = (eye.x + t * d[0] - ox) / step;
+        gy = (eye.y + t * d[1] - oy) / step;
+        return true;
+    };
+    // The texel coordinate of a ground point (texel centres at halves).
+    double width_steps = r.x1 - r.x0;
+    auto texel = [&](double gx, double gy, double& tx, double& ty) {
+        tx = (gx - r.x0) / width_steps * texels.side - 0.5;
+        ty = (gy - r.y0) / width_steps * texels.side - 0.5;
+    };
     for (int32_t py = 0; py < height; py += 3)
         for (int32_t px = 0; px < width; px += 3) {
             // The pixel centre's ray from the eye, in world axes, down to sea level.
-            double e[3] = {(px + 0.5 - hw) / (hw * s), 1.0, (hh - py - 0.5) / (hh * s * a)};
-            double d[3];
-            for (int i = 0; i < 3; i++)
-                d[i] = (eye.matrix[i] * e[0] + eye.matrix[3 + i] * e[1] + eye.matrix[6 + i] * e[2]) / 2147483647.0;
-            if (d[2] >= 0)
+            double gx, gy;
+            if (!ground(px + 0.5, py + 0.5, gx, gy))
                 continue;
-            double t = -eye.z / d[2];
-            double gx = (eye.x + t * d[0] - ox) / step, gy = (eye.y + t * d[1] - oy) / step;
             // A pixel and a half clear of the edges, seen from 1,500 feet.
             double margin = 0.01;
             if (gx < r.x0 + margin || gx > r.x1 - margin || gy < r.y0 + margin || gy > r.y1 - margin)
                 continue;
-            // The texel coordinate (texel centres at halves), and the texels the filter may mix
-            // there: those within a quarter texel (about three pixels), for the pixel centre's
-            // place on the screen is known only to a fraction of a pixel.
-            double tx = gx / 4 * texels.side - 0.5, ty = gy / 4 * texels.side - 0.5;
-            int32_t x0 = static_cast<int32_t>(std::floor(tx - 0.25)), x1 = static_cast<int32_t>(std::floor(tx + 0.25)) + 1;
-            int32_t y0 = static_cast<int32_t>(std::floor(ty - 0.25)), y1 = static_cast<int32_t>(std::floor(ty + 0.25)) + 1;
+            double across = (gx - r.x0) / width_steps, tx, ty;
+            texel(gx, gy, tx, ty);
+            // The texels the filter may mix there: those under the pixel's neighbours a pixel
+            // and a half away, for the pixel centre's place on the screen is known only to a
+            // fraction of a pixel and the far end is foreshortened.
+            double lo_x = tx, hi_x = tx, lo_y = ty, hi_y = ty;
+            for (auto [dx, dy] : {std::pair{-1.5, 0.0}, {1.5, 0.0}, {0.0, -1.5}, {0.0, 1.5}}) {
+                double nx, ny, ntx, nty;
+                if (!ground(px + 0.5 + dx, py + 0.5 + dy, nx, ny))
+                    continue;
+                texel(nx, ny, ntx, nty);
+                lo_x = std::min(lo_x, ntx), hi_x = std::max(hi_x, ntx);
+                lo_y = std::min(lo_y, nty), hi_y = std::max(hi_y, nty);
+            }
+            int32_t x0 = static_cast<int32_t>(std::floor(lo_x)), x1 = static_cast<int32_t>(std::floor(hi_x)) + 1;
+            int32_t y0 = static_cast<int32_t>(std::floor(lo_y)), y1 = static_cast<int32_t>(std::floor(hi_y)) + 1;
             uint16_t p = frame[static_cast<size_t>(py * width + px)];
             const int32_t got[3] = {p >> 11, p >> 5 & 63, p & 31};
             const int32_t bits[3] = {3, 2, 3};
@@ -258,6 +286,14 @@ TEST_F(runway_frame, fills_the_runway_interior_with_its_texture_under_the_featur
             }
             sampled++;
             wrong += !ok;
+            bool lit = got[0] > 16;
+            if (std::abs(across - 0.5) < 0.01) {
+                centre++;
+                centre_lit += lit;
+            } else if (std::abs(across - 0.5) > 0.1 && std::abs(across - 0.5) < 0.35) {
+                between++;
+                between_lit += lit;
+            }
 
             int32_t level = texels.at(static_cast<int32_t>(std::lround(tx)), static_cast<int32_t>(std::lround(ty)))[0];
             bright += level > 128;
@@ -267,4 +303,10 @@ TEST_F(runway_frame, fills_the_runway_interior_with_its_texture_under_the_featur
     EXPECT_EQ(wrong, 0) << "of " << sampled;
     EXPECT_GT(bright, 20);
     EXPECT_GT(dark, 20);
+    // Dashes: about half of the middle is white; none of the runway between it and the edges.
+    ASSERT_GT(centre, 20);
+    EXPECT_GT(centre_lit, centre / 4) << "of " << centre;
+    EXPECT_LT(centre_lit, centre * 3 / 4) << "of " << centre;
+    ASSERT_GT(between, 200);
+    EXPECT_EQ(between_lit, 0) << "of " << between;
 }

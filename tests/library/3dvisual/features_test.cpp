@@ -181,6 +181,29 @@ TEST_F(features, refuse_bad_files_naming_them)
              z.features()[faces + 2 + 4] = 100;
          },
          "FEATURES.BIN: texture number of no object texture in record 1"},
+        {"36 bytes, the faces in the record's head",
+         [](zone_copy& z) {
+             // One record at 8: vertices at 0 (none), faces at 4, which patch_feature would rewrite.
+             std::string f(36, '\0');
+             put_le32(f, 0, 1);
+             put_le32(f, 4, 8);
+             put_le32(f, 12, 4);
+             z.features() = f;
+             z.layer().assign(64 * 64 * 4, '\0');
+             put_le32(z.layer(), 0, 1);
+         },
+         "FEATURES.BIN: block inside the record's head in record 1"},
+        {"faces on another record's head",
+         [](zone_copy& z) {
+             // Record 2's face list laid on record 1's head.
+             int32_t first = static_cast<uint8_t>(z.features()[4]) | static_cast<uint8_t>(z.features()[5]) << 8;
+             int32_t second = static_cast<uint8_t>(z.features()[8]) | static_cast<uint8_t>(z.features()[9]) << 8;
+             put_le32(z.features(), static_cast<size_t>(second) + 4, first - second);
+             put_le32(z.features(), static_cast<size_t>(first), 0);
+             put_le32(z.features(), static_cast<size_t>(first) + 4, 0);
+             put_le32(z.features(), static_cast<size_t>(first) + 8, 0);
+         },
+         "FEATURES.BIN: blocks overlapping other blocks"},
     };
     for (const bad_case& c : cases) {
         file_tree tree;

@@ -229,8 +229,17 @@ TEST_F(ground_objects, refuses_truncated_or_corrupt_files_naming_them)
     far_offset[4 * (5 * 64 + 6) + 3] = 0x40;
     std::vector<uint8_t> negative_count = good;
     negative_count[good.size() - 12 - 1] = 0xFF;
+    // A list on the table, whose destroyed flags would rewrite other sectors' offsets.
+    std::vector<uint8_t> on_table = good;
+    write_le32(on_table.data() + 4 * (5 * 64 + 6), 4 * (5 * 64 + 6) - 2);
+    // Sector 5, 7's list starts inside 5, 6's: its count is an entry's field.
+    std::vector<uint8_t> overlapping = datagen::ground_object_file(
+        {{5, 6, datagen::box_shape, 1, 2, 0, 0, 0}, {5, 7, datagen::box_shape, 1, 2, 0, 0, 0}});
+    write_le32(overlapping.data() + 4 * (5 * 64 + 7), read_le32(overlapping.data() + 4 * (5 * 64 + 6)) + 4);
     struct { const char* what; std::vector<uint8_t>* bytes; const char* message; } cases[] = {
         {"shorter than the table", &short_table, "GNDOBJS.BIN is 100 bytes"},
+        {"a list on the table", &on_table, "sector 5, 6 lies outside"},
+        {"lists overlapping", &overlapping, "Ground object lists overlap at byte"},
         {"a list cut short", &cut_list, "sector 5, 6 lies outside island.WZ.GNDOBJS.BIN"},
         {"an offset past the end", &far_offset, "sector 5, 6 lies outside"},
         {"a negative count", &negative_count, "sector 5, 6 lies outside"},

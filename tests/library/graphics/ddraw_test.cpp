@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -148,7 +149,7 @@ TEST(SetGamma, one_is_the_identity_ramp_and_the_setting_is_held_above_black)
     SetBrightness(0.5f);
     EXPECT_EQ(m_ddraw->gamma_ramp[0][255], 32767);
 
-    struct { int32_t setting; float expected; } cases[] = {{50, 1.0f}, {75, 2.0f}, {25, 0.04f}, {0, 0.04f}};
+    struct { int32_t setting; float expected; } cases[] = {{50, 1.0f}, {75, 2.0f}, {25, 0.04f}, {0, 0.04f}, {100, 3.0f}, {INT32_MIN, 0.04f}, {INT32_MAX, 3.0f}};
     for (auto c : cases) {
         gamma_setting = c.setting;
         RestoreSurfaces();

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "library/direct3d/bitmap.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
+#include "library/graphics/loadgfx.h"
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "tests/support/display_setup.h"
+#include "tools/datagen/bmp_head.h"
 #include "tools/datagen/pointers.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/peak_memory.h"
 
 using namespace skarn;
 
@@ -104,4 +109,57 @@ TEST(load_bitmap_into_memory, white_stays_white_in_a_555_mode)
     load_bitmap_into_memory(cursor.data(), 11, 18, "menuscrn\\cursor.bmp");
     EXPECT_EQ(cursor[10], 0x7FFF);
     EXPECT_EQ(cursor[0], 0x0000);
+}
+
+
+// 1,082 bytes of run-length picture claiming 4096 x 4096 would be 64 MiB decoded: every path
+// that reads a picture refuses it, having held no more than a little memory, and says so.
+TEST_F(screen_pictures, a_run_length_picture_claiming_more_than_its_data_is_refused_cheaply_everywhere)
+{
+    if (!test_support::peak_memory_available())
+        GTEST_SKIP() << "allocation hooks come with the sanitizers";
+    std::string huge = datagen::bitmap_head(4096, 4096, 8, 1, 256) + std::string("\0\1\0\0", 4);
+    ASSERT_EQ(huge.size(), 1082u);
+    user.write("huge.bmp", huge);
+    constexpr long long few_mb = 4 << 20;
+
+    testing::internal::CaptureStderr();
+    pbitmap* b = nullptr;
+    EXPECT_LT(test_support::peak_memory_of([&] { b = LoadPBitmap("huge.bmp"); }), few_mb) << "texture path";
+    EXPECT_EQ(b, nullptr);
+    screen_record* pointer = create_screen(11, 18);
+    EXPECT_LT(test_support::peak_memory_of([&] { load_bitmap_into_screen(pointer, "huge.bmp"); }), few_mb)
+        << "pointer path";
+    destroy_screen(pointer);
+    std::vector<uint16_t> menu(640 * 480);
+    screen_record* s = assign_screen(640, 480, 0, menu.data());
+    set_active_screen(s);
+    EXPECT_LT(test_support::peak_memory_of([&] { load_bitmap_into_active_screen("huge.bmp"); }), few_mb)
+        << "menu path";
+    uint8_t* rgb = nullptr;
+    EXPECT_LT(test_support::peak_memory_of([&] { load_and_allocate_24bit_graphics("huge.bmp", &rgb, nullptr, nullptr); }),
+              few_mb) << "24-bit path";
+    EXPECT_EQ(rgb, nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("picture huge.bmp cannot be read: run-length data too short for the picture's size"),
+              std::string::npos) << said;
+}
+
+// A whole 4096 x 4096 picture (1 bit a pixel, 2 MiB of file) loaded for an 11 x 18 pointer is
+// decoded only as far as the pointer keeps it.
+TEST_F(screen_pictures, a_large_picture_for_a_small_area_decodes_only_that_area)
+{
+    if (!test_support::peak_memory_available())
+        GTEST_SKIP() << "allocation hooks come with the sanitizers";
+    std::string file = datagen::bitmap_head(4096, 4096, 1, 0, 2) + std::string(4096 * 512, '\xFF');
+    file[file.size() - 512] = 0;    // the top row, stored last: its first 8 pixels black
+    user.write("large.bmp", file);
+    screen_record* pointer = create_screen(11, 18);
+    long long peak = test_support::peak_memory_of([&] { load_bitmap_into_screen(pointer, "large.bmp"); });
+    EXPECT_LT(peak, static_cast<long long>(file.size()) + (1 << 20));
+    EXPECT_EQ(pointer->pixels[0], GetRGBColour(0, 0, 0));
+    EXPECT_EQ(pointer->pixels[7], GetRGBColour(0, 0, 0));
+    EXPECT_EQ(pointer->pixels[8], GetRGBColour(255, 255, 255));
+    EXPECT_EQ(pointer->pixels[11 * 17 + 10], GetRGBColour(255, 255, 255));
+    destroy_screen(pointer);
 }

@@ -204,9 +204,9 @@ TEST(dsound_start, a_refused_primary_buffer_is_fatal)
 
 TEST(dsound_start, without_a_device_nothing_plays_and_nothing_breaks)
 {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    platform::refuse_sound_device(true);
     EXPECT_EQ(initialise_direct_sound(), 0);
-    unsetenv("SDL_AUDIODRIVER");
+    platform::refuse_sound_device(false);
     EXPECT_EQ(sound_installed, 0);
     EXPECT_EQ(create_sound_buffer(100, 8000, 4, 0), nullptr);
     EXPECT_EQ(get_free_sound_channel(), -1);

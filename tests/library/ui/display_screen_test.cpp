@@ -1,6 +1,8 @@
 // tests/library/ui/display_screen_test.cpp
 // menu_screen on its way to the display, the rubber box and lines, and screen shots.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -253,6 +255,38 @@ TEST(screen_shot, a_full_set_is_fatal_and_a_folder_that_cannot_be_made_gets_none
     take_screen_shot();
     EXPECT_FALSE(tree.exists("plain/user/shot0000.raw"));
     EXPECT_EQ(tree.read("plain"), "a file, not a folder");
+}
+
+// Two copies of the game on one user folder, Alt+S in both at once, 16 times: every shot is kept.
+TEST(screen_shot, two_copies_shooting_at_once_keep_both_shots)
+{
+    file_tree tree;
+    platform::set_user_folder(tree.root.c_str());
+    set_up(640, 480);
+    for (int pair = 0; pair < 16; pair++) {
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        pid_t copies[2];
+        for (pid_t& copy : copies) {
+            copy = fork();
+            ASSERT_GE(copy, 0);
+            if (copy == 0) {
+                close(start[1]);
+                char go;
+                (void)!read(start[0], &go, 1);    // both start when the pipe is closed
+                take_screen_shot();
+                _exit(0);
+            }
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t copy : copies)
+            waitpid(copy, nullptr, 0);
+    }
+    std::vector<std::string> files = platform::list_folder_files(tree.root.c_str());
+    EXPECT_EQ(files.size(), 32u);
+    for (const std::string& f : files)
+        EXPECT_EQ(tree.read(f).size(), 640u * 480u * 3u) << f;
 }
 
 TEST(continuous_move, alt_m_flips_it_and_writes_the_preference)

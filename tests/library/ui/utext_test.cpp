@@ -233,7 +233,7 @@ TEST(text_draw, wrapped_lines_show_as_the_line_table_has_them_with_the_selection
     std::vector<std::string> lines = lines_of(text);
     ASSERT_EQ(lines, (std::vector<std::string>{"a ", "bcdefg", "hijklm ", "one ", "two"}));
     clear_screen(0);
-    fill_clipped_rgb_block(100, 110, 140, 115, GetRGBColour(80, 80, 80));
+    fill_clipped_rgb_block(100, 110, 140, 119, GetRGBColour(80, 80, 80));     // the whole second row
     for (size_t k = 0; k < lines.size(); k++)
         draw_text_shadowed(&rgb_5x9, lines[k].c_str(), 103, 100 + 10 * static_cast<int32_t>(k),
                            GetRGBColour(255, 255, 255), 0);

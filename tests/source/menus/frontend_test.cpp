@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/ui/uoaccess.h"
+#include "library/debug/debug.h"
 #include "source/menus/combat.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
@@ -290,4 +291,53 @@ TEST_F(front_end, the_quickstart_button_chooses_the_air_type_and_other_types_are
     send(child(quick_start_screen, "Quick Start AG"), ui_event_activated);
     EXPECT_EQ(quickstart_game_type, 1);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart gnd screen"}));
+}
+
+// Press and release on a toggle's word, and the pointer over it: the small button beside it
+// takes the protocol's pictures, the word keeps its own.
+TEST_F(front_end, a_training_toggle_word_keeps_its_picture_and_its_button_lights)
+{
+    for (const training_screen_objects& o : training_screens)
+        for (auto [word, button] : {std::pair{o.invincible_word, o.invincible_button},
+                                    std::pair{o.infinite_weapons_word, o.infinite_weapons_button}}) {
+            std::string own = word->picture_file_name;
+            send(word, ui_event_pointer_entered);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            send(word, ui_event_mouse_button, 1);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.normal) << word->name;
+            send(word, ui_event_mouse_button, 0);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            send(word, ui_event_activated);
+            EXPECT_STREQ(button->picture_file_name, menu_button_pictures.lit) << word->name;
+            EXPECT_EQ(button->on, 1) << word->name;
+            EXPECT_EQ(word->picture_file_name, own) << word->name;
+        }
+}
+
+// The six war-zone buttons share one name: each says which screen and zone is not built, and
+// the multiplayer button says it in a sentence.
+TEST_F(front_end, the_not_built_lines_say_which_quick_start_flight_and_read_well)
+{
+    install_debug_log();
+    std::vector<std::string> said;
+    for (ui_object* screen : {quick_start_air_screen, quick_start_gnd_screen})
+        for (ui_object* c = screen->first_child; c; c = c->next_sibling)
+            if (std::string(c->name) == "Quick Start AA wz1") {
+                send(c, ui_event_activated);
+                said.push_back(debug_line);
+            }
+    ASSERT_EQ(said.size(), 6u);
+    for (const char* what : {"air-to-air quick-start flight over the Barents Sea",
+                             "air-to-air quick-start flight over the Indian Ocean",
+                             "air-to-air quick-start flight over Albania",
+                             "air-to-ground quick-start flight over the Barents Sea",
+                             "air-to-ground quick-start flight over the Indian Ocean",
+                             "air-to-ground quick-start flight over Albania"}) {
+        std::string line = std::string("Quick Start AA wz1: the ") + what + " is not built yet";
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const std::string& s) { return s.find(line) == 0; }), 1)
+            << line;
+    }
+    send(child(combat_screen, "Multi Player Button"), ui_event_activated);
+    EXPECT_EQ(std::string(debug_line).find("Multi Player Button: the multiplayer game is not built yet"), 0u)
+        << debug_line;
 }

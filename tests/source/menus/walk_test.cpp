@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,7 +167,7 @@ TEST_F(menu_road, a_quick_start_war_zone_button_logs_and_the_screen_stays)
     ASSERT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
     click(25, 175);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
-    EXPECT_NE(std::string(debug_line).find("the quick-start flight is not built yet"), std::string::npos) << debug_line;
+    EXPECT_NE(std::string(debug_line).find("Quick Start AA wz1: the air-to-air quick-start flight over the Barents Sea is not built yet"), std::string::npos) << debug_line;
     shot("quick_start_air");
 }
 
@@ -219,4 +221,38 @@ TEST_F(menu_road, ctrl_q_ends_the_program_with_code_0)
                 settle();
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A cut main screen picture and an empty training picture in the data the game reads: each is
+// named with its reason, and the screens still show their other pictures (the buttons at rest
+// are painted in the screen picture; a lit one is a picture of its own).
+struct menu_road_with_broken_pictures : menu_road {
+    menu_road_with_broken_pictures()
+    {
+        std::string main = file_tree_read(std::string(SKARN_TEST_DATA) + "/menuscrn/main.bmp");
+        user.write("menuscrn/main.bmp", main.substr(0, 4000));
+        user.write("menuscrn/training.bmp", "");
+        testing::internal::CaptureStderr();
+    }
+    static std::string file_tree_read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(menu_road_with_broken_pictures, name_the_file_and_show_the_other_pictures)
+{
+    move_to(60, 120);
+    std::string main = shot("broken_main");
+    EXPECT_EQ(rgb_at(main, 24, 124), shown_as(datagen::menu_button_over_colour)) << "the lit Quickstart button";
+    click(120, 175);
+    ASSERT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Training type screen"}));
+    move_to(560, 458);
+    std::string training = shot("broken_training");
+    EXPECT_NE(rgb_at(training, 560, 458), 0u) << "the lit Back button";
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("skarn: picture menuscrn\\main.bmp cannot be read: "), std::string::npos) << said;
+    EXPECT_NE(said.find("skarn: picture menuscrn\\training.bmp cannot be read: not a bitmap file\n"),
+              std::string::npos) << said;
 }
