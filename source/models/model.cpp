@@ -16,8 +16,10 @@
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrierctl.h"
+#include "source/drone/drone.h"
 #include "source/drone/morv.h"
 #include "source/drone/morvctrl.h"
+#include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
@@ -217,8 +219,12 @@ void initialise_flight_model()
     // 4. The carrier under the start point.
     follow_carrier();
 
-    // 5. Heading: towards the current waypoint, which the flight thread has put in
-    // start_heading; over a deck the carrier's heading.
+    // 5. Heading: towards the player drone's current waypoint; over a deck the carrier's heading.
+    if (user_drone && user_drone->current_waypoint) {
+        const waypoint_record* w = user_drone->current_waypoint;
+        start_heading = iarctan360f(static_cast<int32_t>(static_cast<uint32_t>(w->x) - static_cast<uint32_t>(model_vp->x)),
+                                    static_cast<int32_t>(static_cast<uint32_t>(w->y) - static_cast<uint32_t>(model_vp->y)));
+    }
     start_roll = start_pitch = 0;
     double heading = model_above_carrier ? model.ground.carrier_heading : get_earth_heading_from_world_heading(start_heading);
 

@@ -9,7 +9,9 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/views.h"
+#include "source/drone/drone.h"
 #include "source/drone/morvctrl.h"
+#include "source/drone/waypoint.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/autopilot.h"
@@ -279,6 +281,28 @@ TEST_F(over_carrier, the_start_heading_is_the_carriers_and_the_radar_altitude_is
     EXPECT_NEAR(model_radar_altitude, 1000.0, 1.0 / 256);
     start(50);
     EXPECT_NEAR(model_radar_altitude, 50.0, 1.0 / 256);
+}
+
+TEST_F(driver, the_start_heading_is_the_bearing_to_the_player_drones_current_waypoint)
+{
+    static drone_record player;
+    static waypoint_record ahead;
+    player.current_waypoint = &ahead;
+    user_drone = &player;
+    struct { int32_t dx, dy; uint32_t heading; } cases[] = {
+        {0x100000, 0, 0x40000000u}, {0, 0x100000, 0}, {-0x100000, 0, 0xC0000000u}, {0, -0x100000, 0x80000000u},
+    };
+    for (auto c : cases) {
+        ahead.x = sea_x + c.dx;
+        ahead.y = sea_y + c.dy;
+        start_heading = 12345;
+        start(5000);
+        EXPECT_NEAR(static_cast<double>(static_cast<int32_t>(start_heading - c.heading)), 0.0, 11930465.0 / 10)
+            << c.dx << " " << c.dy;
+        EXPECT_EQ(start_pitch, 0u);
+        EXPECT_EQ(start_roll, 0u);
+    }
+    user_drone = nullptr;
 }
 
 TEST_F(over_carrier, on_the_deck_the_radar_altitude_does_not_fall_below_zero)
