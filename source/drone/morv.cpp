@@ -29,4 +29,20 @@ void update_afterburners() {}
 void update_left_engine_fire(int32_t) {}
 void update_right_engine_fire(int32_t) {}
 
+static int32_t waypoint_set, waypoint_x, waypoint_y;
+
+int32_t get_player_waypoint_position(int32_t* x, int32_t* y)
+{
+    *x = waypoint_x;
+    *y = waypoint_y;
+    return waypoint_set;
+}
+
+void set_player_waypoint_position(int32_t x, int32_t y)
+{
+    waypoint_set = 1;
+    waypoint_x = x;
+    waypoint_y = y;
+}
+
 } // namespace skarn

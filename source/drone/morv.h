@@ -12,4 +12,10 @@ void update_afterburners();
 void update_left_engine_fire(int32_t burning);
 void update_right_engine_fire(int32_t burning);
 
+// The world x and y of the player drone's current waypoint; 0 when it has none.
+int32_t get_player_waypoint_position(int32_t* x, int32_t* y);
+// ---- Test hook -------------------------------------------------------------------------------
+// Until the player's drone follows its route, the waypoint the answer comes from.
+void set_player_waypoint_position(int32_t x, int32_t y);
+
 } // namespace skarn

@@ -17,4 +17,10 @@ int32_t get_speedbrake_angle() { return 0; }
 void toggle_flap_switch_up() { flaps_state = (flaps_state + 2) % 3; }
 void toggle_flap_switch_down() { flaps_state = (flaps_state + 1) % 3; }
 
+// The switches move at once until their animation is built.
+int32_t takeoff_control_surface_state;
+void switch_gear_up() { uc_state = 0; }
+void switch_flaps_auto() { flaps_state = 0; }
+void skarn_toggle_takeoff_control_surfaces() { takeoff_control_surface_state = takeoff_control_surface_state ? 0 : 2; }
+
 } // namespace skarn

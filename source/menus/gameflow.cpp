@@ -9,6 +9,7 @@ int32_t game_flow;
 int32_t quickstart_game_type = 1;
 int32_t quick_start_flags_required;
 int32_t no_crashes;
+int32_t invincible;
 int32_t infinite_fuel;
 
 static int32_t quick_start_game_runs;

@@ -37,6 +37,8 @@ void update_quick_start_game_runs();
 
 // The flight's cheat switches, set by training and the quick-start toggle.
 extern int32_t no_crashes;
+// The quick-start "invincible" toggle as the damage and crash code see it.
+extern int32_t invincible;
 extern int32_t infinite_fuel;
 
 } // namespace skarn

@@ -1,0 +1,10 @@
+// source/avionics/ufc/ufc.cpp
+#include "source/avionics/ufc/ufc.h"
+
+namespace skarn {
+
+int32_t ufc_channel;
+
+void set_ufc_channel(int32_t channel) { ufc_channel = channel; }
+
+} // namespace skarn
