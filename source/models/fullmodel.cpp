@@ -164,12 +164,7 @@ static void update_state_vector(double dt)
     const undercarriage_block& uc = model.undercarriage;
 
     // 1.
-    s.attitude.q0 += s.attitude_dot.q0 * dt;
-    s.attitude.q1 += s.attitude_dot.q1 * dt;
-    s.attitude.q2 += s.attitude_dot.q2 * dt;
-    s.attitude.q3 += s.attitude_dot.q3 * dt;
-    double n = get_double_quat_modulus(&s.attitude);
-    s.attitude = {s.attitude.q0 / n, s.attitude.q1 / n, s.attitude.q2 / n, s.attitude.q3 / n};
+    step_quaternion(&s.attitude, &s.attitude_dot, dt);
     // 2. and 3. Rates; on a deck the yaw follows the ship.
     s.p = trapezoid(s.p, s.p_dot, previous.p_dot, dt);
     s.q = trapezoid(s.q, s.q_dot, previous.q_dot, dt);

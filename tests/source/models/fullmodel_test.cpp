@@ -13,6 +13,8 @@
 #include "source/models/contact.h"
 #include "source/models/forces.h"
 #include "source/sound/gamefx.h"
+#include "source/sound/speech.h"
+#include "source/avionics/ufc/ufc.h"
 #include "tests/source/models/full_fixture.h"
 
 using namespace skarn;
@@ -190,6 +192,8 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     EXPECT_EQ(model.ground.on_ground, 0);
     EXPECT_EQ(skarn_take_offs, take_offs + 1);
     EXPECT_EQ(minimum_time_in_air, game_clock_time + 200);
+    EXPECT_EQ(last_random_pilot_row, 13);
+    EXPECT_EQ(ufc_channel, 1);
     // A bounce.
     int32_t sounds = short_sound_effects_played;
     model.state.position.z = -7.51;
@@ -220,4 +224,19 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     fly(1);
     EXPECT_EQ(uc_state, 0);
     set_skarn_fault_bit(fault_gear_damage, 0);
+}
+
+TEST_F(full_model, the_ground_warning_calls_when_the_path_meets_the_terrain_within_a_second)
+{
+    air_start(300, 500);
+    set_gear_state(0);
+    frame_time = 0.01;
+    fly(1);
+    int32_t before = random_pilot_samples_played;
+    fly(1);
+    EXPECT_EQ(random_pilot_samples_played, before);     // level: no warning
+    model.state.w = 400.0;                              // diving: 300 ft in under a second
+    fly(1);
+    EXPECT_GT(random_pilot_samples_played, before);
+    EXPECT_EQ(last_random_pilot_row, 62);
 }
