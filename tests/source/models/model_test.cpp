@@ -316,10 +316,12 @@ struct turning_carrier : over_carrier {
     }
     void hold(int32_t x, int32_t y)
     {
+        // Held on the deck by the catapult, so that the full model keeps it locked.
         set_nearest_carrier({1, 0, 0, sea_x, sea_y});
-        start(1000);
+        start(65);
         model_id = 1;
         game_clock_time = 3000;
+        model.undercarriage.attached = 1;
         model.ground.locked = 1;
         model.ground.offset_x = x;
         model.ground.offset_y = y;
