@@ -173,3 +173,30 @@ TEST(tumbling, nothing_calls_it_so_its_effects_stay_0)
     EXPECT_EQ(roll_moment_tumble_effect, 0.0);
     EXPECT_EQ(yaw_moment_tumble_effect, 0.0);
 }
+
+// With no terrain loaded the ground is at 0 and, with the gear down, its level 7.5 ft up in
+// earth z; the contact holds until the aircraft is more than 10 ft above it; the map edge holds
+// it 2,000 ft inside.
+TEST(clip_earth_position, contact_ends_only_10_feet_above_the_ground)
+{
+    model.undercarriage.gear_down = 1;
+    model_above_carrier = 0;
+    model.ground.on_ground = 0;
+    double_vector p{500000.0, 500000.0, -7.0};
+    EXPECT_EQ(clip_earth_position(&p), 1);
+    EXPECT_EQ(p.z, -7.5);
+    model.ground.on_ground = 1;
+    struct {
+        double z;
+        int32_t contact;
+    } cases[] = {{-17.0, 1}, {-17.5, 1}, {-17.6, 0}};
+    for (auto c : cases) {
+        double_vector q{500000.0, 500000.0, c.z};
+        EXPECT_EQ(clip_earth_position(&q), c.contact) << c.z;
+    }
+    model.ground.on_ground = 0;
+    double_vector edge{100.0, 2000000.0, -5000.0};
+    EXPECT_EQ(clip_earth_position(&edge), 0);
+    EXPECT_EQ(edge.x, 2000.0);
+    EXPECT_EQ(edge.y, 1046575.99609375);
+}
