@@ -3,6 +3,8 @@
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/mobile.h"
+#include "source/drone/drone.h"
+#include "source/drone/waypoint.h"
 #include "source/models/model.h"
 #include "source/weapons/weapons.h"
 #include "source/calllog.h"
@@ -32,5 +34,26 @@ void update_left_engine_fire(int32_t) {}
 void update_right_engine_fire(int32_t) {}
 
 void construct_skarn_drone(drone_record*) { note_call("construct_skarn_drone"); }
+
+static int32_t waypoint_set, waypoint_x, waypoint_y;
+
+int32_t get_player_waypoint_position(int32_t* x, int32_t* y)
+{
+    if (user_drone && user_drone->current_waypoint) {
+        *x = user_drone->current_waypoint->x;
+        *y = user_drone->current_waypoint->y;
+        return 1;
+    }
+    *x = waypoint_x;
+    *y = waypoint_y;
+    return waypoint_set;
+}
+
+void set_player_waypoint_position(int32_t x, int32_t y)
+{
+    waypoint_set = 1;
+    waypoint_x = x;
+    waypoint_y = y;
+}
 
 } // namespace skarn

@@ -16,4 +16,10 @@ struct drone_record;
 // Stand-in until the subsystem is built: notes its call (source/calllog.h).
 void construct_skarn_drone(drone_record* drone);   // rebuilds its 3D object and viewpoint
 
+// The world x and y of the player drone's current waypoint; 0 when it has none.
+int32_t get_player_waypoint_position(int32_t* x, int32_t* y);
+// ---- Test hook -------------------------------------------------------------------------------
+// Without a player drone on a route, the waypoint the answer comes from.
+void set_player_waypoint_position(int32_t x, int32_t y);
+
 } // namespace skarn

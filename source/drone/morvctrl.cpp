@@ -21,4 +21,10 @@ void toggle_flap_switch_down() { flaps_state = (flaps_state + 1) % 3; }
 void register_user_drone_keys() { note_call("register_user_drone_keys"); }
 void handle_wheels_touching_ground() { note_call("handle_wheels_touching_ground"); }
 
+// The switches move at once until their animation is built.
+int32_t takeoff_control_surface_state;
+void switch_gear_up() { uc_state = 0; }
+void switch_flaps_auto() { flaps_state = 0; }
+void skarn_toggle_takeoff_control_surfaces() { takeoff_control_surface_state = takeoff_control_surface_state ? 0 : 2; }
+
 } // namespace skarn

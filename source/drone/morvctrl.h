@@ -19,6 +19,12 @@ int32_t get_speedbrake_angle();
 // AUTO -> HALF -> FULL -> AUTO downward, the reverse upward.
 void toggle_flap_switch_up();
 void toggle_flap_switch_down();
+// The pilot's switch operations the automatic gear and flaps use.
+void switch_gear_up();
+void switch_flaps_auto();
+// The take-off control-surface setting: 0 off, 2 on.
+extern int32_t takeoff_control_surface_state;
+void skarn_toggle_takeoff_control_surfaces();
 
 // The player aircraft's controls.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).

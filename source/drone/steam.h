@@ -9,4 +9,9 @@ namespace skarn {
 extern int32_t carrier_accident;
 void display_carrier_accident_graphics();
 
+// The steam of the player's catapult launch; until the deck effects are built the calls are
+// counted.
+void activate_user_cat_steam();
+extern int32_t user_cat_steam_launches;
+
 } // namespace skarn

@@ -11,6 +11,7 @@ int32_t game_flow;
 int32_t quickstart_game_type = 1;
 int32_t quick_start_flags_required;
 int32_t no_crashes;
+int32_t invincible;
 int32_t infinite_fuel;
 
 mission_record* current_command_master_template_mission;
@@ -58,7 +59,6 @@ void update_quick_start_game_runs()
     set_preferences_int("Quick Start Game Runs", quick_start_game_runs);
 }
 
-int32_t invincible;
 
 
 } // namespace skarn

@@ -39,6 +39,8 @@ void update_quick_start_game_runs();
 
 // The flight's cheat switches, set by training and the quick-start toggle.
 extern int32_t no_crashes;
+// The quick-start "invincible" toggle as the damage and crash code see it.
+extern int32_t invincible;
 extern int32_t infinite_fuel;
 
 // The missions of the command game and the campaign in use; the command game sets them.
@@ -54,8 +56,5 @@ extern mission_record* current_command_single_task_mission;
 extern mission_record* current_command_single_user_mission;
 // Clears them all but the two single master pointers, when the missions are released.
 void deinitialise_command_mission_pointers();
-
-// The quick-start invincible toggle as damage and the crash code see it.
-extern int32_t invincible;
 
 } // namespace skarn

@@ -11,4 +11,5 @@ int32_t carrier_approach_check() { return 0; }
 int32_t carrier_landing_check() { return 0; }
 void monitor_aborted_landing() {}
 
+int32_t determine_approach_status() { return 0; }
 } // namespace skarn

@@ -12,5 +12,7 @@ int32_t preapproach_wp_check();
 int32_t carrier_approach_check();
 int32_t carrier_landing_check();
 void monitor_aborted_landing();
+// 1 once the approach is established.
+int32_t determine_approach_status();
 
 } // namespace skarn

@@ -16,4 +16,10 @@ void initialise_autoflight_data()
 int32_t toggle_autopilot(int32_t) { return 0; }
 int32_t toggle_autothrottle(int32_t) { return 0; }
 
+
+void determine_autoflight_status() {}
+void calculate_autothrottle_settings() {}
+void calculate_secondary_control_commands() {}
+void calculate_autopilot_pitch_commands() {}
+void calculate_autopilot_heading_commands() {}
 } // namespace skarn

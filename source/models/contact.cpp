@@ -25,4 +25,7 @@ int32_t set_80_percent_mil_power(int32_t) { return 0; }
 int32_t set_70_percent_mil_power(int32_t) { return 0; }
 int32_t set_60_percent_mil_power(int32_t) { return 0; }
 
+
+int32_t skarn_take_offs;
+void notify_skarn_has_taken_off() { skarn_take_offs++; }
 } // namespace skarn

@@ -11,6 +11,9 @@ int32_t check_catapult_proximity();     // 1 near a catapult
 int32_t validate_catapult();            // 1 aligned for hook-up
 // A requested jump onto a catapult, from the output export.
 void jump_to_catapult();
+// The wheels have left the ground; until the ground contact is built the calls are counted.
+void notify_skarn_has_taken_off();
+extern int32_t skarn_take_offs;
 
 int32_t slam_open_throttle(int32_t key);
 int32_t slam_shut_throttle(int32_t key);

@@ -24,10 +24,8 @@ void initialise_engine_model(engine_block* engines, double throttle, double, int
     ifei_apu_switch_pos = 1;
 }
 
-void process_engine_model(engine_block* engines, aero_block*, control_block*, double)
-{
-    engines->engines[0].thrust = engines->engines[1].thrust = 0.0;
-}
+// The thrusts stay what they were set to (0 from a start) and no fuel flows.
+void process_engine_model(engine_block*, aero_block*, control_block*, double) {}
 
 double randomise(double low, double high)
 {

@@ -191,6 +191,16 @@ double get_double_quat_modulus(const double_quaternion* q)
     return std::sqrt(q->q0 * q->q0 + q->q1 * q->q1 + q->q2 * q->q2 + q->q3 * q->q3);
 }
 
+void step_quaternion(double_quaternion* q, const double_quaternion* rates, double dt)
+{
+    q->q0 += rates->q0 * dt;
+    q->q1 += rates->q1 * dt;
+    q->q2 += rates->q2 * dt;
+    q->q3 += rates->q3 * dt;
+    double n = get_double_quat_modulus(q);
+    *q = {q->q0 / n, q->q1 / n, q->q2 / n, q->q3 / n};
+}
+
 double get_double_arctan_2(double y, double x)
 {
     const double pi = 3.14159265359;

@@ -86,6 +86,8 @@ void double_mat_mul_vec(const double_matrix m, const double_vector* in, double_v
 void double_trans_mat_mul_vec(const double_matrix m, const double_vector* in, double_vector* out);
 double get_double_vector_modulus(const double_vector* v);
 double get_double_quat_modulus(const double_quaternion* q);
+// One plain Euler step of a quaternion by its rates, then back to unit length.
+void step_quaternion(double_quaternion* q, const double_quaternion* rates, double dt);
 // The angle of (x, y) in -pi..pi.
 double get_double_arctan_2(double y, double x);
 // The effective rate of a first-order lag of rate constant k over one step dt.

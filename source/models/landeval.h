@@ -17,5 +17,17 @@ struct crash_evaluation_record {
 extern crash_evaluation_record crash_evaluation;
 
 void check_if_time_to_die();
+// The touchdown: indicated airspeed (kt), sideslip, descent rate (ft/s), pitch and roll (rad).
+void landing_evaluation(double airspeed, double beta, double descent_rate, double pitch, double roll);
+int32_t test_if_check_landing_message_needed();
+void check_for_end_of_mission();
+
+// ---- Test hook -------------------------------------------------------------------------------
+// Until the landing evaluation is built, its calls are noted.
+struct landing_evaluation_note {
+    int32_t evaluations, end_of_mission_checks;
+    double airspeed, beta, descent_rate, pitch, roll;
+};
+extern landing_evaluation_note landing_evaluation_notes;
 
 } // namespace skarn

@@ -56,12 +56,7 @@ static void update_state_vector(double dt)
     s.v += s.v_dot * dt;
     s.w += s.w_dot * dt;
     bound_velocity(&s.u, &s.v, &s.w);
-    s.attitude.q0 += s.attitude_dot.q0 * dt;
-    s.attitude.q1 += s.attitude_dot.q1 * dt;
-    s.attitude.q2 += s.attitude_dot.q2 * dt;
-    s.attitude.q3 += s.attitude_dot.q3 * dt;
-    double n = get_double_quat_modulus(&s.attitude);
-    s.attitude = {s.attitude.q0 / n, s.attitude.q1 / n, s.attitude.q2 / n, s.attitude.q3 / n};
+    step_quaternion(&s.attitude, &s.attitude_dot, dt);
     s.p += s.p_dot * dt;
     s.q += s.q_dot * dt;
     s.r += s.r_dot * dt;

@@ -73,4 +73,12 @@ void play_cockpit_sound_effect(int32_t effect)
     cockpit_sound_effects_played++;
 }
 
+int32_t last_short_sound_effect, short_sound_effects_played;
+
+void play_short_sound_effect(int32_t sample, const vec3d*, const vec3d*)
+{
+    last_short_sound_effect = sample;
+    short_sound_effects_played++;
+}
+
 } // namespace skarn

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "library/maths/matrix.h"
+
 namespace skarn {
 
 // The entry points the flight code calls for its sounds. The object sounds and the cockpit
@@ -73,5 +75,10 @@ void stop_missile_locked_onto_me_sound();
 // the last number asked for and the count of calls are kept for the warnings' tests.
 void play_cockpit_sound_effect(int32_t effect);
 extern int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
+
+// A positional one-shot effect; until the object sounds play, the last sample asked for and the
+// count of calls are kept.
+void play_short_sound_effect(int32_t sample, const vec3d* position, const vec3d* velocity);
+extern int32_t last_short_sound_effect, short_sound_effects_played;
 
 } // namespace skarn

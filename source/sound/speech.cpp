@@ -15,4 +15,12 @@ int32_t play_ab_on_speech, play_ab_off_speech;
 
 void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) { note_call("play_random_radio_sample"); }
 
+int32_t last_random_pilot_row, random_pilot_samples_played;
+
+void play_random_pilot_sample(int32_t row, int32_t)
+{
+    last_random_pilot_row = row;
+    random_pilot_samples_played++;
+}
+
 } // namespace skarn

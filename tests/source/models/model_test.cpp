@@ -144,8 +144,8 @@ TEST_F(driver, stick_values_are_squared_keeping_their_sign_and_the_pedals_revers
     }
 }
 
-// The full model's least form leaves the state alone, so the airspeed is set through u at the
-// density of rho0.
+// The full model flies on, so each check is a call of a ten-thousandth of a second from a speed
+// that gives the airspeed (or the Mach number) asked for at the start's height.
 struct overspeed : driver {
     void SetUp() override
     {
@@ -154,14 +154,28 @@ struct overspeed : driver {
         model_id = 1;
         set_gear_state(0);
         flaps_state = 0;
+        frame_time = 0.0001;
     }
-    bool at(int32_t knots, double mach = 0.5)
+    void fly_at(double u)
     {
-        model.aero.rho = 0.002375;
-        model.aero.mach = mach;
-        model.state.u = (knots + 0.5) / 0.5925925925925926;
+        model.state.u = u;
+        model.state.v = model.state.w = 0.0;
         update_flight_model();
+    }
+    bool at(int32_t knots)
+    {
+        double rho = 0.0, a = 0.0;
+        look_up_rho_and_mach_one(-model.state.position.z, &rho, &a);
+        fly_at((knots + 0.5) / (std::sqrt(rho * 421.05263157894734) * 0.5925925925925926));
         EXPECT_EQ(model_airspeed, knots);
+        return (skarn_condition & condition_overspeed) != 0;
+    }
+    bool at_mach(double mach)
+    {
+        double rho = 0.0, a = 0.0;
+        look_up_rho_and_mach_one(-model.state.position.z, &rho, &a);
+        fly_at(mach * a);
+        EXPECT_NEAR(model.aero.mach, mach, 0.0005);
         return (skarn_condition & condition_overspeed) != 0;
     }
 };
@@ -177,8 +191,8 @@ TEST_F(overspeed, holds_above_the_gear_flap_and_mach_limits)
     EXPECT_FALSE(at(275));
     EXPECT_TRUE(at(276));
     flaps_state = 0;
-    EXPECT_FALSE(at(400, 1.85));
-    EXPECT_TRUE(at(400, 1.86));
+    EXPECT_FALSE(at_mach(1.849));
+    EXPECT_TRUE(at_mach(1.851));
     weapon_launch_overspeed = 1;
     EXPECT_TRUE(at(400));
 }
@@ -326,10 +340,12 @@ struct turning_carrier : over_carrier {
     }
     void hold(int32_t x, int32_t y)
     {
+        // Held on the deck by the catapult, so that the full model keeps it locked.
         set_nearest_carrier({1, 0, 0, sea_x, sea_y});
-        start(1000);
+        start(65);
         model_id = 1;
         game_clock_time = 3000;
+        model.undercarriage.attached = 1;
         model.ground.locked = 1;
         model.ground.offset_x = x;
         model.ground.offset_y = y;

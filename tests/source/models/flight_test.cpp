@@ -1,0 +1,126 @@
+// tests/source/models/flight_test.cpp
+// A whole flight of the full model, driven call by call: take-off from the fixture runway,
+// climb with the automatic gear and flaps, a turn, and a glide back onto the island.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "source/controls.h"
+#include "source/models/contact.h"
+#include "source/models/fullmodel.h"
+#include "tests/source/models/full_fixture.h"
+
+using namespace skarn;
+using test_support::knot;
+
+namespace {
+
+constexpr double degree = 0.01745329251994444;
+
+struct full_model_flight : test_support::full_model_fixture {
+    double time = 0.0;
+    double last_trace = -1.0;
+    void stick(double pitch, double roll)
+    {
+        auto input = [](double v) {
+            double x = std::sqrt(std::fabs(v)) * (v < 0 ? -1.0 : 1.0);
+            return static_cast<int32_t>(std::fmax(-1.0, std::fmin(0.999, x)) * 2147483647.0);
+        };
+        model_pitch_input = input(pitch);
+        model_roll_input = input(roll);
+    }
+    // A call of 0.02 s with the game clock moved on, and a trace line every second.
+    void step()
+    {
+        update_flight_model();
+        time += frame_time;
+        game_clock_time += 4;
+        if (time - last_trace >= 1.0) {
+            last_trace = time;
+            std::printf("t %5.1f  alt %7.1f ft  ias %5.1f kt  n %5.2f g  bank %6.1f  pitch %5.1f  hdg %6.1f  gear %d flaps %d ground %d\n",
+                        time, -model.state.position.z, model.aero.indicated_airspeed / knot, model.aero.load_factor,
+                        model.state.roll / degree, model.state.pitch / degree, model.state.heading / degree, uc_state,
+                        flaps_state, model.ground.on_ground);
+        }
+    }
+    // A simple pilot: the stick holds a pitch and a bank.
+    void hold(double pitch, double bank)
+    {
+        double p = std::fmax(-0.6, std::fmin(0.6, (pitch * degree - model.state.pitch) * 3.0 - model.state.q * 1.5));
+        double r = std::fmax(-0.6, std::fmin(0.6, (bank * degree - model.state.roll) * 2.0 - model.state.p * 0.5));
+        stick(p, r);
+    }
+};
+
+} // namespace
+
+TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_island)
+{
+    frame_time = 0.02;
+    auto_flap_adjust = 1;
+    runway_roll(150 * knot);
+    flaps_state = 1;
+    thrust(22000);
+    int32_t take_offs = skarn_take_offs;
+    // Rotate: stick back until the wheels leave the runway.
+    int calls = 0;
+    double lift_off_time = -1.0;
+    while (calls++ < 1500 && model.ground.on_ground) {
+        stick(0.5, 0.0);
+        step();
+    }
+    ASSERT_EQ(model.ground.on_ground, 0);
+    lift_off_time = time;
+    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_NEAR(minimum_time_in_air, game_clock_time + 200, 4);
+    // Climb at 10 degrees; the gear and flaps come up half a second after lift-off once above
+    // 200 ft or 225 kt.
+    double retracted_at = -1.0;
+    while (time < lift_off_time + 30.0 && -model.state.position.z < 2000.0) {
+        hold(10.0, 0.0);
+        step();
+        if (retracted_at < 0.0 && uc_state == 0) {
+            retracted_at = time;
+            EXPECT_EQ(flaps_state, 0);
+            EXPECT_TRUE(model_radar_altitude > 200.0 || model.aero.indicated_airspeed / knot > 225.0);
+        }
+    }
+    ASSERT_GT(retracted_at, 0.0);
+    EXPECT_GE(retracted_at - lift_off_time, 0.5 - 1e-9);
+    EXPECT_GT(-model.state.position.z, 1000.0);
+    EXPECT_LT(model.aero.load_factor, 9.0);
+    // A bank held by the stick turns it back towards the island.
+    thrust(8000);
+    double heading = model.state.heading;
+    double turned = 0.0;
+    double until = time + 120.0;
+    while (time < until && std::fabs(turned) < 175.0 * degree) {
+        hold(6.0, 60.0);
+        step();
+        turned = std::remainder(model.state.heading - heading, 2 * 3.14159265359);
+        EXPECT_LT(model.aero.load_factor, 9.0);
+    }
+    EXPECT_GT(std::fabs(turned), 175.0 * degree);
+    // Thrust off, the stick eased forward, gear down: it settles onto the flat land.
+    thrust(0);
+    set_gear_state(3);
+    int32_t evaluations = landing_evaluation_notes.evaluations;
+    until = time + 300.0;
+    while (time < until && !model.ground.on_ground) {
+        double height = -model.state.position.z;
+        hold(height > 250.0 ? -8.0 : height > 60.0 ? -1.0 : 3.0, 0.0);
+        step();
+    }
+    ASSERT_EQ(model.ground.on_ground, 1);
+    EXPECT_EQ(landing_evaluation_notes.evaluations, evaluations + 1);
+    EXPECT_GT(landing_evaluation_notes.descent_rate, 0.0);
+    // On the island: sectors 30 and 31 east, 30 to 33 north.
+    EXPECT_GT(model.state.position.y, 30 * 16384.0);
+    EXPECT_LT(model.state.position.y, 32 * 16384.0);
+    EXPECT_GT(model.state.position.x, 30 * 16384.0);
+    EXPECT_LT(model.state.position.x, 34 * 16384.0);
+    std::printf("touchdown: %.1f kt, descent %.1f ft/s, pitch %.1f, roll %.1f; surface %d\n",
+                landing_evaluation_notes.airspeed, landing_evaluation_notes.descent_rate,
+                landing_evaluation_notes.pitch / degree, landing_evaluation_notes.roll / degree, model.ground.surface_type);
+}
