@@ -23,6 +23,7 @@ enum : int32_t {
     fault_flight_control_damage = 19,
     fault_gear_damage = 21,
     fault_flaps = 23,
+    fault_electrical_failure = 25,
 };
 
 inline int32_t skarn_fault_bit(int32_t n)
@@ -40,7 +41,10 @@ inline void set_skarn_fault_bit(int32_t n, int32_t on)
 // The aircraft's condition bits: 0x01 fuel low, 0x10 master caution lit, 0x40 pilot ejected,
 // 0x80 departure from controlled flight, 0x1000 overspeed.
 extern uint32_t skarn_condition;
+constexpr uint32_t condition_fuel_low = 0x01;
 constexpr uint32_t condition_master_caution = 0x10;
+// Clock times of an electrical failure and of the total shutdown that follows it.
+extern int32_t electrical_failure_start_time, total_shutdown_start_time;
 constexpr uint32_t condition_overspeed = 0x1000;
 
 } // namespace skarn

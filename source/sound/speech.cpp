@@ -9,4 +9,12 @@ int32_t last_pilot_sample = -1;
 
 void play_pilot_sample(int32_t sample) { last_pilot_sample = sample; }
 
+int32_t last_random_pilot_row = -1, random_pilot_samples_played;
+
+void play_random_pilot_sample(int32_t row, int32_t)
+{
+    last_random_pilot_row = row;
+    random_pilot_samples_played++;
+}
+
 } // namespace skarn

@@ -11,5 +11,9 @@ void initialise_random_sounds();
 // is kept.
 void play_pilot_sample(int32_t sample);
 extern int32_t last_pilot_sample;
+// A random sample of a row of the pilot-voice table (channel -1, the pilot): the last row asked
+// for and the count of calls are kept.
+void play_random_pilot_sample(int32_t row, int32_t channel);
+extern int32_t last_random_pilot_row, random_pilot_samples_played;
 
 } // namespace skarn

@@ -9,5 +9,7 @@ namespace skarn {
 void set_map(int32_t zone);
 int32_t get_map();
 void initialise_map_screen();
+// The fuel-load level 0-4 chosen on the payload screen.
+extern int32_t current_fuel_load;
 
 } // namespace skarn

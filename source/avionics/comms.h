@@ -1,0 +1,13 @@
+// source/avionics/comms.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// The comms panel's status line: a message of a priority shown for a life in ticks. Until the
+// panel draws, the last message given is kept.
+void add_comms_panel_message(const char* text, int32_t priority, int32_t life);
+extern const char* last_comms_panel_message;
+extern int32_t last_comms_panel_priority, last_comms_panel_life, comms_panel_messages;
+
+} // namespace skarn
