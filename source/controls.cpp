@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "library/debug/debug.h"
 #include "library/system/dinput.h"
 #include "library/system/event.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/views.h"
+#include "source/menus/prefscrn.h"
 
 namespace skarn {
 
@@ -55,7 +57,12 @@ void initialise_controls()
 {
     damp_time = 0;
     key_throttle = key_heading = key_pitch = key_roll = 0;
+    setup_morv_controls();
     joystick_alt_key = 0;
+    add_monitor("key pitch", 0, 0);
+    add_monitor("key roll", 0, 0);
+    add_monitor("key heading", 0, 0);
+    add_monitor("key throttle", 0, 0);
 }
 
 static int32_t take_key_count(int32_t scan)

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "library/3dvisual/terrain.h"
+#include "library/system/keyboard.h"
 #include "library/system/timer.h"
+#include "source/avionics/views.h"
+#include "source/controls.h"
 #include "source/avionics/cockpit.h"
 #include "source/menus/maps/map.h"
 #include "source/models/fuel.h"
 #include "source/sound/speech.h"
 #include "tests/source/models/model_fixture.h"
+#include "tools/datagen/features.h"
 
 using namespace skarn;
 
@@ -319,6 +325,129 @@ TEST_F(engines, dual_throttles_run_each_engine_from_its_own_lever)
     use_dual_throttles = 0;
     run(4000);
     EXPECT_NEAR(right().spool, 0.6, 1e-3);
+}
+
+} // namespace
+
+// ---- A cold start and run-up flown through the controls, keyboard only ---------------------------
+//
+// Driven directly: each frame the held keys' tick counts grow as the timer does it (5 ticks a
+// 0.05 s frame), then the control step, the flight model's driver, the lever passed on as the
+// throttle command and ten engine sub-steps, then the weight update's fuel total.
+
+namespace {
+
+struct run_up : test_support::flight_model_fixture {
+    static constexpr int32_t sector = 1 << 22;
+    static constexpr int32_t runway_x = datagen::island_runway.sx * sector + static_cast<int32_t>(7.75 * (1 << 18));
+    static constexpr int32_t runway_y = datagen::island_runway.sy * sector + 8 * (1 << 18);
+    double integral = 0.0;          // of the fuel flow, lb
+    int32_t frames = 0;
+
+    void TearDown() override
+    {
+        windows_key_int(0x0D | 0x80);
+        db_16bit.key_held[0x0D] = 0;
+    }
+    void hold_equals(bool down)
+    {
+        windows_key_int(down ? 0x0D : 0x0D | 0x80);
+        event_record e;
+        while (get_event(&e)) {
+        }
+    }
+    void frame()
+    {
+        if (check_key(0x0D))
+            db_16bit.key_held[0x0D] += 5;
+        update_controls();
+        update_flight_model();
+        model.controls.throttle_command_1 = model.controls.throttle_lever_1;
+        for (int32_t i = 0; i < 10; i++) {
+            process_engine_model(&model.engine, &model.aero, &model.controls, frame_time / 10);
+            for (const engine_record& e : model.engine.engines)
+                integral += e.fuel_rate * frame_time / 10;
+            game_clock_time++;
+        }
+        model.mass.fuel_weight = get_all_Skarn_fuel();
+        if (++frames % 100 == 0)
+            trace();
+    }
+    void frames_for(double seconds)
+    {
+        for (int32_t n = static_cast<int32_t>(seconds / frame_time); n > 0; n--)
+            frame();
+    }
+    static void trace()
+    {
+        std::printf("t %6.1f s lever %.3f APU %d tanks L%d R%d", game_clock_time / 200.0, model.controls.throttle_lever_1,
+                    model.engine.apu_running, active_left_engine_tank + 1, active_right_engine_tank + 1);
+        for (const engine_record& e : model.engine.engines)
+            std::printf(" | spool %.4f thrust %7.1f reheat %.3f flow %.4f lb/s %6.1f K", e.spool, e.thrust, e.reheat,
+                        e.fuel_rate, e.temperature);
+        std::printf(" | fuel");
+        for (const fuel_tank_record& t : model.fuel.tanks)
+            std::printf(" %.1f", t.tank_contents);
+        std::printf("\n");
+    }
+};
+
+TEST_F(run_up, a_cold_start_on_the_runway_spools_both_engines_to_military_and_reheat)
+{
+    game_clock_time = 1000;
+    view_mode = 0;
+    view_moves = 0;
+    control_input_type = 1;
+    initialise_controls();
+    int32_t ground = get_terrain_elevation(runway_x, runway_y);
+    start(ground / static_cast<double>(test_support::foot), runway_x, runway_y);
+    ASSERT_EQ(model.ground.on_ground, 1);
+    ASSERT_EQ(model.engine.engines[0].running | model.engine.engines[1].running, 0);
+    double fuel_at_start = get_all_Skarn_fuel();
+    model.mass.fuel_weight = fuel_at_start;
+
+    // Shift+Alt+Backspace: the quick start through the start switches.
+    register_flight_model_keys();
+    EXPECT_EQ(dispatch_key(0x500E), 0);
+    EXPECT_EQ(ifei_apu_switch_pos | ifei_crank_l_eng_switch_pos | ifei_crank_r_eng_switch_pos, 0);
+    frames_for(5.0);
+    EXPECT_EQ(model.engine.apu_running, 1);
+    EXPECT_EQ(model.engine.engines[0].running & model.engine.engines[1].running, 1);
+    EXPECT_NEAR(model.engine.engines[0].spool, 0.6, 0.01);
+
+    // '=' held: the lever stops at 0.74; released it clicks into 0.76.
+    hold_equals(true);
+    frames_for(4.0);
+    EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 0.74);
+    EXPECT_EQ(ifei_crank_l_eng_switch_pos & ifei_crank_r_eng_switch_pos, 1);
+    hold_equals(false);
+    frames_for(30.0);
+    EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 0.76);
+    for (const engine_record& e : model.engine.engines) {
+        EXPECT_GT(e.spool, 0.98);
+        EXPECT_NEAR(e.reheat, 0.0, 1e-9);
+        EXPECT_NEAR(e.thrust, 14140.0, 1e-6);
+        EXPECT_GT(e.temperature, 1075.0);
+    }
+
+    // Pressed again: through the detent into reheat.
+    hold_equals(true);
+    frames_for(3.0);
+    hold_equals(false);
+    frames_for(32.0);
+    EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 1.0);
+    for (const engine_record& e : model.engine.engines) {
+        EXPECT_NEAR(e.reheat, 1.0, 1e-6);
+        EXPECT_NEAR(e.thrust, 22000.0, 1.0);
+        EXPECT_GT(e.fuel_rate, 5.0);
+    }
+    // The APU stopped 12,000 ticks after the second engine lit.
+    EXPECT_EQ(model.engine.apu_running, 0);
+    EXPECT_EQ(ifei_apu_switch_pos, 1);
+    EXPECT_EQ(active_left_engine_tank + 1, 5);
+    EXPECT_EQ(active_right_engine_tank + 1, 6);
+    EXPECT_NEAR(fuel_at_start - get_all_Skarn_fuel(), integral, integral * 1e-9);
+    EXPECT_GT(integral, 100.0);
 }
 
 } // namespace
