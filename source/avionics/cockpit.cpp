@@ -113,7 +113,17 @@ void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }
 void toggle_flaps_half_light_off() { switch_light(flaps_half_light, 0); }
 void toggle_flaps_warn_light_on() { switch_light(flaps_warn_light, 1); }
 void toggle_flaps_warn_light_off() { switch_light(flaps_warn_light, 0); }
-void restore_all_lights() {}
-void redraw_cockpit_switch(int32_t) {}
+uint64_t cockpit_switches_to_redraw;
+int32_t lamp_test_on;
+int32_t low_fuel_warning_reset;
+
+void restore_all_lights() { lamp_test_on = 0; }
+void flash_all_lights_on() { lamp_test_on = 1; }
+
+void redraw_cockpit_switch(int32_t index)
+{
+    if (index >= 0 && index < 48)
+        cockpit_switches_to_redraw |= uint64_t{1} << index;
+}
 
 } // namespace skarn

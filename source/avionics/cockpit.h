@@ -38,8 +38,15 @@ void toggle_flaps_warn_light_on();
 void toggle_flaps_warn_light_off();
 // Every light redrawn from its state.
 void restore_all_lights();
-// Marks one of the 48 switches for redraw.
+// Marks one of the 48 switches for redraw; until the cockpit pictures draw them the marks
+// are kept, bit n for switch n.
 void redraw_cockpit_switch(int32_t index);
+extern uint64_t cockpit_switches_to_redraw;
+// The lamp test: every light shown lit, their states kept (restore_all_lights ends it).
+void flash_all_lights_on();
+extern int32_t lamp_test_on;
+// Set when the master caution is turned off while the fuel is low: silences the low-fuel tone.
+extern int32_t low_fuel_warning_reset;
 // The player's carrier landing clearance.
 extern int32_t carrier_landing_clearance;
 
@@ -59,7 +66,7 @@ struct cockpit_display_values_record {
     int32_t wheels_down;
     int32_t atc_speed;                  // knots, written by the autothrottle
     int32_t altitude_readout;           // feet, written by the pitch autopilot
-    double bingo_fuel;                  // pounds
+    double bingo_fuel_level;            // pounds
 };
 extern cockpit_display_values_record cockpit_display_values;
 

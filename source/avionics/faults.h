@@ -41,6 +41,7 @@ inline void set_skarn_fault_bit(int32_t n, int32_t on)
 // The aircraft's condition bits: 0x01 fuel low, 0x10 master caution lit, 0x40 pilot ejected,
 // 0x80 departure from controlled flight, 0x1000 overspeed.
 extern uint32_t skarn_condition;
+constexpr uint32_t condition_fuel_low = 0x01;
 constexpr uint32_t condition_master_caution = 0x10;
 constexpr uint32_t condition_pilot_ejected = 0x40;
 constexpr uint32_t condition_overspeed = 0x1000;

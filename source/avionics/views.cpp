@@ -84,4 +84,9 @@ void reset_onboard_camera_views() { note_call("reset_onboard_camera_views"); }
 void reset_night_vision() { note_call("reset_night_vision"); }
 void draw_night_vision_effect() { note_call("draw_night_vision_effect"); }
 
+int32_t view_moves;
+int32_t gforce_blackout;
+
+int32_t have_i_lost_control_due_to_gforce() { return gforce_blackout; }
+
 } // namespace skarn

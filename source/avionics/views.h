@@ -10,6 +10,11 @@ struct object_3d_instance;
 // themselves come with the cockpit.
 extern int32_t view_mode;
 int32_t get_view_mode();
+// 1 when the current view can be moved while Alt is held, 2 when the stick moves it.
+extern int32_t view_moves;
+// Non-zero while the pilot is blacked out; nothing blacks him out until the g-force effects exist.
+extern int32_t gforce_blackout;
+int32_t have_i_lost_control_due_to_gforce();
 
 // The drone the drone view shows.
 extern object_3d_instance* drone_camera_subject;

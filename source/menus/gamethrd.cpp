@@ -1,6 +1,7 @@
 // source/menus/gamethrd.cpp
 #include "source/menus/gamethrd.h"
 
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,7 @@
 #include "source/menus/multi.h"
 #include "source/menus/qstart.h"
 #include "source/menus/topten.h"
+#include "source/models/engine.h"
 #include "source/models/model.h"
 #include "source/qlnet/qlnet.h"
 #include "source/sound/music.h"

@@ -11,11 +11,9 @@ int32_t last_pilot_sample = -1;
 
 void play_pilot_sample(int32_t sample) { last_pilot_sample = sample; }
 
-int32_t play_ab_on_speech, play_ab_off_speech;
-
 void play_random_radio_sample(int32_t, int32_t, int32_t, int32_t) { note_call("play_random_radio_sample"); }
 
-int32_t last_random_pilot_row, random_pilot_samples_played;
+int32_t last_random_pilot_row = -1, random_pilot_samples_played;
 
 void play_random_pilot_sample(int32_t row, int32_t)
 {

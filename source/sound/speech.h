@@ -17,8 +17,6 @@ void play_random_pilot_sample(int32_t row, int32_t channel);
 extern int32_t last_random_pilot_row, random_pilot_samples_played;
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
-// Which afterburner call may play next.
-extern int32_t play_ab_on_speech, play_ab_off_speech;
 // A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is
 // played until the radio lists exist.
 void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int32_t channel);

@@ -15,6 +15,7 @@ int32_t invulnerable;
 
 int32_t weapon_launch_overspeed;
 int32_t vek_pod_object_numbers[vek_pod_object_slots];
+vek_sensor_record vek_sensors[vek_pod_stations];
 
 double get_current_payload_weight() { return 0.0; }
 

@@ -19,6 +19,8 @@ const char* const waypoint_type_text[25] = {
     "Carrier Approach", "Carrier Post-Takeoff", "Carrier Pre-Approach", "Post Takeoff", "Unknown Waypoint",
 };
 
+int32_t current_fuel_load = 4;
+
 void set_map(int32_t zone) { current_map = zone; }
 int32_t get_map() { return current_map; }
 void initialise_map_screen() {}

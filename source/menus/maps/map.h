@@ -12,6 +12,8 @@ struct waypoint_record;
 void set_map(int32_t zone);
 int32_t get_map();
 void initialise_map_screen();
+// The fuel-load level 0-4 chosen on the payload screen.
+extern int32_t current_fuel_load;
 
 // The tasks of the player's airfield squadrons, none when absent; the squadron markings of the
 // player's aircraft type follow entries 1-3.

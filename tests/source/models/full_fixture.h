@@ -10,6 +10,7 @@
 #include "source/models/fullmodel.h"
 #include "source/models/landeval.h"
 #include "source/weapons/weapons.h"
+#include "source/models/engine.h"
 #include "tests/source/models/model_fixture.h"
 #include "tools/datagen/features.h"
 
@@ -34,8 +35,12 @@ struct full_model_fixture : flight_model_fixture {
         skarn::flaps_state = 0;
         skarn::landing_evaluation_notes = {};
     }
+    // Both engines held at half the thrust each; the fuel is not drawn.
     void thrust(double total)
     {
+        skarn::infinite_fuel = 1;
+        skarn::engine_thrust_fixed = 1;
+        skarn::engine_fixed_thrust[0] = skarn::engine_fixed_thrust[1] = total / 2;
         skarn::model.engine.engines[0].thrust = skarn::model.engine.engines[1].thrust = total / 2;
     }
     void fly(int32_t calls)
