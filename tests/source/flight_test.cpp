@@ -184,7 +184,28 @@ TEST_F(flight_route, the_pilot_speaks_at_a_ground_start_by_the_draw_and_the_radi
     EXPECT_EQ(call_log_count(), 0) << "no player's drone";
 }
 
-// The loop's start says them, once, before the first frame.
+// The loop's start says them, once, before the first frame. Nothing before it in the flight's
+// start draws from the generator, so the seed given before take-off makes the draw.
+TEST_F(flight_route, a_ground_start_flight_begins_with_sample_204_by_the_seeded_draw)
+{
+    unsigned speaks = 0, silent = 0;
+    seeds_of_both_draws(speaks, silent);
+    for (unsigned seed : {speaks, silent}) {
+        fh::restart();
+        player({{waypoint_departure, runway_x, runway_y, 0}, {waypoint_turning, runway_x, runway_y + 0x100000, 5000 * foot}},
+               0);
+        skarn::srand(seed);
+        fh::add_frames(3, 10);
+        std::vector<size_t> heard;
+        fh::frame_end = [&](fh::trace_line&) { heard.push_back(calls_named("play_delayed_sound_effect").size()); };
+        fh::fly();
+        size_t once = seed == speaks ? 1 : 0;
+        EXPECT_EQ(heard, std::vector<size_t>(3, once)) << seed;
+        EXPECT_EQ(calls_named("play_delayed_sound_effect"), std::vector<std::string>(once, "204 400 0 0")) << seed;
+        EXPECT_TRUE(calls_named("play_random_radio_sample").empty()) << seed;
+    }
+}
+
 TEST_F(flight_route, a_carrier_take_off_flight_starts_with_the_radio_call)
 {
     player({{waypoint_carrier_takeoff, sea_x, sea_y, 65 * foot}, {waypoint_turning, sea_x, sea_y + 0x100000, 5000 * foot}},
