@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
@@ -231,7 +232,13 @@ int32_t get_current_callsign_sound_effect(int32_t flag)
     return 164 + current_callsign + (flag ? 0 : 104);
 }
 
-void play_delayed_sound_effect(int32_t, int32_t, int32_t, int32_t) { note_call("play_delayed_sound_effect"); }
+// Notes its sample, delay and the two further arguments, until the sound queue plays them.
+void play_delayed_sound_effect(int32_t sample, int32_t delay, int32_t a, int32_t b)
+{
+    char values[48];
+    std::snprintf(values, sizeof values, "%d %d %d %d", sample, delay, a, b);
+    note_call("play_delayed_sound_effect", values);
+}
 
 void initialise_sound_queue() { note_call("initialise_sound_queue"); }
 void reset_all_sounds() { note_call("reset_all_sounds"); }

@@ -52,17 +52,7 @@ TEST_F(flight, zero_time_frames_then_the_clock_counts_each_frame_s_ticks_and_the
     EXPECT_EQ(game_thread_active, 0);
 }
 
-// The entries of the call log named so, in order, with their details.
-static std::vector<std::string> calls_named(const std::string& name)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < call_log_count(); i++) {
-        std::string e = call_log_entry(i);
-        if (e == name || e.rfind(name + " ", 0) == 0)
-            out.push_back(e.size() > name.size() ? e.substr(name.size() + 1) : "");
-    }
-    return out;
-}
+using fh::calls_named;
 
 static void start_frames() { fh::add_frames(3, 10); }
 

@@ -135,6 +135,18 @@ inline void model_calls_since(int64_t first, trace_line& line)
     }
 }
 
+// The entries of the call log named so, in order, with their details.
+inline std::vector<std::string> calls_named(const std::string& name)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < skarn::call_log_count(); i++) {
+        std::string e = skarn::call_log_entry(i);
+        if (e == name || e.rfind(name + " ", 0) == 0)
+            out.push_back(e.size() > name.size() ? e.substr(name.size() + 1) : "");
+    }
+    return out;
+}
+
 // Resets the script and the trace for another flight in the same test.
 inline void restart()
 {
