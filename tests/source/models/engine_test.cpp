@@ -12,10 +12,12 @@
 #include "source/avionics/views.h"
 #include "source/controls.h"
 #include "source/avionics/cockpit.h"
+#include "source/drone/morvctrl.h"
 #include "source/menus/maps/map.h"
+#include "source/models/contact.h"
 #include "source/models/fuel.h"
 #include "source/sound/speech.h"
-#include "tests/source/models/model_fixture.h"
+#include "tests/source/models/full_fixture.h"
 #include "tools/datagen/features.h"
 
 using namespace skarn;
@@ -331,45 +333,52 @@ TEST_F(engines, dual_throttles_run_each_engine_from_its_own_lever)
 
 // ---- A cold start and run-up flown through the controls, keyboard only ---------------------------
 //
-// Driven directly: each frame the held keys' tick counts grow as the timer does it (5 ticks a
-// 0.05 s frame), then the control step, the flight model's driver, the lever passed on as the
-// throttle command and ten engine sub-steps, then the weight update's fuel total.
+// Driven as the frame loop does it: each frame the held keys' tick counts grow as the timer does
+// it (5 ticks a 0.05 s frame), then the control step and the flight model's driver, which runs the
+// engines and feeds the tanks in its ten sub-steps; the game clock moves 10 ticks a frame.
 
 namespace {
 
-struct run_up : test_support::flight_model_fixture {
-    static constexpr int32_t sector = 1 << 22;
-    static constexpr int32_t runway_x = datagen::island_runway.sx * sector + static_cast<int32_t>(7.75 * (1 << 18));
-    static constexpr int32_t runway_y = datagen::island_runway.sy * sector + 8 * (1 << 18);
+// On the fixture runway, 800 ft in from its south end, the take-off run ahead.
+struct run_up : test_support::full_model_fixture {
+    static constexpr int32_t key_equals = 0x0D, key_down = 0x50;
     double integral = 0.0;          // of the fuel flow, lb
+    double last_flow = 0.0;         // both engines' flow at the end of the last frame, lb/s
     int32_t frames = 0;
 
     void TearDown() override
     {
-        windows_key_int(0x0D | 0x80);
-        db_16bit.key_held[0x0D] = 0;
+        for (int32_t key : {key_equals, key_down}) {
+            windows_key_int(key | 0x80);
+            db_16bit.key_held[key] = 0;
+        }
     }
-    void hold_equals(bool down)
+    static void hold(int32_t key, bool down)
     {
-        windows_key_int(down ? 0x0D : 0x0D | 0x80);
+        windows_key_int(down ? key : key | 0x80);
         event_record e;
         while (get_event(&e)) {
         }
     }
+    static double flow()
+    {
+        return model.engine.engines[0].fuel_rate + model.engine.engines[1].fuel_rate;
+    }
     void frame()
     {
-        if (check_key(0x0D))
-            db_16bit.key_held[0x0D] += 5;
+        for (int32_t key : {key_equals, key_down})
+            if (check_key(key))
+                db_16bit.key_held[key] += 5;
         update_controls();
         update_flight_model();
-        model.controls.throttle_command_1 = model.controls.throttle_lever_1;
-        for (int32_t i = 0; i < 10; i++) {
-            process_engine_model(&model.engine, &model.aero, &model.controls, frame_time / 10);
-            for (const engine_record& e : model.engine.engines)
-                integral += e.fuel_rate * frame_time / 10;
-            game_clock_time++;
-        }
-        model.mass.fuel_weight = get_all_Skarn_fuel();
+        game_clock_time += 10;
+        // The tanks pay each sub-step's flow x dt, and only the frame's last flow shows. For a flow
+        // linear within the frame the ten sub-steps sum to the trapezoid over the frame plus half
+        // a sub-step's worth of the frame's change; the spool's curve leaves about 1e-6 lb a frame
+        // while it accelerates.
+        double f = flow();
+        integral += (last_flow + f) * 0.5 * frame_time + (f - last_flow) * 0.5 * frame_time / 10;
+        last_flow = f;
         if (++frames % 100 == 0)
             trace();
     }
@@ -380,8 +389,10 @@ struct run_up : test_support::flight_model_fixture {
     }
     static void trace()
     {
-        std::printf("t %6.1f s lever %.3f APU %d tanks L%d R%d", game_clock_time / 200.0, model.controls.throttle_lever_1,
-                    model.engine.apu_running, active_left_engine_tank + 1, active_right_engine_tank + 1);
+        std::printf("t %6.1f s lever %.3f APU %d ias %5.1f kt alt %6.1f ft ground %d tanks L%d R%d",
+                    game_clock_time / 200.0, model.controls.throttle_lever_1, model.engine.apu_running,
+                    model.aero.indicated_airspeed / test_support::knot, model.aero.altitude, model.ground.on_ground,
+                    active_left_engine_tank + 1, active_right_engine_tank + 1);
         for (const engine_record& e : model.engine.engines)
             std::printf(" | spool %.4f thrust %7.1f reheat %.3f flow %.4f lb/s %6.1f K", e.spool, e.thrust, e.reheat,
                         e.fuel_rate, e.temperature);
@@ -398,13 +409,15 @@ TEST_F(run_up, a_cold_start_on_the_runway_spools_both_engines_to_military_and_re
     view_mode = 0;
     view_moves = 0;
     control_input_type = 1;
+    infinite_fuel = 0;
+    engine_thrust_fixed = 0;
     initialise_controls();
     int32_t ground = get_terrain_elevation(runway_x, runway_y);
     start(ground / static_cast<double>(test_support::foot), runway_x, runway_y);
     ASSERT_EQ(model.ground.on_ground, 1);
     ASSERT_EQ(model.engine.engines[0].running | model.engine.engines[1].running, 0);
     double fuel_at_start = get_all_Skarn_fuel();
-    model.mass.fuel_weight = fuel_at_start;
+    wheelbrake_state = 1;
 
     // Shift+Alt+Backspace: the quick start through the start switches.
     register_flight_model_keys();
@@ -416,29 +429,51 @@ TEST_F(run_up, a_cold_start_on_the_runway_spools_both_engines_to_military_and_re
     EXPECT_NEAR(model.engine.engines[0].spool, 0.6, 0.01);
 
     // '=' held: the lever stops at 0.74; released it clicks into 0.76.
-    hold_equals(true);
+    hold(key_equals, true);
     frames_for(4.0);
     EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 0.74);
     EXPECT_EQ(ifei_crank_l_eng_switch_pos & ifei_crank_r_eng_switch_pos, 1);
-    hold_equals(false);
+    hold(key_equals, false);
     frames_for(30.0);
     EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 0.76);
+    // Military thrust from the table at the aircraft's Mach number and height (the brakes hold
+    // it at rest; the runway's 7.5 ft give 14,137.4 lb, not the sea level's 14,140).
+    double military = engine_table_thrust(1, model.aero.mach, model.aero.altitude);
     for (const engine_record& e : model.engine.engines) {
         EXPECT_GT(e.spool, 0.98);
         EXPECT_NEAR(e.reheat, 0.0, 1e-9);
-        EXPECT_NEAR(e.thrust, 14140.0, 1e-6);
+        EXPECT_NEAR(e.thrust, military, 1e-6);
         EXPECT_GT(e.temperature, 1075.0);
     }
 
-    // Pressed again: through the detent into reheat.
-    hold_equals(true);
+    // Pressed again: through the detent into reheat; brakes off for the take-off run.
+    wheelbrake_state = 0;
+    hold(key_equals, true);
     frames_for(3.0);
-    hold_equals(false);
-    frames_for(32.0);
+    hold(key_equals, false);
+    // The down arrow held from 150 kt: it rotates and lifts off, then the stick is let go.
+    int32_t n = 0;
+    while (n++ < 2000 && model.aero.indicated_airspeed < 150 * test_support::knot)
+        frame();
+    ASSERT_EQ(model.ground.on_ground, 1);
+    int32_t take_offs = skarn_take_offs;
+    hold(key_down, true);
+    for (n = 0; n < 2000 && model.ground.on_ground; n++)
+        frame();
+    ASSERT_EQ(model.ground.on_ground, 0);
+    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    hold(key_down, false);
+    double lift_off_height = model.aero.altitude;
+    frames_for(5.0);
+    EXPECT_GT(model.aero.altitude, lift_off_height + 50.0);
+    EXPECT_GT(model_rate_of_climb, 0);
+    while (game_clock_time < 1000 + 200 * 74)
+        frame();
     EXPECT_DOUBLE_EQ(model.controls.throttle_lever_1, 1.0);
+    double full_reheat = engine_table_thrust(2, model.aero.mach, model.aero.altitude);
     for (const engine_record& e : model.engine.engines) {
         EXPECT_NEAR(e.reheat, 1.0, 1e-6);
-        EXPECT_NEAR(e.thrust, 22000.0, 1.0);
+        EXPECT_NEAR(e.thrust, full_reheat, 1.0);
         EXPECT_GT(e.fuel_rate, 5.0);
     }
     // The APU stopped 12,000 ticks after the second engine lit.
@@ -446,7 +481,7 @@ TEST_F(run_up, a_cold_start_on_the_runway_spools_both_engines_to_military_and_re
     EXPECT_EQ(ifei_apu_switch_pos, 1);
     EXPECT_EQ(active_left_engine_tank + 1, 5);
     EXPECT_EQ(active_right_engine_tank + 1, 6);
-    EXPECT_NEAR(fuel_at_start - get_all_Skarn_fuel(), integral, integral * 1e-9);
+    EXPECT_NEAR(fuel_at_start - get_all_Skarn_fuel(), integral, integral * 1e-4);
     EXPECT_GT(integral, 100.0);
 }
 

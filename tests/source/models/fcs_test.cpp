@@ -10,6 +10,7 @@
 #include "source/drone/morvctrl.h"
 #include "source/drone/steam.h"
 #include "source/models/aero.h"
+#include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
 #include "tests/source/models/full_fixture.h"
 
@@ -41,7 +42,12 @@ struct control_system : test_support::full_model_fixture {
 
 TEST_F(control_system, the_pitch_rate_limit_follows_the_g_limit_and_fades_above_7_3_g)
 {
-    // Lift ratio at its floor: W / (q S) below 0.188.
+    // Lift ratio at its floor: W / (q S) below 0.188, the tanks near dry (500 lb left).
+    for (fuel_tank_record& t : model.fuel.tanks)
+        t.tank_contents = 0.0;
+    model.fuel.tanks[0].tank_contents = 500.0;
+    update_model_weight(&model.mass);
+    ASSERT_NEAR(model.mass.fuel_weight, 500.0, 1e-9);
     at(500.0, 0.003);
     ASSERT_LT(weight() / (model.aero.q_bar_u * 500.0), 0.188);
     aircraft_g_limit = 9.0;

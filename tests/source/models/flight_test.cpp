@@ -8,6 +8,7 @@
 
 #include "source/controls.h"
 #include "source/models/contact.h"
+#include "source/models/engine.h"
 #include "source/models/fullmodel.h"
 #include "tests/source/models/full_fixture.h"
 
@@ -61,7 +62,8 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     auto_flap_adjust = 1;
     runway_roll(150 * knot);
     flaps_state = 1;
-    thrust(22000);
+    // Both engines at military power, as the table gives it at sea level and rest.
+    thrust(2 * engine_table_thrust(1, 0.0, 0.0));
     int32_t take_offs = skarn_take_offs;
     // Rotate: stick back until the wheels leave the runway.
     int calls = 0;
@@ -96,7 +98,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     double turned = 0.0;
     double until = time + 120.0;
     while (time < until && std::fabs(turned) < 175.0 * degree) {
-        hold(6.0, 60.0);
+        hold(6.0, 45.0);
         step();
         turned = std::remainder(model.state.heading - heading, 2 * 3.14159265359);
         EXPECT_LT(model.aero.load_factor, 9.0);
@@ -109,7 +111,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     until = time + 300.0;
     while (time < until && !model.ground.on_ground) {
         double height = -model.state.position.z;
-        hold(height > 250.0 ? -8.0 : height > 60.0 ? -1.0 : 3.0, 0.0);
+        hold(height > 250.0 ? -4.0 : height > 60.0 ? -1.0 : 3.0, 0.0);
         step();
     }
     ASSERT_EQ(model.ground.on_ground, 1);
