@@ -11,6 +11,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/terrain.h"
 #include "library/maths/random.h"
+#include "library/system/keyboard.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
@@ -270,15 +271,17 @@ TEST_F(reduced_flight, turns_dives_and_ends_on_the_sea_with_the_3d_instance_alon
     fh::add_action([] { model.controls.throttle_lever_1 = 0.1; });
     frames(20);
     const size_t level_end = 3 + 20;
-    fh::add_action([] { model_heading_input = -0x7FFFFFFF; });      // yaws right at pi/4 rad/s
+    // The stick and pedals go through the control input: a held key keeps its axis where it is.
+    constexpr int32_t scan_x = 0x2D, scan_up = 0x48, released = 0x80;
+    fh::add_action([] { key_heading = -0x7FFFFFFF; windows_key_int(scan_x); });    // yaws right at pi/4 rad/s
     frames(20);
-    fh::add_action([] { model_heading_input = 0; });
+    fh::add_action([] { windows_key_int(scan_x | released); key_heading = 0; });
     frames(2);
     const size_t turn_end = level_end + 20 + 2;
-    fh::add_action([] { model_pitch_input = -static_cast<int32_t>(0x7FFFFFFF * std::sqrt(0.5)); });    // pi/4 rad/s down
-    frames(10);
-    fh::add_action([] { model_pitch_input = 0; });
-    frames(2);
+    fh::add_action([] { key_pitch = -0x7FFFFFFF; windows_key_int(scan_up); });    // full stick forward: pi/2 rad/s down
+    frames(5);
+    fh::add_action([] { windows_key_int(scan_up | released); key_pitch = 0; });
+    frames(7);
     const size_t dive_start = turn_end + 12;
     frames(200);                // 283 ft/s down from some 4,900 ft: the sea in about 17 s
     fh::fly();
@@ -315,7 +318,7 @@ TEST_F(reduced_flight, turns_dives_and_ends_on_the_sea_with_the_3d_instance_alon
     EXPECT_NEAR(east.altitude, 5000.0 * foot, 1.0);
     EXPECT_EQ(east.airspeed, level.airspeed);
 
-    // The push over: 45 degrees down in a second, the heading kept.
+    // The push over: 45 degrees down in half a second, the heading kept.
     const sample& pushed = trace[dive_start - 1];
     EXPECT_NEAR(pushed.pitch / 11930465.0, -45.0, 0.5);
     EXPECT_NEAR(pushed.heading / 11930465.0, 90.0, 0.5);
