@@ -14,6 +14,7 @@
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/calllog.h"
+#include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
@@ -63,12 +64,18 @@ struct placement : testing::Test {
         formations[1] = &diamond;
     }
 
-    drone_record* drone_with_route(int32_t task_type, int32_t cls, std::initializer_list<test_support::route_point> route)
+    drone_record* drone_with_route(int32_t task_type, int32_t cls, int32_t shape,
+                                   std::initializer_list<test_support::route_point> route)
     {
-        drone_record* d = make_drone(make_task(1, task_type));
+        drone_record* d = make_drone(make_task(1, task_type), shape);
         d->drone_class = cls;
         add_route(d, route);
         return d;
+    }
+
+    drone_record* drone_with_route(int32_t task_type, int32_t cls, std::initializer_list<test_support::route_point> route)
+    {
+        return drone_with_route(task_type, cls, 0, route);
     }
 
     // A leader of formation 1 with three members of the class.
@@ -145,14 +152,18 @@ TEST_F(placement, aircraft_are_raised_to_the_terrain_and_others_stand_on_it)
     int32_t x = top.x << terrain_post_shift, y = top.y << terrain_post_shift;
     int32_t ground = get_terrain_elevation(x, y);
     ASSERT_GT(ground, 1000 * 256);
+    // The wheels stand on the ground: the origin is the vertical offset (negative) above it.
+    initialise_drone_headers();
+    int32_t lift = -get_drone_vertical_offset(34);
+    ASSERT_GT(lift, 0);
     struct {
         int32_t cls, z, expected;
     } cases[] = {
-        {2, 0, ground}, {1, ground + 9000, ground + 9000}, {3, ground + 9000, ground}, {7, 0, ground},
+        {2, 0, ground + lift}, {1, ground + 9000, ground + 9000 + lift}, {3, ground + 9000, ground}, {7, 0, ground},
     };
     std::vector<drone_record*> drones;
     for (const auto& c : cases)
-        drones.push_back(drone_with_route(1, c.cls, {{1, x, y, c.z, 500}, {2, x + 100000, y, c.z, 500}}));
+        drones.push_back(drone_with_route(1, c.cls, 34, {{1, x, y, c.z, 500}, {2, x + 100000, y, c.z, 500}}));
     initialise_drones();
     for (size_t i = 0; i < drones.size(); i++)
         EXPECT_EQ(drones[i]->position.z, cases[i].expected) << "class " << cases[i].cls;
