@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/window.h"
 #include "source/initpref.h"
+#include "source/drone/dheader.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/frontend.h"
 #include "source/menus/logs/pilotlog.h"
@@ -108,6 +109,7 @@ void application_main()
     initialise_top_ten();
     setup_menus();
     initialise_missions(current_log, 0);
+    initialise_drone_headers();
 
     set_display_screen_active();
     push_screen(main_screen);

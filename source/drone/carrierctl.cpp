@@ -21,4 +21,11 @@ void set_nearest_carrier(const nearest_carrier& c) { carrier = c; }
 
 void initialise_carrier_controller_data() { note_call("initialise_carrier_controller_data"); }
 
+void initialise_aircraft_carrier(drone_record*) { note_call("initialise_aircraft_carrier"); }
+void initialise_aircraft_carrier_controlled_aircraft(drone_record*)
+{
+    note_call("initialise_aircraft_carrier_controlled_aircraft");
+}
+void do_carrier_control(drone_record*) { note_call("do_carrier_control"); }
+
 } // namespace skarn

@@ -20,4 +20,11 @@ void set_nearest_carrier(const nearest_carrier& carrier);
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void initialise_carrier_controller_data();
 
+struct drone_record;
+// The carrier's start, the start of an aircraft parked on its deck and its step; each notes its
+// call until the carrier runs.
+void initialise_aircraft_carrier(drone_record* carrier);
+void initialise_aircraft_carrier_controlled_aircraft(drone_record* aircraft);
+void do_carrier_control(drone_record* carrier);
+
 } // namespace skarn

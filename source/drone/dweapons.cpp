@@ -35,4 +35,11 @@ void initialise_drone_specific_weapons(drone_record*) {}
 void reinitialise_wingmen_drones() { note_call("reinitialise_wingmen_drones"); }
 void init_laser_bomb_data() { note_call("init_laser_bomb_data"); }
 
+void kill_drone(drone_record* drone)
+{
+    note_call("kill_drone");
+    drone->dead = 1;
+    drone->object.flags |= instance_destroyed;
+}
+
 } // namespace skarn

@@ -16,4 +16,8 @@ void initialise_drone_specific_weapons(drone_record* drone);
 void reinitialise_wingmen_drones();
 void init_laser_bomb_data();
 
+// Marks the drone dead and its 3D object destroyed (the wreckage and notices come with the
+// drone weapons).
+void kill_drone(drone_record* drone);
+
 } // namespace skarn

@@ -16,7 +16,13 @@ struct formation_record {
 };
 
 constexpr int32_t formation_numbers = 166;     // 0 (a single drone) to 165
-// By formation number; none where there is no row (the table comes with the formations).
+constexpr int32_t carrier_formation = 164;     // the aircraft carrier alone
+// By formation number; 0 has no record.
 extern const formation_record* formations[formation_numbers];
+
+// The names by formation number, 0 "NULL!!!": a description padded to 26 columns, then its side
+// tag in braces and theatre tag in brackets.
+constexpr int32_t formation_name_size = 96;
+extern const char* const* const formation_name;
 
 } // namespace skarn

@@ -2,6 +2,7 @@
 #include "source/menus/gameflow.h"
 
 #include "source/calllog.h"
+#include "source/drone/dheader.h"
 
 #include "library/config/prefs.h"
 
@@ -39,7 +40,15 @@ void deinitialise_command_mission_pointers()
     current_command_single_user_mission = nullptr;
 }
 
-void set_game_flow(int32_t flow) { game_flow = flow; }
+void set_game_flow(int32_t flow)
+{
+    // The duel missions of flow 8 have a drone-header set of their own.
+    if (flow == 8 && game_flow != 8)
+        initialise_drones_for_calder();
+    else if (flow != 8 && game_flow == 8)
+        initialise_drones_for_morv();
+    game_flow = flow;
+}
 
 int32_t get_game_flow() { return game_flow; }
 

@@ -48,4 +48,21 @@ void find_laser_objects() { note_call("find_laser_objects"); }
 void init_recon_data() { note_call("init_recon_data"); }
 void init_mine_waypoints() { note_call("init_mine_waypoints"); }
 
+const char* const weapon_names[weapon_name_count] = {
+    "Unarmed", "Chain Gun", "AGM-114A", "AGM-114B", "HydraM255", "HydraM261", "Stinger", "Flare", "Chaff",
+    "R60 AAM", "UPK23/250", "KMGU", "FAB500", "FAB250", "OFAB250", "FAE500", "S8", "S5", "9M114",
+    "TurretGun", "!!Erf!!", "GUN", "GEPOD", "AIM-9M", "AMRAAM", "M151 HE", "M247 AT", "AGM-65E", "AGM-65F",
+    "CBU-15", "MK-82", "MK82 RET", "GBU-12", "MK-83", "MK83 RET", "GBU-16", "MK-83J", "MK-84", "GBU-10",
+    "MK-84J", "CBU-87B", "CBU-89B", "AGM-88A", "!!Erf!!", "HP", "SLAM", "AGM-154A", "AGM-154B", "!!Erf!!",
+    "CBU-97B", "CBU-97B2", "PG7 rocket", "!!Erf!!", "DSHK Machine gun", "AK47", "Mortar", "M47 Dragon",
+    "!!Erf!!", "Tank Gun", "MLRS", "!!Erf!!", "AAA", "SAM-Radar", "SSM", "!!Erf!!", "Artillery", "Bomb",
+    "L.G.Bomb", "Cannon", "AntiTank", "ZSU23-AAA", "M163-AAA", "SA9-SAM", "SA6-SAM", "M48-SAM", "Patriot",
+    "Rapier", "SA8-SAM", "SA13-SAM", "D30 Shell", "Sparrow AAM", "R27 AAM", "R73 AAM", "R60 AAM",
+    "155mm Howitzer", "MiniGun", "Styx SSM", "Standard SAM", "Harpoon SSM", "SA7-SAM", "!!Erf!!", "!!Erf!!",
+    "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
+    "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
+    "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
+    "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
+};
+
 } // namespace skarn

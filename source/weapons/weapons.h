@@ -73,4 +73,8 @@ void find_laser_objects();
 void init_recon_data();
 void init_mine_waypoints();
 
+// The names of the weapon types 0-125, by number; types without a name read "!!Erf!!".
+constexpr int32_t weapon_name_count = 126;
+extern const char* const weapon_names[weapon_name_count];
+
 } // namespace skarn

@@ -589,6 +589,10 @@ std::map<int32_t, shape> engine_shapes()
     add_drone_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
+    for (size_t i = 0; i < std::size(drone_type_shapes); i++)
+        if (!shapes.count(drone_type_shapes[i]))
+            shapes[drone_type_shapes[i]] =
+                named(box_like(60, 120, 40, static_cast<uint8_t>(i % 6)), "Drone", "Drone type");
     return shapes;
 }
 

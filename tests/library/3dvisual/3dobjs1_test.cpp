@@ -151,7 +151,7 @@ TEST_F(shape_library, has_every_shape_the_engine_names)
 TEST_F(shape_library, empty_and_unknown_numbers_give_none_or_the_fatal_text)
 {
     initialise_3d_objects();
-    for (int32_t s : {0, 3, -1, datagen::shape_slots, 70000}) {
+    for (int32_t s : {0, 1999, -1, datagen::shape_slots, 70000}) {
         EXPECT_EQ(find_3d_object_header(s), nullptr) << s;
         EXPECT_EXIT(get_3d_object_header(s), testing::ExitedWithCode(255),
                     "No 3D object " + std::to_string(s) + " in the shape library");

@@ -113,9 +113,9 @@ TEST_F(shadow_scene, ends_a_level_of_detail_chain_without_its_end_mark)
                         header_word(pad, header_lod_distance), header_word(pad, header_lod_shape)};
     struct { const char* chain; int32_t box_next; int32_t pad_distance, pad_next; size_t draws; } cases[] = {
         {"the box's next is itself", datagen::one_colour_box_shape, saved[2], saved[3], 6},
-        {"the box's next is an empty slot", 100, saved[2], saved[3], 6},
+        {"the box's next is an empty slot", 1999, saved[2], saved[3], 6},
         {"the grid pad ends the chain: the box casts", datagen::grid_pad_shape, -1, 0, 6},
-        {"the grid pad goes on to an empty slot: it casts none", datagen::grid_pad_shape, 5, 100, 0},
+        {"the grid pad goes on to an empty slot: it casts none", datagen::grid_pad_shape, 5, 1999, 0},
     };
     for (auto c : cases) {
         set_header_word(box, header_lod_distance, 5);

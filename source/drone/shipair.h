@@ -1,0 +1,13 @@
+// source/drone/shipair.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+struct drone_record;
+
+// Aircraft carried by ships as sub-objects. No ship takes aircraft yet: registering fails (0).
+int32_t register_carrier_aircraft(drone_record* drone);
+void drone_take_off_from_carrier(drone_record* drone);
+
+} // namespace skarn
