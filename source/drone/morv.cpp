@@ -4,8 +4,11 @@
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/mobile.h"
 #include "source/drone/drone.h"
+#include "source/drone/morvctrl.h"
+#include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/models/model.h"
+#include "source/qlnet/qlnet.h"
 #include "source/weapons/weapons.h"
 #include "source/calllog.h"
 
@@ -18,6 +21,18 @@ static int32_t morv_built;
 void setup_morv_drone()
 {
     note_call("setup_morv_drone");
+    // The first task is the player's; its first drone is the player's aircraft, which starts where
+    // the drones' set-up placed it on its route. Its own 3D object stays as the mission made it
+    // until the aircraft is built into it; the flight model flies the object below.
+    speedbrake_state = takeoff_control_surface_state = wheelbrake_state = arrestor_hook_state = flaps_state = 0;
+    set_user_task(get_first_task());
+    drone_record* player = nullptr;
+    if (qlnet_game == 0 || qlnet_game == 5 || qlnet_game == 6)
+        player = get_user_task() ? get_user_task()->first_drone : nullptr;
+    if (player) {
+        user_drone = player;
+        morv_viewpoint = player->position;
+    }
     if (morv_built) {
         remove_mobile_object(&morv_object);
         destruct_3d_object(&morv_object);

@@ -52,6 +52,7 @@ struct flight_route : testing::Test {
     // The player's task of one drone flying the route, made the user task.
     drone_record* player(const std::vector<ts::route_point>& route, int32_t z)
     {
+        destroy_all_tasks();    // the mission before, if any: each case flies a mission of its own
         task_record* task = ts::make_task(1, 6);
         drone_record* drone = ts::make_drone(task, 0, route[0].x, route[0].y, z);
         for (const ts::route_point& p : route)
@@ -73,7 +74,6 @@ TEST_F(flight_route, starts_at_the_first_waypoint_heading_for_the_second_or_nort
         {"north-east", {{waypoint_departure, 0x2000000, 0x2000000, 100 * foot}, {waypoint_turning, 0x2100000, 0x2100000, 0}}, 0x20000000u, 1},
         {"south-west, three waypoints", {{waypoint_departure, 0x2000000, 0x2000000, 5000 * foot}, {waypoint_turning, 0x1F00000, 0x1F00000, 0}, {waypoint_landing, 0x2000000, 0x3000000, 0}}, 0xA0000000u, 1},
         {"west", {{waypoint_departure, 0x2000000, 0x2000000, 0}, {waypoint_turning, 0x1000000, 0x2000000, 0}}, 0xC0000000u, 1},
-        {"one waypoint", {{waypoint_departure, 0x2345678, 0x1234567, 2500 * foot}}, 0u, 0},
     };
     for (auto& c : cases) {
         fh::restart();
@@ -95,6 +95,20 @@ TEST_F(flight_route, starts_at_the_first_waypoint_heading_for_the_second_or_nort
         EXPECT_EQ(current_waypoint, expected) << c.what;
         EXPECT_EQ(get_current_drone(), drone) << c.what;
     }
+}
+
+// A route of one waypoint cannot be flown (the drones' set-up stops the program on it), but the
+// start's own reader heads north on it.
+TEST_F(flight_route, a_route_of_one_waypoint_starts_heading_north_on_it)
+{
+    drone_record* drone = player({{waypoint_departure, 0x2345678, 0x1234567, 2500 * foot}}, 2500 * foot);
+    start_heading = 0x12345678u;
+    do_dataxchg();
+    EXPECT_EQ(start_x, 0x2345678);
+    EXPECT_EQ(start_y, 0x1234567);
+    EXPECT_EQ(start_z, 2500 * foot);
+    EXPECT_EQ(start_heading, 0u);
+    EXPECT_EQ(current_waypoint, drone->first_waypoint);
 }
 
 TEST_F(flight_route, without_a_user_task_the_start_is_left_and_no_waypoint_is_current)
@@ -128,6 +142,8 @@ TEST_F(flight_route, a_target_waypoint_on_the_fixture_runway_makes_a_runway_dest
         fh::restart();
         drone_record* drone = player(c.route, c.route[0].z);
         EXPECT_EQ(is_a_runway_destruction_mission(drone->first_waypoint), c.runway_mission) << c.what;
+        if (c.route.size() < 2)
+            continue;           // a route the drones' set-up refuses is not flown
         runway_destroyed = 7;
         fh::add_frames(1, 10);
         fh::fly();

@@ -345,7 +345,10 @@ TEST_F(flight_thread, starts_on_the_route_s_first_waypoint_facing_the_second)
     static task_record task;
     task.first_drone = &player;
     player.first_waypoint = &first;
+    player.current_waypoint = &first;
+    player.task = &task;
     user_drone = &player;
+    set_first_task(&task);      // the first task is the player's
     set_user_task(&task);
     fh::fly();
     EXPECT_EQ(start_x, 0x100000);
