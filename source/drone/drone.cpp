@@ -12,7 +12,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/views.h"
 #include "source/drone/aircombat.h"
-#include "source/drone/carrier.h"
+#include "source/drone/carrier_deck.h"
 #include "source/drone/dheader.h"
 #include "source/drone/dweapons.h"
 #include "source/drone/formation.h"
