@@ -1,5 +1,6 @@
 // source/drone/carrier_deck.h
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "library/3dvisual/clip3d.h"
@@ -118,7 +119,57 @@ extern carrier_table_entry carrier_mission_carrier_data[1];
 // The player's own deck slot; the deck control unit keeps it in step with the flight model.
 extern carrier_object_slot user_drone_carrier_data;
 
+enum carrier_object_kind : int32_t {
+    carrier_kind_none, carrier_kind_aircraft, carrier_kind_crew, carrier_kind_tractor,
+    carrier_kind_carrier
+};
+// The deck kind of a 3D object number.
+int32_t get_carrier_object_kind(int32_t object);
+
 drone_record* get_carrier_drone();
+
+// The mission's deck object list. The appends return 1, or 0 when the list holds 53 nodes.
+int32_t initialise_carrier_object_data(drone_record* drone);
+int32_t create_aircraft_carrier(drone_record* drone);
+void initialise_carrier_mission_data();
+int32_t add_drone_to_carrier_formation(drone_record* carrier, int32_t object, int32_t x, int32_t y,
+                                       int32_t heading, int32_t speed, int32_t state,
+                                       int32_t dependency);
+int32_t add_carrier_mission_data(drone_record* carrier, int32_t x, int32_t y, int32_t heading,
+                                 int32_t speed, int32_t state, int32_t dependency);
+int32_t initialise_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t carrier_id,
+                                               int32_t number);
+int32_t remove_object_from_carrier_data(int32_t number);
+void reorder_carrier_mission_data();
+void destroy_carrier_mission_carrier_data(carrier_mission_object** head);
+void assign_carrier_zones();
+// One line of the carrier section for node number; 0 when there is no such node.
+int32_t get_carrier_mission_data_string(drone_record* carrier, char* text, int32_t number);
+
+// Planner accessors on the planner's current drone, the carrier. Each text takes its buffer's
+// size and holds at most size - 1 characters and the terminator.
+int32_t get_object_initial_x(int32_t number, char* text, size_t size);
+int32_t get_object_initial_y(int32_t number, char* text, size_t size);
+int32_t get_object_initial_speed(int32_t number, char* text, size_t size);
+int32_t get_object_initial_heading(int32_t number, char* text, size_t size);
+int32_t get_object_initial_state(int32_t number);
+int32_t get_object_initial_dependency(int32_t number);
+void set_object_initial_x(int32_t number, int32_t value);
+void set_object_initial_y(int32_t number, int32_t value);
+void set_object_initial_speed(int32_t number, int32_t value);
+void set_object_initial_heading(int32_t number, int32_t value);
+void set_object_initial_state(int32_t number, int32_t value);
+void set_object_initial_dependency(int32_t number, int32_t value);
+const char* get_object_id_string(int32_t number);
+int32_t write_carrier_objects_list(char* text, size_t size);
+int32_t get_available_dependencies(char* text, size_t size, int32_t excluded, int32_t* numbers);
+
+// The flight-start transfer of the list into the deck slots.
+void assign_plane_to_carrier(carrier_mission_object* node, int32_t carrier);
+void assign_bloke_to_carrier(carrier_mission_object* node, int32_t carrier);
+void assign_towing_vehicle_to_carrier(carrier_mission_object* node, int32_t carrier);
+void assign_dependencies();
+void clear_carrier_data();
 
 // Takes an aircraft off the carrier's deck list while a carrier mission is loaded.
 void remove_aircraft_from_carrier_data(drone_record* carrier, drone_record* aircraft);
