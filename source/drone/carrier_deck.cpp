@@ -9,12 +9,28 @@
 #include "source/drone/drone.h"
 #include "source/drone/humans.h"
 #include "source/drone/task.h"
+#include "source/drone/waypoint.h"
 
 namespace skarn {
 
 carrier_deck_record carrier_contents;
 carrier_table_entry carrier_mission_carrier_data[1];
 carrier_object_slot user_drone_carrier_data;
+
+const int32_t deck_outline_polygon_sizes[deck_outline_polygons] = {4, 4, 7, 4, 4, 4, 3, 3, 3, 5};
+const int32_t deck_outline_points[deck_outline_nodes][2] = {
+    {-17280, 75008}, {-13568, 139008}, {13568, 139008}, {17408, 74112},
+    {-31360, 12544}, {-35712, 27648}, {-35712, 51968}, {-17280, 75008},
+    {31872, 54400}, {27008, -95488}, {-18560, -101248}, {-31360, -70784}, {-31360, 12544},
+    {-17280, 75008}, {17408, 74112},
+    {24320, -118016}, {17664, -124160}, {-18560, -101248}, {27008, -95488},
+    {17664, -124160}, {19072, -133888}, {-14208, -135808}, {-18560, -101248},
+    {-18560, -101248}, {-31872, -97152}, {-31872, -94592}, {-31360, -70784},
+    {29824, -90624}, {25504, -90624}, {29824, 53760},
+    {0, 7936}, {3840, -7680}, {-3840, -7680},
+    {0, 1280}, {5632, -3712}, {-5632, -3712},
+    {26752, -31744}, {26752, -52992}, {23168, -52992}, {20352, -39424}, {20352, -31744},
+};
 
 static const char deck_path[] = "\\source\\drone\\carrier_deck";
 
@@ -179,16 +195,19 @@ int32_t add_carrier_mission_data(drone_record* carrier, int32_t x, int32_t y, in
                        carrier_kind_aircraft) ? 1 : 0;
 }
 
+static drone_record* drone_with_id(int32_t id)
+{
+    for (task_record* t = first_planned_task; t; t = t->next)
+        for (drone_record* d = t->first_drone; d; d = d->next)
+            if (d->id_number == id)
+                return d;
+    return nullptr;
+}
+
 int32_t initialise_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t carrier_id,
                                                int32_t number)
 {
-    drone_record* carrier = nullptr;
-    for (task_record* t = first_planned_task; t && !carrier; t = t->next)
-        for (drone_record* d = t->first_drone; d; d = d->next)
-            if (d->id_number == carrier_id) {
-                carrier = d;
-                break;
-            }
+    drone_record* carrier = drone_with_id(carrier_id);
     if (!carrier || carrier_mission_carrier_data[0].carrier != carrier) {
         fatal("Unable to find carrier for this aircraft", __LINE__);
         return 0;
@@ -200,6 +219,48 @@ int32_t initialise_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t 
         return 0;
     n->drone = aircraft;
     return 1;
+}
+
+int32_t update_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t carrier_id)
+{
+    waypoint_record* first = aircraft->first_waypoint;
+    if (first && first->carrier_id != carrier_id && first->carrier_id != 0 &&
+        is_carrier_waypoint_type(first->type))
+        return -1;
+    drone_record* carrier = drone_with_id(carrier_id);
+    if (!carrier || carrier_mission_carrier_data[0].carrier != carrier) {
+        fatal("Can't find carrier for this aircraft", __LINE__);
+        return -1;
+    }
+    for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next)
+        if (n->drone == aircraft)
+            return n->number;
+    carrier_mission_object* n = append_node(&carrier_mission_carrier_data[0], aircraft, 0, 0, 0,
+                                            0, 0, -1, carrier_kind_aircraft);
+    if (!n) {
+        fatal("No room for aircraft on carrier!", __LINE__);
+        return -1;
+    }
+    if (first)
+        first->carrier_node = n->number;
+    return n->number;
+}
+
+void setup_aircraft_carrier_formation(drone_record* carrier, int32_t crew, int32_t tractors)
+{
+    for (int32_t i = 0; i < crew; ++i)
+        add_drone_to_carrier_formation(carrier, i == 1 ? 1307 : 916, 0, 0, 0, 0, 0, -1);
+    for (int32_t i = 0; i < tractors; ++i)
+        add_drone_to_carrier_formation(carrier, 1376, 0, 0, 0, 0, 0, -1);
+}
+
+binary_angle get_old_carrier_heading(const drone_record* drone)
+{
+    if (!drone || drone != carrier_contents.carrier) {
+        fatal("Human drone unable to find parent carrier.", __LINE__);
+        return 0;
+    }
+    return carrier_contents.old_carrier_heading;
 }
 
 void reorder_carrier_mission_data()

@@ -75,6 +75,13 @@ constexpr int deck_outline_nodes = 41;
 constexpr int player_dependency = 31;
 constexpr int max_carrier_objects = 53;
 
+// The deck outline's ten polygons, deck units, in order: bow, port forward, centre, starboard
+// aft, stern, port aft, starboard edge (1-7 the deck surface), aircraft outline, crew outline,
+// island. The deck control installs them into the record's vertex nodes.
+constexpr int deck_outline_polygons = 10;
+extern const int32_t deck_outline_polygon_sizes[deck_outline_polygons];
+extern const int32_t deck_outline_points[deck_outline_nodes][2];
+
 struct carrier_deck_record {
     drone_record* carrier;
     int32_t initialised;
@@ -139,6 +146,12 @@ int32_t add_carrier_mission_data(drone_record* carrier, int32_t x, int32_t y, in
                                  int32_t speed, int32_t state, int32_t dependency);
 int32_t initialise_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t carrier_id,
                                                int32_t number);
+// The planner links an aircraft's first waypoint to the carrier: a node for it, numbered into
+// the waypoint. Returns its node number, or -1 when the waypoint names another carrier.
+int32_t update_aircraft_on_aircraft_carrier(drone_record* aircraft, int32_t carrier_id);
+// The default deck: crew (916, the second 1307), then tractors, all at the deck's origin.
+void setup_aircraft_carrier_formation(drone_record* carrier, int32_t crew, int32_t tractors);
+binary_angle get_old_carrier_heading(const drone_record* drone);
 int32_t remove_object_from_carrier_data(int32_t number);
 void reorder_carrier_mission_data();
 void destroy_carrier_mission_carrier_data(carrier_mission_object** head);

@@ -3,11 +3,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 
 #include "library/debug/debug.h"
 #include "library/maths/matrix.h"
+#include "source/drone/carrier_deck.h"
+#include "source/drone/drone.h"
 #include "source/drone/free_points.h"
+#include "source/drone/humans.h"
 
 namespace skarn {
 
@@ -324,6 +328,68 @@ void render_stationary_zones(exclusion_zone stationary[], exclusion_zone* const 
         setup_zone_polygon(&stationary[0], stationary[0].owner);
         stationary[0].slot_number = 0;
     }
+}
+
+static void follow_slot(carrier_object_slot* s)
+{
+    if (!s->drone)
+        return;
+    for (exclusion_zone* z : {&s->small_zone, &s->route_zone, &s->large_zone}) {
+        z->heading = s->drone->heading;
+        z->x = s->deck_x;
+        z->y = s->deck_y;
+    }
+}
+
+void update_zones(carrier_deck_record* deck)
+{
+    for (carrier_object_slot& s : deck->crew)
+        follow_slot(&s);
+    for (carrier_object_slot& s : deck->tractors)
+        follow_slot(&s);
+    for (carrier_object_slot& s : deck->aircraft)
+        follow_slot(&s);
+}
+
+static int32_t human_action_state(const drone_record* d)
+{
+    const auto* h = d ? static_cast<const human_record*>(d->class_record) : nullptr;
+    return h ? h->action_state : -1;
+}
+
+void process_dynamic_plane_boundary_zone(carrier_deck_record* deck, carrier_object_slot* aircraft)
+{
+    int32_t kind = 1;
+    if (aircraft->state == 3 && aircraft->partner >= 0 && aircraft->partner < deck_crew_slots) {
+        const int32_t action = human_action_state(deck->crew[aircraft->partner].drone);
+        if (action >= 13 && action <= 15)
+            kind = 2;
+    }
+    aircraft->small_zone.kind = aircraft->route_zone.kind = aircraft->large_zone.kind = kind;
+}
+
+void process_bloke_boundary_zone(carrier_object_slot* crew, int32_t plot_status)
+{
+    int32_t kind;
+    switch (crew->state) {
+    case 0: case 16: case 17: case 20: case 24: case 25: case 33: case 36:
+        kind = 1;
+        break;
+    case 34:
+        kind = 2;
+        break;
+    case 15: case 26:
+        if (plot_status != 2)
+            return;
+        kind = 2;
+        break;
+    case 19:
+        kind = human_action_state(crew->drone) == 2 ? 2 : 1;
+        break;
+    default:
+        return;
+    }
+    crew->small_zone.kind = crew->large_zone.kind = kind;
 }
 
 int within_zone_polygon(const exclusion_zone* zone, int32_t x, int32_t y)

@@ -78,6 +78,16 @@ void render_moving_zones(exclusion_zone moving[], exclusion_zone* const small_ta
 void render_stationary_zones(exclusion_zone stationary[], exclusion_zone* const table[],
                              int32_t working_radius[]);
 
+struct carrier_deck_record;
+struct carrier_object_slot;
+// Each occupied slot's drone heading and deck position copied into its three zones.
+void update_zones(carrier_deck_record* deck);
+// The kinds of an aircraft's three zones: moving while a director leads it through the
+// signals 13 to 15, else stationary.
+void process_dynamic_plane_boundary_zone(carrier_deck_record* deck, carrier_object_slot* aircraft);
+// The kinds of a crew member's small and large zones by its crew state.
+void process_bloke_boundary_zone(carrier_object_slot* crew, int32_t plot_status);
+
 int within_zone_polygon(const exclusion_zone* zone, int32_t x, int32_t y);
 int32_t line_polygon_test(const exclusion_zone* zone, int32_t* x1, int32_t* y1, int32_t* x2,
                           int32_t* y2, int32_t* status, int mode);

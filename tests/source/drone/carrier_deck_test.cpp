@@ -9,6 +9,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/humans.h"
 #include "source/drone/task.h"
+#include "source/drone/waypoint.h"
 #include "tests/support/carrier_layout.h"
 #include "tests/support/mission_builder.h"
 
@@ -247,4 +248,36 @@ TEST_F(deck, the_slot_tables_stop_with_their_texts)
         assign_boundary_zone_slot(&carrier_contents.zones, &node.small_zone, nullptr);
     EXPECT_EXIT(assign_plane_to_carrier(&node, 0), testing::ExitedWithCode(255), "Run out of room for exclusion zones!");
     clear_carrier_data();
+}
+
+TEST(deck_outline, holds_41_nodes_in_ten_polygons)
+{
+    int32_t total = 0;
+    for (int32_t n : deck_outline_polygon_sizes)
+        total += n;
+    EXPECT_EQ(total, deck_outline_nodes);
+    EXPECT_EQ(deck_outline_points[0][1], 75008);
+    EXPECT_EQ(deck_outline_points[8][0], 31872);    // the centre polygon's first corner
+    EXPECT_EQ(deck_outline_points[36][0], 26752);   // the island's
+    EXPECT_EQ(deck_outline_points[40][1], -31744);
+}
+
+TEST_F(deck, the_planner_links_an_aircraft_once_and_the_old_heading_belongs_to_the_carrier)
+{
+    test_support::read_deck(carrier, {layout_d[0]});
+    drone_record* aircraft = test_support::make_drone(task, 453);
+    waypoint_record* w = test_support::add_carrier_waypoint(aircraft, waypoint_carrier_takeoff, carrier);
+    EXPECT_EQ(update_aircraft_on_aircraft_carrier(aircraft, carrier->id_number), 1);
+    EXPECT_EQ(w->carrier_node, 1);
+    EXPECT_EQ(update_aircraft_on_aircraft_carrier(aircraft, carrier->id_number), 1);
+    EXPECT_EQ(nodes().size(), 2u);
+    w->carrier_id = 999;
+    EXPECT_EQ(update_aircraft_on_aircraft_carrier(aircraft, carrier->id_number), -1);
+    EXPECT_EXIT(update_aircraft_on_aircraft_carrier(test_support::make_drone(task, 453), 555),
+                testing::ExitedWithCode(255), "Can't find carrier for this aircraft");
+    carrier_contents.carrier = carrier;
+    carrier_contents.old_carrier_heading = 0x40000000;
+    EXPECT_EQ(get_old_carrier_heading(carrier), 0x40000000u);
+    EXPECT_EXIT(get_old_carrier_heading(aircraft), testing::ExitedWithCode(255),
+                "Human drone unable to find parent carrier.");
 }

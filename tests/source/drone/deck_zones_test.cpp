@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "library/maths/trig.h"
+#include "source/drone/carrier_deck.h"
+#include "source/drone/drone.h"
 #include "source/drone/free_points.h"
+#include "source/drone/humans.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/zone_oracle.h"
 
@@ -372,4 +375,50 @@ TEST_F(zones, point_leg_and_nearest_point_tests_agree_with_the_exact_oracle)
     EXPECT_GT(inside_checks, 5000);
     EXPECT_GT(cut_checks, 1000);
     EXPECT_GT(miss_checks, 1000);
+}
+
+TEST_F(zones, crew_and_aircraft_zone_kinds_follow_their_states)
+{
+    static drone_record crew_drone{}, plane_drone{};
+    static human_record human{};
+    crew_drone.class_record = &human;
+    carrier_object_slot& crew = carrier_contents.crew[2];
+    carrier_object_slot& plane = carrier_contents.aircraft[5];
+    crew.drone = &crew_drone;
+    plane.drone = &plane_drone;
+    struct { int32_t state, plot, action, before, want; } cases[] = {
+        {0, 0, 0, 2, 1}, {16, 0, 0, 2, 1}, {36, 0, 0, 2, 1}, {34, 0, 0, 1, 2},
+        {15, 2, 0, 1, 2}, {15, 1, 0, 1, 1}, {26, 0, 0, 2, 2}, {19, 0, 2, 1, 2},
+        {19, 0, 3, 2, 1}, {40, 0, 0, 2, 2}, {3, 0, 0, 1, 1},
+    };
+    for (auto& c : cases) {
+        crew.state = c.state;
+        human.action_state = c.action;
+        crew.small_zone.kind = crew.large_zone.kind = c.before;
+        crew.route_zone.kind = 7;
+        process_bloke_boundary_zone(&crew, c.plot);
+        EXPECT_EQ(crew.small_zone.kind, c.want) << c.state;
+        EXPECT_EQ(crew.large_zone.kind, c.want) << c.state;
+        EXPECT_EQ(crew.route_zone.kind, 7);
+    }
+    struct { int32_t state, partner, action, want; } planes[] = {
+        {3, 2, 13, 2}, {3, 2, 15, 2}, {3, 2, 12, 1}, {3, -1, 13, 1}, {2, 2, 14, 1},
+    };
+    for (auto& c : planes) {
+        plane.state = c.state;
+        plane.partner = c.partner;
+        human.action_state = c.action;
+        process_dynamic_plane_boundary_zone(&carrier_contents, &plane);
+        EXPECT_EQ(plane.small_zone.kind, c.want);
+        EXPECT_EQ(plane.route_zone.kind, c.want);
+        EXPECT_EQ(plane.large_zone.kind, c.want);
+    }
+    plane.drone->heading = 0x12345678;
+    plane.deck_x = 300;
+    plane.deck_y = -400;
+    update_zones(&carrier_contents);
+    EXPECT_EQ(plane.large_zone.heading, 0x12345678u);
+    EXPECT_EQ(plane.small_zone.x, 300);
+    EXPECT_EQ(plane.route_zone.y, -400);
+    crew.drone = plane.drone = nullptr;
 }
