@@ -8,6 +8,8 @@
 
 #include "library/debug/debug.h"
 #include "library/maths/matrix.h"
+#include "source/avionics/cockpit.h"
+#include "source/models/model.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
 #include "source/drone/free_points.h"
@@ -349,6 +351,21 @@ void update_zones(carrier_deck_record* deck)
         follow_slot(&s);
     for (carrier_object_slot& s : deck->aircraft)
         follow_slot(&s);
+}
+
+void update_user_drone_zone(exclusion_zone* zone, const drone_record* carrier)
+{
+    zone->heading = cockpit_display_values.heading - (carrier ? carrier->heading : 0u);
+    zone->x = skarn_carrier_x_offset;
+    zone->y = skarn_carrier_y_offset;
+    zone->kind = model_speed_relative_to_surface > -0.1 && model_speed_relative_to_surface < 0.1 ? 1 : 2;
+}
+
+void render_user_drone_zone(exclusion_zone* out, const exclusion_zone* zone, const drone_record*)
+{
+    destroy_zone(out);
+    copy_zone(zone, out);
+    place_zone(out, out->slot_number);
 }
 
 static int32_t human_action_state(const drone_record* d)

@@ -88,6 +88,14 @@ void process_dynamic_plane_boundary_zone(carrier_deck_record* deck, carrier_obje
 // The kinds of a crew member's small and large zones by its crew state.
 void process_bloke_boundary_zone(carrier_object_slot* crew, int32_t plot_status);
 
+struct drone_record;
+// The player's zone follows the flight model: heading relative to the ship, the deck offsets,
+// and moving unless the aircraft stands still on the deck.
+void update_user_drone_zone(exclusion_zone* zone, const drone_record* carrier);
+// A placed copy of the player's zone (nothing calls it).
+void render_user_drone_zone(exclusion_zone* out, const exclusion_zone* zone,
+                            const drone_record* carrier);
+
 int within_zone_polygon(const exclusion_zone* zone, int32_t x, int32_t y);
 int32_t line_polygon_test(const exclusion_zone* zone, int32_t* x1, int32_t* y1, int32_t* x2,
                           int32_t* y2, int32_t* status, int mode);

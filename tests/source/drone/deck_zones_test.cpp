@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "library/maths/trig.h"
+#include "source/avionics/cockpit.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
 #include "source/drone/free_points.h"
 #include "source/drone/humans.h"
+#include "source/models/model.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/zone_oracle.h"
 
@@ -421,4 +423,23 @@ TEST_F(zones, crew_and_aircraft_zone_kinds_follow_their_states)
     EXPECT_EQ(plane.small_zone.x, 300);
     EXPECT_EQ(plane.route_zone.y, -400);
     crew.drone = plane.drone = nullptr;
+}
+
+TEST_F(zones, the_players_zone_follows_the_flight_model)
+{
+    static drone_record ship{};
+    ship.heading = 0x10000000;
+    cockpit_display_values.heading = 0x30000000;
+    skarn_carrier_x_offset = 1234;
+    skarn_carrier_y_offset = -5678;
+    struct { double speed; int32_t kind; } cases[] = {{0.0, 1}, {0.09, 1}, {-0.09, 1}, {0.1, 2}, {-0.1, 2}, {40.0, 2}};
+    for (auto& c : cases) {
+        model_speed_relative_to_surface = c.speed;
+        update_user_drone_zone(&local[1], &ship);
+        EXPECT_EQ(local[1].kind, c.kind) << c.speed;
+    }
+    EXPECT_EQ(local[1].heading, 0x20000000u);
+    EXPECT_EQ(local[1].x, 1234);
+    EXPECT_EQ(local[1].y, -5678);
+    model_speed_relative_to_surface = 0;
 }
