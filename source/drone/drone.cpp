@@ -12,7 +12,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/views.h"
 #include "source/drone/aircombat.h"
-#include "source/drone/carrier.h"
+#include "source/drone/carrier_deck.h"
 #include "source/drone/dheader.h"
 #include "source/drone/dweapons.h"
 #include "source/drone/formation.h"
@@ -432,10 +432,10 @@ void move_drone(drone_record* from, drone_record* to)
                 listener = to;
         if (d.drone_class == human_class && d.class_record) {
             auto* human = static_cast<human_record*>(d.class_record);
-            if (human->drone == from)
-                human->drone = to;
-            if (human->team_leader == from)
-                human->team_leader = to;
+            if (human->vehicle == from)
+                human->vehicle = to;
+            if (human->leader == from)
+                human->leader = to;
         }
     }
     if (drone_camera_subject == &from->object)
@@ -694,7 +694,7 @@ void set_drone_formation_type(drone_record* drone, int32_t formation)
         drone_record* member = create_simple_drone(drone);
         set_drone_object_number(member, f.members[k].shape);
         if (member->drone_class == human_class && member->class_record)
-            static_cast<human_record*>(member->class_record)->team_leader = drone;
+            static_cast<human_record*>(member->class_record)->leader = drone;
     }
 }
 

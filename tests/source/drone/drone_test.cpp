@@ -10,6 +10,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/views.h"
 #include "source/controls.h"
+#include "source/drone/carrier_deck.h"
 #include "source/gameloop.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
@@ -405,15 +406,19 @@ TEST_F(drones, an_aircraft_destroyed_while_a_carrier_mission_loads_needs_its_car
 {
     drone_record* carrier = make_drone(make_task(1, 23));
     carrier->id_number = 12;
+    initialise_boundary_zone_reference_arrays();
+    create_aircraft_carrier(carrier);
     task_record* task = make_task(1, 1);
     drone_record* aircraft = make_drone(task);
     test_support::add_carrier_waypoint(aircraft, waypoint_carrier_takeoff, carrier);
+    ASSERT_EQ(update_aircraft_on_aircraft_carrier(aircraft, 12), 0);
     drone_record* stray = make_drone(task);
     test_support::add_route(stray, {{waypoint_carrier_takeoff, 0, 0, 0}});
     stray->first_waypoint->carrier_id = 99;
     carrier_loading_flag = 1;
     destroy_drone(aircraft, 1);
     EXPECT_EQ(task->first_drone, stray);
+    EXPECT_EQ(carrier_mission_carrier_data[0].first, nullptr);  // its deck node went with it
     destroy_drone(stray, 0);            // without the carrier flag nothing is looked up
     drone_record* lost = make_drone(task);
     test_support::add_route(lost, {{waypoint_carrier_landing, 0, 0, 0}});

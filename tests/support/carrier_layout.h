@@ -1,0 +1,110 @@
+// tests/support/carrier_layout.h
+// Deck layout D, the carrier section of a mission, and a small reader that sends each line
+// where the mission loader will.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "source/drone/carrier_deck.h"
+#include "source/drone/deck_zones.h"
+#include "source/drone/drone.h"
+#include "library/3dvisual/3dobjs1.h"
+#include "library/debug/debug.h"
+#include "source/drone/task.h"
+#include "tests/support/mission_builder.h"
+
+namespace test_support {
+
+struct deck_line {
+    int32_t object, x, y, heading, speed, state, dependency;
+    bool operator==(const deck_line&) const = default;
+};
+
+// object, x ft, y ft, heading, speed, state, dependency; the carrier itself is not a node.
+inline const std::vector<deck_line> layout_d = {
+    {453, 60, 150, 270, 0, 0, -1}, {453, 60, 110, 270, 0, 0, -1}, {225, 95, -250, 270, 0, 0, -1},
+    {64, -90, -300, 45, 0, 0, 0},  {1376, 70, -150, 0, 0, 7, 2},  {1376, -60, 300, 90, 0, 0, -1},
+};
+
+// The generated library has no deck aircraft 64, crew or tractor shapes yet: they take the
+// set-up shape's form at their own numbers.
+inline void alias_deck_shapes()
+{
+    for (int32_t shape : {64, 916, 1376, 1661})
+        if (shape < skarn::num_3d_objects && !skarn::object_3d_headers[shape])
+            skarn::object_3d_headers[shape] = skarn::object_3d_headers[34];
+}
+
+// A carrier drone of the task with its deck list claimed; the templates are built first, as the
+// loader and the take-off button do.
+inline skarn::drone_record* make_carrier(skarn::task_record* task, int32_t id = 77)
+{
+    skarn::initialise_boundary_zone_reference_arrays();
+    alias_deck_shapes();
+    skarn::drone_record* carrier = make_drone(task);
+    skarn::set_drone_id_number(carrier, id);
+    skarn::create_aircraft_carrier(carrier);
+    return carrier;
+}
+
+// Sends one line as the loader does: aircraft get a node (their drone made and attached here),
+// crew and tractors a formation member; the player's aircraft and object 606 are skipped.
+inline void read_deck_line(skarn::drone_record* carrier, const deck_line& l)
+{
+    using namespace skarn;
+    switch (l.object) {
+    case 64: case 225: case 453: case 990: {
+        add_carrier_mission_data(carrier, l.x, l.y, l.heading, l.speed, l.state, l.dependency);
+        carrier_mission_object* last = carrier_mission_carrier_data[0].first;
+        while (last->next)
+            last = last->next;
+        drone_record* aircraft = make_drone(carrier->task, l.object);
+        initialise_aircraft_on_aircraft_carrier(aircraft, carrier->id_number, last->number);
+        break;
+    }
+    case 916: case 924: case 1307: case 1376:
+        add_drone_to_carrier_formation(carrier, l.object, l.x, l.y, l.heading, l.speed, l.state,
+                                       l.dependency);
+        break;
+    case 606: case 1318:
+        break;
+    default:
+        debug_log_fatal_long("Unsupported drone on carrier", "\\tests\\support\\carrier_layout", __LINE__);
+    }
+}
+
+inline void read_deck(skarn::drone_record* carrier, const std::vector<deck_line>& lines)
+{
+    for (const deck_line& l : lines)
+        read_deck_line(carrier, l);
+}
+
+// The carrier section as the saver writes it.
+inline std::string write_deck(skarn::drone_record* carrier)
+{
+    std::string out = ":Carrier Drone Data\n" + std::to_string(1250) + ",0,0,0,0,0,0\n";
+    char line[128];
+    for (int32_t n = 0; skarn::get_carrier_mission_data_string(carrier, line, n); ++n)
+        out += line;
+    return out;
+}
+
+// Reads the node lines of a written section back.
+inline std::vector<deck_line> parse_deck(const std::string& text)
+{
+    std::vector<deck_line> lines;
+    size_t at = text.find('\n', text.find('\n') + 1) + 1;
+    while (at < text.size()) {
+        deck_line l{};
+        if (std::sscanf(text.c_str() + at, "%d,%d,%d,%d,%d,%d,%d", &l.object, &l.x, &l.y, &l.heading,
+                        &l.speed, &l.state, &l.dependency) != 7)
+            break;
+        lines.push_back(l);
+        at = text.find('\n', at) + 1;
+    }
+    return lines;
+}
+
+} // namespace test_support
