@@ -60,6 +60,9 @@ TEST(drone_flight, places_the_mission_and_runs_each_started_drone_by_its_law)
     fh::set_up(user);
     initialise_drone_headers();
 
+    // The first task is the player's: an aircraft flying north over the land.
+    drone_record* player_aircraft = make_drone(make_task(1, 6), 453);
+    add_route(player_aircraft, {{1, land_x, land_y + 400000, 0, 8000}, {2, land_x, land_y + 1400000, 90000, 8000}});
     drone_record* convoy = make_drone(make_task(1, 1));
     set_drone_formation_type(convoy, 3);
     add_route(convoy, {{1, road_x(2), road_y(7.5), 0, 4000}, {2, road_x(12), road_y(7.5), 0, 4000}});
