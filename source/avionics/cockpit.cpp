@@ -34,6 +34,8 @@ int32_t cool_movie_sequence_stage;
 uint8_t* day_cockpit;
 uint8_t* night_cockpit;
 uint8_t* composite_cockpit;
+int32_t cockpit_bitmap_w, cockpit_bitmap_h;
+screen_record* pilots_panoramic_cockpit;
 
 static int32_t composite_done = 1;
 

@@ -4,6 +4,8 @@
 
 namespace skarn {
 
+struct screen_record;
+
 // The cockpit's resolution row 0-4 (the cockpit pictures and bitmap lists of one display size).
 constexpr int32_t cockpit_modes = 5;
 extern int32_t cockpit_mode;
@@ -77,6 +79,10 @@ extern int32_t cool_movie_sequence_stage;
 extern uint8_t* day_cockpit;
 extern uint8_t* night_cockpit;
 extern uint8_t* composite_cockpit;
+// The pictures' size (0 until the cockpit pictures are loaded) and the panorama screen that
+// receives the mix (none until then).
+extern int32_t cockpit_bitmap_w, cockpit_bitmap_h;
+extern screen_record* pilots_panoramic_cockpit;
 void SetupComposite(uint8_t* day, uint8_t* night, uint8_t* composite, float day_share, int32_t width, int32_t height);
 void NextCompositeScan();
 void FinishComposite();

@@ -1,5 +1,6 @@
 // tools/datagen/colour_tables.h
-// The thirteen time-of-day colour tables of each war zone, in light-table set 0.
+// The thirteen time-of-day colour tables of each war zone, alike in each of the weathers'
+// light-table sets 0 to 2, and the zone's met file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,7 +8,7 @@
 namespace datagen {
 
 constexpr int32_t colour_table_count = 13;
-constexpr int32_t light_table_set = 0;
+constexpr int32_t light_table_sets = 3;
 
 // In the order the game loads them.
 inline constexpr const char* colour_table_names[colour_table_count] = {

@@ -258,7 +258,7 @@ static zone_features bench_features()
     return z;
 }
 
-// The day (GRDCOLD0.BIN) and dusk (GRDCOLS0.BIN) colourings of a war zone's posts by their
+// The day (GRDCOLD<n>.BIN) and dusk (GRDCOLS<n>.BIN) colourings of a war zone's posts by their
 // height, read back from its NVGRDPST.BIN (elevation in feet in each 24-byte post's first word).
 static bool write_colour_maps(const std::string& folder, const std::string& zone)
 {
@@ -280,8 +280,13 @@ static bool write_colour_maps(const std::string& folder, const std::string& zone
             dusk.push_back(static_cast<uint8_t>(e[c]));
         }
     }
-    bool ok = save_file(folder, zone + "/GRDCOLD0.BIN", day);
-    return save_file(folder, zone + "/GRDCOLS0.BIN", dusk) && ok;
+    // The same pair in every colour-map set the weathers name (0 to 5).
+    bool ok = true;
+    for (int32_t set = 0; set <= 5; set++) {
+        ok = save_file(folder, zone + "/GRDCOLD" + std::to_string(set) + ".BIN", day) && ok;
+        ok = save_file(folder, zone + "/GRDCOLS" + std::to_string(set) + ".BIN", dusk) && ok;
+    }
+    return ok;
 }
 
 bool write_features(const std::string& folder)
