@@ -124,6 +124,45 @@ TEST_F(ground, a_looping_task_circles_its_route_and_others_stop_on_their_last_wa
     }
 }
 
+TEST_F(ground, formation_members_keep_their_velocity_while_the_leader_brakes_and_take_their_slots_at_the_corner)
+{
+    drone_record* d = vehicle(1, 3, {{1, land_x, land_y, 0, knots_30},
+                                     {2, land_x + 400 * 256, land_y, 0, knots_30},
+                                     {2, land_x + 400 * 256, land_y + 400 * 256, 0, knots_30}});
+    d->formation_type = 1;
+    for (int32_t i = 0; i < 3; i++)
+        create_simple_drone(d)->drone_class = 3;
+    initialise_drones();
+    set_drone_starting_speed(d);
+    ASSERT_FALSE(d->flags & drone_flag_column);
+    drone_record* first = d->first_member;
+    int32_t velocity[2] = {first->velocity[0], first->velocity[1]};
+    waypoint_record* corner = d->current_waypoint;
+    int32_t braked = 0;
+    for (int32_t step = 0; step < 200 && d->current_waypoint == corner; step++) {
+        int32_t before = d->speed;
+        update_ground_drone(d);
+        braked |= d->speed < before;
+        for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m))
+            EXPECT_EQ(m->speed, d->speed) << step;
+        if (d->current_waypoint == corner) {
+            EXPECT_EQ(first->velocity[0], velocity[0]) << step;
+            EXPECT_EQ(first->velocity[1], velocity[1]) << step;
+        }
+    }
+    ASSERT_NE(d->current_waypoint, corner);
+    EXPECT_TRUE(braked);
+    int32_t k = 0;
+    for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m), k++) {
+        int32_t point[3];
+        get_drone_drive_to_point(d, 1, line.count - 1 - k, point);
+        EXPECT_NEAR(static_cast<double>(static_cast<int32_t>(m->heading - bearing(m->position.x, m->position.y,
+                                                                                   point[0], point[1]))),
+                    0.0, 0x20000000 / 20) << k;
+        EXPECT_NEAR(m->distance_to_waypoint, distance_2d(m->position.x, m->position.y, point[0], point[1]), 2) << k;
+    }
+}
+
 TEST_F(ground, wagons_follow_from_the_last_and_a_dying_one_holds_those_after_it)
 {
     struct {
