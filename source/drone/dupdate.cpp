@@ -47,10 +47,6 @@ const char* const text_need_two = "Must have at least 2 waypoints! Task id = %d,
 const char* const text_invalid_start =
     "Must have at least 2 waypoints! Invalid Start waypoint, Task id = %d, command_drone_id = %d";
 
-int32_t add_wrapping(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 int32_t task_id_of(const drone_record* drone)
 {
@@ -79,6 +75,13 @@ const formation_member* member_entry(const formation_record* f, int32_t k)
 {
     int32_t e = f ? f->count - 1 - k : -1;
     return e >= 0 && e < 16 ? &f->members[e] : nullptr;
+}
+
+} // namespace
+
+int32_t add_wrapping(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 int32_t distance_2d(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -111,6 +114,8 @@ int32_t is_living(const drone_record* member)
 {
     return !member->dead && !(member->object.flags & instance_destroyed);
 }
+
+namespace {
 
 int32_t make_seed()
 {

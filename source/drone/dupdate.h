@@ -35,4 +35,14 @@ int32_t is_drone_human(const drone_record* drone);
 // artillery, fortifications).
 int32_t is_never_moving_task_type(int32_t type);
 
+// Shared by the movement laws: the exact 2D distance, the bearing from one point to another,
+// speed along a heading and pitch, the orientation matrix from heading, pitch and roll, and
+// whether a member is alive.
+int32_t add_wrapping(int32_t a, int32_t b);
+int32_t distance_2d(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+uint32_t bearing(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void set_velocity_along(int32_t out[3], int32_t speed, uint32_t heading, uint32_t pitch);
+void set_orientation(drone_record* drone);
+int32_t is_living(const drone_record* member);
+
 } // namespace skarn

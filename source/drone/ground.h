@@ -6,11 +6,21 @@ namespace skarn {
 
 struct drone_record;
 
-// The surface laws: vehicles outside battle cells, ships and trains; each notes its call until
-// the surface movement is built.
+// The surface laws. Vehicles outside battle cells: in column mode every drone follows its own
+// waypoints at the leader's speed; in formation mode the leader drives and the members ride
+// along. Trains: the engine, then the wagons from the last towards the first, up to the first
+// dying one. Ships note their call until the fly-to law is built.
 void update_ground_drone(drone_record* drone);
 void update_water_drone(drone_record* drone);
 void update_train(drone_record* drone);
+
+// One vehicle's steering, corner slow-down and move at the leader's speed; with members set
+// the formation members ride along.
+void update_ground_drone_movement(drone_record* drone, drone_record* leader, int32_t members);
+void move_ground_drone(drone_record* drone);
+void move_ground_simple_drones(drone_record* leader);
+void move_ground_drone_past_waypoint(drone_record* drone, int32_t step, int32_t distance);
+void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_t distance);
 
 // The point a formation slot aims at: formation 0 the current waypoint (the drone's own
 // position without one); otherwise that point plus the entry's offset turned into the drone's
