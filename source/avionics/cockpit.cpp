@@ -107,6 +107,13 @@ static void switch_light(cockpit_light light, int32_t on)
 
 void toggle_gear_light_on() { switch_light(gear_light, 1); }
 void toggle_gear_light_off() { switch_light(gear_light, 0); }
+void toggle_hook_light_on() { switch_light(hook_light, 1); }
+void toggle_hook_light_off() { switch_light(hook_light, 0); }
+void toggle_speedbrake_light_on() { switch_light(speedbrake_light, 1); }
+void toggle_speedbrake_light_off() { switch_light(speedbrake_light, 0); }
+void toggle_wheelbrake_light_on() { switch_light(wheelbrake_light, 1); }
+void toggle_wheelbrake_light_off() { switch_light(wheelbrake_light, 0); }
+void toggle_bar_green_light_on() { switch_light(bar_green_light, 1); }
 void toggle_bar_green_light_off() { switch_light(bar_green_light, 0); }
 void toggle_bar_red_light_off() { switch_light(bar_red_light, 0); }
 void toggle_flaps_full_light_on() { switch_light(flaps_full_light, 1); }

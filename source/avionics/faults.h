@@ -21,9 +21,12 @@ extern skarn_fault_record skarn_faults;
 // The system faults the flight model reads, by number.
 enum : int32_t {
     fault_flight_control_damage = 19,
+    fault_hook = 20,
     fault_gear_damage = 21,
+    fault_speedbrake = 22,
     fault_flaps = 23,
     fault_electrical = 25,
+    fault_controls_jammed = 29,     // every secondary control and the wheel brakes
 };
 
 inline int32_t skarn_fault_bit(int32_t n)

@@ -4,7 +4,7 @@
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/mobile.h"
 #include "source/drone/drone.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/models/model.h"
@@ -24,7 +24,7 @@ void setup_morv_drone()
     // The first task is the player's; its first drone is the player's aircraft, which starts where
     // the drones' set-up placed it on its route. Its own 3D object stays as the mission made it
     // until the aircraft is built into it; the flight model flies the object below.
-    speedbrake_state = takeoff_control_surface_state = wheelbrake_state = arrestor_hook_state = flaps_state = 0;
+    speedbrake_state = takeoff_control_surface_state = aoa_stabiliser_state = wheelbrake_state = arrestor_hook_state = flaps_state = 0;
     set_user_task(get_first_task());
     drone_record* player = nullptr;
     if (qlnet_game == 0 || qlnet_game == 5 || qlnet_game == 6)
@@ -48,7 +48,15 @@ void update_afterburners() {}
 void update_left_engine_fire(int32_t) {}
 void update_right_engine_fire(int32_t) {}
 
-void construct_skarn_drone(drone_record*) { note_call("construct_skarn_drone"); }
+void construct_skarn_drone(drone_record*)
+{
+    note_call("construct_skarn_drone");
+    // The secondary controls' moving states advance once per drawn frame.
+    update_undercarriage();
+    update_speedbrake();
+    update_takeoff_control_surfaces();
+    update_arrestor_hook();
+}
 
 static int32_t waypoint_set, waypoint_x, waypoint_y;
 

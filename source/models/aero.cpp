@@ -6,7 +6,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/mfd/displays.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/menus/gameflow.h"
 #include "source/models/approach.h"
 #include "source/models/atmos.h"

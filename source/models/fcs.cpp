@@ -5,7 +5,7 @@
 
 #include "library/maths/random.h"
 #include "source/avionics/faults.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/drone/steam.h"
 #include "source/gameloop.h"
 #include "source/models/approach.h"

@@ -6,7 +6,7 @@
 #include "library/maths/random.h"
 #include "source/avionics/faults.h"
 #include "source/drone/morv.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/models/engine.h"

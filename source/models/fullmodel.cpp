@@ -9,7 +9,7 @@
 #include "source/avionics/faults.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/controls.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/models/aero.h"

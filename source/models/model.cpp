@@ -18,7 +18,7 @@
 #include "source/drone/carrierctl.h"
 #include "source/drone/drone.h"
 #include "source/drone/morv.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"

@@ -7,7 +7,7 @@
 
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/models/atmos.h"
 
 using namespace skarn;

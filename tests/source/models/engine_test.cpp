@@ -12,7 +12,7 @@
 #include "source/avionics/views.h"
 #include "source/controls.h"
 #include "source/avionics/cockpit.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/menus/maps/map.h"
 #include "source/models/contact.h"
 #include "source/models/fuel.h"

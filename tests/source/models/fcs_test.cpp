@@ -7,8 +7,9 @@
 
 #include "library/maths/random.h"
 #include "source/avionics/faults.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/drone/steam.h"
+#include "source/gameloop.h"
 #include "source/models/aero.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
@@ -226,11 +227,21 @@ TEST_F(control_system, the_takeoff_surfaces_arm_on_the_runway_and_disarm_climbin
     EXPECT_EQ(takeoff_control_surface_state, 0);
     model_average_throttle = 0.6;
     calculate_takeoff_control_surface_angles();
+    EXPECT_EQ(takeoff_control_surface_state, 1);
+    // The surfaces deploy over the drawn frames, 90 degrees in 2 s.
+    frame_time = 0.05;
+    delta_time = static_cast<int32_t>(frame_time * 0x7FFFFFFF);
+    accelerated_time = 1;
+    for (int32_t frame = 0; frame < 41; frame++)
+        update_takeoff_control_surfaces();
     EXPECT_EQ(takeoff_control_surface_state, 2);
     calculate_takeoff_control_surface_angles();
     EXPECT_EQ(takeoff_control_surface_state, 2);
     model_rate_of_climb = 500;
     model_barometric_altitude = 20 * 256;
     calculate_takeoff_control_surface_angles();
+    EXPECT_EQ(takeoff_control_surface_state, 3);
+    for (int32_t frame = 0; frame < 41; frame++)
+        update_takeoff_control_surfaces();
     EXPECT_EQ(takeoff_control_surface_state, 0);
 }

@@ -76,13 +76,13 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     lift_off_time = time;
     EXPECT_EQ(skarn_take_offs, take_offs + 1);
     EXPECT_NEAR(minimum_time_in_air, game_clock_time + 200, 4);
-    // Climb at 10 degrees; the gear and flaps come up half a second after lift-off once above
-    // 200 ft or 225 kt.
+    // Climb at 10 degrees; the gear starts up and the flaps go to AUTO half a second after
+    // lift-off once above 200 ft or 225 kt.
     double retracted_at = -1.0;
     while (time < lift_off_time + 30.0 && -model.state.position.z < 2000.0) {
         hold(10.0, 0.0);
         step();
-        if (retracted_at < 0.0 && uc_state == 0) {
+        if (retracted_at < 0.0 && uc_state == 4) {
             retracted_at = time;
             EXPECT_EQ(flaps_state, 0);
             EXPECT_TRUE(model_radar_altitude > 200.0 || model.aero.indicated_airspeed / knot > 225.0);

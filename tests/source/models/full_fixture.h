@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/fullmodel.h"

@@ -10,7 +10,7 @@
 #include "source/avionics/faults.h"
 #include "source/avionics/views.h"
 #include "source/drone/drone.h"
-#include "source/drone/morvctrl.h"
+#include "source/drone/user_controls.h"
 #include "source/drone/waypoint.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"

@@ -1,0 +1,287 @@
+// tests/source/drone/user_controls_test.cpp
+#include "source/drone/user_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/system/keyboard.h"
+#include "source/avionics/avionics.h"
+#include "source/avionics/cockpit.h"
+#include "source/avionics/comms.h"
+#include "source/avionics/faults.h"
+#include "source/gameloop.h"
+#include "source/models/model.h"
+#include "source/weapons/weapons.h"
+
+using namespace skarn;
+
+namespace {
+
+std::string message() { return last_comms_panel_message ? last_comms_panel_message : ""; }
+
+// Runs drawn frames of a twentieth of a second until the gear state changes; their time.
+double seconds_until_gear_leaves(int32_t state)
+{
+    frame_time = 0.05;
+    delta_time = static_cast<int32_t>(frame_time * 0x7FFFFFFF);
+    accelerated_time = 1;
+    int32_t frames = 0;
+    while (uc_state == state && frames < 1000) {
+        update_undercarriage();
+        frames++;
+    }
+    return frames * frame_time;
+}
+
+// Each case starts with every control at rest and no fault, as at flight start.
+class user_controls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        skarn_faults = {};
+        uc_state = arrestor_hook_state = flaps_state = speedbrake_state = wheelbrake_state = 0;
+        takeoff_control_surface_state = aoa_stabiliser_state = 0;
+        model_airspeed = model_ground_check = autoland_on = 0;
+        last_comms_panel_message = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(user_controls, gear_lowers_through_doors_and_legs_in_time)
+{
+    model_airspeed = 324;
+    currently_armed_pod = 2;
+    armed = 1;
+    current_weapon = 3;
+    operate_skarn_landing_gear();
+    EXPECT_EQ(uc_state, 1);
+    EXPECT_EQ(message(), "GEAR DOORS OPENING");
+    EXPECT_EQ(last_comms_panel_priority, 2);
+    EXPECT_EQ(last_comms_panel_life, 400);
+    EXPECT_EQ(currently_armed_pod, -1);
+    EXPECT_EQ(armed, 0);
+    EXPECT_EQ(current_weapon, 0);
+    EXPECT_EQ(uc_main_angle, 0.0);
+    // The inner doors' 100 degrees at 45 a second.
+    EXPECT_NEAR(seconds_until_gear_leaves(1), 2.22, 0.05);
+    EXPECT_EQ(message(), "GEAR LOWERING");
+    // The legs start from the top again and come down at the leg rate.
+    uc_main_angle = 1.0;
+    EXPECT_NEAR(seconds_until_gear_leaves(2), 1.27, 0.05);
+    EXPECT_EQ(uc_state, 3);
+    EXPECT_EQ(message(), "GEAR DOWN");
+    EXPECT_EQ(cockpit_light_state[gear_light], 1);
+
+    // Raised again: legs, then doors, then up with the light off.
+    operate_skarn_landing_gear();
+    EXPECT_EQ(uc_state, 4);
+    EXPECT_EQ(message(), "GEAR RAISING");
+    EXPECT_EQ(cockpit_light_state[gear_light], 0);
+    seconds_until_gear_leaves(4);
+    EXPECT_EQ(message(), "GEAR DOORS CLOSING");
+    seconds_until_gear_leaves(5);
+    EXPECT_EQ(uc_state, 0);
+    EXPECT_EQ(message(), "GEAR UP");
+}
+
+TEST_F(user_controls, gear_refusals)
+{
+    struct row {
+        int32_t state, airspeed, autoland, ground, fault;
+        int32_t expected_state;
+        const char* expected_message;
+    };
+    const row rows[] = {
+        {0, 325, 0, 0, -1, 0, "SPEED TOO HIGH"},
+        {0, 325, 1, 0, -1, 1, "GEAR DOORS OPENING"},
+        {0, 100, 0, 1, -1, 0, ""},
+        {1, 100, 0, 0, -1, 1, ""},
+        {2, 100, 0, 0, -1, 2, ""},
+        {4, 100, 0, 0, -1, 4, ""},
+        {5, 100, 0, 0, -1, 5, ""},
+        {0, 100, 0, 0, fault_gear_damage, 0, "GEAR JAMMED"},
+        {3, 100, 0, 0, fault_controls_jammed, 3, "GEAR JAMMED"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.state * 1000 + r.airspeed);
+        uc_state = r.state;
+        model_airspeed = r.airspeed;
+        autoland_on = r.autoland;
+        model_ground_check = r.ground;
+        skarn_faults = {};
+        if (r.fault >= 0) set_skarn_fault_bit(r.fault, 1);
+        last_comms_panel_message = nullptr;
+        operate_skarn_landing_gear();
+        EXPECT_EQ(uc_state, r.expected_state);
+        EXPECT_EQ(message(), r.expected_message);
+        if (r.fault >= 0) {
+            EXPECT_EQ(last_comms_panel_priority, 3);
+        }
+    }
+}
+
+TEST_F(user_controls, jammed_controls_report_at_every_press_and_keep_their_state)
+{
+    struct row {
+        int32_t fault;
+        void (*press)();
+        int32_t* state;
+        const char* text;
+    };
+    const row rows[] = {
+        {fault_hook, skarn_toggle_arrestor_hook, &arrestor_hook_state, "ARRESTOR HOOK JAMMED"},
+        {fault_gear_damage, operate_skarn_landing_gear, &uc_state, "GEAR JAMMED"},
+        {fault_speedbrake, skarn_toggle_speedbrake, &speedbrake_state, "SPEEDBRAKE JAMMED"},
+        {fault_flaps, toggle_flap_switch_up, &flaps_state, "FLAPS JAMMED"},
+        {fault_controls_jammed, skarn_toggle_wheelbrake, &wheelbrake_state, "WHEELBRAKES JAMMED"},
+        {fault_controls_jammed, skarn_toggle_arrestor_hook, &arrestor_hook_state, "ARRESTOR HOOK JAMMED"},
+        {fault_controls_jammed, toggle_flap_switch_down, &flaps_state, "FLAPS JAMMED"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        skarn_faults = {};
+        set_skarn_fault_bit(r.fault, 1);
+        for (int32_t press = 0; press < 3; press++) {
+            last_comms_panel_message = nullptr;
+            r.press();
+            EXPECT_EQ(message(), r.text);
+            EXPECT_EQ(last_comms_panel_priority, 3);
+            EXPECT_EQ(*r.state, 0);
+        }
+    }
+}
+
+TEST_F(user_controls, a_gear_jammed_while_retracting_comes_back_down)
+{
+    frame_time = 0.05;
+    delta_time = static_cast<int32_t>(frame_time * 0x7FFFFFFF);
+    accelerated_time = 1;
+    for (int32_t state : {4, 5}) {
+        uc_state = state;
+        skarn_faults = {};
+        set_skarn_fault_bit(fault_gear_damage, 1);
+        for (int32_t frame = 0; frame < 200; frame++) update_undercarriage();
+        EXPECT_EQ(uc_state, 3) << state;
+    }
+}
+
+TEST_F(user_controls, flap_switch_table)
+{
+    struct row {
+        void (*press)();
+        int32_t from, to;
+        const char* text;
+    };
+    const row rows[] = {
+        {toggle_flap_switch_up, 0, 2, "FLAPS FULL"},   {toggle_flap_switch_up, 1, 0, "FLAPS AUTO"},
+        {toggle_flap_switch_up, 2, 1, "FLAPS HALF"},   {toggle_flap_switch_down, 0, 1, "FLAPS HALF"},
+        {toggle_flap_switch_down, 1, 2, "FLAPS FULL"}, {toggle_flap_switch_down, 2, 0, "FLAPS AUTO"},
+        {switch_flaps_auto, 1, 0, "FLAPS AUTO"},       {switch_flaps_auto, 2, 0, "FLAPS AUTO"},
+        {switch_flaps_auto, 0, 0, ""},                 {switch_flaps_full, 0, 2, "FLAPS FULL"},
+        {switch_flaps_full, 1, 2, "FLAPS FULL"},       {switch_flaps_full, 2, 2, ""},
+        {switch_flaps_half, 0, 1, "FLAPS HALF"},       {switch_flaps_half, 2, 1, "FLAPS HALF"},
+        {switch_flaps_half, 1, 1, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.from * 10 + r.to);
+        flaps_state = r.from;
+        last_comms_panel_message = nullptr;
+        r.press();
+        EXPECT_EQ(get_flaps_state(), r.to);
+        EXPECT_EQ(message(), r.text);
+    }
+    // Three presses of either return to AUTO.
+    flaps_state = 0;
+    for (int32_t i = 0; i < 3; i++) toggle_flap_switch_up();
+    EXPECT_EQ(flaps_state, 0);
+    for (int32_t i = 0; i < 3; i++) toggle_flap_switch_down();
+    EXPECT_EQ(flaps_state, 0);
+}
+
+TEST_F(user_controls, toggles_start_moves_only_from_rest_and_stepping_ends_them)
+{
+    frame_time = 0.05;
+    delta_time = static_cast<int32_t>(frame_time * 0x7FFFFFFF);
+    accelerated_time = 1;
+    struct row {
+        void (*toggle)();
+        void (*step)();
+        int32_t* state;
+    };
+    const row rows[] = {
+        {skarn_toggle_speedbrake, update_speedbrake, &speedbrake_state},
+        {skarn_toggle_takeoff_control_surfaces, update_takeoff_control_surfaces, &takeoff_control_surface_state},
+        {skarn_toggle_arrestor_hook, update_arrestor_hook, &arrestor_hook_state},
+    };
+    for (const row& r : rows) {
+        *r.state = 0;
+        r.toggle();
+        EXPECT_EQ(*r.state, 1);
+        r.toggle();
+        EXPECT_EQ(*r.state, 1);
+        for (int32_t frame = 0; frame < 100 && *r.state == 1; frame++) r.step();
+        EXPECT_EQ(*r.state, 2);
+        r.toggle();
+        EXPECT_EQ(*r.state, 3);
+        r.toggle();
+        EXPECT_EQ(*r.state, 3);
+        for (int32_t frame = 0; frame < 100 && *r.state == 3; frame++) r.step();
+        EXPECT_EQ(*r.state, 0);
+    }
+    // The speed brake opens to 90 degrees at rest, its light on while out.
+    skarn_toggle_speedbrake();
+    for (int32_t frame = 0; frame < 100; frame++) update_speedbrake();
+    EXPECT_EQ(get_speedbrake_angle(), 0x40000000);
+    EXPECT_EQ(cockpit_light_state[speedbrake_light], 1);
+    // The hook goes down to 60 degrees with its light.
+    skarn_toggle_arrestor_hook();
+    EXPECT_EQ(message(), "HOOK LOWERING");
+    for (int32_t frame = 0; frame < 100; frame++) update_arrestor_hook();
+    EXPECT_EQ(get_arrestor_hook_angle(), 60 * 11930465);
+    EXPECT_EQ(cockpit_light_state[hook_light], 1);
+    // The stabiliser only starts its moves.
+    skarn_toggle_aoa_stabiliser();
+    EXPECT_EQ(aoa_stabiliser_state, 1);
+    skarn_toggle_aoa_stabiliser();
+    EXPECT_EQ(aoa_stabiliser_state, 1);
+}
+
+TEST_F(user_controls, wheel_brake_toggles_with_its_light)
+{
+    skarn_toggle_wheelbrake();
+    EXPECT_EQ(get_wheelbrake_state(), 1);
+    EXPECT_EQ(cockpit_light_state[wheelbrake_light], 1);
+    skarn_toggle_wheelbrake();
+    EXPECT_EQ(get_wheelbrake_state(), 0);
+    EXPECT_EQ(cockpit_light_state[wheelbrake_light], 0);
+}
+
+TEST_F(user_controls, keys_call_their_operations)
+{
+    register_user_drone_keys();
+    struct row {
+        int32_t code;
+        int32_t* state;
+        int32_t from, to;
+    };
+    const row rows[] = {
+        {0x22, &uc_state, 0, 1},           {0x1F, &speedbrake_state, 0, 1},
+        {0x11, &wheelbrake_state, 0, 1},   {0x23, &arrestor_hook_state, 0, 1},
+        {0x2021, &flaps_state, 0, 2},      {0x4021, &flaps_state, 0, 1},
+        {0x500C, &uc_state, 3, 4},         {0x500D, &uc_state, 0, 1},
+        {0x500C, &uc_state, 0, 0},         {0x500D, &uc_state, 3, 3},
+        {0x501A, &arrestor_hook_state, 2, 3}, {0x501B, &arrestor_hook_state, 0, 1},
+        {0x5009, &flaps_state, 2, 0},      {0x500A, &flaps_state, 0, 2},
+        {0x500B, &flaps_state, 0, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.code);
+        *r.state = r.from;
+        key_map_entry* key = get_keymap_for_this_key_call(r.code);
+        ASSERT_NE(key, nullptr);
+        key->handler(r.code);
+        EXPECT_EQ(*r.state, r.to);
+    }
+}
