@@ -16,6 +16,7 @@
 #include "library/ui/repaint.h"
 #include "platform/device3d.h"
 #include "platform/display.h"
+#include "platform/thread.h"
 
 namespace skarn {
 
@@ -500,10 +501,17 @@ int DDFlip()
     return 1;
 }
 
+// Drawing waits while the window is inactive. Where no other logical thread can run (under
+// forbid, or on a thread outside the scheduler) sleep_on returns at once, so the wait sleeps
+// the OS thread between looks instead of spinning.
 static void wait_until_active()
 {
-    while (!read_flag(app_active))
-        sleep_on(&app_active);
+    while (!read_flag(app_active)) {
+        if (tasking_count != 0 || current_thread < 0 || read_flag(end_threading))
+            platform::sleep_ms(10);
+        else
+            sleep_on(&app_active);
+    }
 }
 
 struct lock_target {
