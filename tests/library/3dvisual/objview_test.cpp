@@ -138,7 +138,7 @@ struct reduced_view : testing::Test {
             const int32_t place[3] = {x - eye.x, y - eye.y, z - eye.z};
             for (int a = 0; a < 3; a++)
                 w[a] = place[a] + double(header_word(h, (i >> a & 1 ? header_max_x : header_min_x) + 2 * a));
-            double sx, sy;
+            double sx = 0, sy = 0;
             EXPECT_TRUE(test_support::project_direction(eye.matrix, w, view_fov_scaler, width, height, &sx, &sy));
             r.x0 = std::min(r.x0, sx);
             r.y0 = std::min(r.y0, sy);
