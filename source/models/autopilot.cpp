@@ -26,8 +26,9 @@ int32_t autopilot_tacan_state;
 int32_t last_autopilot_hdg_mode, last_autopilot_pitch_mode;
 int32_t atc_mode_flash;
 
-const char* const autopilot_heading_mode_legends[6] = {"WPT", "HHOLD", "ATTH", "HSEL", "TCN", "ACL"};
-const char* const autopilot_pitch_mode_legends[6] = {"WPT", "", "ATTH", "RALT", "BALT", "ACL"};
+const char* const autopilot_heading_mode_legends[6][2] = {{"CPL", "WPT"}, {"HHOLD", ""}, {"ATTH", ""},
+                                                          {"HSEL", ""},   {"CPL", "TCN"}, {"CPL", "ACL"}};
+const char* const autopilot_pitch_mode_legends[6] = {"", "", "ATTH", "RALT", "BALT", "ACL"};
 
 namespace {
 
@@ -535,14 +536,17 @@ void calculate_autopilot_pitch_commands()
     double trim = get_alpha_from_CL(get_CL_level_flight(a.commanded_altitude, s.u));
     if (approach)
         trim -= 0.0524;
-    // 4. The altitude law climbs while the measured height is at or below the commanded one.
+    // 4.
     if (mode == ap_pitch_radar && a.terrain_warning) {
         a.commanded_pitch = a.ride_angle;
     } else if (mode == ap_pitch_attitude || (mpcd_settings.ils_steering && approach)) {
         // Kept as the mode set it.
     } else {
         double law = 0.009 * std::sqrt(std::fabs(a.altitude_error));
-        int32_t climb = height <= a.commanded_altitude || std::fabs(s.roll) > 1.1;
+        // RALT compares the radar height with its set height: the height above the sea would
+        // descend towards rising ground.
+        double present = mode == ap_pitch_radar ? model_radar_altitude : model.aero.altitude;
+        int32_t climb = present <= a.commanded_altitude || std::fabs(s.roll) > 1.1;
         a.commanded_pitch = climb ? trim + law : trim - law;
     }
     // 5.

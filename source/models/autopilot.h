@@ -27,8 +27,8 @@ enum : int32_t {
     ap_pitch_carrier = 5,
 };
 
-// The mode legends of the up-front control.
-extern const char* const autopilot_heading_mode_legends[6];
+// The mode legends of the up-front control: the coupled heading modes show two words.
+extern const char* const autopilot_heading_mode_legends[6][2];
 extern const char* const autopilot_pitch_mode_legends[6];
 
 void initialise_autoflight_data();
