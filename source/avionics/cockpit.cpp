@@ -15,6 +15,7 @@ namespace skarn {
 int32_t cockpit_mode;
 int32_t disable_pnvs_blinding;
 int32_t extended_talkdown;
+int32_t enable_extended_talkdown;
 int32_t vcockpit_hud_on = 1, vcockpit_lddi_on = 1, vcockpit_rddi_on = 1, vcockpit_ufc_on = 1, vcockpit_ifei_on = 1,
         vcockpit_mpcd_on = 1, vcockpit_ahorizon_on = 1, vcockpit_compass_on = 1;
 int32_t vcockpit_invert_mouse;
@@ -122,6 +123,14 @@ void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }
 void toggle_flaps_half_light_off() { switch_light(flaps_half_light, 0); }
 void toggle_flaps_warn_light_on() { switch_light(flaps_warn_light, 1); }
 void toggle_flaps_warn_light_off() { switch_light(flaps_warn_light, 0); }
+void toggle_left_fire_light_on() { switch_light(left_fire_light, 1); }
+void toggle_left_fire_light_off() { switch_light(left_fire_light, 0); }
+void toggle_right_fire_light_on() { switch_light(right_fire_light, 1); }
+void toggle_right_fire_light_off() { switch_light(right_fire_light, 0); }
+void toggle_apu_fire_light_on() { switch_light(apu_fire_light, 1); }
+void toggle_apu_fire_light_off() { switch_light(apu_fire_light, 0); }
+void toggle_l_bleed_light_on() { switch_light(left_bleed_light, 1); }
+void toggle_r_bleed_light_on() { switch_light(right_bleed_light, 1); }
 uint64_t cockpit_switches_to_redraw;
 int32_t lamp_test_on;
 int32_t low_fuel_warning_reset;

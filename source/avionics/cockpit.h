@@ -24,7 +24,8 @@ extern int32_t vcockpit_invert_mouse;
 // the count of switchings are kept.
 enum cockpit_light : int32_t {
     gear_light, hook_light, speedbrake_light, wheelbrake_light, bar_green_light, bar_red_light,
-    flaps_full_light, flaps_half_light, flaps_warn_light, cockpit_lights,
+    flaps_full_light, flaps_half_light, flaps_warn_light, left_fire_light, right_fire_light, apu_fire_light,
+    left_bleed_light, right_bleed_light, cockpit_lights,
 };
 extern int32_t cockpit_light_state[cockpit_lights];
 extern int32_t cockpit_light_switches;
@@ -45,6 +46,14 @@ void toggle_flaps_half_light_on();
 void toggle_flaps_half_light_off();
 void toggle_flaps_warn_light_on();
 void toggle_flaps_warn_light_off();
+void toggle_left_fire_light_on();
+void toggle_left_fire_light_off();
+void toggle_right_fire_light_on();
+void toggle_right_fire_light_off();
+void toggle_apu_fire_light_on();
+void toggle_apu_fire_light_off();
+void toggle_l_bleed_light_on();
+void toggle_r_bleed_light_on();
 // Every light redrawn from its state.
 void restore_all_lights();
 // Marks one of the 48 switches for redraw; until the cockpit pictures draw them the marks
@@ -58,6 +67,8 @@ extern int32_t lamp_test_on;
 extern int32_t low_fuel_warning_reset;
 // The player's carrier landing clearance.
 extern int32_t carrier_landing_clearance;
+// The extended talk-down, enabled when the landing clearance is granted.
+extern int32_t enable_extended_talkdown;
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 // The cockpit screen's size, from the cockpit mode's row.

@@ -20,13 +20,28 @@ extern skarn_fault_record skarn_faults;
 
 // The system faults the flight model reads, by number.
 enum : int32_t {
+    fault_ufc = 0,
+    fault_rwr = 2,
+    fault_mpcd = 4,
+    fault_autopilot = 5,
+    fault_ddi_left = 6,
+    fault_ddi_right = 7,
+    fault_iff = 10,
+    fault_nctr = 11,
+    fault_laser_designator = 12,
+    fault_ew = 14,
+    fault_recon_pod = 16,
+    fault_avionics_further = 18,    // set by the bleed-air cascade; nothing shows it
     fault_flight_control_damage = 19,
     fault_hook = 20,
     fault_gear_damage = 21,
     fault_speedbrake = 22,
     fault_flaps = 23,
+    fault_oxygen = 24,
     fault_electrical = 25,
+    fault_pnvs = 28,
     fault_controls_jammed = 29,     // every secondary control and the wheel brakes
+    fault_apu_fire = 30,
 };
 
 inline int32_t skarn_fault_bit(int32_t n)

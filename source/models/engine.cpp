@@ -9,7 +9,7 @@
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/menus/gameflow.h"
-#include "source/models/enginefault.h"
+#include "source/models/engine_faults.h"
 #include "source/models/fuel.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -81,7 +81,6 @@ constexpr double idle_spool = 0.6;
 constexpr int32_t apu_run_on_ticks = 12000;
 constexpr int32_t switch_release_ticks = 200;
 constexpr int32_t lamp_test_ticks = 400;
-constexpr int32_t low_fuel_tone_ticks = 1000;
 constexpr int32_t low_fuel_sound = 591;
 constexpr int32_t pilot_row_afterburner = 10, pilot_row_fuel_low = 33, pilot_row_engine_start = 41;
 
@@ -193,12 +192,7 @@ void initialise_engine_model(engine_block* block, double throttle, double, int32
     block->apu_off_time = block->light_test_end = 0;
 
     // The fault side starts clean.
-    skarn_fault_record& f = skarn_faults;
-    for (int32_t i = 0; i < 2; i++)
-        f.fuel_leak[i] = f.bleed_air_failure[i] = f.engine_fault[i] = f.engine_fire[i] = f.afterburner_failure[i] =
-            f.ingestion[i] = 0;
-    set_skarn_fault_bit(30, 0);
-    engines_have_no_faults = 1;
+    initialise_engine_faults();
 
     ifei_apu_switch_pos = ifei_crank_l_eng_switch_pos = ifei_crank_r_eng_switch_pos = 1;
     last_apu_switch_pos = last_crank_l_eng_switch_pos = last_crank_r_eng_switch_pos = 1;
@@ -269,12 +263,6 @@ int32_t quick_engine_start(int32_t)
     return 0;
 }
 
-// The fire extinguisher comes with the engine faults.
-int32_t discharge_fire_extinguisher(int32_t) { return 0; }
-int32_t select_fire_extinguisher_left(int32_t) { return 0; }
-int32_t select_fire_extinguisher_right(int32_t) { return 0; }
-int32_t select_fire_extinguisher_apu(int32_t) { return 0; }
-
 static void spring_back(int32_t& pos, int32_t index)
 {
     pos = 1;
@@ -320,6 +308,9 @@ static void update_start_switches()
         }
         c.last = c.pos;
     }
+
+    // 3. The fire extinguisher.
+    update_fire_extinguisher();
 }
 
 // ---- Per sub-step ----------------------------------------------------------------------------
@@ -333,21 +324,14 @@ static void low_fuel_warning()
         skarn_condition |= condition_fuel_low;
         play_random_pilot_sample(pilot_row_fuel_low, -1);
     }
-    uint32_t both = condition_master_caution | condition_fuel_low;
-    if ((skarn_condition & both) != both || low_fuel_warning_reset) {
-        low_fuel_tone_time = 0;
-        return;
-    }
-    if (!low_fuel_tone_time || game_clock_time >= low_fuel_tone_time) {
-        play_cockpit_sound_effect(low_fuel_sound);
-        low_fuel_tone_time = game_clock_time + low_fuel_tone_ticks;
-    }
+    repeat_warning_tone(&low_fuel_tone_time, (skarn_condition & condition_fuel_low) && !low_fuel_warning_reset,
+                        low_fuel_sound);
 }
 
 void update_fuel_rate(double dt, engine_record* e)
 {
-    // 1. No fuel leaks yet.
-    const double leak = 1.0;
+    // 1.
+    const double leak = fuel_leak_multiplier(e, dt);
     double h = model.aero.altitude, v = indicated_knots();
 
     // 2.
@@ -384,7 +368,9 @@ void update_fuel_rate(double dt, engine_record* e)
 void update_engine_temperature(double dt, engine_record* e)
 {
     int32_t left = e->engine_index == 0;
-    if (e->running && skarn_faults.engine_fault[e->engine_index]) {
+    if (skarn_faults.engine_fire[e->engine_index]) {
+        (left ? do_engine1_fire : do_engine2_fire)(e);
+    } else if (e->running && skarn_faults.engine_fault[e->engine_index]) {
         double r = left ? randomise(-12.0, 23.0) : randomise(-17.0, 18.0);
         e->temperature += (r + 1200.0 - e->temperature) * 0.8 * dt;
     } else if (e->running) {
@@ -441,11 +427,14 @@ static void run_engine(engine_record& e, const aero_block* aero, control_block* 
             play_ab_on_speech = 0;
             play_ab_off_speech = 1;
         }
-        e.reheat = r;
+        e.reheat = afterburner_fault_reheat(&e, r, dt);
     }
     e.reheat = std::clamp(e.reheat, 0.0, 1.0);
     r = std::clamp(r, 0.0, 1.0);
     (right ? c->power_setting_2 : c->power_setting_1) = r;
+
+    // 5.
+    do_ingestion_surge(&e);
 
     // 6.
     update_fuel_rate(dt, &e);
@@ -463,10 +452,14 @@ static void run_engine(engine_record& e, const aero_block* aero, control_block* 
         e.throttle_position = convert_power_to_throttle(pc);
         e.thrust = (idle + (mil - idle) * pc) * e.thrust_factor;
     }
+
+    // 8.
+    apply_engine_thrust_loss(&e, dt);
 }
 
 void process_engine_model(engine_block* block, aero_block* aero, control_block* controls, double dt)
 {
+    check_engine_faults();
     update_start_switches();
     for (int32_t i = 0; i < 2; i++) {
         engine_record& e = block->engines[i];
@@ -474,6 +467,9 @@ void process_engine_model(engine_block* block, aero_block* aero, control_block* 
         if (engine_thrust_fixed)
             e.thrust = engine_fixed_thrust[i];
     }
+    do_apu_fire();
+    update_fire_extinguished_sounds();
+    do_bleed_air_fail();
 }
 
 double randomise(double low, double high)

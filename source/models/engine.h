@@ -54,9 +54,5 @@ int32_t turn_engine2_off(int32_t key);
 int32_t turn_engine2_on(int32_t key);
 int32_t turn_apu_on(int32_t key);
 int32_t quick_engine_start(int32_t key);
-int32_t discharge_fire_extinguisher(int32_t key);
-int32_t select_fire_extinguisher_left(int32_t key);
-int32_t select_fire_extinguisher_right(int32_t key);
-int32_t select_fire_extinguisher_apu(int32_t key);
 
 } // namespace skarn

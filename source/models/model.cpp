@@ -30,6 +30,7 @@
 #include "source/models/autopilot.h"
 #include "source/models/contact.h"
 #include "source/models/engine.h"
+#include "source/models/engine_faults.h"
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"

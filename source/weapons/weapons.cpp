@@ -19,6 +19,17 @@ vek_sensor_record vek_sensors[vek_pod_stations];
 
 double get_current_payload_weight() { return 0.0; }
 
+int32_t is_sensor_fitted(int32_t type)
+{
+    for (const vek_sensor_record& s : vek_sensors)
+        if (s.type == type)
+            return 1;
+    return 0;
+}
+
+int32_t lantirn_fitted;
+int32_t is_lantirn_fitted() { return lantirn_fitted; }
+
 void release_target_sanely(target_handle* handle)
 {
     if (!handle || handle->type == target_kind_mobile_object)

@@ -23,6 +23,12 @@ struct vek_sensor_record {
 };
 constexpr int32_t vek_pod_stations = 5;
 extern vek_sensor_record vek_sensors[vek_pod_stations];
+// 1 when a pod station holds a sensor of that type.
+int32_t is_sensor_fitted(int32_t type);
+// 1 with the targeting pod fitted; until the stores are loaded the flight's set-up (or a test)
+// says so through lantirn_fitted.
+int32_t is_lantirn_fitted();
+extern int32_t lantirn_fitted;
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 

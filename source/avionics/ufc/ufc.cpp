@@ -12,4 +12,7 @@ int32_t ufc_channel;
 
 void set_ufc_channel(int32_t channel) { ufc_channel = channel; }
 
+const char* ufc_ap_hdg_mode_legend;
+void auto_switch_ufc_ap_hdg_mode(const char* legend) { ufc_ap_hdg_mode_legend = legend; }
+
 } // namespace skarn

@@ -14,4 +14,9 @@ extern int32_t current_ufc_page;
 void set_ufc_channel(int32_t channel);
 extern int32_t ufc_channel;
 
+// Makes a legend (such as "HHOLD") the active autopilot heading-mode field; until the display is
+// built the last legend given is kept.
+void auto_switch_ufc_ap_hdg_mode(const char* legend);
+extern const char* ufc_ap_hdg_mode_legend;
+
 } // namespace skarn

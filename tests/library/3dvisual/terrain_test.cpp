@@ -14,41 +14,17 @@
 #include "library/maths/random.h"
 #include "library/os/file.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/zone_files.h"
 #include "tools/datagen/terrain.h"
 #include "tools/datagen/war_zones.h"
 
 using namespace skarn;
 
+using test_support::zone_files;
+
 namespace {
 
 constexpr int32_t cell = 1 << 20;
-
-// A war zone written by the test: every post at sea level with texture 0 unless changed.
-struct zone_files {
-    std::vector<uint8_t> posts = std::vector<uint8_t>(terrain_file_size, 0);
-    std::string tertext = "2\r\nland.raw sea.raw\r\n";
-    std::string micro_raw = std::string(65536, '\x03');
-    size_t texture_bytes = terrain_texture_bytes;
-
-    uint8_t* post(int32_t x, int32_t y) { return &posts[(static_cast<size_t>(x) * 257 + y) * 24]; }
-    void feet(int32_t x, int32_t y, int32_t f)
-    {
-        post(x, y)[0] = static_cast<uint8_t>(f);
-        post(x, y)[1] = static_cast<uint8_t>(f >> 8);
-    }
-    void crease(int32_t x, int32_t y, bool set) { post(x, y)[14] = set ? 0x40 : 0; }
-
-    void write(const file_tree& tree) const
-    {
-        tree.write("zone/NVGRDPST.BIN", std::string(posts.begin(), posts.end()));
-        tree.write("zone/micro.lst", "1\nmicro0.bmp\n");
-        tree.write("zone/micro0.bmp", "BM");
-        tree.write("zone/micro.raw", micro_raw);
-        tree.write("zone/tertext.lst", tertext);
-        tree.write("zone/t24/land.raw", std::string(texture_bytes, '\x40'));
-        tree.write("zone/t24/sea.raw", std::string(terrain_texture_bytes, '\x20'));
-    }
-};
 
 visual_initialisation_record record;
 
