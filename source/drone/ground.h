@@ -6,10 +6,15 @@ namespace skarn {
 
 struct drone_record;
 
+// Limits of ships by the header's ship type (6 not a ship), in the fly-to law's columns.
+constexpr int32_t water_drone_types = 7;
+extern const int32_t water_drone_characteristics[water_drone_types][9];
+
 // The surface laws. Vehicles outside battle cells: in column mode every drone follows its own
 // waypoints at the leader's speed; in formation mode the leader drives and the members ride
 // along. Trains: the engine, then the wagons from the last towards the first, up to the first
-// dying one. Ships note their call until the fly-to law is built.
+// dying one. Ships steer by the fly-to law with their type's row, circling their route unless its
+// first waypoint has speed 0.
 void update_ground_drone(drone_record* drone);
 void update_water_drone(drone_record* drone);
 void update_train(drone_record* drone);
