@@ -189,6 +189,36 @@ void move_ground_drone_past_waypoint(drone_record* drone, int32_t step, int32_t 
     check_movement_type(drone);
 }
 
+void set_member_into_slot(drone_record* leader, drone_record* member, int32_t entry, int32_t step, int32_t distance,
+                          int32_t point[3])
+{
+    const formation_record* f = leader->formation_type > 0 && leader->formation_type < formation_numbers
+                                    ? formations[leader->formation_type]
+                                    : nullptr;
+    const formation_member* e = f && entry >= 0 && entry < f->count ? &f->members[entry] : nullptr;
+    int32_t dx = 0, dy = 0, dz = e ? e->dz : 0;
+    if (e)
+        rotate_formation_offset(leader->heading, e->dx, e->dy, &dx, &dy);
+    set_mobile_object(&member->object, add_wrapping(leader->position.x, dx), add_wrapping(leader->position.y, dy),
+                      add_wrapping(leader->position.z, dz));
+    get_drone_drive_to_point(leader, leader->formation_type, entry, point);
+    member->heading = bearing(member->position.x, member->position.y, point[0], point[1]);
+    member->desired_heading = member->heading;
+    int32_t speed = 0;
+    if (leader->distance_to_waypoint != 0)
+        speed = static_cast<int32_t>(static_cast<int64_t>(leader->speed) *
+                                     distance_2d(member->position.x, member->position.y, point[0], point[1]) /
+                                     leader->distance_to_waypoint);
+    set_velocity_along(member->velocity, speed, member->heading, 0);
+    member->velocity[2] = 0;
+    if (step != 0) {
+        int64_t over = static_cast<int64_t>(step) - distance;
+        move_by(member, static_cast<int32_t>(static_cast<int64_t>(times_delta(member->velocity[0])) * over / step),
+                static_cast<int32_t>(static_cast<int64_t>(times_delta(member->velocity[1])) * over / step), 0);
+    }
+    set_orientation(member);
+}
+
 void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_t distance)
 {
     const formation_record* f = leader->formation_type > 0 && leader->formation_type < formation_numbers
@@ -202,29 +232,8 @@ void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_
             continue;
         int32_t entry = f->count - 1 - k;
         int32_t point[3] = {m->position.x, m->position.y, m->position.z};
-        if (leader->speed != 0 && entry >= 0 && entry < f->count) {
-            const formation_member& e = f->members[entry];
-            int32_t dx = 0, dy = 0;
-            rotate_formation_offset(leader->heading, e.dx, e.dy, &dx, &dy);
-            set_mobile_object(&m->object, add_wrapping(leader->position.x, dx),
-                              add_wrapping(leader->position.y, dy), add_wrapping(leader->position.z, e.dz));
-            get_drone_drive_to_point(leader, leader->formation_type, entry, point);
-            m->heading = bearing(m->position.x, m->position.y, point[0], point[1]);
-            m->desired_heading = m->heading;
-            int32_t speed = 0;
-            if (leader->distance_to_waypoint != 0)
-                speed = static_cast<int32_t>(static_cast<int64_t>(leader->speed) *
-                                             distance_2d(m->position.x, m->position.y, point[0], point[1]) /
-                                             leader->distance_to_waypoint);
-            set_velocity_along(m->velocity, speed, m->heading, 0);
-            m->velocity[2] = 0;
-            if (step != 0) {
-                int64_t over = static_cast<int64_t>(step) - distance;
-                move_by(m, static_cast<int32_t>(static_cast<int64_t>(times_delta(m->velocity[0])) * over / step),
-                        static_cast<int32_t>(static_cast<int64_t>(times_delta(m->velocity[1])) * over / step), 0);
-            }
-            set_orientation(m);
-        }
+        if (leader->speed != 0 && entry >= 0 && entry < f->count)
+            set_member_into_slot(leader, m, entry, step, distance, point);
         m->distance_to_waypoint = distance_2d(m->position.x, m->position.y, point[0], point[1]);
         m->speed = leader->speed;
     }

@@ -27,6 +27,12 @@ void move_ground_simple_drones(drone_record* leader);
 void move_ground_drone_past_waypoint(drone_record* drone, int32_t step, int32_t distance);
 void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_t distance);
 
+// Sets a member at its entry's offset from the leader, heading for its slot around the leader's
+// next waypoint at the speed that brings it there with the leader; with a step it then moves
+// on by the share (step - distance) / step of a sub-step. The aim point goes to point.
+void set_member_into_slot(drone_record* leader, drone_record* member, int32_t entry, int32_t step, int32_t distance,
+                          int32_t point[3]);
+
 // The point a formation slot aims at: formation 0 the current waypoint (the drone's own
 // position without one); otherwise that point plus the entry's offset turned into the drone's
 // heading, z = the waypoint's z + dz.
