@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "library/3dvisual/gndobjs.h"
 #include "library/maths/trig.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
@@ -14,6 +15,7 @@
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "tests/support/mission_builder.h"
+#include "tools/datagen/ground_objects.h"
 
 using namespace skarn;
 using test_support::add_route;
@@ -278,6 +280,50 @@ TEST_F(ground, a_ship_that_is_no_ship_is_fatal_with_its_shape)
         testing::ExitedWithCode(255),
         "Drone isn't a ship in update_water_drone, what're you doing, drowning tanks or something\\? Actually it's "
         "a [^(]*\\(68\\)");
+}
+
+TEST_F(ground, a_destroyed_bridge_near_the_next_raised_waypoint_stops_the_whole_task_and_an_intact_one_does_not)
+{
+    const datagen::ground_object& b = datagen::island_ground_objects[datagen::island_bridge_index];
+    ASSERT_EQ(b.shape, 215);
+    int32_t bx = (b.sx << 22) + b.x * 256, by = (b.sy << 22) + b.y * 256;
+    vec3d at = {bx, by, 0};
+    ground_object_entry* bridge = locate_ground_object(&at);
+    ASSERT_TRUE(bridge);
+    for (bool destroyed : {true, false}) {
+        destroy_all_tasks();
+        uint16_t flags = ground_object_flags(bridge);
+        set_ground_object_field(bridge, ground_object_flags_field,
+                                destroyed ? flags | ground_object_destroyed : flags & ~ground_object_destroyed);
+        task_record* task = make_task(1, 1);
+        drone_record* drones[2];
+        for (int32_t i = 0; i < 2; i++) {
+            drones[i] = make_drone(task);
+            drones[i]->drone_class = 3;
+            add_route(drones[i], {{1, bx - 600 * 256 - i * 20000, by, 0, knots_30},
+                                  {2, bx - 300 * 256, by, 0, knots_30},
+                                  {2, bx + 100 * 256, by, 256, knots_30},
+                                  {2, bx + 500 * 256, by, 0, knots_30}});
+        }
+        initialise_drones();
+        for (drone_record* d : drones)
+            set_drone_starting_speed(d);
+        waypoint_record* raised = drones[0]->first_waypoint->next->next;
+        for (int32_t step = 0; step < 20 * 60; step++)
+            update_ground_drone(drones[0]);
+        if (destroyed) {
+            EXPECT_EQ(drones[0]->current_waypoint, raised);
+            for (drone_record* d : drones) {
+                EXPECT_EQ(d->speed, 0);
+                EXPECT_TRUE(d->flags & drone_flag_start_speed) << "stopped for good";
+            }
+            EXPECT_LT(distance_2d(drones[0]->position.x, drones[0]->position.y, bx - 300 * 256, by), 256 * 4);
+        } else {
+            EXPECT_NE(drones[0]->current_waypoint, raised->previous);
+            EXPECT_GT(drones[0]->position.x, bx);
+            EXPECT_GT(drones[1]->speed, 0);
+        }
+    }
 }
 
 } // namespace
