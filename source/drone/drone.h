@@ -12,7 +12,7 @@ namespace skarn {
 struct task_record;
 struct waypoint_record;
 struct weapon_round;
-struct smoke_emitter;
+struct smoke_emitter_record;
 
 // ---- The drone record ------------------------------------------------------------------------
 // Every simulated entity of a flight: helicopter, aircraft, vehicle, weapon site, store, ship,
@@ -77,8 +77,8 @@ struct drone_record {
     int32_t current_weapon_type;
     drone_weapon_slot weapon_slots[5];
     int32_t weapon_ranges[4];           // ground max, ground min, air max, air min
-    smoke_emitter* smoke;
-    smoke_emitter* second_smoke;
+    smoke_emitter_record* smoke;
+    smoke_emitter_record* second_smoke;
     int32_t ground_check_timer;
     uint32_t pitch_floor;
     float afterburner_glow;

@@ -316,26 +316,9 @@ void reform(drone_record* leader)
     for (drone_record* m = leader->first_member; m; m = get_next_simple_drone(m), k++) {
         if (!is_living(m))
             continue;
-        int32_t entry = f ? f->count - 1 - k : 0;
-        const formation_member* e = member_entry(f, k);
-        int32_t dx = 0, dy = 0, dz = e ? e->dz : 0;
-        if (e)
-            rotate_formation_offset(leader->heading, e->dx, e->dy, &dx, &dy);
-        set_mobile_object(&m->object, add_wrapping(leader->position.x, dx), add_wrapping(leader->position.y, dy),
-                          add_wrapping(leader->position.z, dz));
         int32_t point[3];
-        get_drone_drive_to_point(leader, leader->formation_type, entry, point);
-        m->heading = bearing(m->position.x, m->position.y, point[0], point[1]);
-        m->desired_heading = m->heading;
-        int32_t speed = 0;
-        if (leader->distance_to_waypoint != 0) {
-            int64_t own = distance_2d(m->position.x, m->position.y, point[0], point[1]);
-            speed = static_cast<int32_t>(static_cast<int64_t>(leader->speed) * own / leader->distance_to_waypoint);
-        }
-        set_velocity_along(m->velocity, speed, m->heading, 0);
-        m->velocity[2] = 0;
+        set_member_into_slot(leader, m, f ? f->count - 1 - k : 0, 0, 0, point);
         m->speed = leader->speed;
-        set_orientation(m);
     }
 }
 

@@ -35,6 +35,13 @@ void initialise_drone_specific_weapons(drone_record*) {}
 void reinitialise_wingmen_drones() { note_call("reinitialise_wingmen_drones"); }
 void init_laser_bomb_data() { note_call("init_laser_bomb_data"); }
 
+int32_t get_drone_weapon_type(drone_record* drone)
+{
+    if (!drone->target)
+        return 0;
+    return drone->current_weapon_type;
+}
+
 void kill_drone(drone_record* drone)
 {
     note_call("kill_drone");

@@ -16,6 +16,10 @@ void initialise_drone_specific_weapons(drone_record* drone);
 void reinitialise_wingmen_drones();
 void init_laser_bomb_data();
 
+// The drone's weapon for its target: 0 without a target; until the weapon choice is built, its
+// current weapon type.
+int32_t get_drone_weapon_type(drone_record* drone);
+
 // Marks the drone dead and its 3D object destroyed (the wreckage and notices come with the
 // drone weapons).
 void kill_drone(drone_record* drone);

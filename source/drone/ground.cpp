@@ -1,23 +1,33 @@
 // source/drone/ground.cpp
 #include "source/drone/ground.h"
 
+#include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
 #include "library/maths/trig.h"
+#include "library/debug/debug.h"
 #include "library/system/timer.h"
 #include "source/calllog.h"
 #include "source/gameloop.h"
+#include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
+#include "source/drone/dweapons.h"
+#include "source/drone/flyto.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
+#include "source/warmodel/warmodel.h"
+#include "source/weapons/weapons.h"
 
 namespace skarn {
 
 namespace {
 
 constexpr int32_t looping_task_type = 21;
+constexpr int32_t move_fire_task_type = 12;
+const char* const text_not_a_ship =
+    "Drone isn't a ship in update_water_drone, what're you doing, drowning tanks or something? Actually it's a %s(%d)";
 constexpr int32_t corner_speed_low = 2160;      // 5 kt
 constexpr int32_t corner_speed_high = 12960;    // 30 kt
 constexpr int32_t units_per_knot = 432;
@@ -156,8 +166,9 @@ void move_ground_drone_past_waypoint(drone_record* drone, int32_t step, int32_t 
     if (dz == 0) {
         drone->pitch = 0;
     } else {
-        int32_t range = distance_2d(drone->position.x, drone->position.y, next->x, next->y);
-        drone->pitch = iarctan360f(range, dz);
+        int32_t range = get_approx_2d_range(add_wrapping(next->x, -drone->position.x),
+                                            add_wrapping(next->y, -drone->position.y));
+        drone->pitch = iarctan360f(dz, range);
     }
     int64_t over = static_cast<int64_t>(step) - distance;
     int32_t ox = static_cast<int32_t>((over * table_sine(drone->heading)) >> 31);
@@ -178,6 +189,36 @@ void move_ground_drone_past_waypoint(drone_record* drone, int32_t step, int32_t 
     check_movement_type(drone);
 }
 
+void set_member_into_slot(drone_record* leader, drone_record* member, int32_t entry, int32_t step, int32_t distance,
+                          int32_t point[3])
+{
+    const formation_record* f = leader->formation_type > 0 && leader->formation_type < formation_numbers
+                                    ? formations[leader->formation_type]
+                                    : nullptr;
+    const formation_member* e = f && entry >= 0 && entry < f->count ? &f->members[entry] : nullptr;
+    int32_t dx = 0, dy = 0, dz = e ? e->dz : 0;
+    if (e)
+        rotate_formation_offset(leader->heading, e->dx, e->dy, &dx, &dy);
+    set_mobile_object(&member->object, add_wrapping(leader->position.x, dx), add_wrapping(leader->position.y, dy),
+                      add_wrapping(leader->position.z, dz));
+    get_drone_drive_to_point(leader, leader->formation_type, entry, point);
+    member->heading = bearing(member->position.x, member->position.y, point[0], point[1]);
+    member->desired_heading = member->heading;
+    int32_t speed = 0;
+    if (leader->distance_to_waypoint != 0)
+        speed = static_cast<int32_t>(static_cast<int64_t>(leader->speed) *
+                                     distance_2d(member->position.x, member->position.y, point[0], point[1]) /
+                                     leader->distance_to_waypoint);
+    set_velocity_along(member->velocity, speed, member->heading, 0);
+    member->velocity[2] = 0;
+    if (step != 0) {
+        int64_t over = static_cast<int64_t>(step) - distance;
+        move_by(member, static_cast<int32_t>(static_cast<int64_t>(times_delta(member->velocity[0])) * over / step),
+                static_cast<int32_t>(static_cast<int64_t>(times_delta(member->velocity[1])) * over / step), 0);
+    }
+    set_orientation(member);
+}
+
 void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_t distance)
 {
     const formation_record* f = leader->formation_type > 0 && leader->formation_type < formation_numbers
@@ -191,29 +232,8 @@ void move_simple_drones_past_waypoint(drone_record* leader, int32_t step, int32_
             continue;
         int32_t entry = f->count - 1 - k;
         int32_t point[3] = {m->position.x, m->position.y, m->position.z};
-        if (leader->speed != 0 && entry >= 0 && entry < f->count) {
-            const formation_member& e = f->members[entry];
-            int32_t dx = 0, dy = 0;
-            rotate_formation_offset(leader->heading, e.dx, e.dy, &dx, &dy);
-            set_mobile_object(&m->object, add_wrapping(leader->position.x, dx),
-                              add_wrapping(leader->position.y, dy), add_wrapping(leader->position.z, e.dz));
-            get_drone_drive_to_point(leader, leader->formation_type, entry, point);
-            m->heading = bearing(m->position.x, m->position.y, point[0], point[1]);
-            m->desired_heading = m->heading;
-            int32_t speed = 0;
-            if (leader->distance_to_waypoint != 0)
-                speed = static_cast<int32_t>(static_cast<int64_t>(leader->speed) *
-                                             distance_2d(m->position.x, m->position.y, point[0], point[1]) /
-                                             leader->distance_to_waypoint);
-            set_velocity_along(m->velocity, speed, m->heading, 0);
-            m->velocity[2] = 0;
-            if (step != 0) {
-                int64_t over = static_cast<int64_t>(step) - distance;
-                move_by(m, static_cast<int32_t>(static_cast<int64_t>(times_delta(m->velocity[0])) * over / step),
-                        static_cast<int32_t>(static_cast<int64_t>(times_delta(m->velocity[1])) * over / step), 0);
-            }
-            set_orientation(m);
-        }
+        if (leader->speed != 0 && entry >= 0 && entry < f->count)
+            set_member_into_slot(leader, m, entry, step, distance, point);
         m->distance_to_waypoint = distance_2d(m->position.x, m->position.y, point[0], point[1]);
         m->speed = leader->speed;
     }
@@ -295,7 +315,57 @@ void update_ground_drone(drone_record* drone)
     }
 }
 
-void update_water_drone(drone_record*) { note_call("update_water_drone"); }
+// clang-format off
+const int32_t water_drone_characteristics[water_drone_types][9] = {
+    {2386093, 23860929, 0, 0, 4320, 0, 0, 0, 0},
+    {11930465, 23860929, 0, 8, 8640, 0, 0, 0, 0},
+    {5965232, 23860929, 0, 4, 6480, 0, 0, 0, 0},
+    {23860929, 23860929, 0, 12, 15120, 0, 0, 0, 0},
+    {11930465, 35791394, 0, 21, 4320, 0, 0, 0, 0},
+    {47721859, 59652324, 0, 43, 15120, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+// clang-format on
+
+void update_water_drone(drone_record* drone)
+{
+    note_call("update_water_drone");
+    waypoint_record* w = drone->current_waypoint;
+    if (is_dying(drone) || !w || (drone->speed == 0 && !w->next))
+        return;
+    int32_t shape = get_drone_object_number(drone);
+    int32_t type = get_drone_header_ship_type(shape);
+    if (type < 0 || type >= water_drone_types - 1) {
+        object_3d_header* h = find_3d_object_header(shape);
+        debug_log_fatal_long(text_not_a_ship, __FILE__, __LINE__, h ? shape_short_name(h) : "", shape);
+        return;
+    }
+    const int32_t* row = water_drone_characteristics[type];
+    int32_t radius = drone->speed;
+    if (drone->flags & drone_flag_attacking) {
+        int32_t weapon = get_drone_weapon_type(drone);
+        radius = weapon > 0 && weapon < weapon_name_count ? weapons_data[weapon].max_range / 3 : 0;
+    }
+    int32_t point[3] = {w->x, w->y, w->z};
+    int32_t arrived = drone_fly_to(drone, point, row[characteristic_pitch_rate], row[characteristic_turn_rate],
+                                   row[characteristic_bank], row[characteristic_acceleration],
+                                   row[characteristic_min_speed], row[characteristic_max_speed], radius);
+    if ((drone->flags & drone_flag_retreat) || !arrived || drone->dead)
+        return;
+    if (get_effective_task_type(drone) == move_fire_task_type && w->next && w->next->type == waypoint_target)
+        move_fire_drone_action(drone);
+    w = drone->current_waypoint;
+    if (!w)
+        return;
+    if (w->next) {
+        drone->start_time = game_clock_time + w->delay_time;
+        drone->current_waypoint = w->next;
+    } else if (drone->first_waypoint && drone->first_waypoint->speed != 0) {
+        drone->current_waypoint = drone->first_waypoint;
+    } else {
+        drone->speed = 0;       // stays on its last waypoint
+    }
+}
 
 void update_train(drone_record* drone)
 {

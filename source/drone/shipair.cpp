@@ -11,5 +11,6 @@ int32_t register_carrier_aircraft(drone_record*)
     return 0;
 }
 void drone_take_off_from_carrier(drone_record*) { note_call("drone_take_off_from_carrier"); }
+int32_t get_drone_carrier_speed(const drone_record*) { return 0; }
 
 } // namespace skarn

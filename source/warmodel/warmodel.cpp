@@ -28,5 +28,6 @@ void war_model_remove_mobile_object(object_3d_instance* instance)
 void initialise_war_model() { note_call("initialise_war_model"); }
 void update_war_model() { note_call("update_war_model"); }
 void deinitialise_war_model() { note_call("deinitialise_war_model"); }
+void move_fire_drone_action(drone_record*) { note_call("move_fire_drone_action"); }
 
 } // namespace skarn

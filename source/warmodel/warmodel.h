@@ -5,6 +5,7 @@
 namespace skarn {
 
 struct object_3d_instance;
+struct drone_record;
 
 // ---- The war model's hooks into the mobile-object map -----------------------------------------
 // Installed with set_user_place_mobile_object and set_user_remove_mobile_object. The war model
@@ -27,5 +28,7 @@ extern int32_t war_model_hook_call_count;
 void initialise_war_model();
 void update_war_model();
 void deinitialise_war_model();
+// A Move/Fire drone at the waypoint before its target waypoint fires at the target's sector.
+void move_fire_drone_action(drone_record* drone);
 
 } // namespace skarn

@@ -1,9 +1,12 @@
 // source/weapons/weapons.cpp
 #include "source/weapons/weapons.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "library/3dvisual/terrain.h"
 #include "source/calllog.h"
+#include "source/drone/drone.h"
 
 namespace skarn {
 
@@ -39,13 +42,42 @@ void release_target_sanely(target_handle* handle)
 
 void display_target_debug(target_handle*) {}
 
+weapon_data_record weapons_data[weapon_name_count];
+
+int32_t get_target_classification(target_handle* handle)
+{
+    if (!handle)
+        return 0;
+    if (handle->classification)
+        return handle->classification;
+    int32_t c = 0;
+    if (handle->type == target_kind_mobile_object && handle->object) {
+        auto* object = static_cast<object_3d_instance*>(handle->object);
+        auto* drone = (object->flags & instance_drone_object) ? static_cast<drone_record*>(object->owner) : nullptr;
+        if (drone)
+            c = drone->drone_class == 1 || drone->drone_class == 2 ? 2 : 1;
+    } else if (handle->type == target_kind_fixed_point) {
+        c = handle->position[2] != get_terrain_elevation(handle->position[0], handle->position[1]) ? 2 : 1;
+    } else if (handle->type == target_kind_ground_object) {
+        c = 1;
+    }
+    handle->classification = c;
+    return c;
+}
+
 int32_t current_weapon;
 int32_t armed;
 int32_t currently_armed_pod = -1;
 int32_t first_time_random_message_played;
 int32_t wait_for_space_bar_release;
 
-void blow_up_mobile_object(object_3d_instance*, int32_t) { note_call("blow_up_mobile_object"); }
+void blow_up_mobile_object(object_3d_instance* object, int32_t)
+{
+    char at[64] = "";
+    if (object && object->world)
+        std::snprintf(at, sizeof(at), "%d %d %d", object->world->x, object->world->y, object->world->z);
+    note_call("blow_up_mobile_object", at);
+}
 
 void initialise_weapons() { note_call("initialise_weapons"); }
 void reinitialise_skarn_weapons() { note_call("reinitialise_skarn_weapons"); }

@@ -58,6 +58,27 @@ struct target_handle {
 void release_target_sanely(target_handle* handle);
 // A debug description of the handle's object; shows nothing.
 void display_target_debug(target_handle* handle);
+// 1 ground, 2 air: the cached value when set; otherwise a helicopter or aircraft drone is air,
+// another drone ground, a fixed point air when it lies off the terrain, a ground object ground.
+// The result is cached in the handle.
+int32_t get_target_classification(target_handle* handle);
+
+// Per weapon type; the rows stay empty until the weapons are built.
+struct weapon_data_record {
+    int32_t round_class;            // 2 guided, 3 ballistic
+    int32_t guidance;               // 2 radar, 3 infrared
+    uint8_t flags;                  // bit 0 bursts, bit 1 fires with a round in flight
+    int32_t burst_size;
+    uint8_t kind;                   // 1, 2 at aircraft; 4, 8 ground attack; 6 free-fall bomb
+    int32_t burst_interval;
+    int32_t fire_interval;
+    int32_t min_range, max_range;   // world units
+    int32_t max_speed;
+    int32_t launch_speed;
+    int32_t spread;
+    int32_t pod_value;
+    int32_t release_value;
+};
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
@@ -66,6 +87,7 @@ extern int32_t armed;
 extern int32_t currently_armed_pod;     // -1 none
 extern int32_t first_time_random_message_played;
 extern int32_t wait_for_space_bar_release;
+// Notes where the object stood.
 void blow_up_mobile_object(object_3d_instance* object, int32_t flag);
 void initialise_weapons();
 void reinitialise_skarn_weapons();
@@ -82,5 +104,6 @@ void init_mine_waypoints();
 // The names of the weapon types 0-125, by number; types without a name read "!!Erf!!".
 constexpr int32_t weapon_name_count = 126;
 extern const char* const weapon_names[weapon_name_count];
+extern weapon_data_record weapons_data[weapon_name_count];
 
 } // namespace skarn

@@ -26,7 +26,10 @@ inline constexpr ground_object island_ground_objects[] = {
     {31, 31, 890, 110, 8170, 0x0000, 0, 2},         // already rubble: starts destroyed
     {31, 31, 295, 230, 8320, 0x4000, 0, 4},         // far-visible hangar
     {30, 32, 1, 8192, 8192, 0x6000, 7, 0},
+    {31, 30, 215, 12288, 7680, 0x4000, 0, 0},       // a bridge on the road, not on the map
 };
+// The bridge on the island's road (`island_road`), 12 steps along it.
+inline constexpr int32_t island_bridge_index = 7;
 
 // The file: the 64 x 64 offset table, `pad` bytes, then the lists of the sectors in table order.
 // An odd pad leaves every list at an odd offset, as the format allows.

@@ -332,7 +332,8 @@ TEST_F(placement, who_may_move_destroyed_late_player_and_network_drones)
         clear_call_log();
         update_drones();
         EXPECT_EQ(calls("update_air_drone"), c.moves) << c.what;
-        EXPECT_EQ(calls("update_dying_air_drone"), c.falls) << c.what;
+        // A falling aircraft is marked by its first step of the fall.
+        EXPECT_EQ((d->flags & drone_flag_falling) != 0, c.falls != 0) << c.what;
     }
     user_drone = nullptr;
 }

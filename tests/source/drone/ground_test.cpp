@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
+#include "library/3dvisual/gndobjs.h"
 #include "library/maths/trig.h"
+#include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
 #include "source/drone/formation.h"
@@ -13,6 +15,7 @@
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "tests/support/mission_builder.h"
+#include "tools/datagen/ground_objects.h"
 
 using namespace skarn;
 using test_support::add_route;
@@ -201,6 +204,125 @@ TEST_F(ground, wagons_follow_from_the_last_and_a_dying_one_holds_those_after_it)
             update_train(engine);
         for (int32_t i = 0; i < 4; i++)
             EXPECT_EQ(all[i]->position.y != y[i], c.moved[i]) << "dying " << c.dying << " drone " << i;
+    }
+}
+
+struct ship_case {
+    int32_t first_speed;
+    bool circles;
+};
+
+TEST_F(ground, a_ship_circles_its_route_within_its_rows_limits_unless_its_first_waypoint_has_speed_0)
+{
+    initialise_drone_headers();
+    constexpr int32_t sea = 100 << 20, leg = 3000 * 256;
+    constexpr int32_t quarter = 0x7FFFFFFF / 4;
+    const int32_t* row = water_drone_characteristics[1];
+    for (ship_case c : {ship_case{8640, true}, ship_case{0, false}}) {
+        destroy_all_tasks();
+        drone_record* d = make_drone(make_task(1, 1), 130);
+        ASSERT_EQ(d->drone_class, 7);
+        add_route(d, {{1, sea, sea, 0, c.first_speed},
+                      {2, sea + leg, sea, 0, 8640},
+                      {2, sea + leg, sea + leg, 0, 8640},
+                      {2, sea, sea + leg, 0, 8640}});
+        initialise_drones();
+        set_drone_starting_speed(d);
+        delta_time = quarter;
+        int32_t firsts = 0;
+        waypoint_record* last = d->current_waypoint;
+        int32_t stopped_at[2] = {0, 0};
+        for (int32_t step = 0; step < 4 * 60 * 40; step++) {
+            uint32_t heading = d->heading;
+            update_water_drone(d);
+            EXPECT_LE(std::abs(static_cast<int32_t>(d->heading - heading)),
+                      static_cast<int32_t>((static_cast<int64_t>(row[0]) * quarter) >> 31) + 1)
+                << step;
+            EXPECT_GE(d->speed, 0);
+            EXPECT_LE(d->speed, row[4] / 2);
+            EXPECT_EQ(d->roll, 0u);
+            EXPECT_EQ(d->pitch, 0u);
+            if (d->current_waypoint != last && d->current_waypoint == d->first_waypoint)
+                firsts++;
+            last = d->current_waypoint;
+            if (d->speed == 0 && !stopped_at[0]) {
+                stopped_at[0] = d->position.x;
+                stopped_at[1] = d->position.y;
+            }
+        }
+        if (c.circles) {
+            EXPECT_GE(firsts, 2);
+            EXPECT_GT(d->speed, 0);
+        } else {
+            EXPECT_EQ(firsts, 0);
+            EXPECT_EQ(d->speed, 0);
+            EXPECT_EQ(d->current_waypoint, d->first_waypoint->next->next->next);
+            EXPECT_EQ(d->position.x, stopped_at[0]);
+            EXPECT_EQ(d->position.y, stopped_at[1]);
+            EXPECT_LT(distance_2d(d->position.x, d->position.y, sea, sea + leg), 4320);
+        }
+    }
+}
+
+TEST_F(ground, a_ship_that_is_no_ship_is_fatal_with_its_shape)
+{
+    initialise_drone_headers();
+    EXPECT_EXIT(
+        {
+            drone_record* d = make_drone(make_task(1, 1), 68);
+            d->drone_class = 7;
+            add_route(d, {{1, land_x, land_y, 0, 4320}, {2, land_x + 100000, land_y, 0, 4320}});
+            d->current_waypoint = d->first_waypoint->next;
+            d->speed = 4320;
+            update_water_drone(d);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(255),
+        "Drone isn't a ship in update_water_drone, what're you doing, drowning tanks or something\\? Actually it's "
+        "a [^(]*\\(68\\)");
+}
+
+TEST_F(ground, a_destroyed_bridge_near_the_next_raised_waypoint_stops_the_whole_task_and_an_intact_one_does_not)
+{
+    const datagen::ground_object& b = datagen::island_ground_objects[datagen::island_bridge_index];
+    ASSERT_EQ(b.shape, 215);
+    int32_t bx = (b.sx << 22) + b.x * 256, by = (b.sy << 22) + b.y * 256;
+    vec3d at = {bx, by, 0};
+    ground_object_entry* bridge = locate_ground_object(&at);
+    ASSERT_TRUE(bridge);
+    for (bool destroyed : {true, false}) {
+        destroy_all_tasks();
+        uint16_t flags = ground_object_flags(bridge);
+        set_ground_object_field(bridge, ground_object_flags_field,
+                                destroyed ? flags | ground_object_destroyed : flags & ~ground_object_destroyed);
+        task_record* task = make_task(1, 1);
+        drone_record* drones[2];
+        for (int32_t i = 0; i < 2; i++) {
+            drones[i] = make_drone(task);
+            drones[i]->drone_class = 3;
+            add_route(drones[i], {{1, bx - 600 * 256 - i * 20000, by, 0, knots_30},
+                                  {2, bx - 300 * 256, by, 0, knots_30},
+                                  {2, bx + 100 * 256, by, 256, knots_30},
+                                  {2, bx + 500 * 256, by, 0, knots_30}});
+        }
+        initialise_drones();
+        for (drone_record* d : drones)
+            set_drone_starting_speed(d);
+        waypoint_record* raised = drones[0]->first_waypoint->next->next;
+        for (int32_t step = 0; step < 20 * 60; step++)
+            update_ground_drone(drones[0]);
+        if (destroyed) {
+            EXPECT_EQ(drones[0]->current_waypoint, raised);
+            for (drone_record* d : drones) {
+                EXPECT_EQ(d->speed, 0);
+                EXPECT_TRUE(d->flags & drone_flag_start_speed) << "stopped for good";
+            }
+            EXPECT_LT(distance_2d(drones[0]->position.x, drones[0]->position.y, bx - 300 * 256, by), 256 * 4);
+        } else {
+            EXPECT_NE(drones[0]->current_waypoint, raised->previous);
+            EXPECT_GT(drones[0]->position.x, bx);
+            EXPECT_GT(drones[1]->speed, 0);
+        }
     }
 }
 
