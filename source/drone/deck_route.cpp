@@ -111,6 +111,42 @@ zone_vertex* get_next_required_point(deck_zone_tables* tables, int32_t* directio
     return *out;
 }
 
+// A leg from one point of a zone's boundary to another runs inside the zone without a crossing
+// short of its end, which the side tests leave out: its midpoint tells. The zone's entry, or -1.
+static int32_t chord_zone(deck_zone_tables* tables, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                          int32_t skip)
+{
+    const int32_t mx = static_cast<int32_t>((int64_t{x1} + x2) / 2);
+    const int32_t my = static_cast<int32_t>((int64_t{y1} + y2) / 2);
+    const exclusion_zone* z = validate_point(tables, mx, my);
+    if (!z)
+        return -1;
+    const int32_t n = static_cast<int32_t>(z - tables->stationary_zones);
+    return n == skip ? -1 : n;
+}
+
+// The nearest stationary crossing of the leg, (x2, y2) moved onto it; a leg running inside a
+// zone from its boundary is cut at its start, at the zone's side nearest to the start.
+static bool leg_cut(deck_zone_tables* tables, int32_t x1, int32_t y1, int32_t* x2, int32_t* y2,
+                    int32_t* zone, int32_t* side, int32_t skip)
+{
+    int32_t status;
+    exclusion_zone* z = nullptr;
+    if (get_nearest_polygon_intersection(tables, &x1, &y1, x2, y2, &status, zone, side, &z, 0, skip))
+        return true;
+    const int32_t n = chord_zone(tables, x1, y1, *x2, *y2, skip);
+    if (n < 0)
+        return false;
+    int32_t qx = x1, qy = y1;
+    const zone_side* s = get_nearest_zone_point(&tables->stationary_zones[n], &qx, &qy);
+    if (!s)
+        return false;
+    *x2 = x1, *y2 = y1;
+    *zone = n;
+    *side = s->index;
+    return true;
+}
+
 namespace {
 
 // One run of the router: the state its steps share.
@@ -141,14 +177,10 @@ struct router_run {
 
     bool near_target(int32_t x, int32_t y) const { return distance(x, y, tx, ty) < 5; }
 
-    // The nearest stationary crossing of the leg; (x2, y2) moves onto it.
     bool crossing(int32_t x1, int32_t y1, int32_t* x2, int32_t* y2, int32_t* zone, int32_t* side,
                   int32_t skip)
     {
-        int32_t status;
-        exclusion_zone* z = nullptr;
-        return get_nearest_polygon_intersection(tables, &x1, &y1, x2, y2, &status, zone, side, &z,
-                                                0, skip) != 0;
+        return leg_cut(tables, x1, y1, x2, y2, zone, side, skip);
     }
 };
 
@@ -267,8 +299,10 @@ int32_t route_plotter_router(movement_path* test, movement_path* best, int32_t s
         nx = target_x, ny = target_y;
         {
             int32_t x1 = px, y1 = py, x2 = nx, y2 = ny, status;
-            const int32_t cut = line_polygon_test(&tables->stationary_zones[walked], &x1, &y1, &x2,
-                                                  &y2, &status, 0);
+            exclusion_zone* z = &tables->stationary_zones[walked];
+            int32_t cut = line_polygon_test(z, &x1, &y1, &x2, &y2, &status, 0);
+            if (cut == -1 && chord_zone(tables, px, py, nx, ny, -1) == walked)
+                cut = walked_side;
             if (cut != -1) {
                 tag(last_point(test), walked, cut);
                 continue;
@@ -398,10 +432,8 @@ static int32_t leg(const path_point* a, const path_point* b)
 static int32_t midpoint_leg(deck_zone_tables* tables, int32_t ax, int32_t ay, int32_t mx,
                             int32_t my, bool* at_start)
 {
-    int32_t x1 = ax, y1 = ay, x2 = mx, y2 = my, status, zone, side;
-    exclusion_zone* z = nullptr;
-    if (!get_nearest_polygon_intersection(tables, &x1, &y1, &x2, &y2, &status, &zone, &side, &z, 0,
-                                          -1))
+    int32_t x2 = mx, y2 = my, zone, side;
+    if (!leg_cut(tables, ax, ay, &x2, &y2, &zone, &side, -1))
         return 0;
     *at_start = x2 == ax && y2 == ay;
     return 1;
@@ -456,7 +488,12 @@ void carrier_drone_optimize_route(deck_zone_tables* tables, movement_path* path,
             n = start;
             continue;
         }
-        if (validate_point(tables, mx, my)) {
+        // Both halves count as clear up to 10 units short of their ends, so a leg that passes
+        // through a zone and out just before the midpoint seems clear: the whole leg is tested
+        // too before the point between is dropped.
+        bool direct_at_start = false;
+        if (validate_point(tables, mx, my) ||
+            midpoint_leg(tables, n->x, n->y, n2->x, n2->y, &direct_at_start)) {
             n->word = 1;
             continue;
         }
