@@ -169,19 +169,9 @@ inline bool leg_blocked(const std::vector<ipoint>& poly, ipoint s, ipoint e)
     return !left && !right;
 }
 
-// The shortest path from s to t around convex keep-out polygons on a convex deck: Dijkstra on
-// the visibility graph of the polygons' corners. -1 when there is none.
-inline double shortest_path(const std::vector<std::vector<ipoint>>& zones, ipoint s, ipoint t)
+// Dijkstra from nodes[0] to nodes[1] over the legs that clear() allows; -1 when none.
+template <typename Clear> inline double shortest_over(const std::vector<ipoint>& nodes, Clear clear)
 {
-    std::vector<ipoint> nodes{s, t};
-    for (const auto& z : zones)
-        nodes.insert(nodes.end(), z.begin(), z.end());
-    auto clear = [&](ipoint a, ipoint b) {
-        for (const auto& z : zones)
-            if (leg_blocked(z, a, b))
-                return false;
-        return true;
-    };
     const size_t n = nodes.size();
     std::vector<double> best(n, 1e300);
     std::vector<bool> done(n, false);
@@ -209,6 +199,21 @@ inline double shortest_path(const std::vector<std::vector<ipoint>>& zones, ipoin
         }
     }
     return -1.0;
+}
+
+// The shortest path from s to t around convex keep-out polygons on a convex deck: Dijkstra on
+// the visibility graph of the polygons' corners. -1 when there is none.
+inline double shortest_path(const std::vector<std::vector<ipoint>>& zones, ipoint s, ipoint t)
+{
+    std::vector<ipoint> nodes{s, t};
+    for (const auto& z : zones)
+        nodes.insert(nodes.end(), z.begin(), z.end());
+    return shortest_over(nodes, [&](ipoint a, ipoint b) {
+        for (const auto& z : zones)
+            if (leg_blocked(z, a, b))
+                return false;
+        return true;
+    });
 }
 
 } // namespace test_support

@@ -16,6 +16,7 @@
 #include "source/drone/humans.h"
 #include "source/drone/free_points.h"
 #include "tests/support/deck_layout.h"
+#include "tests/support/real_deck.h"
 #include "tests/support/route_layouts.h"
 #include "tests/support/zone_oracle.h"
 
@@ -544,6 +545,60 @@ TEST_F(meeting, route_directors_go_200_ft_along_and_every_100_ft_after)
     reset_movement_path(&path);
     path_point* none = nullptr;
     EXPECT_EQ(assign_directors_along_route(deck, &none, 3), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The deck's own outline, the crew at their stations and layout D's aircraft: plots between
+// every pair of crew stations and catapult hold points.
+TEST_F(route, plots_on_the_real_deck_between_stations_and_hold_points_pass_the_path_checks)
+{
+    test_support::build_real_deck(deck, std::vector<test_support::deck_station>(
+                                            std::begin(test_support::layout_d_aircraft),
+                                            std::end(test_support::layout_d_aircraft)));
+    struct place {
+        ipoint at;
+        int entry;  // the zone of the crew member standing there, or -1
+    };
+    std::vector<place> places;
+    for (int c = 0; c < 16; ++c)
+        places.push_back({test_support::crew_home(c), test_support::first_crew_entry + c});
+    for (const ipoint& h : test_support::catapult_holds)
+        places.push_back({h, -1});
+    int plotted = 0, pairs = 0;
+    for (const place& from : places)
+        for (const place& to : places) {
+            if (&from == &to)
+                continue;
+            ++pairs;
+            // The walker's own zone and the one of the crew member it walks to block nothing.
+            for (int e : {from.entry, to.entry})
+                if (e >= 0)
+                    deck.tables.stationary_zones[e].kind = 0;
+            const bool blocked = validate_point(&deck.tables, int32_t(from.at.x), int32_t(from.at.y));
+            std::vector<std::vector<ipoint>> zones = deck.obstacles();
+            if (plot(from.at, to.at) == 2) {
+                ++plotted;
+                const auto p = test_support::path_points(&out);
+                EXPECT_EQ(path_finding(p, &out, from.at, to.at, zones, blocked ? 1 : 0, true), "")
+                    << from.at.x << "," << from.at.y << " -> " << to.at.x << "," << to.at.y;
+                for (const ipoint& q : p)
+                    EXPECT_TRUE(within_zone_polygon(&deck.tables.stationary_zones[0], int32_t(q.x),
+                                                    int32_t(q.y)));
+            } else {
+                // Only a target inside an aircraft's zone is out of reach (the crew logic moves
+                // such targets to a free point first).
+                EXPECT_NE(validate_point(&deck.tables, int32_t(to.at.x), int32_t(to.at.y)), nullptr)
+                    << from.at.x << "," << from.at.y << " -> " << to.at.x << "," << to.at.y;
+            }
+            for (int e : {from.entry, to.entry})
+                if (e >= 0)
+                    deck.tables.stationary_zones[e].kind = 1;
+        }
+    EXPECT_EQ(pairs, 380);
+    EXPECT_GT(plotted, 300);
 }
 
 } // namespace
