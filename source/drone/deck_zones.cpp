@@ -446,9 +446,7 @@ int within_zone_polygon(const exclusion_zone* zone, int32_t x, int32_t y)
     return 0;
 }
 
-// The crossing of the leg S..E with one side, by the rules for sloped, vertical and
-// horizontal legs and sides.
-static bool leg_crosses_side(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const zone_side* s,
+bool leg_crosses_side(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const zone_side* s,
                              int32_t* kx, int32_t* ky)
 {
     const int32_t ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;

@@ -97,6 +97,10 @@ void render_user_drone_zone(exclusion_zone* out, const exclusion_zone* zone,
                             const drone_record* carrier);
 
 int within_zone_polygon(const exclusion_zone* zone, int32_t x, int32_t y);
+// The crossing (kx, ky) of the leg (x1, y1)..(x2, y2) with one side, by the rules for sloped,
+// vertical and horizontal legs and sides; a zero leg crosses nothing.
+bool leg_crosses_side(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const zone_side* s,
+                      int32_t* kx, int32_t* ky);
 int32_t line_polygon_test(const exclusion_zone* zone, int32_t* x1, int32_t* y1, int32_t* x2,
                           int32_t* y2, int32_t* status, int mode);
 void get_all_intersections_between_line_and_poly(const exclusion_zone* zone, int32_t x1,

@@ -2,6 +2,8 @@
 #include "source/drone/humanmove.h"
 
 #include "source/calllog.h"
+#include "source/drone/drone.h"
+#include "source/drone/humans.h"
 
 namespace skarn {
 
@@ -12,6 +14,15 @@ void human_board_or_disembark_now(drone_record*, drone_record*) { note_call("hum
 drone_record* get_next_human_in_team(drone_record*)
 {
     return nullptr;
+}
+
+void make_him_stop(drone_record* human)
+{
+    if (!human)
+        return;
+    if (auto* h = static_cast<human_record*>(human->class_record))
+        h->move_state = 0;
+    set_drone_speed(human, 0);
 }
 
 } // namespace skarn

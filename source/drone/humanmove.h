@@ -16,4 +16,7 @@ void human_board_or_disembark_now(drone_record* human, drone_record* carrier);
 // The next human of the human's team; none until the teams exist.
 drone_record* get_next_human_in_team(drone_record* human);
 
+// Stops a walking human where it stands: move state 0, speed 0.
+void make_him_stop(drone_record* human);
+
 } // namespace skarn
