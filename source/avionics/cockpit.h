@@ -58,6 +58,9 @@ extern int32_t lamp_test_on;
 extern int32_t low_fuel_warning_reset;
 // The player's carrier landing clearance.
 extern int32_t carrier_landing_clearance;
+// Set when the player's carrier landing ends (the clearance cancelled); the deck control clears
+// it when it ends the deck's landing.
+extern int32_t carrier_data_landing_reset;
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 // The cockpit screen's size, from the cockpit mode's row.
