@@ -8,6 +8,7 @@
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/catapults.h"
+#include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/parking.h"
 #include "source/drone/task.h"
@@ -28,6 +29,7 @@ struct carrier_deck_fixture : testing::Test {
     void SetUp() override
     {
         using namespace skarn;
+        initialise_drone_headers();
         player_task = make_task(1, 5);
         other_task = make_task(1, 5);
         set_user_task(player_task);
