@@ -393,3 +393,36 @@ TEST_F(control, a_deck_object_moves_by_its_velocity)
     EXPECT_EQ(s.deck_y, 2000 - 1280);
     EXPECT_NEAR(s.drone->distance_to_waypoint, std::hypot(2560 * 4 - 1280, 1280), 1);
 }
+
+TEST_F(control, the_deck_test_takes_all_three_wheels_on_the_outline_and_follows_the_ships_heading)
+{
+    deck.carrier = carrier;
+    initialise_carrier_zones(0);
+    test_support::add_route(carrier, {{1, sea, sea, 0, 8640}, {1, sea, sea + mile, 0, 8640}});
+    struct { double heading; int32_t deck_x, deck_y, on; } cases[] = {
+        {0, -103 * 256, -330 * 256, 1},     // the deck start
+        {90, -103 * 256, -330 * 256, 1},
+        {0, 0, 0, 1},
+        {0, 30107 + 2560 + 1280, 0, 0},     // 10 ft off the starboard edge amidships: inside the radius
+        {135, 30107 + 2560 + 1280, 0, 0},
+        {0, 0, 160000, 0},                  // beyond the bow
+    };
+    for (auto& c : cases) {
+        carrier->position.x = carrier->position.y = sea;
+        carrier->heading = degrees(c.heading);
+        get_skew_only_transformation_matrix(carrier->heading, carrier->position.matrix);
+        vec3d on_deck{c.deck_x, c.deck_y, 0}, world;
+        mat_mul_brannock(carrier->position.matrix, &on_deck, &world);
+        player_view.x = sea + world.x;
+        player_view.y = sea + world.y;
+        player_view.z = 16640;
+        std::copy(carrier->position.matrix, carrier->position.matrix + 9, player_view.matrix);
+        int32_t speed = -1, heading = -1, x = -1, y = -1;
+        EXPECT_EQ(get_nearest_carrier_position(&speed, &heading, &x, &y), c.on) << c.heading << " " << c.deck_x;
+        if (c.on) {
+            EXPECT_EQ(speed, 8640);
+            EXPECT_EQ(static_cast<binary_angle>(heading), carrier->heading);
+            EXPECT_EQ(x, sea);
+        }
+    }
+}
