@@ -99,6 +99,7 @@ void draw_accelerated_time() { note_call("draw_accelerated_time"); }
 int32_t cockpit_light_state[cockpit_lights];
 int32_t cockpit_light_switches;
 int32_t carrier_landing_clearance;
+int32_t carrier_data_landing_reset;
 
 static void switch_light(cockpit_light light, int32_t on)
 {

@@ -69,6 +69,9 @@ extern int32_t low_fuel_warning_reset;
 extern int32_t carrier_landing_clearance;
 // The extended talk-down, enabled when the landing clearance is granted.
 extern int32_t enable_extended_talkdown;
+// Set when the player's carrier landing ends (the clearance cancelled); the deck control clears
+// it when it ends the deck's landing.
+extern int32_t carrier_data_landing_reset;
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 // The cockpit screen's size, from the cockpit mode's row.

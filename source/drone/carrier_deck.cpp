@@ -15,7 +15,6 @@ namespace skarn {
 
 carrier_deck_record carrier_contents;
 carrier_table_entry carrier_mission_carrier_data[1];
-carrier_object_slot user_drone_carrier_data;
 
 const int32_t deck_outline_polygon_sizes[deck_outline_polygons] = {4, 4, 7, 4, 4, 4, 3, 3, 3, 5};
 const int32_t deck_outline_points[deck_outline_nodes][2] = {

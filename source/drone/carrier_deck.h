@@ -5,8 +5,10 @@
 
 #include "library/3dvisual/clip3d.h"
 #include "library/maths/trig.h"
+#include "source/drone/catapults.h"
 #include "source/drone/deck_paths.h"
 #include "source/drone/deck_zones.h"
+#include "source/drone/parking.h"
 
 namespace skarn {
 
@@ -57,15 +59,6 @@ struct aircraft_deck_record {
     int32_t catapult;        // -1 none
     int32_t launch_ready;
     int32_t on_lift;
-};
-
-// The parking spaces and catapults are the parking and machinery units' records; the deck
-// record only holds them.
-struct parking_space_record {
-    int32_t words[8];
-};
-struct catapult_record {
-    int32_t words[16];
 };
 
 constexpr int deck_crew_slots = 16;
@@ -123,8 +116,6 @@ struct carrier_table_entry {
 
 extern carrier_deck_record carrier_contents;
 extern carrier_table_entry carrier_mission_carrier_data[1];
-// The player's own deck slot; the deck control unit keeps it in step with the flight model.
-extern carrier_object_slot user_drone_carrier_data;
 
 enum carrier_object_kind : int32_t {
     carrier_kind_none, carrier_kind_aircraft, carrier_kind_crew, carrier_kind_tractor,
@@ -188,3 +179,6 @@ void clear_carrier_data();
 void remove_aircraft_from_carrier_data(drone_record* carrier, drone_record* aircraft);
 
 } // namespace skarn
+
+// The player's own deck slot (user_drone_carrier_data) is the deck control's.
+#include "source/drone/carrier_control.h"

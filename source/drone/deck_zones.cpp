@@ -226,9 +226,7 @@ void copy_zone(const exclusion_zone* source, exclusion_zone* destination)
     destination->owner = source->owner;
 }
 
-// Builds a template: sides from each vertex to the next and back to the first; each vertex's
-// clockwise neighbour is the one made before it.
-static void build_template(exclusion_zone* zone, const int32_t (*p)[2], int n, int32_t radius)
+void build_zone_outline(exclusion_zone* zone, const int32_t (*p)[2], int n)
 {
     destroy_zone(zone);
     first_time_initialise_zone(zone);
@@ -240,6 +238,11 @@ static void build_template(exclusion_zone* zone, const int32_t (*p)[2], int n, i
     }
     add_line_to_zone_poly(zone, p[n - 1][0], p[n - 1][1], p[0][0], p[0][1]);
     set_point_clockwise_anticlockwise(zone, p[0][0], p[0][1], p[n - 1][0], p[n - 1][1]);
+}
+
+static void build_template(exclusion_zone* zone, const int32_t (*p)[2], int n, int32_t radius)
+{
+    build_zone_outline(zone, p, n);
     zone->radius = radius;
     zone->kind = 1;
     zone->boundary_flag = 0;

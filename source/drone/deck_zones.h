@@ -67,6 +67,9 @@ void add_line_to_zone_poly(exclusion_zone* zone, int32_t sx, int32_t sy, int32_t
 int32_t set_point_clockwise_anticlockwise(exclusion_zone* zone, int32_t sx, int32_t sy,
                                           int32_t tx, int32_t ty);
 void setup_zone_polygon(exclusion_zone* zone, void* owner);
+// A zone emptied and built point by point from an outline: each point after the first with its
+// side from the one before and its clockwise neighbour, then the side closing back to the first.
+void build_zone_outline(exclusion_zone* zone, const int32_t (*points)[2], int count);
 void copy_zone(const exclusion_zone* source, exclusion_zone* destination);
 void destroy_zone(exclusion_zone* zone);
 zone_vertex* get_zone_poly_point(exclusion_zone* zone, int32_t x, int32_t y);

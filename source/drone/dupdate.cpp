@@ -13,7 +13,7 @@
 #include "library/system/timer.h"
 #include "source/calllog.h"
 #include "source/drone/airdrone.h"
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dweapons.h"
@@ -115,14 +115,14 @@ int32_t is_living(const drone_record* member)
     return !member->dead && !(member->object.flags & instance_destroyed);
 }
 
-namespace {
-
 int32_t make_seed()
 {
     uint32_t first = lcg_step(&random_number_seed);
     uint32_t second = lcg_step(&random_number_seed);
     return static_cast<int32_t>((first & 0x7FFF0000u) | ((second >> 16) & 0x7FFFu));
 }
+
+namespace {
 
 void place_unless_not_placed(drone_record* drone)
 {

@@ -28,6 +28,9 @@ void set_drone_zero_speed(drone_record* drone, int32_t stationary);
 // Refreshes the last-seen record of the enemy drone the drone targets.
 void update_cloaking_record(drone_record* drone);
 
+// A drone's random seed from two steps of the shared generator.
+int32_t make_seed();
+
 // 1 for a human (class 9).
 int32_t is_drone_human(const drone_record* drone);
 

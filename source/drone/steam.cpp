@@ -13,4 +13,9 @@ int32_t user_cat_steam_launches;
 
 void activate_user_cat_steam() { user_cat_steam_launches++; }
 
+int32_t draw_the_steam_on_one, draw_the_steam_on_two, draw_the_steam_on_three, draw_the_steam_on_four;
+int32_t first_time_thru_one, first_time_thru_two, first_time_thru_three, first_time_thru_four;
+
+void draw_steam(carrier_deck_record*) {}
+
 } // namespace skarn

@@ -40,7 +40,7 @@
 #include "source/avionics/views.h"
 #include "source/calllog.h"
 #include "source/controls.h"
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/deckcrew.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
@@ -388,6 +388,7 @@ void deinitialise_game()
     show_object(map_exit_button, 1);
     show_object(map_debrief_exit_button, 1);
     show_object(map_remote_controlled_box, 0);
+    deinitialise_carrier_controller_data();
 }
 
 // ---- The flight thread ---------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "source/avionics/views.h"
 #include "source/calllog.h"
 #include "source/controls.h"
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/drone.h"
 #include "source/drone/morv.h"
 #include "source/drone/user_controls.h"

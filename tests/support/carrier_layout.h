@@ -14,6 +14,7 @@
 #include "library/debug/debug.h"
 #include "source/drone/task.h"
 #include "tests/support/mission_builder.h"
+#include "tools/datagen/missions.h"
 
 namespace test_support {
 
@@ -22,11 +23,16 @@ struct deck_line {
     bool operator==(const deck_line&) const = default;
 };
 
-// object, x ft, y ft, heading, speed, state, dependency; the carrier itself is not a node.
-inline const std::vector<deck_line> layout_d = {
-    {453, 60, 150, 270, 0, 0, -1}, {453, 60, 110, 270, 0, 0, -1}, {225, 95, -250, 270, 0, 0, -1},
-    {64, -90, -300, 45, 0, 0, 0},  {1376, 70, -150, 0, 0, 7, 2},  {1376, -60, 300, 90, 0, 0, -1},
-};
+// Layout D is the generated missions' deck: object, x ft, y ft, heading, speed, state,
+// dependency; the carrier itself is not a node.
+inline std::vector<deck_line> deck_lines_of_generator()
+{
+    std::vector<deck_line> lines;
+    for (const auto& l : datagen::carrier_deck_lines)
+        lines.push_back({l[0], l[1], l[2], l[3], l[4], l[5], l[6]});
+    return lines;
+}
+inline const std::vector<deck_line> layout_d = deck_lines_of_generator();
 
 // The generated library has no deck aircraft 64, crew or tractor shapes yet: they take the
 // set-up shape's form at their own numbers.

@@ -537,6 +537,71 @@ static void add_special_faces(std::map<int32_t, shape>& shapes)
     shapes[grid_shape] = named(grid, "Block", "Grid block");
 }
 
+// A box whose origin is the given corner point of its own: parts that turn or rise about an edge.
+static shape box_from(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, uint8_t texture)
+{
+    shape s;
+    add_box(s, s.faces, {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, (z1 - z0) / 2,
+                         texture});
+    s.faces.end();
+    set_extents_from_vertices(s);
+    return s;
+}
+
+static shape with_children(shape s, std::vector<sub_object> children)
+{
+    s.sub_objects = std::move(children);
+    end_with_gosubs(s);
+    return s;
+}
+
+// The game's carrier, in object units (16 world units). The deck machinery stands at its deck
+// points: the deflector plates lie flat aft of their front edge (their pitch axis), the lift
+// platforms and barriers stand with their tops at their origin's height.
+static void add_game_carrier(std::map<int32_t, shape>& shapes)
+{
+    constexpr int32_t u = object_unit;
+    constexpr int32_t deck = carrier_deck_height / u;
+    shapes[carrier_deflector_shape] = named(box_from(-320, 320, -192, 0, 0, 8, 2), "JBD", "Blast deflector");
+    shapes[carrier_lift_shape] = named(box_from(-400, 400, -480, 480, -16, 0, 3), "Lift", "Aircraft lift");
+    shapes[carrier_barrier_shape] = named(box_from(-8, 8, -480, 480, 0, 48, 4), "Barrier", "Lift barrier");
+    shapes[carrier_antenna_shape] = named(box_from(-120, 120, -12, 12, 0, 40, 5), "Radar", "Radar antenna");
+    shapes[carrier_small_part_shape] = named(box_like(16, 16, 16, 0), "Part", "Carrier part");
+    shapes[carrier_holder_shape] =
+        named(with_children(box_from(-16, 16, -16, 16, 0, 64, 0), {sub_object_at(carrier_antenna_shape, 0, 0, 64 * u)}),
+              "Mast", "Antenna holder");
+    shapes[carrier_mast_shape] = shapes[carrier_holder_shape];
+    std::vector<sub_object> array;
+    for (int32_t i = 0; i < 3; i++)
+        array.push_back(sub_object_at(carrier_small_part_shape, (i - 1) * 64 * u, 0, 32 * u));
+    array.push_back(sub_object_at(carrier_holder_shape, 0, 0, 96 * u));
+    shapes[carrier_array_shape] =
+        named(with_children(box_from(-24, 24, -24, 24, 0, 96, 1), std::move(array)), "Mast", "Radar mast");
+
+    shape hull;
+    add_box(hull, hull.faces, {-120, 100, deck / 2, 2120, 8600, deck / 2, 1});   // the deck covers the outline
+    add_box(hull, hull.faces, {1472, -2648, deck + 600, 200, 664, 600, 0});       // the island
+    const int32_t island_top = (deck + 1200) * u;
+    const int32_t deflectors[4][2] = {{15488, 34304}, {-2944, 29568}, {-16640, -44928}, {-26240, -57984}};
+    const int32_t lift_y[2] = {17920, -17920};
+    for (int32_t i = 0; i < carrier_parts; i++)
+        hull.sub_objects.push_back(sub_object_at(carrier_small_part_shape, -1600 * u, (i - 12) * 600 * u, deck * u));
+    for (int32_t i = 0; i < 4; i++)
+        hull.sub_objects[i + 1] = sub_object_at(carrier_deflector_shape, deflectors[i][0], deflectors[i][1], carrier_deck_height);
+    for (int32_t i = 0; i < 2; i++) {
+        hull.sub_objects[16 + 2 * i] = sub_object_at(carrier_lift_shape, 27776, lift_y[i], carrier_deck_height);
+        hull.sub_objects[17 + 2 * i] = sub_object_at(carrier_barrier_shape, 27776 - 400 * u, lift_y[i], carrier_deck_height);
+    }
+    hull.sub_objects[10] = sub_object_at(carrier_mast_shape, 1472 * u, -2300 * u, island_top);
+    hull.sub_objects[24] = sub_object_at(carrier_array_shape, 1472 * u, -3000 * u, island_top);
+    end_with_gosubs(hull);
+    set_extents_from_vertices(hull);
+    hull.words[header_radius] = carrier_radius;
+    hull.words[header_height] = carrier_deck_height;
+    cast_shadow(hull, true);
+    shapes[carrier_shape] = named(hull, "Carrier", "Aircraft carrier");
+}
+
 std::map<int32_t, shape> engine_shapes()
 {
     std::map<int32_t, shape> shapes;
@@ -566,20 +631,20 @@ std::map<int32_t, shape> engine_shapes()
     for (int32_t f : far_visible_shapes)
         shapes[f] = named(building(800, 400, 500, 0), "Hangar", "Far-visible hangar");
 
-    // The carrier: 1,092 by 250 feet, its deck 64 feet up and its island to 200 feet.
+    // The engines' carrier form: 1,092 by 250 feet, its deck 64 feet up and its island to 200 feet.
     shape carrier;
     add_box(carrier, carrier.faces, {0, 0, 512, 2000, 8736, 512, 1});
     add_box(carrier, carrier.faces, {1600, 1600, 2112, 320, 960, 1088, 0});
     carrier.faces.end();
     set_extents_from_vertices(carrier);
     cast_shadow(carrier, true);
-    shapes[carrier_shape] = named(carrier, "Carrier", "Aircraft carrier");
+    shapes[carrier_form_shape] = named(carrier, "Carrier", "Aircraft carrier");
+    add_game_carrier(shapes);
 
     shape fixed = box_like(100, 100, 100, 0);
     fixed.words[header_lod_distance] = box_lod_distance;
     fixed.words[header_lod_shape] = box_coarse_shape;
     shapes[fixed_lod_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
-    shapes[carrier_form_shape] = shapes[carrier_shape];
     shapes[fixed_lod_form_shape] = shapes[fixed_lod_shape];
     for (int32_t g : green_shapes)
         shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");

@@ -14,6 +14,7 @@
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/calllog.h"
+#include "source/drone/carrier_deck.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/formation.h"
@@ -293,9 +294,10 @@ TEST_F(placement, the_carrier_shape_goes_only_to_the_carrier_control)
     drone_record* d = drone_with_route(1, 7, {{1, land_x, land_y, 0, 500}, {2, land_x + 90000, land_y, 0, 500}});
     initialise_drones();
     d->object.shape = 1250;
+    carrier_contents.carrier = d;
     clear_call_log();
     update_drones();
-    EXPECT_EQ(calls("do_carrier_control"), 1);
+    EXPECT_EQ(carrier_contents.initialised, 1);     // the deck came alive on its first step
     EXPECT_EQ(calls("update_water_drone"), 0);
     EXPECT_FALSE(d->flags & drone_flag_start_speed);
 }

@@ -90,7 +90,8 @@ TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
         "reset_ingame_mouse", "reset_onboard_camera_views", "reset_night_vision",
         // deinitialise_game and the hand-over
         "update_hud_prefs", "deinitialise_cockpits", "deinitialise_mfds", "deinit_gforce_faders",
-        "deinitialise_view_mode", "deinitialise_war_model", "DeleteCurrentPayload", "do_debrief",
+        "deinitialise_view_mode", "deinitialise_war_model", "DeleteCurrentPayload",
+        "deinitialise_carrier_controller_data", "do_debrief",
         "redraw_map_waypoint",
     };
     std::set<std::string> listed(expected.begin(), expected.end());

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/morv.h"
 #include "source/models/fcs.h"
 #include "tests/source/models/full_fixture.h"

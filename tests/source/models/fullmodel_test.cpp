@@ -8,7 +8,7 @@
 
 #include "source/avionics/faults.h"
 #include "source/controls.h"
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/morv.h"
 #include "source/models/contact.h"
 #include "source/models/forces.h"

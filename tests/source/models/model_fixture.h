@@ -5,7 +5,7 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/terrain.h"
 #include "source/controls.h"
-#include "source/drone/carrierctl.h"
+#include "source/drone/carrier_control.h"
 #include "source/drone/morv.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
