@@ -4,7 +4,7 @@
 namespace skarn {
 
 visual_initialisation_record game_visual_init = {
-    visual_init_full_world, {}, "3DDATA\\", "india.WZ\\", nullptr,
+    visual_init_full_world, {}, "3ddata\\", "", nullptr,
 };
 
 visual_configuration_record game_visual_config = default_visual_config;

@@ -25,5 +25,6 @@ void init_gforce_faders() { note_call("init_gforce_faders"); }
 void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
 void update_g_force_effects() { note_call("update_g_force_effects"); }
 void draw_gforce_effects() { note_call("draw_gforce_effects"); }
+void load_ils_data() { note_call("load_ils_data"); }
 
 } // namespace skarn

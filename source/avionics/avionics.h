@@ -26,5 +26,7 @@ void init_gforce_faders();
 void deinit_gforce_faders();
 void update_g_force_effects();
 void draw_gforce_effects();
+// The war zone's runway beacons, read when a zone is chosen.
+void load_ils_data();
 
 } // namespace skarn

@@ -40,6 +40,9 @@ screen_record* pilots_panoramic_cockpit;
 
 static int32_t composite_done = 1;
 
+void load_virtual_cockpit() { note_call("load_virtual_cockpit"); }
+void init_virtual_cockpit_view_modes() { note_call("init_virtual_cockpit_view_modes"); }
+
 void SetupComposite(uint8_t*, uint8_t*, uint8_t*, float, int32_t, int32_t)
 {
     note_call("SetupComposite");

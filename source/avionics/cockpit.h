@@ -10,6 +10,9 @@ struct screen_record;
 constexpr int32_t cockpit_modes = 5;
 extern int32_t cockpit_mode;
 void set_cockpit_mode(int32_t mode);
+// The cockpit graphics and the virtual cockpit's look presets, loaded at start-up.
+void load_virtual_cockpit();
+void init_virtual_cockpit_view_modes();
 
 extern int32_t disable_pnvs_blinding;   // 1: the night-vision sight does not blind
 extern int32_t extended_talkdown;

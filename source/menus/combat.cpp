@@ -5,6 +5,7 @@
 #include "library/ui/object.h"
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
+#include "source/calllog.h"
 #include "source/menus/frontend.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
@@ -36,8 +37,13 @@ void notify_single_button(ui_object* object, event_record* event)
     push_screen(world_screen);
 }
 
+// With no event (an entry that found no log that may fly) the pilot log screen is to open.
 void notify_log_button(ui_object* object, event_record* event)
 {
+    if (!event) {
+        note_call("notify_log_button");
+        return;
+    }
     not_built_yet(object, event, menu_button_pictures, "the pilot log screen", activation_lit);
 }
 

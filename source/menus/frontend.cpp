@@ -25,6 +25,7 @@
 #include "source/menus/training.h"
 #include "library/3dvisual/map2d.h"
 #include "source/startup.h"
+#include "source/intro.h"
 
 namespace skarn {
 

@@ -1,6 +1,8 @@
 // source/menus/gameflow.h
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace skarn {
 
@@ -35,7 +37,35 @@ extern int32_t quick_start_flags_required;
 // Quick-start flights started so far, kept in "Quick Start Game Runs".
 void set_quick_start_game_runs(int32_t runs);
 int32_t get_quick_start_game_runs();
-void update_quick_start_game_runs();
+void increment_quick_start_game_runs();
+void save_quick_start_game_runs();      // writes "Quick Start Game Runs"
+void update_quick_start_game_runs();    // increment, then save
+
+// The entries into each kind of game. All but the duel first need a pilot log that may fly:
+// otherwise the pilot log screen opens (notify_log_button with no event) and the entry returns.
+// Each clears the mission filters, filters on the war zone and its kind of game, and (but for
+// training, whose buttons open the screen) points the shared selection objects at the screen
+// it pushes.
+int32_t do_training_missions(int32_t type);     // zone 4; 1, or 0 without a log that may fly
+void do_single_missions(int32_t type);          // the single-mission screen once a type is chosen
+void do_campaign_missions();
+void do_command_missions();                     // Resume only with a command game under way
+void do_morv_v_calder_missions();
+// The single-mission screen's picture (which 0) and random-mission word (1) of type 1-6.
+const char* single_mission_screen_picture(int32_t type, int32_t which);
+
+// The difficulty of a new campaign or command game, and 1 when a saved one is resumed.
+extern int32_t command_difficulty_level;
+extern int32_t command_continue_flag;
+// The single-mission type chosen on the type screen, 1-6; 0 none.
+extern int32_t single_mission_type;
+
+// The command situation screen's text from "missdata\<zone's command mission>.txt": the text
+// after the ":Description" line up to the next single colon, each "::" shown as ": ". A file
+// that is missing, or has no ":Description", is fatal.
+void set_command_situation_text(int32_t warzone);
+// The text as above from a file's bytes.
+std::string command_situation_text(const char* data, size_t size);
 
 // The flight's cheat switches, set by training and the quick-start toggle.
 extern int32_t no_crashes;

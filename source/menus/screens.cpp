@@ -20,6 +20,7 @@ namespace skarn {
 ui_object* situation_screen;
 ui_object* situation_goto_prev_button;
 ui_object* command_situation_screen;
+situation_screen_objects campaign_situation, command_situation;
 ui_object* development_screen;
 ui_object* tutorial_screen;
 ui_object* promo_screen;
@@ -70,33 +71,40 @@ void notify_tutorial_exit_button(ui_object*, event_record* event)
 }
 
 // A menu button at y and the clear area over its caption.
-static ui_object* create_button_with_area(ui_object* screen, const char* name, int32_t y, notify_function handler)
+static ui_object* create_button_with_area(ui_object* screen, const char* name, int32_t y, notify_function handler,
+                                          ui_object** hotspot = nullptr)
 {
     ui_object* button = create_menu_button(screen, name, y, handler);
-    create_hotspot(screen, "Hotspot", 50, y, 259, button);
+    ui_object* area = create_hotspot(screen, "Hotspot", 50, y, 259, button);
+    if (hotspot)
+        *hotspot = area;
     return button;
 }
 
-static void create_level_text(ui_object* screen, const char* text)
+static ui_object* create_level_text(ui_object* screen, const char* text)
 {
     ui_object* level = create_object(ui_type_text, screen, "Mission Level text",
                                      {tag_move, 95, 267, tag_size, 185, 16, tag_justify, 1, tag_shadowed, 1,
                                       tag_interaction, 0, 0});
     if (text)
         set_object_text(level, text);
+    return level;
 }
 
 void initialise_situation_screen()
 {
     situation_screen = create_menu_screen("Situation Screen", "menuscrn\\CAMPbar.bmp", notify_campaign_situation_screen);
-    create_object(ui_type_text, situation_screen, "Situation Text",
-                  {tag_position, 334, 68, 624, 370, tag_font, &menu_11x15, tag_justify, 1, tag_selected_line, 0,
-                   tag_shadowed, 1, 0});
-    create_button_with_area(situation_screen, "New Mission", 50, notify_campaign_new_button);
-    create_button_with_area(situation_screen, "Resume Mission", 100, notify_campaign_resume_button);
-    create_menu_button(situation_screen, "Mission Level", 250, notify_campaign_difficulty_button);
-    create_level_text(situation_screen, nullptr);
-    create_button_with_area(situation_screen, "Commit", 350, notify_mission_selection_load);
+    situation_screen_objects& s = campaign_situation;
+    s.text = create_object(ui_type_text, situation_screen, "Situation Text",
+                           {tag_position, 334, 68, 624, 370, tag_font, &menu_11x15, tag_justify, 1,
+                            tag_selected_line, 0, tag_shadowed, 1, 0});
+    s.new_button = create_button_with_area(situation_screen, "New Mission", 50, notify_campaign_new_button, &s.new_hotspot);
+    s.resume_button = create_button_with_area(situation_screen, "Resume Mission", 100, notify_campaign_resume_button,
+                                              &s.resume_hotspot);
+    s.difficulty_button = create_menu_button(situation_screen, "Mission Level", 250, notify_campaign_difficulty_button);
+    s.difficulty_text = create_level_text(situation_screen, nullptr);
+    s.commit_button = create_button_with_area(situation_screen, "Commit", 350, notify_mission_selection_load,
+                                              &s.commit_hotspot);
     training_screen_objects block{};
     create_mission_selection_block(situation_screen, 329, 248, &block);
     create_back_button(situation_screen);
@@ -112,14 +120,19 @@ void initialise_command_situation_screen()
 {
     command_situation_screen = create_menu_screen("Command Situation Screen", "menuscrn\\command.bmp",
                                                   notify_command_situation_screen);
-    create_object(ui_type_text, command_situation_screen, "Command Situation Text",
-                  {tag_move, 330, 67, tag_size, 260, 320, tag_font, &menu_11x15, tag_justify, 1, tag_selected_line, 0,
-                   tag_shadowed, 1, 0});
-    create_button_with_area(command_situation_screen, "Commit", 350, notify_command_situation_ok_button);
-    create_button_with_area(command_situation_screen, "New Mission", 50, notify_new_command_button);
-    create_button_with_area(command_situation_screen, "Resume Mission", 100, notify_continue_command_button);
-    create_menu_button(command_situation_screen, "Mission Level", 250, notify_command_difficulty_button);
-    create_level_text(command_situation_screen, "               Low");
+    situation_screen_objects& s = command_situation;
+    s.text = create_object(ui_type_text, command_situation_screen, "Command Situation Text",
+                           {tag_move, 330, 67, tag_size, 260, 320, tag_font, &menu_11x15, tag_justify, 1,
+                            tag_selected_line, 0, tag_shadowed, 1, 0});
+    s.commit_button = create_button_with_area(command_situation_screen, "Commit", 350, notify_command_situation_ok_button,
+                                              &s.commit_hotspot);
+    s.new_button = create_button_with_area(command_situation_screen, "New Mission", 50, notify_new_command_button,
+                                           &s.new_hotspot);
+    s.resume_button = create_button_with_area(command_situation_screen, "Resume Mission", 100,
+                                              notify_continue_command_button, &s.resume_hotspot);
+    s.difficulty_button = create_menu_button(command_situation_screen, "Mission Level", 250,
+                                             notify_command_difficulty_button);
+    s.difficulty_text = create_level_text(command_situation_screen, "               Low");
     create_scroll_arrow(command_situation_screen, 592, 349, true, notify_command_situation_scroll_up_button);
     create_scroll_arrow(command_situation_screen, 592, 370, false, notify_command_situation_scroll_down_button);
     create_back_button(command_situation_screen);

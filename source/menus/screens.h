@@ -11,6 +11,19 @@ struct ui_object;
 extern ui_object* situation_screen;
 extern ui_object* situation_goto_prev_button;
 extern ui_object* command_situation_screen;
+// The objects of a situation screen that the game flow's entries switch.
+struct situation_screen_objects {
+    ui_object* text;
+    ui_object* new_button;
+    ui_object* new_hotspot;
+    ui_object* resume_button;
+    ui_object* resume_hotspot;
+    ui_object* difficulty_button;
+    ui_object* difficulty_text;
+    ui_object* commit_button;
+    ui_object* commit_hotspot;
+};
+extern situation_screen_objects campaign_situation, command_situation;
 extern ui_object* development_screen;
 extern ui_object* tutorial_screen;
 extern ui_object* promo_screen;

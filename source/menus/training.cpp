@@ -22,9 +22,6 @@ ui_object* training_no_crashes_button;
 
 constexpr int32_t home_training_zone = 4;
 
-// Without pilot logs every pilot may train: the filters come with the mission library.
-int32_t do_training_missions(int32_t) { return 1; }
-
 void notify_training_button(ui_object* object, event_record* event)
 {
     if (button_protocol(object, event, menu_button_pictures))

@@ -42,9 +42,6 @@ void initialise_training_handling_screen();
 void initialise_training_special_screen();
 void initialise_training_screen();
 
-// Sets the training flags and the mission filters of the type; 1 when the screen may open.
-int32_t do_training_missions(int32_t type);
-
 void notify_training_button(ui_object* object, event_record* event);
 void notify_training_type_air_to_air_button(ui_object* object, event_record* event);
 void notify_training_type_air_to_ground_button(ui_object* object, event_record* event);

@@ -9,5 +9,6 @@ void initialise_music() {}
 
 void save_and_stop_music() { note_call("save_and_stop_music"); }
 void restore_music() { note_call("restore_music"); }
+void start_music() { note_call("start_music"); }
 
 } // namespace skarn

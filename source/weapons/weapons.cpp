@@ -80,6 +80,9 @@ void blow_up_mobile_object(object_3d_instance* object, int32_t)
 }
 
 void initialise_weapons() { note_call("initialise_weapons"); }
+void initialise_weapon_data() { note_call("initialise_weapon_data"); }
+void initialise_pylon_data() { note_call("initialise_pylon_data"); }
+void initialise_sensor_data() { note_call("initialise_sensor_data"); }
 void reinitialise_skarn_weapons() { note_call("reinitialise_skarn_weapons"); }
 void initialise_static_objects() { note_call("initialise_static_objects"); }
 void update_weapons() { note_call("update_weapons"); }

@@ -90,6 +90,10 @@ extern int32_t wait_for_space_bar_release;
 // Notes where the object stood.
 void blow_up_mobile_object(object_3d_instance* object, int32_t flag);
 void initialise_weapons();
+// The weapon, pylon and sensor tables, built once at start-up.
+void initialise_weapon_data();
+void initialise_pylon_data();
+void initialise_sensor_data();
 void reinitialise_skarn_weapons();
 void initialise_static_objects();
 void update_weapons();

@@ -22,6 +22,7 @@
 #include "tools/datagen/textures.h"
 #include "tools/datagen/ui_pictures.h"
 #include "tools/datagen/ui_texts.h"
+#include "tools/datagen/war_zones.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/lights.h"
 #include "tools/datagen/map_palette.h"
@@ -57,5 +58,6 @@ int main(int argc, char** argv)
     ok = datagen::write_light_lists(argv[1]) && ok;
     ok = datagen::write_map_palettes(argv[1]) && ok;
     ok = datagen::write_missions(argv[1]) && ok;
+    ok = datagen::write_game_war_zones(argv[1]) && ok;
     return ok ? 0 : 1;
 }

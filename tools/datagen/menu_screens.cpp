@@ -244,9 +244,50 @@ static bool write_loading_pictures(const std::string& folder)
     return ok;
 }
 
+// The start-up's picture with its caption, and the globe's 20 pictures.
+static bool write_start_up_pictures(const std::string& folder)
+{
+    picture p(start_up_picture_width, start_up_picture_height, start_up_picture_colour);
+    const char* caption = "SKARN";
+    draw_text(p, caption, (start_up_picture_width - text_width(caption, 6)) / 2, 260, 6, menu_caption_colour);
+    const char* loading = "LOADING";
+    draw_text(p, loading, (start_up_picture_width - text_width(loading, 2)) / 2, 340, 2, menu_caption_colour);
+    bool ok = save_picture(folder, "menuscrn/ql.bmp", p);
+    constexpr int32_t cx = globe_picture_width / 2, cy = globe_picture_height / 2, radius = 22;
+    for (int32_t frame = 0; frame < 20; frame++) {
+        picture g(globe_picture_width, globe_picture_height, globe_transparent);
+        for (int32_t y = 0; y < g.height; y++)
+            for (int32_t x = 0; x < g.width; x++) {
+                int32_t dx = x - cx, dy = y - cy;
+                if (dx * dx + dy * dy > radius * radius)
+                    continue;
+                if (frame == 0) {
+                    g.set(x, y, globe_sea_colour);
+                    continue;
+                }
+                // Land: two bands of longitude that move one nineteenth of the way round per frame.
+                int32_t longitude = ((dx + radius) * 2 + frame * 5) % 38;
+                if ((longitude < 9 && dy > -12) || (longitude >= 20 && longitude < 26 && dy < 8))
+                    g.set(x, y, globe_land_colour);
+            }
+        char number[4];
+        std::snprintf(number, sizeof number, "%02d", static_cast<int>(frame));
+        int32_t nx = frame == 0 ? 1 : globe_picture_width - 12, ny = globe_picture_height - 10;
+        for (int32_t y = ny - 1; y < globe_picture_height; y++)
+            for (int32_t x = nx - 1; x < nx + 12 && x < globe_picture_width; x++)
+                g.set(x, y, 0x000000);
+        draw_text(g, number, nx, ny, 1, menu_caption_colour);
+        char name[40];
+        std::snprintf(name, sizeof name, "menuscrn/globe/%02d.bmp", static_cast<int>(frame));
+        ok = save_file(folder, name, write_bmp(g, bmp_layout{})) && ok;
+    }
+    return ok;
+}
+
 bool write_menu_screens(const std::string& folder)
 {
     bool ok = write_loading_pictures(folder);
+    ok = write_start_up_pictures(folder) && ok;
     for (const menu_screen_picture& s : menu_screen_pictures)
         ok = write_screen(folder, s) && ok;
     for (const menu_button_picture& b : menu_button_pictures)

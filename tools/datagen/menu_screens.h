@@ -105,6 +105,11 @@ inline constexpr menu_screen_picture menu_screen_pictures[] = {
     {"medal_5.bmp", 0x404028, {}, award_back},
     {"medal_6.bmp", 0x284040, {}, award_back},
     {"MISatoa.bmp", 0x1E3A3A, {}},
+    {"MISatog.bmp", 0x2E3A1E, {}},
+    {"MISanti.bmp", 0x1E2E3E, {}},
+    {"MISadef.bmp", 0x3A2E1E, {}},
+    {"MISstrat.bmp", 0x3A1E2E, {}},
+    {"MISrecon.bmp", 0x2E2E2E, {}},
     {"topten.lbm", 0x2A1E40, {}},
     {"dev.lbm", 0x303030, {}, development_back},
     {"cyprus.lbm", 0x1E402A, {}},
@@ -138,6 +143,9 @@ inline constexpr menu_button_picture menu_button_pictures[] = {
     {"backbaca.bmp", 55, 34, 0x20406A},
     {"retemp.bmp", 133, 75, 0x404060},
     {"devback.bbm", 47, 26, 0x20406A},
+    {"atoaRand.bmp", 250, 38, 0x2A4A4A}, {"atogRand.bmp", 250, 38, 0x3A4A2A},
+    {"antiRand.bmp", 250, 38, 0x2A3A4A}, {"adefRand.bmp", 250, 38, 0x4A3A2A},
+    {"straRand.bmp", 250, 38, 0x4A2A3A}, {"recoRand.bmp", 250, 38, 0x3A3A3A},
 };
 
 // The glyph picture of the menu fonts: glyph c in the 16 x 16 square at column 17 x (c mod 32),
@@ -151,6 +159,15 @@ constexpr int32_t loading_picture_width = 640, loading_picture_height = 480;
 constexpr uint32_t loading_picture_colour = 0x202838;
 constexpr int32_t loading_dot_width = 43, loading_dot_height = 8;
 inline constexpr uint32_t loading_dot_colours[6] = {0xE04040, 0xE0A040, 0xE0E040, 0x40E040, 0x40A0E0, 0xA040E0};
+
+// The start-up's loading picture "menuscrn/ql.bmp" and the turning globe over it:
+// "menuscrn/globe/00.bmp" (the backdrop, a dark disc) to "19.bmp" (the frames, land turning),
+// 24-bit, pure blue (0x0000FF) where the picture is transparent, each with its number drawn.
+constexpr int32_t start_up_picture_width = 640, start_up_picture_height = 480;
+constexpr uint32_t start_up_picture_colour = 0x101830;
+constexpr int32_t globe_picture_width = 51, globe_picture_height = 52;
+constexpr uint32_t globe_transparent = 0x0000FF;
+constexpr uint32_t globe_sea_colour = 0x103060, globe_land_colour = 0x40A040;
 
 bool write_menu_screens(const std::string& folder);
 

@@ -19,6 +19,18 @@ bool write_missions(const std::string& folder)
         ok = save_file(folder, base + ".mis", bytes_of(quick_start_mission_brief(m))) && ok;
         ok = save_file(folder, base + ".dta", bytes_of(quick_start_mission_world(m))) && ok;
     }
+    // The command game's situation text of each war zone.
+    static const struct {
+        const char* name;
+        const char* zone;
+    } situations[] = {
+        {"BARENK00", "Barents Sea"}, {"INDIAK00", "Indian Ocean"}, {"ALBANK00", "Albania"}, {"USA00", "Lemoore"}};
+    for (const auto& s : situations) {
+        std::string text = std::string(":Title\n") + s.zone + " command\n:Description\n" +
+                           "The command game of the " + s.zone + " war zone. Situation:: the fleet holds the sea " +
+                           "lanes and waits for your orders.\n:Objectives\nNone yet.\n";
+        ok = save_file(folder, std::string(mission_folder) + "/" + s.name + ".txt", bytes_of(text)) && ok;
+    }
     return ok;
 }
 

@@ -16,5 +16,6 @@ void Flir__update(Flir* flir)
 void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
 void register_mfd_keys() { note_call("register_mfd_keys"); }
 void deinitialise_mfds() { note_call("deinitialise_mfds"); }
+void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
 
 } // namespace skarn

@@ -15,5 +15,7 @@ void Flir__update(Flir* flir);
 void draw_mfd_3d_displays();
 void register_mfd_keys();
 void deinitialise_mfds();
+// Sizes and allocates the ground-mapping radar picture at start-up.
+void initialise_gmapping_radar();
 
 } // namespace skarn

@@ -17,6 +17,11 @@ void load_logs() {}
 void initialise_pilot_log_screen() {}
 
 
+int32_t least_log_status = 2;
+int32_t get_log_status(pilot_log*) { return least_log_status; }
+int32_t least_log_commands_active;
+int32_t get_log_commands_active(pilot_log*, int32_t) { return least_log_commands_active; }
+
 void add_log_mission(pilot_log*, int32_t war_zone, int32_t game_flow, int32_t sub_type, int32_t mission_number)
 {
     char values[64];

@@ -4,11 +4,23 @@
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 
+#include "library/config/prefs.h"
+#include "library/system/mouse.h"
+#include "source/avionics/avionics.h"
 #include "source/calllog.h"
+#include "source/visual.h"
+#include "source/weather.h"
+
+#include <cstdio>
 
 namespace skarn {
 
-static int32_t current_map = 3;
+static int32_t current_map;
+int32_t load_map_data_required = 1;
+void (*load_map_world)(visual_initialisation_record* record) = initialise_3d_visual;
+
+// The folder of each war zone's world files.
+static const char* const war_zone_directories[5] = {"", "barents.wz", "india.wz", "albania.wz", "lemoore.wz"};
 
 task_record* player_airfield_task_id[4];
 
@@ -21,7 +33,34 @@ const char* const waypoint_type_text[25] = {
 
 int32_t current_fuel_load = 4;
 
-void set_map(int32_t zone) { current_map = zone; }
+void load_map_data()
+{
+    if (!load_map_data_required)
+        return;
+    game_visual_init.flags = static_cast<uint8_t>((game_visual_init.flags & ~3u) | visual_init_full_world);
+    load_map_world(&game_visual_init);
+    load_map_data_required = 0;
+    game_visual_init.flags = static_cast<uint8_t>(game_visual_init.flags & ~visual_init_full_world);
+}
+
+void set_map(int32_t zone)
+{
+    if (zone == current_map)
+        return;
+    current_map = zone;
+    if (zone < 1 || zone > 4)
+        return;
+    std::snprintf(game_visual_init.data_directory, sizeof game_visual_init.data_directory, "3ddata\\");
+    std::snprintf(game_visual_init.war_zone_directory, sizeof game_visual_init.war_zone_directory, "%s\\",
+                  war_zone_directories[zone]);
+    set_preferences_int("Set Map", zone);
+    set_mouse_pointer(mp_wait);
+    load_map_data_required = 1;
+    load_map_data();
+    load_ils_data();
+    load_map_met_data();
+}
+
 int32_t get_map() { return current_map; }
 void initialise_map_screen() {}
 

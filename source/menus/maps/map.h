@@ -7,10 +7,22 @@ namespace skarn {
 struct task_record;
 struct waypoint_record;
 
-// The war zone in play: 1 Barents Sea, 2 Indian Ocean, 3 Albania, 4 home training zone. The
-// map screen itself comes with the planner.
+// The war zone in play: 0 none (at start), 1 Barents Sea, 2 Indian Ocean, 3 Albania, 4 home
+// training zone. Choosing another zone points the game's visual record at the zone's folder,
+// stores "Set Map", loads the zone's world once and reads its runway beacons and met file; the
+// same zone again does nothing. The map screen itself comes with the planner.
 void set_map(int32_t zone);
 int32_t get_map();
+// 1 until the chosen zone's world has been loaded.
+extern int32_t load_map_data_required;
+// Loads the zone's whole world (textures, terrain, features, shapes, ground objects, stars)
+// when required, leaving the record's full-world bit clear so that a flight's start reloads
+// none of it.
+void load_map_data();
+// What loads the world: initialise_3d_visual. Tests that choose a zone without its world put
+// a recorder here.
+struct visual_initialisation_record;
+extern void (*load_map_world)(visual_initialisation_record* record);
 void initialise_map_screen();
 // The fuel-load level 0-4 chosen on the payload screen.
 extern int32_t current_fuel_load;

@@ -11,6 +11,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
 #include "source/weapons/weapons.h"
+#include "tests/support/zone_choice.h"
 
 using namespace skarn;
 
@@ -133,6 +134,7 @@ TEST(drone_headers_default, a_shape_without_a_row_and_numbers_outside_the_table_
 TEST(drone_headers_default, the_colour_scheme_is_for_flagged_enemy_shapes_outside_war_zone_2)
 {
     initialise_drone_headers();
+    test_support::record_zone_loads();
     struct {
         int32_t shape, side, zone, expected;
     } cases[] = {

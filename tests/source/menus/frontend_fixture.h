@@ -15,6 +15,7 @@
 #include "source/menus/frontend.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/zone_choice.h"
 
 namespace menus_test {
 
@@ -27,6 +28,7 @@ struct front_end : testing::Test {
         skarn::set_preferences_filename("prefs.cfg");
         test_support::set_up_display();
         skarn::create_conv_table();
+        test_support::record_zone_loads();
         skarn::create_menu_objects();
         skarn::screen_stack_pointer = 0;
     }

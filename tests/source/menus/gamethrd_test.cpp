@@ -34,6 +34,7 @@
 #include "source/qlnet/qlnet.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/flight_harness.h"
+#include "tests/support/zone_choice.h"
 #include "tests/support/png_writer.h"
 #include "tools/datagen/menu_screens.h"
 
@@ -58,7 +59,11 @@ static size_t count_of(const std::string& name)
 
 struct flight_thread : testing::Test {
     file_tree user;
-    void SetUp() override { fh::set_up(user); }
+    void SetUp() override
+    {
+        fh::set_up(user);
+        test_support::record_zone_loads();
+    }
     void restart() { fh::restart(); }
 };
 

@@ -78,6 +78,7 @@ struct menu_road : testing::Test {
         initiate_dinput_mouse();
         test_support::set_up_display();
         create_conv_table();
+        test_support::record_zone_loads();
         create_system_thread();
         set_mouse_area(0, 0, 639, 479);
         install_mouse();

@@ -18,6 +18,7 @@
 #include "source/menus/missions/misscan.h"
 #include "source/menus/missions/missfile.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/zone_choice.h"
 #include "tools/datagen/missions.h"
 
 using namespace skarn;
@@ -266,6 +267,7 @@ struct mission_files : testing::Test {
         platform::set_user_folder(user.root.c_str());
         register_read_only_path(data.root.c_str());
         install_debug_log();
+        test_support::record_zone_loads();
         set_map(1);
     }
     void TearDown() override { deinitialise_missions(); }
