@@ -9,6 +9,8 @@
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
 #include "source/drone/deck_collisions.h"
+#include "source/drone/dheader.h"
+#include "source/drone/ground.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "tests/support/carrier_deck_setup.h"
@@ -120,7 +122,8 @@ TEST_F(control, the_carrier_starts_on_its_first_waypoint_facing_the_second)
     EXPECT_EQ(carrier->current_waypoint, carrier->first_waypoint->next);
     EXPECT_EQ(carrier->speed, 0);           // taken from the waypoint on its first step
     do_carrier_control(carrier);
-    EXPECT_EQ(carrier->speed, 8640);
+    // A ship stands on the water, so the fly-to law holds it to half its row's maximum speed.
+    EXPECT_EQ(carrier->speed, water_drone_characteristics[get_drone_header_ship_type(1250)][4] / 2);
     EXPECT_EQ(deck.initialised, 1);
     EXPECT_EQ(carrier_model_3d, &carrier->object);
 }
