@@ -83,7 +83,7 @@ void bench_worst_generated_layout(benchmark::State& state)
     const worst_case worst = find_most_steps();
     plotter p;
     const auto layout = test_support::generate_layout(p.deck, worst.seed);
-    const auto [s, t] = layout.pairs[worst.pair];
+    const ipoint s = layout.pairs[worst.pair].first, t = layout.pairs[worst.pair].second;
     const auto zones = p.deck.obstacles();
     auto plot = [&] { benchmark::DoNotOptimize(p.plot(s, t)); };
     auto solve = [&] { benchmark::DoNotOptimize(test_support::shortest_path(zones, s, t)); };
@@ -130,7 +130,8 @@ void bench_worst_ratio_over_layouts(benchmark::State& state)
         for (uint32_t seed = 1; seed <= generated_layouts; ++seed) {
             const auto layout = test_support::generate_layout(p.deck, seed);
             const auto zones = p.deck.obstacles();
-            for (const auto& [s, t] : layout.pairs) {
+            for (const auto& pair : layout.pairs) {
+                const ipoint s = pair.first, t = pair.second;
                 double m = 1e9, a = 1e9;
                 for (int k = 0; k < 3; ++k) {
                     a = std::min(a, seconds_of([&] { benchmark::DoNotOptimize(test_support::shortest_path(zones, s, t)); }, 1));

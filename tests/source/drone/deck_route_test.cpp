@@ -152,6 +152,32 @@ TEST_F(route, the_next_vertex_turns_branch_states_by_the_walking_direction)
     reset_movement_path(&test);
 }
 
+TEST_F(route, the_start_check_moves_a_blocked_start_and_later_takes_the_next_alternative)
+{
+    deck.zone(2, square(2560), 0, 0, 0);
+    deck.render();
+    int32_t x = 9000, y = 9000, status = -1, first = 1;
+    // A free start: used as it is.
+    EXPECT_EQ(set_valid_start_position_mk_ii(&deck.tables, &x, &y, &status, &definites, &first, 0), 0);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(first, 0);
+    // Later calls take the remaining definite nearest to the point, then report none left.
+    insert_definite(&definites, 9000, 12000);
+    insert_definite(&definites, 9000, 10000);
+    EXPECT_EQ(set_valid_start_position_mk_ii(&deck.tables, &x, &y, &status, &definites, &first, 0), 1);
+    EXPECT_EQ(y, 10000);
+    EXPECT_EQ(set_valid_start_position_mk_ii(&deck.tables, &x, &y, &status, &definites, &first, 0), 1);
+    EXPECT_EQ(y, 12000);
+    EXPECT_EQ(set_valid_start_position_mk_ii(&deck.tables, &x, &y, &status, &definites, &first, 0), 0);
+    EXPECT_EQ(status, 0);
+    // With the single-attempt flag every call checks the start itself.
+    x = 0, y = 2000;
+    EXPECT_EQ(set_valid_start_position_mk_ii(&deck.tables, &x, &y, &status, &definites, &first, 1), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(y, 2560);
+    EXPECT_EQ(validate_point(&deck.tables, x, y), nullptr);
+}
+
 TEST_F(route, backtracking_and_the_best_path)
 {
     movement_path test{}, best{};
@@ -226,7 +252,8 @@ std::vector<std::string> check_layout(route& r, uint32_t seed)
     std::vector<std::string> findings;
     const test_support::generated_layout layout = test_support::generate_layout(r.deck, seed);
     const auto zones = r.deck.obstacles();
-    for (const auto& [s, t] : layout.pairs) {
+    for (const auto& pair : layout.pairs) {
+        const ipoint s = pair.first, t = pair.second;
         auto note = [&](const std::string& what) {
             findings.push_back("seed " + std::to_string(seed) + " (" + std::to_string(s.x) + "," +
                                std::to_string(s.y) + ")->(" + std::to_string(t.x) + "," +
@@ -406,6 +433,14 @@ TEST_F(meeting, a_crew_member_meeting_a_moving_object_stops)
     EXPECT_EQ(led->flags & 2, 0);
     EXPECT_EQ(led->target_x, 77);
     EXPECT_EQ(led->target_y, 88);
+    // The watch test sees O on S's next 100 ft, and the led aircraft beside it too.
+    movement_path test{};
+    generate_test_route(s->deck_x, s->deck_y, s->current_route_point, &s->route, &test);
+    EXPECT_EQ(test_watch_object(&test, deck, s, o), 1);
+    carrier_object_slot far = *o;
+    far.deck_x = 20000;
+    EXPECT_EQ(test_watch_object(&test, deck, s, &far), 0);
+    reset_movement_path(&test);
     // O had the right of way: untouched.
     EXPECT_EQ(o->state, 26);
     EXPECT_EQ(o->watch_list, nullptr);

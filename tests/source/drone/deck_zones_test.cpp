@@ -14,6 +14,7 @@
 #include "source/drone/free_points.h"
 #include "source/drone/humans.h"
 #include "source/models/model.h"
+#include "tests/support/deck_layout.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/zone_oracle.h"
 
@@ -25,17 +26,7 @@ namespace {
 // A zone with the given anticlockwise corners, built by the calls the deck's own builders use.
 void make_zone(exclusion_zone* z, const std::vector<ipoint>& p, int32_t flag = 0)
 {
-    first_time_initialise_zone(z);
-    for (const ipoint& q : p)
-        add_point_to_zone_poly(z, static_cast<int32_t>(q.x), static_cast<int32_t>(q.y));
-    for (size_t i = 0; i < p.size(); ++i) {
-        const ipoint a = p[i], b = p[(i + 1) % p.size()];
-        add_line_to_zone_poly(z, int32_t(a.x), int32_t(a.y), int32_t(b.x), int32_t(b.y));
-        set_point_clockwise_anticlockwise(z, int32_t(b.x), int32_t(b.y), int32_t(a.x), int32_t(a.y));
-    }
-    z->kind = 1;
-    z->boundary_flag = flag;
-    setup_zone_polygon(z, nullptr);
+    test_support::make_deck_zone(z, p, flag);
 }
 
 std::vector<ipoint> corners_of(const exclusion_zone* z)
