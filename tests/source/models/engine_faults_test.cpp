@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "library/maths/random.h"
+#include "library/system/keyboard.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
@@ -279,4 +280,19 @@ TEST_F(engine_faults, pilot_calls_once_per_fault_state_and_tones_every_1000_tick
     // Left and right at 0, 1000 and 2000.
     EXPECT_EQ(cockpit_sound_effects_played - played, 6);
     EXPECT_EQ(tones, 3);
+}
+
+TEST_F(engine_faults, the_extinguisher_keys_are_bound_to_shift_y_u_t_and_e)
+{
+    register_flight_model_keys();
+    struct {
+        int32_t code;
+        key_handler handler;
+    } cases[] = {{0x4015, select_fire_extinguisher_left}, {0x4016, select_fire_extinguisher_right},
+                 {0x4014, select_fire_extinguisher_apu}, {0x4012, discharge_fire_extinguisher}};
+    for (auto c : cases) {
+        key_map_entry* entry = get_keymap_for_this_key_call(c.code);
+        ASSERT_NE(entry, nullptr) << c.code;
+        EXPECT_EQ(entry->handler, c.handler) << c.code;
+    }
 }
