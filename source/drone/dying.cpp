@@ -53,10 +53,11 @@ const rotor_row rotor_rows[] = {
     {{1085, 1145}, {{0, 1, axis_yaw, 1}, {}}, true},
 };
 
-// The two moving wing sub-objects of the swing-wing and folding shapes.
+// The two moving wing sub-objects of the swing-wing shapes (after three gear slots) and of the
+// folding shape (after its two fixed parts and five variable slots).
 constexpr int32_t swing_wing_slot = 3;
-constexpr int32_t outer_wing_slot = 3;
-constexpr int32_t taileron_slot = 5;
+constexpr int32_t outer_wing_slot = 7;
+constexpr int32_t taileron_slot = 9;
 
 const rotor_row* find_rotor_row(int32_t shape)
 {

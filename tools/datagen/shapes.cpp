@@ -440,6 +440,9 @@ static void add_composites(std::map<int32_t, shape>& shapes)
     // The player's type: the same two parts, then its gear and marking slots below the body.
     for (int32_t i = 0; i < wingman_variable_slots; i++)
         wingman.sub_objects.push_back(sub_object_at(0, (i - 2) * 80 * object_unit, 0, -60 * object_unit));
+    // Its outer wings, which fold.
+    for (int32_t side : {1, -1})
+        wingman.sub_objects.push_back(sub_object_at(moving_part_shape, side * 300 * object_unit, 0, 0));
     end_with_gosubs(wingman);
     cast_shadow(wingman, true);
     shapes[wingman_shape] = named(wingman, "Wingman", "Wingman aircraft");
@@ -484,6 +487,34 @@ static void add_drone_parts(std::map<int32_t, shape>& shapes, const int32_t* par
                                  "Part", "Drone part");
 }
 
+// The moving parts the drone code turns: a body with its variable slots first, then fixed parts.
+static shape body_with_parts(int32_t slots, int32_t parts)
+{
+    constexpr int32_t half_x = 150, half_z = 60;
+    shape body = box_like(half_x, 300, half_z, 0);
+    for (int32_t i = 0; i < slots; i++) {
+        int32_t x = slots > 1 ? -half_x + 2 * half_x * i / (slots - 1) : 0;
+        body.sub_objects.push_back(sub_object_at(0, x * object_unit, 0, -half_z * object_unit));
+    }
+    for (int32_t i = 0; i < parts; i++)
+        body.sub_objects.push_back(sub_object_at(moving_part_shape, (i - parts / 2) * 60 * object_unit,
+                                                 100 * object_unit, 0));
+    end_with_gosubs(body);
+    cast_shadow(body, true);
+    return body;
+}
+
+static void add_moving_parts(std::map<int32_t, shape>& shapes)
+{
+    shapes[moving_part_shape] = named(box_like(drone_part_half_side, drone_part_half_side, 4, 0), "Part", "Moving part");
+    shapes[drone_setup_shape] = named(body_with_parts(2, 4), "Drone", "Drone set-up shape");
+    shapes[rotor_shape] = named(body_with_parts(0, 2), "Helicopter", "Helicopter with two rotors");
+    shapes[dome_shape] = named(body_with_parts(0, 1), "Radar", "Aircraft with a radar dome");
+    for (int32_t n : swing_wing_shapes)
+        shapes[n] = named(body_with_parts(3, 2), "Swing", "Swing-wing aircraft");
+    add_drone_parts(shapes, swing_wing_gear_parts, std::size(swing_wing_gear_parts));
+}
+
 static void add_drone_shapes(std::map<int32_t, shape>& shapes)
 {
     shapes[drone_setup_shape] = named(slotted_body(150, 300, 60, 2), "Drone", "Drone set-up shape");
@@ -495,6 +526,7 @@ static void add_drone_shapes(std::map<int32_t, shape>& shapes)
     shapes[sixteen_slot_shape] = named(slotted_body(300, 300, 60, 16), "Ship", "Vessel of sixteen slots");
     add_drone_parts(shapes, &sixteen_slot_part, 1);
     add_drone_parts(shapes, wingman_variable_parts, std::size(wingman_variable_parts));
+    add_moving_parts(shapes);
 }
 
 static void add_special_faces(std::map<int32_t, shape>& shapes)

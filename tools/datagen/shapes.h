@@ -153,6 +153,14 @@ constexpr int32_t third_gear_parts[] = {1215, 1209};
 constexpr int32_t sixteen_slot_shape = 606;         // sixteen slots, the sixteenth 1034
 constexpr int32_t sixteen_slot_part = 1034;
 constexpr int32_t drone_part_half_side = 20;        // object units
+// Shapes with parts the drone code turns: the set-up shape's four propellers after its gear
+// slots, the two rotors of 64, the dome of 1085, the two wings of the swing-wing shapes after
+// their three gear slots and the wingman type's two outer wings after its seven sub-objects.
+constexpr int32_t moving_part_shape = 2114;
+constexpr int32_t rotor_shape = 64;
+constexpr int32_t dome_shape = 1085;
+constexpr int32_t swing_wing_shapes[] = {1066, 228};
+constexpr int32_t swing_wing_gear_parts[] = {1069, 1068, 1072, 1194, 1192, 1195};
 
 // The relative places of the wingman's two parts and the armed shape's three sub-objects.
 constexpr int32_t wingman_part_offset[3] = {300, 500, 200};

@@ -384,8 +384,9 @@ TEST_F(drones, the_player_type_takes_the_marking_of_its_airfield_squadron)
             player_airfield_task_id[i] = t[i];
         drone_record* d = make_drone(t[c.task], datagen::wingman_shape);
         d->drone_class = 2;
-        // Two fixed parts, then gear down {2065, 2064}, two empty slots and the marking.
-        ASSERT_EQ(d->object.flags & instance_sub_object_count_mask, 7u);
+        // Two fixed parts, then gear down {2065, 2064}, two empty slots and the marking, then the
+        // two outer wings.
+        ASSERT_EQ(d->object.flags & instance_sub_object_count_mask, 9u);
         EXPECT_EQ(d->object.sub_objects[0]->shape, datagen::wingman_part_shape);
         EXPECT_EQ(d->object.sub_objects[2]->shape, 2065);
         EXPECT_EQ(d->object.sub_objects[3]->shape, 2064);

@@ -11,6 +11,7 @@
 #include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
 #include "library/fx/trails.h"
+#include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "source/calllog.h"
 #include "source/drone/dheader.h"
@@ -167,6 +168,24 @@ TEST_F(dying, rotors_turn_at_100_a_minute_and_the_dome_at_6)
             rotate_propellers_and_rotors(d);
         EXPECT_NEAR(d->rotor_angle, c.after_6_s, 0.01) << c.shape;
     }
+    // The main rotor of 64 turns about the vertical axis against the heading, its tail rotor
+    // about the lateral axis.
+    drone_record* d = aircraft(64, sea, sea, 256000, 0);
+    ASSERT_GE(d->object.flags & instance_sub_object_count_mask, 2u);
+    for (int32_t step = 0; step < 7; step++)
+        rotate_propellers_and_rotors(d);
+    struct {
+        int32_t slot;
+        void (*matrix)(double, double[9]);
+    } parts[] = {{0, get_yaw_double_trans_matrix}, {1, get_pitch_double_trans_matrix}};
+    for (const auto& p : parts) {
+        double m[9];
+        int32_t expected[9];
+        p.matrix(-static_cast<double>(d->rotor_angle), m);
+        convert_double_int_matrix(m, expected);
+        for (int32_t i = 0; i < 9; i++)
+            EXPECT_EQ(d->object.sub_objects[p.slot]->relative->matrix[i], expected[i]) << p.slot << " " << i;
+    }
 }
 
 TEST_F(dying, swing_wings_reach_their_three_angles_at_5_degrees_a_second)
@@ -247,6 +266,15 @@ TEST_F(dying, the_wingmens_type_folds_its_wings_to_100_degrees_in_10_seconds_or_
     }
     EXPECT_NEAR(steps, 200, 1);
     EXPECT_FLOAT_EQ(d->rotor_angle, 1.7453293f);
+    // The outer wings turn about the roll axis, one each way.
+    double m[9];
+    int32_t folded[9];
+    get_roll_double_trans_matrix(static_cast<double>(d->rotor_angle), m);
+    convert_double_int_matrix(m, folded);
+    ASSERT_EQ(d->object.flags & instance_sub_object_count_mask, 9u);
+    for (int32_t i = 0; i < 9; i++)
+        EXPECT_EQ(d->object.sub_objects[7]->relative->matrix[i], folded[i]) << i;
+    EXPECT_EQ(d->object.sub_objects[8]->relative->matrix[5], -folded[5]);
     d->wing_position = 0;
     update_wingman_wings(d, 1);
     EXPECT_EQ(d->rotor_angle, 0.0f);
