@@ -3,6 +3,7 @@
 // player stands on its deck, and a mission flown twice without a reload keeps its deck list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,4 +172,29 @@ TEST_F(carrier_flight, with_a_first_speed_of_0_the_carrier_stops_at_its_last_way
     EXPECT_EQ(last.speed, 0);
     EXPECT_LE(std::hypot(last.x - at(0), last.y - at(-1500)), 2.0 * knots20);
     EXPECT_EQ(seconds[seconds.size() - 30].x, last.x);
+}
+
+TEST_F(carrier_flight, two_flights_without_a_reload_leave_the_deck_list_and_the_pool_as_they_were)
+{
+    drone_record* carrier = route_fixture(knots20);
+    auto node_numbers = [] {
+        std::vector<std::array<int32_t, 3>> v;
+        for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next)
+            v.push_back({n->number, n->dependency, n->drone ? get_drone_object_number(n->drone) : 0});
+        return v;
+    };
+    const auto nodes_before = node_numbers();
+    const int32_t pool_before = count_drones_used(nullptr);
+    const std::string saved_before = test_support::write_deck(carrier);
+    for (int flight = 0; flight < 2; ++flight) {
+        fh::restart();
+        fly_minutes(carrier, 1);
+        EXPECT_GT(seconds.size(), 50u) << flight;
+        EXPECT_EQ(node_numbers(), nodes_before) << flight;
+        EXPECT_EQ(count_drones_used(nullptr), pool_before) << flight;
+        const std::string saved = test_support::write_deck(carrier);
+        EXPECT_EQ(saved, saved_before) << flight;
+        EXPECT_EQ(test_support::parse_deck(saved), test_support::layout_d) << flight;
+        seconds.clear();
+    }
 }
