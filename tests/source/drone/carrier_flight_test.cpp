@@ -67,15 +67,6 @@ drone_record* route_fixture(int32_t first_speed)
     return carrier;
 }
 
-int32_t index_of(const drone_record* d, const waypoint_record* w)
-{
-    int32_t i = 0;
-    for (const waypoint_record* v = d->first_waypoint; v; v = v->next, ++i)
-        if (v == w)
-            return i;
-    return -1;
-}
-
 struct second {
     int32_t clock, x, y, heading, speed, waypoint, start_tick, on_deck, state, catapult, deck_x, deck_y;
 };
@@ -112,7 +103,7 @@ struct carrier_flight : testing::Test {
                 last_second = t.game_clock_time / 200;
                 seconds.push_back({t.game_clock_time, carrier->position.x, carrier->position.y,
                                    static_cast<int32_t>(carrier->heading), carrier->speed,
-                                   index_of(carrier, carrier->current_waypoint), carrier->start_time, on,
+                                   test_support::waypoint_index(carrier, carrier->current_waypoint), carrier->start_time, on,
                                    user_drone_carrier_data.state, user_drone_aircraft_specific_data.catapult,
                                    skarn_carrier_x_offset, skarn_carrier_y_offset});
                 if (getenv("CARRIER_TRACE"))
