@@ -148,6 +148,9 @@ void initialise_carrier_controller_data()
     deck.initialised = 0;
     initialise_parking_spaces(&deck);
     initialise_catapults(&deck);
+    // The outline is there for the flight model's first deck test, before the first carrier step.
+    deck_polygon_point outline[deck_polygon_points];
+    set_up_deck_polygon(&deck, outline);
     if (!deck.carrier)
         return;
     initialise_catapult_crew(&deck);
@@ -320,10 +323,16 @@ static waypoint_record* next_carrier_waypoint(drone_record* carrier, waypoint_re
     return reached;
 }
 
+// At the end of a route that does not start again the carrier stops on its last waypoint.
+static bool route_ended(const drone_record* carrier, const waypoint_record* w)
+{
+    return !w->next && (!carrier->first_waypoint || carrier->first_waypoint->speed == 0);
+}
+
 static void sail(drone_record* carrier)
 {
     waypoint_record* w = carrier->current_waypoint;
-    if (!w)
+    if (!w || (route_ended(carrier, w) && carrier->speed == 0))
         return;
     const int32_t* row = water_drone_characteristics[get_drone_header_ship_type(get_drone_object_number(carrier))];
     const int32_t point[3] = {w->x, w->y, w->z};
@@ -336,6 +345,10 @@ static void sail(drone_record* carrier)
     carrier->previous_waypoint = w;
     carrier->current_waypoint = next;
     carrier->distance_to_waypoint = distance_2d(carrier->position.x, carrier->position.y, next->x, next->y);
+    if (next == w && route_ended(carrier, w)) {
+        carrier->speed = 0;
+        carrier->velocity[0] = carrier->velocity[1] = carrier->velocity[2] = 0;
+    }
 }
 
 // ---- The carrier step -------------------------------------------------------------------------------

@@ -91,6 +91,16 @@ inline skarn::waypoint_record* add_route(skarn::drone_record* drone, std::initia
     return first;
 }
 
+// The place of a waypoint in the drone's route, 0 the first; -1 when it is not on it.
+inline int32_t waypoint_index(const skarn::drone_record* drone, const skarn::waypoint_record* waypoint)
+{
+    int32_t i = 0;
+    for (const skarn::waypoint_record* w = drone->first_waypoint; w; w = w->next, ++i)
+        if (w == waypoint)
+            return i;
+    return -1;
+}
+
 // A carrier waypoint naming its carrier by id, as a mission file does.
 inline skarn::waypoint_record* add_carrier_waypoint(skarn::drone_record* drone, int32_t type,
                                                     const skarn::drone_record* carrier)

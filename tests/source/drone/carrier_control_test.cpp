@@ -34,6 +34,18 @@ struct control : test_support::carrier_deck_fixture {
         return v;
     }
     // A carrier route from (x, y) pairs, types and speeds, the carrier started on it.
+    // One carrier step arriving at the waypoint with or without a landing under way: the
+    // place of the waypoint it steers for next.
+    int32_t next_after_reaching(waypoint_record* reached, int32_t landing)
+    {
+        deck.landing_in_progress = landing;
+        carrier->current_waypoint = reached;
+        carrier->position.x = reached->x;
+        carrier->position.y = reached->y;
+        do_carrier_control(carrier);
+        deck.landing_in_progress = 0;
+        return test_support::waypoint_index(carrier, carrier->current_waypoint);
+    }
     void sail_route(std::initializer_list<test_support::route_point> points)
     {
         test_support::add_route(carrier, points);
@@ -248,20 +260,12 @@ TEST_F(control, a_33rd_landed_aircraft_is_fatal)
 
 namespace {
 
-// The carrier placed on the waypoint it steers for, so that this step arrives there.
-void arrive_at_current(drone_record* carrier)
+std::vector<waypoint_record*> route_of(drone_record* d)
 {
-    carrier->position.x = carrier->current_waypoint->x;
-    carrier->position.y = carrier->current_waypoint->y;
-}
-
-int32_t index_of(const drone_record* d, const waypoint_record* w)
-{
-    int32_t i = 0;
-    for (const waypoint_record* v = d->first_waypoint; v; v = v->next, ++i)
-        if (v == w)
-            return i;
-    return -1;
+    std::vector<waypoint_record*> v;
+    for (waypoint_record* w = d->first_waypoint; w; w = w->next)
+        v.push_back(w);
+    return v;
 }
 
 } // namespace
@@ -273,22 +277,14 @@ TEST_F(control, the_target_rule_turns_back_short_of_a_target_twenty_minutes_ahea
                 {4, sea + 3 * mile, sea, 0, 8640}, {2, sea + 4 * mile, sea, 0, 8640}, {2, sea + 5 * mile, sea, 0, 8640}});
     player_view.x = sea + 5 * mile;
     player_view.y = sea;
-    waypoint_record* w[6];
-    int i = 0;
-    for (waypoint_record* v = carrier->first_waypoint; v; v = v->next)
-        w[i++] = v;
+    const std::vector<waypoint_record*> w = route_of(carrier);
     struct { int32_t ahead, landing, expected; } cases[] = {
         {240000, 0, 5}, {240001, 0, 3}, {240000, 1, 3}, {0, 0, 5}};
     for (auto& c : cases) {
         w[2]->arrival_time = 1000;
         w[3]->arrival_time = 1000 + c.ahead;
-        deck.landing_in_progress = c.landing;
-        carrier->current_waypoint = w[2];
-        arrive_at_current(carrier);
-        do_carrier_control(carrier);
-        EXPECT_EQ(index_of(carrier, carrier->current_waypoint), c.expected) << c.ahead << " " << c.landing;
+        EXPECT_EQ(next_after_reaching(w[2], c.landing), c.expected) << c.ahead << " " << c.landing;
     }
-    deck.landing_in_progress = 0;
 }
 
 TEST_F(control, past_the_target_a_landing_twenty_minutes_on_turns_back_to_the_nearest_turn_before_it)
@@ -297,22 +293,14 @@ TEST_F(control, past_the_target_a_landing_twenty_minutes_on_turns_back_to_the_ne
                 {1, sea + 3 * mile, sea, 0, 8640}, {1, sea + 4 * mile, sea, 0, 8640}});
     player_view.x = sea;
     player_view.y = sea;
-    waypoint_record* w[5];
-    int i = 0;
-    for (waypoint_record* v = carrier->first_waypoint; v; v = v->next)
-        w[i++] = v;
+    const std::vector<waypoint_record*> w = route_of(carrier);
     w[2]->arrival_time = 1000;
     struct { int32_t after, landing, expected; } cases[] = {
         {240000, 1, 0}, {239999, 1, 4}, {240000, 0, 4}};
     for (auto& c : cases) {
         w[3]->arrival_time = 1000 + c.after;
-        deck.landing_in_progress = c.landing;
-        carrier->current_waypoint = w[3];
-        arrive_at_current(carrier);
-        do_carrier_control(carrier);
-        EXPECT_EQ(index_of(carrier, carrier->current_waypoint), c.expected) << c.after << " " << c.landing;
+        EXPECT_EQ(next_after_reaching(w[3], c.landing), c.expected) << c.after << " " << c.landing;
     }
-    deck.landing_in_progress = 0;
 }
 
 TEST_F(control, at_the_end_of_its_route_the_carrier_loops_unless_its_first_speed_is_0)
@@ -323,10 +311,8 @@ TEST_F(control, at_the_end_of_its_route_the_carrier_loops_unless_its_first_speed
         sail_route({{1, sea, sea, 0, first_speed}, {1, sea + mile, sea, 0, 8640}, {1, sea + mile, sea + mile, 0, 8640}});
         waypoint_record* last = get_last_waypoint(carrier->first_waypoint);
         last->delay_time = 6000;
-        carrier->current_waypoint = last;
-        arrive_at_current(carrier);
         game_clock_time = 500;
-        do_carrier_control(carrier);
+        next_after_reaching(last, 0);
         if (first_speed) {
             EXPECT_EQ(carrier->current_waypoint, carrier->first_waypoint);
             EXPECT_LT(carrier->start_time, 6500) << "no wait when it starts again";

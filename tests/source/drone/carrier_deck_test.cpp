@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "source/drone/carrier_control.h"
 #include "source/drone/drone.h"
 #include "source/drone/humans.h"
 #include "source/drone/task.h"
@@ -166,32 +167,10 @@ TEST_F(deck, crew_members_take_the_carrier_as_their_leader)
     EXPECT_EQ(human->flags & human_flag_leader, 0u);
 }
 
-namespace {
-
-// The flight-start transfer, in list order, as the deck control does it.
-void transfer_deck()
-{
-    for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next) {
-        if (!(n->flags & 1))
-            continue;
-        switch (get_carrier_object_kind(get_drone_object_number(n->drone))) {
-        case carrier_kind_aircraft: assign_plane_to_carrier(n, 0); break;
-        case carrier_kind_crew: assign_bloke_to_carrier(n, 0); break;
-        case carrier_kind_tractor: assign_towing_vehicle_to_carrier(n, 0); break;
-        default: debug_log_fatal_long("Unrecognised object on carrier", "test", 0);
-        }
-    }
-    assign_dependencies();
-}
-
-} // namespace
-
 TEST_F(deck, layout_d_goes_into_the_slots_in_world_units)
 {
-    clear_carrier_data();
-    carrier_contents.carrier = carrier;
     test_support::read_deck(carrier, layout_d);
-    transfer_deck();
+    initialise_carrier_controller_data();     // the flight start sends each node to its slot
     const carrier_object_slot* a = carrier_contents.aircraft;
     struct { const carrier_object_slot* s; int32_t object, x, y, heading; } cases[] = {
         {&a[0], 453, 60, 150, 270}, {&a[1], 453, 60, 110, 270}, {&a[2], 225, 95, -250, 270},
