@@ -156,7 +156,7 @@ constexpr int32_t drone_part_half_side = 20;        // object units
 // Shapes with parts the drone code turns: the set-up shape's four propellers after its gear
 // slots, the two rotors of 64, the dome of 1085, the two wings of the swing-wing shapes after
 // their three gear slots and the wingman type's two outer wings after its seven sub-objects.
-constexpr int32_t moving_part_shape = 2114;
+constexpr int32_t moving_part_shape = 2122;
 constexpr int32_t rotor_shape = 64;
 constexpr int32_t dome_shape = 1085;
 constexpr int32_t swing_wing_shapes[] = {1066, 228};
