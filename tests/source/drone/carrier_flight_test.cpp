@@ -13,6 +13,7 @@
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/catapults.h"
+#include "source/drone/ground.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/flyto.h"
@@ -33,6 +34,9 @@ namespace {
 constexpr int32_t base = 100 << 20;        // open sea south-west of the fixture island
 constexpr int32_t ft = 256;
 constexpr int32_t knots20 = 8640;
+// A ship on the water sails at most half its row's top speed, so the 20 knots the route asks
+// for become 10: the route's 19,500 ft and the minute's wait take about 21 minutes.
+constexpr int32_t route_minutes = 25;
 
 int32_t at(int32_t feet) { return base + feet * ft; }
 
@@ -122,8 +126,8 @@ struct carrier_flight : testing::Test {
 TEST_F(carrier_flight, the_carrier_sails_waits_takes_the_target_rule_and_loops_with_the_player_on_its_deck)
 {
     drone_record* carrier = route_fixture(knots20);
-    fly_minutes(carrier, 10);
-    ASSERT_GT(seconds.size(), 590u);
+    fly_minutes(carrier, route_minutes);
+    ASSERT_GT(seconds.size(), 60u * route_minutes - 10);
     // Within the ship's row: one degree a second.
     EXPECT_LE(largest_turn, 1.01 * water_drone_characteristics[get_drone_header_ship_type(1250)][0] / 11930465.0);
     std::vector<int32_t> order;
@@ -156,8 +160,8 @@ TEST_F(carrier_flight, the_carrier_sails_waits_takes_the_target_rule_and_loops_w
 TEST_F(carrier_flight, with_a_first_speed_of_0_the_carrier_stops_at_its_last_waypoint)
 {
     drone_record* carrier = route_fixture(0);
-    fly_minutes(carrier, 10);
-    ASSERT_GT(seconds.size(), 590u);
+    fly_minutes(carrier, route_minutes);
+    ASSERT_GT(seconds.size(), 60u * route_minutes - 10);
     const second& last = seconds.back();
     EXPECT_EQ(last.waypoint, 5);
     EXPECT_EQ(last.speed, 0);
