@@ -168,7 +168,7 @@ uint32_t radians_to_binary(double radians)
     if (!std::isfinite(radians))
         return 0;
     double v = std::fmod(radians * binary_per_radian, 4294967296.0);
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(v)));
 }
 
 int32_t carrier_landing_progress(const drone_record* drone)
