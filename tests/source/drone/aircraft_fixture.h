@@ -15,6 +15,7 @@
 #include "source/drone/dupdate.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
+#include "source/models/atmos.h"
 #include "tests/support/mission_builder.h"
 
 namespace aircraft_test {
@@ -48,6 +49,7 @@ struct aircraft : testing::Test {
     {
         test_support::load_island(&record);
         skarn::initialise_drone_headers();
+        skarn::initialise_air_properties();
         skarn::delta_time = twentieth;
         skarn::frame_time = 0.05;
     }
