@@ -441,10 +441,11 @@ void update_plane_handling(drone_record* drone, int32_t acceleration, int32_t pi
             double command = std::fabs(static_cast<double>(pitch_command) / binary_per_radian);
             double lean = std::atan(command / k);
             double whole = k / std::cos(lean);
-            // A pull turns the increment towards the pitch axis, a push away from it.
-            double split = pitch_command > 0 ? pi / 2 - (std::fabs(bank) - lean) : pi / 2 - (std::fabs(bank) + lean);
-            pitch_increment = static_cast<int32_t>(radians_to_binary(whole * std::sin(split)));
-            yaw_increment = static_cast<int32_t>(radians_to_binary(side * whole * std::cos(split)));
+            // The split angle is measured from the pitch axis: a pull leans the whole towards
+            // it, a push away from it.
+            double split = pitch_command > 0 ? pi / 2 - (std::fabs(bank) + lean) : pi / 2 - (std::fabs(bank) - lean);
+            pitch_increment = static_cast<int32_t>(radians_to_binary(whole * std::cos(split)));
+            yaw_increment = static_cast<int32_t>(radians_to_binary(side * whole * std::sin(split)));
         }
     }
 
