@@ -608,12 +608,6 @@ static void apply_colour(drone_record* drone)
         drone->object.flags |= instance_alternative_colour;
 }
 
-static bool is_human_shape(int32_t shape)
-{
-    return shape == 640 || shape == 743 || (shape >= 916 && shape <= 921) || shape == 984 ||
-           (shape >= 987 && shape <= 989) || shape == 1307 || (shape >= 1658 && shape <= 1661) || shape == 1673;
-}
-
 void set_drone_object_number(drone_record* drone, int32_t object)
 {
     if (const sub_object_row* row = find_row(shape_change_rows, object)) {

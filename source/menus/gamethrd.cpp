@@ -42,6 +42,7 @@
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/deckcrew.h"
+#include "source/drone/human_moves.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
 #include "source/drone/dweapons.h"

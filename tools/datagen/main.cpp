@@ -25,6 +25,7 @@
 #include "tools/datagen/war_zones.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/lights.h"
+#include "tools/datagen/movement_files.h"
 #include "tools/datagen/map_palette.h"
 
 int main(int argc, char** argv)
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     ok = datagen::write_sky(argv[1]) && ok;
     ok = datagen::write_features(argv[1]) && ok;
     ok = datagen::write_light_lists(argv[1]) && ok;
+    ok = datagen::write_movement_files(argv[1]) && ok;
     ok = datagen::write_map_palettes(argv[1]) && ok;
     ok = datagen::write_missions(argv[1]) && ok;
     ok = datagen::write_game_war_zones(argv[1]) && ok;
