@@ -36,6 +36,8 @@ struct human_record {
     uint32_t flags;                // bit 7: leader
 };
 
+constexpr int32_t human_class = 9;
+
 // Bits of the flag word.
 enum : uint32_t {
     human_team_index_mask = 0xFu,          // bits 0-3: index within the formation
@@ -73,17 +75,37 @@ human_record* get_human_record(const drone_record* drone);
 bool is_human_shape(int32_t shape);
 bool has_human_record(int32_t shape);
 
-// A zero-filled record (freed with std::free by the drone pool).
+// A zero-filled record; free_human_data frees the record of a drone whose shape has one (its
+// hidden muzzle flash goes back on the object first, so that the object frees it).
 human_record* allocate_human_data();
+void free_human_data(drone_record* drone);
 
-// Set-up of the humans, the machine guns and the stretcher teams at shape assignment; nothing is
-// built until the humans exist.
+extern int32_t number_of_passengers_in_morv;   // humans carried by the player's helicopter
+extern int32_t death_animation;                // 0-7, the next death sequence
+
+// Set-up of the humans, the machine guns and the stretcher at shape assignment.
 void initialise_human(drone_record* drone);
 void initialise_dshk(drone_record* drone);
 void initialise_stretcher(drone_record* drone);
+void init_human_shared_data();                 // at flight start
 
-// Human drones.
-// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
-void init_human_shared_data();
+// The step of a team: its leader, then each human of the team; a DShK gun works its post.
+void update_human(drone_record* leader);
+void operate_dshk(drone_record* gun);
+// The leader's first member, else the next member when it is a human that leads nobody.
+drone_record* get_next_human_in_team(drone_record* drone);
+// Waypoints: the team's order at the waypoint just reached; the next leg.
+void perform_leader_waypoint_arrival(drone_record* leader);
+void leader_start_moving_to_next_waypoint(drone_record* leader);
+// A team loaded into a vehicle: deploys at the vehicle's next landing.
+void set_human_deploy(drone_record* leader);
+// Death: kill_human_drone takes the team roles with it; actually_kill_him starts the death.
+void kill_human_drone(drone_record* drone, drone_record* killer);
+void actually_kill_him(drone_record* drone);
+
+void set_number_of_passengers(int32_t n);
+int32_t get_number_of_passengers();
+void inc_number_of_passengers();
+void dec_number_of_passengers();
 
 } // namespace skarn

@@ -920,5 +920,6 @@ void record_player_position(int32_t, int32_t) {}
 void record_time_elapsed(int32_t) {}
 void remove_destroy_objects() { note_call("remove_destroy_objects"); }
 void initialise_bill() { note_call("initialise_bill"); }
+void check_mission_accomplished() { note_call("check_mission_accomplished"); }
 
 } // namespace skarn

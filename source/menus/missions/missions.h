@@ -198,5 +198,6 @@ void record_player_position(int32_t x, int32_t y);
 void record_time_elapsed(int32_t ticks);
 void remove_destroy_objects();
 void initialise_bill();
+void check_mission_accomplished();
 
 } // namespace skarn
