@@ -634,6 +634,59 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
     shapes[carrier_shape] = named(hull, "Carrier", "Aircraft carrier");
 }
 
+// The human figures: a torso with four limbs of three levels (limbs 0 and 1 the legs, 2 and 3
+// the arms), the held items in variable slots at level 3 of the arms, which take the drones'
+// part rows depth-first. Guns: a barrel slot first whose first child is the muzzle flash.
+static void add_human_shapes(std::map<int32_t, shape>& shapes)
+{
+    constexpr int32_t u = object_unit;
+    const auto part = [](int32_t half_x, int32_t half_y, int32_t length, uint8_t texture) {
+        return box_from(-half_x, half_x, -half_y, half_y, -length, 0, texture);
+    };
+    // Legs: thigh, shin, foot.
+    shapes[human_part_shapes[2]] = named(box_from(-3, 3, -2, 8, -3, 0, 2), "Foot", "Human foot");
+    shapes[human_part_shapes[1]] = named(with_children(part(3, 3, 22, 1), {sub_object_at(human_part_shapes[2], 0, 0, -22 * u)}), "Shin", "Human shin");
+    shapes[human_part_shapes[0]] = named(with_children(part(4, 4, 22, 1), {sub_object_at(human_part_shapes[1], 0, 0, -22 * u)}), "Thigh", "Human thigh");
+    // Arms: upper arm and forearm, with or without the hand's item slot.
+    shapes[human_part_shapes[4]] = named(part(3, 3, 16, 3), "Forearm", "Human forearm");
+    shapes[human_part_shapes[3]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(human_part_shapes[4], 0, 0, -16 * u)}), "Arm", "Human arm");
+    shapes[human_part_shapes[6]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(0, 0, 0, -16 * u)}), "Forearm", "Forearm holding");
+    shapes[human_part_shapes[5]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(human_part_shapes[6], 0, 0, -16 * u)}), "Arm", "Arm holding");
+    const auto figure = [&](bool left_item, bool right_item) {
+        shape torso = box_from(-10, 10, -5, 5, 44, 84, 0);
+        torso.sub_objects = {sub_object_at(human_part_shapes[0], -6 * u, 0, 44 * u),
+                             sub_object_at(human_part_shapes[0], 6 * u, 0, 44 * u),
+                             sub_object_at(human_part_shapes[left_item ? 5 : 3], -13 * u, 0, 82 * u),
+                             sub_object_at(human_part_shapes[right_item ? 5 : 3], 13 * u, 0, 82 * u)};
+        end_with_gosubs(torso);
+        torso.words[header_radius] = 96 * u;
+        torso.words[header_height] = 96 * u;
+        return torso;
+    };
+    for (int32_t s : {640, 743, 916, 917, 918, 919, 920, 921, 984, 987, 988, 989})
+        shapes[s] = named(figure(false, true), "Soldier", "Soldier");
+    for (int32_t s : {1661, 1673})
+        shapes[s] = named(figure(true, true), "Crew", "Deck crew with two wands");
+    shapes[1658] = named(figure(false, false), "Crew", "Deck crew");
+    // Held items; those of the flash-hidden weapons and the riflemen take their flash as a child.
+    const auto item = [](int32_t half_x, int32_t length) { return box_from(-half_x, half_x, 0, length, -2, 2, 4); };
+    for (int32_t s : {787, 971, 974, 1780, 1786})
+        shapes[s] = named(item(2, 24), "Item", "Held item");
+    for (int32_t s : {707, 869, 929})
+        shapes[s] = named(with_children(item(2, 36), {sub_object_at(0, 0, 36 * u, 0)}), "Rifle", "Weapon with its flash");
+    for (int32_t s : {870, 979})
+        shapes[s] = named(box_like(4, 6, 4, 5), "Flash", "Muzzle flash");
+    // The DShK: a tripod, the barrel slot and the barrel's flash.
+    shapes[981] = named(with_children(box_from(-2, 2, 0, 60, -2, 2, 4), {sub_object_at(979, 0, 62 * u, 0)}), "Barrel", "Gun barrel");
+    for (int32_t s : {852, 966}) {
+        shape gun = box_from(-12, 12, -12, 12, 0, 40, 1);
+        gun.sub_objects = {sub_object_at(0, 0, 0, 40 * u)};
+        end_with_gosubs(gun);
+        shapes[s] = named(gun, "DShK", "Heavy machine gun");
+    }
+    shapes[1013] = named(box_from(-10, 10, -48, 48, 0, 6, 2), "Stretcher", "Stretcher");
+}
+
 std::map<int32_t, shape> engine_shapes()
 {
     std::map<int32_t, shape> shapes;
@@ -684,6 +737,7 @@ std::map<int32_t, shape> engine_shapes()
 
     add_composites(shapes);
     add_drone_shapes(shapes);
+    add_human_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
     for (size_t i = 0; i < std::size(drone_type_shapes); i++)

@@ -137,6 +137,8 @@ constexpr int32_t wingman_variable_parts[] = {2063, 2064, 2065, 248, 2072, 2073,
 constexpr int32_t pylon_shape = 460;        // one variable store below it
 constexpr int32_t store_shapes[] = {461, 462};
 constexpr int32_t green_shapes[] = {2016, 2017, 2018, 2019, 2020};
+// The human figures' limb parts: thigh, shin, foot, arm, forearm, arm holding, forearm holding.
+constexpr int32_t human_part_shapes[] = {2080, 2081, 2082, 2083, 2084, 2085, 2086};
 constexpr int32_t harmless_shape = 2107;
 constexpr int32_t decision_plane_shape = 501;
 constexpr int32_t secondary_face_shape = 502;

@@ -125,13 +125,11 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
     for (int32_t weapon : {54, 53}) {
         drone_record* d = soldier(make_task(1, 1), 916, weapon);
         human_record* h = get_human_record(d);
-        // The item and its flash as the skeleton has them.
-        object_3d_instance flash{}, item{};
-        object_3d_instance* slots[1] = {nullptr};
-        item.sub_objects = slots;
-        item.flags = 1;
-        h->item = &item;
-        h->flash_part = &flash;
+        // The generated figure holds its weapon with the flash hidden.
+        ASSERT_NE(h->item, nullptr);
+        ASSERT_NE(h->flash_part, nullptr);
+        object_3d_instance** slots = h->item->sub_objects;
+        ASSERT_EQ(slots[0], nullptr);
         perform_action_states(d);
         d->target = &heli->own_handle;
         int32_t shots = 0, shown = 0;
@@ -146,8 +144,6 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
         }
         EXPECT_GT(shots, 10) << weapon;
         EXPECT_EQ(shown, shots) << weapon;
-        h->item = nullptr;
-        h->flash_part = nullptr;
     }
 }
 
