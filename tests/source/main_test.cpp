@@ -138,6 +138,26 @@ TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
     EXPECT_LT(menu, r.output.find("skarn: start-up done\n")) << r.output;
 }
 
+TEST(skarn_program, the_start_up_traces_its_16_steps_in_order_before_the_main_menu)
+{
+    run_result r = run_program({"--headless"}, "start-up done");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    size_t at = 0;
+    for (int step = 1; step <= 16; step++) {
+        std::string line = "skarn: start-up step " + std::to_string(step) + ": ";
+        size_t found = r.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << r.output;
+        EXPECT_EQ(r.output.find(line, found + 1), std::string::npos) << line;
+        if (step == 16) {
+            size_t menu = r.output.find("skarn: main menu shown\n", at);
+            EXPECT_LT(menu, found) << r.output;
+            EXPECT_LT(found, r.output.find("skarn: start-up done\n")) << r.output;
+        }
+        at = found;
+    }
+}
+
 TEST(skarn_program, the_first_start_scans_the_mission_library_and_the_second_reads_its_cache)
 {
     std::string user = testing::TempDir() + "skarn-missions-" + std::to_string(getpid());
