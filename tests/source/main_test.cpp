@@ -158,6 +158,42 @@ TEST(skarn_program, the_start_up_traces_its_16_steps_in_order_before_the_main_me
     }
 }
 
+// The war zone of the preferences, Albania without one; every tenth quick-start run counted
+// is printed as the start-up passes.
+TEST(skarn_program, the_start_up_chooses_the_remembered_war_zone_and_prints_a_tenth_run_count)
+{
+    struct {
+        const char* preferences;
+        const char* folder;
+        const char* printed;
+        bool prints;
+    } runs[] = {
+        {"", "skarn: war zone 3, world folder albania.wz\\\n", "20\n\n", false},
+        {"Set Map = 1\nQuick Start Game Runs = 20\n", "skarn: war zone 1, world folder barents.wz\\\n", "20\n\n", true},
+        {"Quick Start Game Runs = 15\n", "skarn: war zone 3, world folder albania.wz\\\n", "15\n\n", false},
+    };
+    for (const auto& run : runs) {
+        std::string user = testing::TempDir() + "skarn-zone-" + std::to_string(getpid());
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directories(user);
+        if (FILE* f = std::fopen((user + "/prefs.cfg").c_str(), "w")) {
+            std::fputs(run.preferences, f);
+            std::fclose(f);
+        }
+        run_result r = run_program({"--headless"}, "start-up done", {"SKARN_USER=" + user});
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_NE(r.output.find(run.folder), std::string::npos) << run.preferences << r.output;
+        size_t printed = r.output.find(std::string("\n") + run.printed);
+        EXPECT_EQ(printed != std::string::npos, run.prints) << run.preferences << r.output;
+        if (run.prints) {
+            EXPECT_LT(r.output.find("start-up step 11: "), printed);
+            EXPECT_LT(printed, r.output.find("start-up step 12: "));
+        }
+        std::filesystem::remove_all(user);
+    }
+}
+
 TEST(skarn_program, the_first_start_scans_the_mission_library_and_the_second_reads_its_cache)
 {
     std::string user = testing::TempDir() + "skarn-missions-" + std::to_string(getpid());

@@ -14,6 +14,7 @@
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
 #include "library/os/file.h"
+#include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "platform/display.h"
 #include "tests/support/display_setup.h"
@@ -91,6 +92,15 @@ TEST(loading_screen, a_missing_globe_picture_is_fatal)
             std::exit(0);
         },
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "Couldn't open loading screen");
+}
+
+TEST(exit_key, ctrl_q_calls_the_orderly_exit)
+{
+    bind_exit_key();
+    key_map_entry* entry = get_keymap_for_this_key_call(KEY_CTRL | 0x10);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->handler, morv_exit_key);
+    unregister_key(KEY_CTRL | 0x10);
 }
 
 TEST(locale_strings, each_text_in_each_language_and_nothing_outside_the_table)
