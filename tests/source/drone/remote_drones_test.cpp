@@ -7,8 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "library/debug/debug.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
+#include "source/gameloop.h"
+#include "source/warmodel/warmodel.h"
+#include "tests/support/mission_builder.h"
 
 using namespace skarn;
 
@@ -69,6 +73,60 @@ TEST(remote_notices, answer_as_fixed_and_do_nothing_else)
     EXPECT_EQ(check_for_remote_kill(), -1);
     // Outside a networked game no drone is handed to a remote player.
     EXPECT_EQ(allocate_remote_drone(0, 64, 0), 0);
+}
+
+// A remote player's drone takes its side from the game mode, out of and back into the war
+// model around the change, and its shape.
+struct remote_allocation : testing::Test {
+    test_support::drone_shapes shapes;
+    void TearDown() override
+    {
+        connection_mode = 0;
+        game_mode = 0;
+    }
+};
+
+TEST_F(remote_allocation, a_remote_drone_s_side_follows_the_game_mode_and_it_takes_the_shape)
+{
+    task_record* first = test_support::make_task(1, 1);
+    task_record* second = test_support::make_task(2, 1);
+    test_support::make_drone(first, 64);
+    drone_record* d1 = test_support::make_drone(first, 64);
+    drone_record* d2 = test_support::make_drone(second, 64);
+    d1->number_in_task = 1;
+    d2->number_in_task = 1;
+    connection_mode = 1;
+    struct {
+        int32_t mode, position;
+        int32_t side;
+    } cases[] = {{2, 0, 1}, {3, 1, 1}, {5, 0, 1}, {5, 1, 2}, {4, 0, 2}, {10, 1, 2}};
+    for (const auto& c : cases) {
+        game_mode = c.mode;
+        drone_record* d = c.position ? d2 : d1;
+        war_model_hook_call_count = 0;
+        ASSERT_EQ(allocate_remote_drone(1, 990, c.position), 1) << c.mode;
+        EXPECT_EQ(get_drone_side(d), c.side) << c.mode << " " << c.position;
+        ASSERT_EQ(war_model_hook_call_count, 2);
+        EXPECT_EQ(war_model_hook_calls[0].placed, 0);
+        EXPECT_EQ(war_model_hook_calls[1].placed, 1);
+        EXPECT_EQ(d->object.shape, 990);
+    }
+    // No such drone, no such task.
+    EXPECT_EQ(allocate_remote_drone(7, 64, 0), 0);
+    EXPECT_EQ(allocate_remote_drone(1, 64, 2), 0);
+    game_mode = 0;
+    EXPECT_DEATH(
+        {
+            install_debug_log();
+            allocate_remote_drone(1, 64, 0);
+        },
+        "GAME SINGLE PLAYER IN ALLOCATE DRONES");
+    EXPECT_DEATH(
+        {
+            install_debug_log();
+            update_remote_weapons(d1, 0);
+        },
+        "remote drone can't fire weapon requested.");
 }
 
 } // namespace

@@ -13,12 +13,14 @@
 #include "library/debug/debug.h"
 #include "library/maths/matrix.h"
 #include "source/drone/drone.h"
+#include "source/gameloop.h"
+#include "source/models/model.h"
 
 using namespace skarn;
 
 namespace {
 
-constexpr int32_t big_ship = 1, aircraft_shape = 2, small_ship = 3, full_ship = 4, shapes = 5;
+constexpr int32_t big_ship = 1, aircraft_shape = 2, small_ship = 3, full_ship = 4, player_ship = 130, shapes = 131;
 constexpr int32_t deck_height = 3000;
 constexpr uint32_t quarter_turn = 0x40000000u;
 
@@ -54,7 +56,7 @@ struct test_shape {
 struct ships : testing::Test {
     // The big ship: 12 variable entries with a fixed aircraft in entry 2; the small one 2.
     test_shape big{{0, 0, aircraft_shape, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, plane{{}}, small{{0, 0}},
-        full{{aircraft_shape}};
+        full{{aircraft_shape}}, nine{{0, 0, 0, 0, 0, 0, 0, 0, 0}};
     object_3d_header* headers[shapes] = {};
     std::deque<drone_record> drones;
 
@@ -64,6 +66,7 @@ struct ships : testing::Test {
         headers[aircraft_shape] = plane.header();
         headers[small_ship] = small.header();
         headers[full_ship] = full.header();
+        headers[player_ship] = nine.header();
         object_3d_headers = headers;
         num_3d_objects = shapes;
         initialise_maths_library();
@@ -71,6 +74,9 @@ struct ships : testing::Test {
     }
     void TearDown() override
     {
+        user_drone = nullptr;
+        model_3d = nullptr;
+        game_mode = 0;
         for (drone_record& d : drones) {
             // The carried aircraft are the ships' sub-objects: out of the tree before it goes.
             if (d.object.sub_objects)
@@ -278,6 +284,66 @@ TEST_F(ships, two_drones_swap_their_slots_and_the_ship_shows_each_where_it_now_i
     swap_drone_carrier_slots(a, b);
     EXPECT_EQ(ship->object.sub_objects[1], nullptr);
     EXPECT_EQ(ship->object.sub_objects[0], &b->object);
+}
+
+// The player's aircraft on the ship with the player's slot moves into slot 7, swapping with the
+// aircraft there, and starts from that slot with the flight model placed there.
+TEST_F(ships, the_player_starts_from_slot_7_of_the_ship_that_has_one)
+{
+    struct {
+        int32_t mode;
+        int32_t slot;           // the player's slot after the set-up
+    } cases[] = {{0, 7}, {2, 8}};
+    for (const auto& c : cases) {
+        initialise_aircraft_carriers();
+        game_mode = c.mode;
+        drone_record* ship = make(player_ship);
+        ship->position.x = 10000;
+        ship->speed = 2500;
+        register_ship(ship);
+        drone_record* user = make(aircraft_shape);
+        drone_record* other = make(aircraft_shape);
+        ASSERT_EQ(register_carrier_aircraft(user), 1);     // slot 8
+        ASSERT_EQ(register_carrier_aircraft(other), 1);    // slot 7
+        user_drone = user;
+        model_3d = &user->object;
+        skarn_landed = 0;
+        set_up_user_on_carrier();
+        EXPECT_EQ(user->carrier_slot, c.slot) << c.mode;
+        EXPECT_EQ(other->carrier_slot, c.slot == 7 ? 8 : 7) << c.mode;
+        EXPECT_EQ(carriers[0].slot_aircraft[c.slot], user);
+        EXPECT_EQ(user->object.relative, model_rel_vp);
+        EXPECT_EQ(model_rel_vp->y, carriers[0].slot_poses[c.slot].y);
+        EXPECT_TRUE(user->flags & drone_flag_on_ship);
+        EXPECT_EQ(user->speed, 2500);
+        EXPECT_EQ(skarn_landed, 1);
+        // Not drawn as the ship's part: the flight model places it, in the ship's frame.
+        EXPECT_EQ(ship->object.sub_objects[carriers[0].slot_sub_objects[c.slot]], nullptr);
+        EXPECT_EQ(user->position.x, 10000);
+        EXPECT_EQ(user->position.y, model_rel_vp->y);
+    }
+}
+
+TEST_F(ships, the_player_placed_on_a_ship_registers_it_and_takes_the_nearest_free_slot_at_deck_height)
+{
+    drone_record* ship = make(small_ship);
+    drone_record* user = make(aircraft_shape);
+    user->position.y = 900;     // nearer the slot 1,000 forward
+    user_drone = user;
+    place_user_on_carrier(&ship->object);
+    ASSERT_EQ(number_carriers, 1);
+    EXPECT_EQ(user->carrier_index, 0);
+    EXPECT_EQ(user->carrier_slot, 1);
+    EXPECT_TRUE(user->flags & drone_flag_on_ship);
+    EXPECT_EQ(model_rel_vp->y, 900);
+    EXPECT_EQ(model_rel_vp->z, deck_height);
+    // With both slots taken only the carrier index is set.
+    ASSERT_EQ(register_carrier_aircraft(make(aircraft_shape)), 1);
+    drone_record* second = make(aircraft_shape);
+    user_drone = second;
+    place_user_on_carrier(&ship->object);
+    EXPECT_EQ(second->carrier_index, 0);
+    EXPECT_EQ(second->carrier_slot, no_carrier);
 }
 
 TEST(relative_pose, a_pose_is_found_in_a_frame_turned_and_moved)
