@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "library/animplay/animplay.h"
+#include "library/graphics/screen.h"
+#include "library/os/file.h"
 #include "library/system/event.h"
+#include "library/system/mouse.h"
+#include "library/ui/repaint.h"
 #include "source/calllog.h"
 #include "source/initpref.h"
+#include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
 
 using namespace skarn;
@@ -78,6 +83,21 @@ TEST_F(movies, with_movies_off_or_missing_nothing_plays_and_the_war_zone_is_stil
     EXPECT_EQ(already_played_barents_anim, 1);
     EXPECT_EQ(already_played_india_anim, 1);
     EXPECT_EQ(already_played_albania_anim, 1);
+}
+
+TEST(goodbye, shows_the_wait_pointer_over_a_screen_of_the_video_size_and_no_ending_picture)
+{
+    register_read_only_path(SKARN_TEST_DATA);
+    test_support::set_up_display();
+    install_mouse();
+    set_mouse_pointer(mp_arrow);
+    display_weird_ending_screens = 0;
+    goodbye_sequence();
+    EXPECT_EQ(get_mouse_pointer(), mp_wait);
+    ASSERT_NE(active_screen, nullptr);
+    EXPECT_GT(video_screen_width, 0);
+    EXPECT_EQ(screen_width, video_screen_width);
+    EXPECT_EQ(screen_height, video_screen_height);
 }
 
 TEST(user_interaction, a_space_release_or_a_mouse_button_answers_1_and_anything_else_empties_the_queue)
