@@ -145,7 +145,7 @@ int32_t register_carrier_aircraft(drone_record* aircraft)
 void drone_take_off_from_carrier(drone_record* aircraft)
 {
     carrier_ship_record* c = slot_carrier_of(aircraft);
-    if (!c)
+    if (!c || !(aircraft->flags & drone_flag_on_ship))
         return;
     const drone_record* ship = c->ship;
     aircraft->speed = ship->speed;

@@ -10,6 +10,7 @@
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/mobile.h"
 #include "library/debug/debug.h"
 #include "library/maths/matrix.h"
 #include "source/drone/drone.h"
@@ -59,9 +60,13 @@ struct ships : testing::Test {
         full{{aircraft_shape}}, nine{{0, 0, 0, 0, 0, 0, 0, 0, 0}};
     object_3d_header* headers[shapes] = {};
     std::deque<drone_record> drones;
+    object_3d_header** kept_headers = nullptr;
+    int32_t kept_count = 0;
 
     void SetUp() override
     {
+        kept_headers = object_3d_headers;
+        kept_count = num_3d_objects;
         headers[big_ship] = big.header();
         headers[aircraft_shape] = plane.header();
         headers[small_ship] = small.header();
@@ -85,10 +90,12 @@ struct ships : testing::Test {
                         if (d.object.sub_objects[i] == &a.object)
                             d.object.sub_objects[i] = nullptr;
         }
-        for (drone_record& d : drones)
+        for (drone_record& d : drones) {
+            remove_mobile_object(&d.object);
             destruct_3d_object(&d.object);
-        object_3d_headers = nullptr;
-        num_3d_objects = 0;
+        }
+        object_3d_headers = kept_headers;
+        num_3d_objects = kept_count;
     }
     drone_record* make(int32_t shape)
     {
@@ -214,6 +221,10 @@ TEST_F(ships, an_aircraft_takes_off_with_the_ship_s_motion_keeps_its_slot_and_la
     EXPECT_EQ(a->carrier_slot, 1);
     EXPECT_EQ(carriers[0].slot_aircraft[1], a);
     EXPECT_EQ(get_nearest_available_landing_index(a, &ship->object), 0);
+    // Off the ship already: a second take-off changes nothing.
+    a->speed = 6000;
+    drone_take_off_from_carrier(a);
+    EXPECT_EQ(a->speed, 6000);
 
     // Back on board 200 units to the side of where it left.
     a->position = ship->position;
