@@ -256,9 +256,7 @@ void bind_exit_key() { register_key(ctrl_q, morv_exit_key); }
 
 static void step(int32_t number, const char* what)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "start-up step %d: %s", static_cast<int>(number), what);
-    platform::trace(line);
+    platform::trace("start-up step %d: %s", static_cast<int>(number), what);
 }
 
 void application_main()
