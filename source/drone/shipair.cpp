@@ -69,7 +69,8 @@ static carrier_ship_record* carrier_of_object(const object_3d_instance* instance
 
 void register_ship(drone_record* ship)
 {
-    if (!ship || number_carriers >= max_carrier_ships)
+    // A ship registered already keeps its record.
+    if (!ship || number_carriers >= max_carrier_ships || carrier_of_object(&ship->object))
         return;
     carrier_ship_record& c = carriers[number_carriers];
     const object_3d_header* h = find_3d_object_header(ship->object.shape);

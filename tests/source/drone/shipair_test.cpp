@@ -156,6 +156,8 @@ TEST_F(ships, a_ship_registers_its_first_9_empty_slots_and_a_fourth_ship_or_one_
         EXPECT_EQ(c.slot_aircraft[s], nullptr);
     }
     EXPECT_TRUE(object_is_carrier(&first->object));
+    register_ship(first);
+    EXPECT_EQ(number_carriers, 1);
 
     register_ship(make(small_ship));
     register_ship(make(small_ship));
