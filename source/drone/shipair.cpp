@@ -12,5 +12,7 @@ int32_t register_carrier_aircraft(drone_record*)
 }
 void drone_take_off_from_carrier(drone_record*) { note_call("drone_take_off_from_carrier"); }
 int32_t get_drone_carrier_speed(const drone_record*) { return 0; }
+// No ship takes aircraft yet, so the table is always empty.
+void initialise_aircraft_carriers() {}
 
 } // namespace skarn
