@@ -446,6 +446,10 @@ static void carrier_drone_data(const int32_t* v)
             refuse("Out of room on carrier (aircraft)");
         return;
     }
+    if (kind != carrier_kind_crew && kind != carrier_kind_tractor) {
+        refuse("Unrecognised object on carrier");
+        return;
+    }
     if (!shape_exists(shape, "deck vehicle"))
         return;
     if (full || !drone_pool_has_room(1) ||
@@ -910,6 +914,15 @@ static bool is_drone_tag(int32_t tag)
     default:
         return false;
     }
+}
+
+void set_mission_data_drone(drone_record* drone)
+{
+    file_task = drone ? drone->task : nullptr;
+    file_drone = drone;
+    loading_carrier = drone && carrier_mission_carrier_data[0].carrier == drone ? drone : nullptr;
+    current_target_record = nullptr;
+    wp_cntr = 0;
 }
 
 void process_mission_data(char* line, mission_record*)

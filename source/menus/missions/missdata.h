@@ -34,6 +34,10 @@ int load_command_mission_data(mission_record* record, int32_t type);
 void clear_all_mission_data();
 // The .dta line interpreter.
 void process_mission_data(char* line, mission_record* record);
+// Makes a drone already in the world the one that the next value lines apply to, as its DRONE
+// line would have; the mission's carrier becomes the carrier being loaded. For reading a section
+// of lines (a carrier's deck) into a drone of its own.
+void set_mission_data_drone(drone_record* drone);
 
 // ---- Dead statics ---------------------------------------------------------------------------------
 // The static ground objects destroyed so far in a campaign or command game, saved with its state.

@@ -689,3 +689,44 @@ TEST(select_random_tasks, a_percentage_of_0_still_plays_on_a_draw_of_0)
     draw_random_tasks_and_drones(get_first_task());
     EXPECT_EQ(get_first_task(), nullptr);
 }
+
+// ---- The carrier section and the drones' own records ---------------------------------------------
+
+TEST_F(world_data, layout_d_as_a_carrier_section_loads_into_the_same_nodes)
+{
+    std::string world = ":Task\n:Side\n1\n:Task Type\n23\n:Drone\n:Drone Id\n100\n:Carrier Drone Data\n1250,0,0,0,0,0,0\n";
+    for (const test_support::deck_line& l : test_support::layout_d)
+        world += std::to_string(l.object) + "," + std::to_string(l.x) + "," + std::to_string(l.y) + "," +
+                 std::to_string(l.heading) + "," + std::to_string(l.speed) + "," + std::to_string(l.state) + "," +
+                 std::to_string(l.dependency) + "\n";
+    ASSERT_EQ(load_mission_data(user_mission(world)), 1);
+    EXPECT_EQ(carrier_mission_carrier_data[0].carrier, get_first_task()->first_drone);
+    std::vector<test_support::deck_line> nodes;
+    int32_t number = 0;
+    for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next) {
+        EXPECT_EQ(n->number, number++);
+        // Aircraft nodes wait for the mission's drones; the vehicles are the carrier's members.
+        nodes.push_back({n->drone ? get_drone_object_number(n->drone) : 0, n->x, n->y, n->heading, n->speed,
+                         n->state, n->dependency});
+    }
+    std::vector<test_support::deck_line> want = test_support::layout_d;
+    for (auto& l : want)
+        if (get_carrier_object_kind(l.object) == carrier_kind_aircraft)
+            l.object = 0;
+    EXPECT_EQ(nodes, want);
+}
+
+TEST_F(world_data, a_destroyed_drone_frees_the_drone_list_of_its_own_record)
+{
+    ASSERT_EQ(load_mission_data(user_mission(
+                  ":Task\n:Side\n2\n:Drone\n:Command Drone Id Number\n7\n:Drone\n:Drone Target Record\n"
+                  "2,0,1,1,0,0,3,0,4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n:Drone Target Drone List\n7,A\n7,B\n")),
+              1);
+    drone_record* target = get_first_task()->first_drone->next;
+    ASSERT_EQ(get_first_target_record(2, 4), &target->own_target);
+    ASSERT_NE(target->own_target.first_drone_list_record, nullptr);
+    destroy_drone(target, 0);
+    // The entries went with the drone (the leak checker sees the rest at exit).
+    EXPECT_EQ(target->own_target.first_drone_list_record, nullptr);
+    EXPECT_EQ(get_first_target_record(2, 4), nullptr);
+}
