@@ -730,3 +730,24 @@ TEST_F(world_data, a_destroyed_drone_frees_the_drone_list_of_its_own_record)
     EXPECT_EQ(target->own_target.first_drone_list_record, nullptr);
     EXPECT_EQ(get_first_target_record(2, 4), nullptr);
 }
+
+TEST_F(world_data, network_games_read_deathmatch_number_1_and_capture_the_flag_without_a_number)
+{
+    user.write("missdata/BARENM01.dta", ":Task\n:Task\n");
+    user.write("missdata/BARENMC.dta", ":Task\n");
+    struct {
+        int32_t flow;
+        int32_t tasks;
+        int32_t number;     // the record's number after the load
+    } cases[] = {{5, 2, 1}, {6, 1, 2}};
+    for (const auto& c : cases) {
+        set_game_flow(c.flow);
+        current_mission_number = 7;
+        ASSERT_EQ(load_multi_player_mission(), 1) << c.flow;
+        EXPECT_EQ(count_tasks(), c.tasks);
+        EXPECT_EQ(current_mission_number, 0);
+        EXPECT_EQ(first_mission->number, c.number);
+        EXPECT_EQ(first_mission->game_flow, c.flow);
+    }
+    set_game_flow(0);
+}
