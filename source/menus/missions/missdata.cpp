@@ -409,7 +409,10 @@ static void make_carrier(drone_record* drone)
 static void carrier_drone_data(const int32_t* v)
 {
     if (!carrier_loading_flag) {
-        set_drone_formation_type(file_drone, 164);
+        if (!drone_pool_has_room(drones_made_at_once))
+            refuse("no room for the carrier group's drones");
+        else
+            set_drone_formation_type(file_drone, 164);
         return;
     }
     const int32_t shape = v[0];
