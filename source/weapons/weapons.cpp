@@ -15,6 +15,7 @@ int32_t smoke_lifetime = 600;
 int32_t auto_master_arm;
 int32_t infinite_weapons;
 int32_t invulnerable;
+int32_t global_laser_timeout;
 
 int32_t weapon_launch_overspeed;
 int32_t vek_pod_object_numbers[vek_pod_object_slots];

@@ -10,6 +10,8 @@ extern int32_t auto_master_arm;
 // The flight's cheat switches of training and quick start.
 extern int32_t infinite_weapons;
 extern int32_t invulnerable;
+// How long a laser designation lasts, as the mission sets it.
+extern int32_t global_laser_timeout;
 
 // Set while a release was refused for overspeed.
 extern int32_t weapon_launch_overspeed;
