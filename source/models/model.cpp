@@ -29,13 +29,13 @@
 #include "source/models/atmos.h"
 #include "source/models/autopilot.h"
 #include "source/models/contact.h"
+#include "source/models/display_values.h"
 #include "source/models/engine.h"
 #include "source/models/engine_faults.h"
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
 #include "source/models/landeval.h"
-#include "source/models/monitors.h"
 #include "source/models/reduced.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -249,9 +249,10 @@ void initialise_flight_model()
     // 9. Flaps and the first outputs.
     model.ground.surface_type = surface_type_under_player();
     initialise_flap_settings();
+    initialise_assisted_landing();
+    initialise_carrier_landing_talkdown();
+    initialise_approach_guidance();
     export_model_outputs();
-    assisted_landing_stage = 0;
-    assisted_landing_process_complete = 0;
 }
 
 static double shaped_stick(int32_t input)
