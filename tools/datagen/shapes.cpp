@@ -587,6 +587,28 @@ static shape with_children(shape s, std::vector<sub_object> children)
     return s;
 }
 
+// The landing aid on the port edge abreast of the wires, facing aft: a lens housing with five
+// cells in a column (light classes 8 to 12, top down), the datum lamps either side (13 to port,
+// 14 to starboard), the wave-off lamps above (15) and a spare lamp below (16).
+static void add_landing_aid(shape& hull, int32_t deck)
+{
+    // The housing: 12.5 ft wide and 7.5 ft high; the lamps stand on its aft face, the cells
+    // 1.5 ft apart.
+    add_box(hull, hull.faces, {landing_aid_x, landing_aid_y, deck + 60, 100, 12, 60, 0});
+    auto lamp = [&](int32_t dx, int32_t dz) {
+        hull.vertices.push_back(true_point_bytes(landing_aid_x + dx, landing_aid_y - 13, deck + dz));
+        return static_cast<uint8_t>(hull.vertices.size() - 1);
+    };
+    for (uint8_t c = 0; c < 5; c++)
+        hull.faces.light(static_cast<uint8_t>(8 + c), {lamp(0, 110 - 24 * c)});
+    uint8_t port[2] = {lamp(-64, 62), lamp(-88, 62)}, starboard[2] = {lamp(64, 62), lamp(88, 62)};
+    hull.faces.light(13, {port[0], port[1]});
+    hull.faces.light(14, {starboard[0], starboard[1]});
+    uint8_t wave_off[2] = {lamp(-48, 110), lamp(48, 110)};
+    hull.faces.light(15, {wave_off[0], wave_off[1]});
+    hull.faces.light(16, {lamp(-80, 14)});
+}
+
 // The game's carrier, in object units (16 world units). The deck machinery stands at its deck
 // points: the deflector plates lie flat aft of their front edge (their pitch axis), the lift
 // platforms and barriers stand with their tops at their origin's height.
@@ -613,6 +635,7 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
     shape hull;
     add_box(hull, hull.faces, {-120, 100, deck / 2, 2120, 8600, deck / 2, 1});   // the deck covers the outline
     add_box(hull, hull.faces, {1472, -2648, deck + 600, 200, 664, 600, 0});       // the island
+    add_landing_aid(hull, deck);
     const int32_t island_top = (deck + 1200) * u;
     const int32_t deflectors[4][2] = {{15488, 34304}, {-2944, 29568}, {-16640, -44928}, {-26240, -57984}};
     const int32_t lift_y[2] = {17920, -17920};

@@ -130,6 +130,8 @@ constexpr int32_t carrier_small_part_shape = 2121;
 constexpr int32_t carrier_parts = 25;
 constexpr int32_t carrier_radius = 153600;          // 600 ft
 constexpr int32_t carrier_deck_height = 16640;      // 65 ft
+// The landing aid's lens on the deck, object units from the carrier's origin.
+constexpr int32_t landing_aid_x = -2100, landing_aid_y = -4000;
 // The player's type's variable parts: gear up 2063, gear down 2065 and 2064, and the squadron
 // markings (the plain one and those of the second to fourth airfield squadrons).
 constexpr int32_t wingman_variable_slots = 5;
