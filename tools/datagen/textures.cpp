@@ -5,9 +5,11 @@
 #include <cmath>
 #include <functional>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -137,6 +139,13 @@ bool write_game_textures(const std::string& folder)
         {"misty.raw", soft_disc(0.9, 1.0)},  {"ripples.raw", ring(0.5, 0.3, 0.9, 0.95, 1.0)},
         {"moon.raw", masked_disc(220, 220, 210, 0.25)}, {"sun.raw", masked_disc(255, 250, 200, 0.05)},
     };
+    if (presentable_art())
+        for (raw_file& r : raws) {
+            if (r.name == "moon.raw")
+                r.texel = moon_texel;
+            else if (r.name == "sun.raw")
+                r.texel = sun_texel;
+        }
     for (int32_t f = 0; f < fireball_frames; f++)
         raws.push_back({f == 0 ? std::string("explode.raw") : "expl" + std::to_string(f) + ".raw", fireball(f)});
     bool ok = true;
@@ -156,7 +165,8 @@ bool write_game_textures(const std::string& folder)
     };
     bmp_layout layout;
     for (const bmp_file& b : bmps)
-        ok = save_file(folder, std::string("3ddata/") + b.name, write_bmp(overlay(b.colour), layout)) && ok;
+        ok = save_file(folder, std::string("3ddata/") + b.name,
+                       write_bmp(presentable_art() ? overlay_art(b.name, overlay_size) : overlay(b.colour), layout)) && ok;
     return ok;
 }
 
