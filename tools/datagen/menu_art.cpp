@@ -70,15 +70,21 @@ static void carrier_silhouette(picture& p, int32_t x, int32_t y, int32_t length,
     }
 }
 
-// Tiled, worn wood with a map laid on it: sea, coasts, grid lines.
-static void map_table(picture& p, uint32_t seed)
+// Worn wood, the grain along x.
+static void wood(picture& p, uint32_t seed)
 {
     for (int32_t y = 0; y < p.height; y++)
         for (int32_t x = 0; x < p.width; x++) {
             double grain = tiled_fbm(x / 160.0, y / 6.0, 64, 4, seed);
-            uint32_t wood = mix(0x4A2E18, 0x7A5030, grain);
-            p.set(x, y, scaled(wood, 0.9 + 0.1 * std::sin(y * 0.08 + grain * 6)));
+            uint32_t c = mix(0x4A2E18, 0x7A5030, grain);
+            p.set(x, y, scaled(c, 0.9 + 0.1 * std::sin(y * 0.08 + grain * 6)));
         }
+}
+
+// A map laid on a wooden table: sea, coasts, grid lines.
+static void map_table(picture& p, uint32_t seed)
+{
+    wood(p, seed);
     int32_t x0 = 24, y0 = 24, x1 = 616, y1 = 424;
     fill_rect(p, x0 + 6, y0 + 6, x1 + 6, y1 + 6, 0x26160C);     // its shadow
     for (int32_t y = y0; y < y1; y++)
@@ -228,7 +234,8 @@ static void land(picture& p, int32_t horizon, uint32_t seed)
     for (int32_t y = horizon; y < p.height; y++)
         for (int32_t x = 0; x < p.width; x++) {
             double t = (y - horizon) / static_cast<double>(p.height - horizon);
-            double fields = tiled_fbm(x / (20.0 + 200 * t), (y - horizon) / (4.0 + 60 * t), 64, 3, seed + 11);
+            double fields = tiled_fbm(x / (12.0 + 90 * t) + 0.3 * (y - horizon) / (3.0 + 45 * t),
+                                      (y - horizon) / (3.0 + 45 * t), 64, 2, seed + 11);
             uint32_t c = fields < 0.45 ? 0x5A7A38 : fields < 0.55 ? 0x8A8A48 : 0x4A6A30;
             c = mix(0x8898A0, c, std::min(1.0, t * 4));
             p.set(x, y, scaled(c, 0.85 + 0.3 * hash01(x / 2, y / 2, seed) * t));
@@ -287,9 +294,14 @@ static void backdrop(picture& p, const char* name)
         break;
     }
     case look_board:
-        map_table(p, seed);
-        blend_rect(p, 60, 40, 580, 440, 0x1A1208, 0.75);
+        // An honours board: dark panel in a gilt frame, its heading and ten ruled lines.
+        wood(p, seed);
+        fill_rect(p, 60, 40, 580, 440, 0x22180E);
         bevel(p, 60, 40, 580, 440, 6, 0x9A7A40, false);
+        draw_text(p, "TOP TEN", 320 - text_width("TOP TEN", 3) / 2 + 2, 66, 3, 0x0A0604);
+        draw_text(p, "TOP TEN", 320 - text_width("TOP TEN", 3) / 2, 64, 3, 0xD8B860);
+        for (int32_t line = 0; line < 10; line++)
+            blend_rect(p, 90, 128 + line * 30, 550, 129 + line * 30, 0xD8B860, 0.35);
         break;
     default:
         steel(p, look_of(name) == look_steel && std::strcmp(name, "dev.lbm") == 0 ? 0x606468 : 0x4E5660, seed);

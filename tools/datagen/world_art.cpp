@@ -69,8 +69,8 @@ static uint32_t terrain_texel(int32_t texture, int32_t x, int32_t y, int32_t sid
         double crest = std::sin((x + y * 0.5 + 12 * waves) * 6.283185307179586 * 4 / side);
         uint32_t c = mix(0x1A3E6E, 0x2A5A8A, broad);
         c = scaled(c, 0.88 + 0.16 * crest);
-        if (crest > 0.92 && waves > 0.55)
-            c = mix(c, 0xC8D8E0, 0.5);
+        if (crest > 0.95 && waves > 0.6)
+            c = mix(c, 0xC8D8E0, 0.25);
         return c;
     }
     }
@@ -147,6 +147,15 @@ uint16_t sun_texel(double dx, double dy)
     double r = d / 0.85;
     double limb = 1.0 - 0.25 * r * r;
     return masked(255 * limb + 10, 245 * limb, 200 * limb * limb);
+}
+
+void puff(double dx, double dy, double grey, double radius, uint32_t seed, double* alpha, double* level)
+{
+    double billow = tiled_fbm((dx + 1) * 2, (dy + 1) * 2, 4, 3, seed);
+    double d = std::hypot(dx, dy) / radius + 0.35 * (billow - 0.5);
+    double a = std::clamp(1.0 - d, 0.0, 1.0);
+    *alpha = a * a * (3 - 2 * a) * (0.75 + 0.25 * billow);
+    *level = std::clamp(grey * (0.8 + 0.35 * billow - 0.15 * dy), 0.0, 1.0);     // lit from above
 }
 
 picture overlay_art(const char* name, int32_t side)

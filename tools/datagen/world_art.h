@@ -22,6 +22,9 @@ picture overlay_art(const char* name, int32_t side);
 // (units of half the side); black where they are see-through.
 uint16_t moon_texel(double dx, double dy);
 uint16_t sun_texel(double dx, double dy);
+// A billowing puff of smoke or steam of the grey and radius at the offset: its opacity and
+// its level, 0 to 1.
+void puff(double dx, double dy, double grey, double radius, uint32_t seed, double* alpha, double* level);
 // The colour map's light on a post at a height (0 sea level to 1 the highest), by day or at
 // dusk, as 0xRRGGBB.
 uint32_t colour_map_art(double height, int32_t x, int32_t y, bool dusk);

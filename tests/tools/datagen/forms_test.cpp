@@ -115,11 +115,13 @@ static layout layout_of(const std::vector<uint8_t>& b)
 }
 
 // Files whose bytes are what is seen: pictures, raw textures, palettes and colour tables, the
-// colour maps and the object textures. Every other file is the same in both forms.
+// colour maps, the object textures and the shape libraries (whose faces name their pictures).
+// Every other file is the same in both forms.
 static bool is_seen(const std::string& name)
 {
     return ends_with(name, ".bmp") || ends_with(name, ".lbm") || ends_with(name, ".bbm") || ends_with(name, ".raw") ||
-           ends_with(name, ".pal") || ends_with(name, "objtext.bin") || name.find("GRDCOL") != std::string::npos;
+           ends_with(name, ".pal") || ends_with(name, "objtext.bin") || ends_with(name, "3dobjs.bin") ||
+           name.find("GRDCOL") != std::string::npos;
 }
 
 TEST(data_forms, have_the_same_files_and_the_same_bytes_in_every_file_that_is_no_picture)
