@@ -12,7 +12,7 @@
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/calllog.h"
-#include "source/drone/airdrone.h"
+#include "source/drone/air_drone.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"

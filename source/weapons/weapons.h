@@ -10,6 +10,8 @@ extern int32_t auto_master_arm;
 // The flight's cheat switches of training and quick start.
 extern int32_t infinite_weapons;
 extern int32_t invulnerable;
+// How long a laser designation lasts, as the mission sets it.
+extern int32_t global_laser_timeout;
 
 // Set while a release was refused for overspeed.
 extern int32_t weapon_launch_overspeed;
@@ -62,6 +64,12 @@ void display_target_debug(target_handle* handle);
 // another drone ground, a fixed point air when it lies off the terrain, a ground object ground.
 // The result is cached in the handle.
 int32_t get_target_classification(target_handle* handle);
+// Where the target is, which way it moves (a Q31 unit vector) and how fast (1/256 ft/s). A
+// mobile object gives its own; ground objects and fixed points stand still facing +y. A handle
+// of kind 0 or of an unknown kind is fatal. The two vector readers return 1.
+int32_t get_target_position(target_handle* handle, int32_t out_position[3]);
+int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3]);
+int32_t get_target_speed(target_handle* handle);
 
 // Per weapon type; the rows stay empty until the weapons are built.
 struct weapon_data_record {
