@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
 
 namespace datagen {
@@ -301,6 +302,19 @@ static uint8_t corner_bit_index(const int32_t c[3])
 
 using corner_point = std::function<point_bytes(int32_t sx, int32_t sy, int32_t sz)>;
 
+// The presentable form dresses a cuboid by what it stands for, from its first picture: 0 a
+// panelled skin (aircraft, parts, boxes) with its pale underside; 1 a hull under a deck (the
+// deck's picture on top); 3 a building, windows on its walls and a flat roof.
+static uint8_t presentable_face_texture(uint8_t first_texture, const cube_face& cf)
+{
+    bool top = cf.n[2] > 0, bottom = cf.n[2] < 0;
+    switch (first_texture) {
+    case 1: return top ? 1 : 0;
+    case 3: return top ? 1 : bottom ? 0 : 3;
+    default: return bottom ? 7 : 0;
+    }
+}
+
 // The eight corners (signs sx, sy, sz) and the faces of a cuboid; Gouraud faces, or flat faces
 // (mode 15) without the bottom, as the grid object has them.
 static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, uint8_t first_texture, bool flat)
@@ -323,7 +337,8 @@ static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, u
                 c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
             v.push_back({static_cast<uint8_t>(base + corner_bit_index(c)), normal, corner_u[k], corner_v[k]});
         }
-        uint8_t texture = box_face_textures[(f + first_texture) % 6];
+        uint8_t texture = presentable_art() ? presentable_face_texture(first_texture, cf)
+                                            : box_face_textures[(f + first_texture) % 6];
         if (flat)
             faces.textured_flat(texture, normal, v);
         else
