@@ -243,7 +243,7 @@ TEST(skarn_script, a_bad_script_exits_2_naming_its_line_before_anything_starts)
 
 TEST(skarn_script, a_wait_never_met_exits_3_naming_its_line)
 {
-    std::string path = write_script("never.script", "wait start-up done\n\nwait no such line\n");
+    std::string path = write_script("never.script", "# never written\n\nwait no such line\n");
     run_result r = run_program({"--headless", "--script", path}, "", {"SKARN_SCRIPT_TIMEOUT=1"});
     ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 3) << r.output;
@@ -265,7 +265,6 @@ TEST(skarn_script, a_menu_walk_to_the_quick_start_screen_and_out_through_the_exi
                                     "wait screen: Main Screen\n"
                                     "click 600 450\n"          // Quit
                                     "wait screen: Exit Screen\n"
-                                    "frames 1\n"
                                     "click 550 450\n");        // the tick
     run_result r = run_program({"--headless"}, "", {"SKARN_USER=" + user, "SKARN_SCRIPT=" + path});
     ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
