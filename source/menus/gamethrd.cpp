@@ -29,6 +29,7 @@
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
 #include "platform/display.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
@@ -522,6 +523,7 @@ void game_thread()
     pop_keyboard();
     reset_mouse_area();
     repaint_area(0, 0, video_screen_width, video_screen_height, 1);
+    platform::trace("flight ended, die code %d", die_flag);
 
     hand_over(no_debriefing);
 
