@@ -316,6 +316,18 @@ void update_air_drone(drone_record* drone)
     fly_air_drone(drone);
 }
 
+// The aircraft's slot on the ship that carries it, into the point: 1, or 0 (point unchanged).
+static int32_t carrier_slot_point(const drone_record* drone, int32_t out_point[3])
+{
+    vec3d point{out_point[0], out_point[1], out_point[2]};
+    if (!get_carrier_aircraft_landing_point(drone, point))
+        return 0;
+    out_point[0] = point.x;
+    out_point[1] = point.y;
+    out_point[2] = point.z;
+    return 1;
+}
+
 void get_drone_fly_to_point(drone_record* drone, int32_t out_point[3])
 {
     // 1. A target of no kind is let go.
@@ -358,7 +370,7 @@ void get_drone_fly_to_point(drone_record* drone, int32_t out_point[3])
             out_point[2] = w->z;
         }
     } else if (w && !w->next && w->z == 0 && get_surface_type(w->x, w->y) == surface_ocean &&
-               get_carrier_aircraft_landing_point(drone, out_point)) {
+               carrier_slot_point(drone, out_point)) {
         // 3. Its slot on the ship.
     } else if ((drone->flags & drone_flag_keep_formation) && drone->task && drone->task->first_drone) {
         const drone_record* leader = drone->task->first_drone;

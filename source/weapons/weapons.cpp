@@ -2,12 +2,15 @@
 #include "source/weapons/weapons.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
+#include "source/drone/dweapons.h"
+#include "source/drone/humans.h"
 
 namespace skarn {
 
@@ -16,6 +19,7 @@ int32_t smoke_lifetime = 600;
 int32_t auto_master_arm;
 int32_t infinite_weapons;
 int32_t invulnerable;
+int32_t global_laser_timeout;
 
 int32_t weapon_launch_overspeed;
 int32_t vek_pod_object_numbers[vek_pod_object_slots];
@@ -170,5 +174,33 @@ const char* const weapon_names[weapon_name_count] = {
     "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
     "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
 };
+
+void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer)
+{
+    if (!object || !object->owner || !(object->flags & instance_drone_object))
+        return;
+    auto* drone = static_cast<drone_record*>(object->owner);
+    if (drone->object.flags & instance_destroyed)
+        return;
+    if (is_human_shape(drone->object.shape))
+        kill_human_drone(drone, killer);
+    else
+        kill_drone(drone);
+}
+
+static int32_t landed_marker;
+weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});
+weapon_round* const shot_landed = reinterpret_cast<weapon_round*>(&landed_marker);
+int32_t shots_at_aircraft, last_shot_weapon;
+
+weapon_round* shoot_at_aircraft(target_handle*, target_handle* target, int32_t weapon, drone_record*)
+{
+    note_call("shoot_at_aircraft");
+    if (!target)
+        return shot_refused;
+    shots_at_aircraft++;
+    last_shot_weapon = weapon;
+    return shot_landed;
+}
 
 } // namespace skarn
