@@ -20,7 +20,7 @@
 #include "source/models/fcs.h"
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
 #include "source/weapons/weapons.h"

@@ -34,7 +34,7 @@
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/models/monitors.h"
 #include "source/models/reduced.h"
 #include "source/sound/gamefx.h"

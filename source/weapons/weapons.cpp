@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
+#include "library/debug/debug.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
+#include "source/gameplay/gameplay.h"
+#include "source/models/model.h"
 
 namespace skarn {
 
@@ -31,6 +35,20 @@ int32_t is_sensor_fitted(int32_t type)
 }
 
 int32_t lantirn_fitted;
+int32_t jettison_detected;
+
+int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
+{
+    if (!waypoint) {
+        debug_log_fatal_short("could not find last waypoint");
+        return 0;
+    }
+    int32_t side = get_gameplay_side(x, y);
+    if (side != 1 && side != 3) return 0;
+    int32_t surface = get_surface_type(x, y);
+    if (surface == 4 || surface == 6 || surface == 7) return 1;
+    return surface == 3 && skarn_on_carrier ? 1 : 0;
+}
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
 void release_target_sanely(target_handle* handle)

@@ -29,6 +29,13 @@ int32_t is_sensor_fitted(int32_t type);
 // says so through lantirn_fitted.
 int32_t is_lantirn_fitted();
 extern int32_t lantirn_fitted;
+// Set once stores were jettisoned; until the stores are built nothing jettisons.
+extern int32_t jettison_detected;
+struct waypoint_record;
+// 1 when the player may end the mission standing at world x, y: a runway, taxiway or road of
+// a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
+// has no end) is fatal.
+int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 

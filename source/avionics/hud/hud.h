@@ -8,5 +8,8 @@ namespace skarn {
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void initialise_hud_display();
 void update_hud_prefs();
+// The angle-of-attack indexer, 0..4: 2 on speed, below 2 too high, above 2 too low. Until the
+// display computes it the flight's set-up (or a test) sets it.
+extern int32_t aoa_indexer_state;
 
 } // namespace skarn

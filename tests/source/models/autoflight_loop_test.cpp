@@ -19,7 +19,7 @@
 #include "source/avionics/ufc/ufc.h"
 #include "source/models/autopilot.h"
 #include "source/models/engine_faults.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/models/model.h"
 #include "source/models/terrain_follow.h"
 #include "source/sound/gamefx.h"

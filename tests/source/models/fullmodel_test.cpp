@@ -201,7 +201,7 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     fly(1);
     EXPECT_EQ(model.ground.on_ground, 1);
     EXPECT_EQ(skarn_landed, 1);
-    EXPECT_EQ(landing_evaluation_notes.evaluations, 0);
+    EXPECT_EQ(last_touchdown.evaluations, 0);
     EXPECT_EQ(short_sound_effects_played, sounds + 1);
     EXPECT_EQ(last_short_sound_effect, 614);
     // A landing after 200 ticks in the air.
@@ -212,9 +212,9 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     model.state.w = 8.0;
     model.state.u = 240.0;
     fly(1);
-    ASSERT_EQ(landing_evaluation_notes.evaluations, 1);
-    EXPECT_GT(landing_evaluation_notes.descent_rate, 0.0);
-    EXPECT_NEAR(landing_evaluation_notes.airspeed, model.aero.indicated_airspeed / knot, 2.0);
+    ASSERT_EQ(last_touchdown.evaluations, 1);
+    EXPECT_GT(last_touchdown.sink_rate, 0.0);
+    EXPECT_NEAR(last_touchdown.ias, model.aero.indicated_airspeed / knot, 2.0);
     // With the gear damaged the gear collapses at the touchdown.
     model.state.position.z = -60.0;
     fly(1);
