@@ -12,5 +12,8 @@ int32_t register_carrier_aircraft(drone_record*)
 }
 void drone_take_off_from_carrier(drone_record*) { note_call("drone_take_off_from_carrier"); }
 int32_t get_drone_carrier_speed(const drone_record*) { return 0; }
+drone_record* get_drone_carrier(const drone_record*) { return nullptr; }
+int32_t drone_has_landed(drone_record*, object_3d_instance*, const vec3d*) { return 0; }
+void set_up_user_on_carrier() { note_call("set_up_user_on_carrier"); }
 
 } // namespace skarn

@@ -15,7 +15,7 @@
 #include "source/models/aero.h"
 #include "source/models/approach.h"
 #include "source/models/autopilot.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/engine.h"
 #include "source/models/fcs.h"
 #include "source/models/forces.h"

@@ -28,7 +28,7 @@
 #include "source/models/approach.h"
 #include "source/models/atmos.h"
 #include "source/models/autopilot.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/engine.h"
 #include "source/models/engine_faults.h"
 #include "source/models/forces.h"

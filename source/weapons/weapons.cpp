@@ -37,6 +37,9 @@ int32_t is_sensor_fitted(int32_t type)
 int32_t lantirn_fitted;
 int32_t jettison_detected;
 
+void kill_3d_instance(object_3d_instance*, int32_t) { note_call("kill_3d_instance"); }
+void kill_ground_object(ground_object_entry*, const vec3d*, int32_t) { note_call("kill_ground_object"); }
+
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
 {
     if (!waypoint) {

@@ -36,6 +36,13 @@ struct waypoint_record;
 // a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
 // has no end) is fatal.
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
+// Destroy a mobile object or a ground object once and record the kill. Stand-ins until the
+// weapons' damage is built: each notes its call (source/calllog.h).
+struct object_3d_instance;
+struct ground_object_entry;
+struct vec3d;
+void kill_3d_instance(object_3d_instance* object, int32_t by);
+void kill_ground_object(ground_object_entry* entry, const vec3d* position, int32_t by);
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 

@@ -122,6 +122,7 @@ void air_start_on_autopilot(int32_t x, int32_t y, int32_t feet = 10000, double k
                             int32_t pitch_mode = ap_pitch_baro)
 {
     model_id = 1;
+    no_crashes = 0;         // in the air, where a crash is the test's
     setup_morv_drone();
     model_vp->x = x;
     model_vp->y = y;

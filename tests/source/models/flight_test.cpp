@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "source/controls.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/engine.h"
 #include "source/models/fullmodel.h"
 #include "tests/source/models/full_fixture.h"
@@ -64,7 +64,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     flaps_state = 1;
     // Both engines at military power, as the table gives it at sea level and rest.
     thrust(2 * engine_table_thrust(1, 0.0, 0.0));
-    int32_t take_offs = skarn_take_offs;
+    skarn_landed = 1;
     // Rotate: stick back until the wheels leave the runway.
     int calls = 0;
     double lift_off_time = -1.0;
@@ -74,7 +74,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     }
     ASSERT_EQ(model.ground.on_ground, 0);
     lift_off_time = time;
-    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_EQ(skarn_landed, 0);
     EXPECT_NEAR(minimum_time_in_air, game_clock_time + 200, 4);
     // Climb at 10 degrees; the gear starts up and the flaps go to AUTO half a second after
     // lift-off once above 200 ft or 225 kt.

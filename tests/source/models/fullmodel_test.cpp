@@ -10,7 +10,7 @@
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/morv.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/forces.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -186,11 +186,11 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
 {
     runway_roll(250);
     frame_time = 0.01;
-    int32_t take_offs = skarn_take_offs;
+    skarn_landed = 1;
     model.state.position.z = -60.0;
     fly(1);
     EXPECT_EQ(model.ground.on_ground, 0);
-    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_EQ(skarn_landed, 0);
     EXPECT_EQ(minimum_time_in_air, game_clock_time + 200);
     EXPECT_EQ(last_random_pilot_row, 13);
     EXPECT_EQ(ufc_channel, 1);
