@@ -17,7 +17,7 @@
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/drone.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/drone/user_controls.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"

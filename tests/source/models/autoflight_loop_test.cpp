@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "source/controls.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"

@@ -9,7 +9,7 @@
 #include "source/avionics/faults.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/models/ground_contact.h"
 #include "source/models/forces.h"
 #include "source/sound/gamefx.h"
