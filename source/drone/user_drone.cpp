@@ -34,9 +34,6 @@
 
 namespace skarn {
 
-viewpoint model_rel_vp_instance;
-viewpoint* model_rel_vp;
-
 int32_t rudder_angle, taileron_angle, left_taileron_angle, right_taileron_angle, aileron_angle;
 int32_t leading_flap_angle, trailing_flap_angle, nosewheel_angle, spoiler_angle;
 double uc_lower_angle, nose_gear_angle, jbd_angle, taileron_diff_roll_angle;
@@ -301,9 +298,8 @@ void construct_skarn_drone(drone_record* drone)
 {
     if (!drone) return;
     // 1. The old object goes, leaving the mobile-object map first.
-    bool mapped = drone->object.map_list != 0;
     if (model_3d && model_3d != &drone->object && model_3d->map_list) remove_mobile_object(model_3d);
-    if (mapped) remove_mobile_object(&drone->object);
+    if (drone->object.map_list) remove_mobile_object(&drone->object);
     if (drone->object.allocation || drone->object.sub_objects) destruct_3d_object(&drone->object);
     user_drone = drone;
     update_vek_object();
@@ -314,13 +310,17 @@ void construct_skarn_drone(drone_record* drone)
     model_3d = &drone->object;
     model_vp = &drone->position;
     game_visual_config.own_object = model_3d;
-    model_rel_vp_instance = {};
     model_rel_vp = &model_rel_vp_instance;
     model_3d->owner = drone;
     model_3d->flags = (model_3d->flags & ~instance_owner_bits) | (1u << 6);
-    place_mobile_object(model_3d);
-    // 4.
-    if (drone->flags & drone_flag_on_ship) set_up_user_on_carrier();
+    // 4. Carried in a ship's slot the object is the ship's sub-object, at its pose there;
+    // otherwise it moves on its own in the mobile-object map.
+    if (drone->flags & drone_flag_on_ship) {
+        model_3d->relative = model_rel_vp;
+        set_up_user_on_carrier();
+    } else {
+        place_mobile_object(model_3d);
+    }
     // 5.
     articulate_skarn_sub_objects();
     reposition_weapons_by_offsets();

@@ -16,10 +16,6 @@ struct object_3d_instance;
 
 constexpr int32_t user_aircraft_shape = 1318;
 
-// The relative viewpoint of the player's object, and where it lives.
-extern viewpoint* model_rel_vp;
-extern viewpoint model_rel_vp_instance;
-
 // Flight start: the player's drone is chosen and built.
 void setup_morv_drone();
 // Every drawn frame: the drone's object is destroyed and rebuilt, then articulated.

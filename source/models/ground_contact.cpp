@@ -92,7 +92,7 @@ void skarn_collision_test()
                                       : mobile_object_point_collision_test(&now, model_3d, nullptr);
     if (object && bounding_box_point_collision_test(object, &now)) {
         collision_object = object->shape;
-        if (!skarn_landed && drone_has_landed(user_drone, object, &prev_position)) {
+        if (!skarn_landed && drone_has_landed(user_drone, object, prev_position)) {
             land_on_ship();
             return;
         }
@@ -246,22 +246,21 @@ void jump_to_catapult()
 
 void position_skarn_object(int32_t x, int32_t y, int32_t z)
 {
-    drone_record* carrier = user_drone && (user_drone->flags & drone_flag_on_ship) ? get_drone_carrier(user_drone) : nullptr;
-    if (!user_drone || !(user_drone->flags & drone_flag_on_ship)) {
+    if (!model_3d) return;
+    const drone_record* ship = user_drone && (user_drone->flags & drone_flag_on_ship) ? get_drone_carrier(user_drone) : nullptr;
+    if (!ship) {
         set_mobile_object(model_3d, x, y, z);
         return;
     }
-    if (!carrier || !model_3d) return;
-    // On board: the object's place is given in the ship's axes.
-    const viewpoint& ship = carrier->position;
-    int32_t local[9];
-    for (int32_t i = 0; i < 9; i++) local[i] = model_3d->world->matrix[i];
-    mat_mul_3x3_3x3(local, ship.matrix, model_3d->world->matrix);
-    vec3d relative{model_3d->world->x, model_3d->world->y, model_3d->world->z}, turned{};
-    mat_mul_vec3d(ship.matrix, &relative, &turned);
-    set_mobile_object(model_3d, static_cast<int32_t>(static_cast<uint32_t>(turned.x) + static_cast<uint32_t>(ship.x)),
-                      static_cast<int32_t>(static_cast<uint32_t>(turned.y) + static_cast<uint32_t>(ship.y)),
-                      static_cast<int32_t>(static_cast<uint32_t>(turned.z) + static_cast<uint32_t>(ship.z)));
+    // On board the arguments are not used: the pose relative to the ship turned into the world.
+    const viewpoint& frame = ship->position;
+    const viewpoint& local = *model_rel_vp;
+    viewpoint& world = *model_3d->world;
+    mat_mul_3x3_3x3(local.matrix, frame.matrix, world.matrix);
+    vec3d at = world_of_relative_offset(frame, local.x, local.y, local.z);
+    world.x = at.x;
+    world.y = at.y;
+    world.z = at.z;
 }
 
 void notify_skarn_has_taken_off()

@@ -31,7 +31,8 @@ struct catapult_position {
 };
 extern const catapult_position catapult_positions[4];
 
-// Places the player's 3D object: at x, y, z, or on the carrier whose slot carries it.
+// Places the player's 3D object: at (x, y, z) in the world, or, while it is carried in a ship's
+// slot, at its pose relative to that ship (model_rel_vp) turned into the world.
 void position_skarn_object(int32_t x, int32_t y, int32_t z);
 // The wheels have left the ground.
 void notify_skarn_has_taken_off();

@@ -5,7 +5,7 @@
 
 namespace skarn {
 
-int32_t aoa_indexer_state;
+int32_t aoa_indexer_state = 2;
 int32_t hud_flash_25_value;
 int32_t ew_mode;
 
