@@ -9,7 +9,7 @@
 #include "bench/bench_world.h"
 #include "bench/ratio.h"
 #include "source/controls.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/gameloop.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/fullmodel.h"

@@ -37,7 +37,7 @@
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/drone/user_controls.h"
 #include "source/drone/steam.h"
 #include "source/drone/task.h"

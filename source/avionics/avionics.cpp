@@ -12,6 +12,8 @@
 
 namespace skarn {
 
+int32_t carrier_landing_weight_warning_on, field_landing_weight_warning_on;
+
 int32_t target_track_mode;
 int32_t cursor_control_mfd;
 int32_t autoland_on;

@@ -9,6 +9,9 @@ namespace skarn {
 extern int32_t target_track_mode;       // padlock view mode, 0 off
 extern int32_t cursor_control_mfd;      // which display has the cursor, 0 none
 extern int32_t autoland_on;
+// The landing-weight cautions for a carrier and a field landing; raised by the cautions once
+// they are built.
+extern int32_t carrier_landing_weight_warning_on, field_landing_weight_warning_on;
 
 // Flight start: the landing aids' flags cleared, the landing-aid lights reset and the
 // extended talk-down preference taken for the flight.

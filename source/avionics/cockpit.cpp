@@ -121,6 +121,11 @@ void toggle_wheelbrake_light_off() { switch_light(wheelbrake_light, 0); }
 void toggle_bar_green_light_on() { switch_light(bar_green_light, 1); }
 void toggle_bar_green_light_off() { switch_light(bar_green_light, 0); }
 void toggle_bar_red_light_off() { switch_light(bar_red_light, 0); }
+void toggle_bar_red_light_on() { switch_light(bar_red_light, 1); }
+void toggle_nose_gear_light(int32_t on) { switch_light(nose_gear_light, on); }
+void toggle_left_gear_light(int32_t on) { switch_light(left_gear_light, on); }
+void toggle_right_gear_light(int32_t on) { switch_light(right_gear_light, on); }
+int32_t LAUNCH_BAR_Position;
 void toggle_flaps_full_light_on() { switch_light(flaps_full_light, 1); }
 void toggle_flaps_full_light_off() { switch_light(flaps_full_light, 0); }
 void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }

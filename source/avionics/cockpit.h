@@ -28,7 +28,7 @@ extern int32_t vcockpit_invert_mouse;
 enum cockpit_light : int32_t {
     gear_light, hook_light, speedbrake_light, wheelbrake_light, bar_green_light, bar_red_light,
     flaps_full_light, flaps_half_light, flaps_warn_light, left_fire_light, right_fire_light, apu_fire_light,
-    left_bleed_light, right_bleed_light, cockpit_lights,
+    left_bleed_light, right_bleed_light, nose_gear_light, left_gear_light, right_gear_light, cockpit_lights,
 };
 extern int32_t cockpit_light_state[cockpit_lights];
 extern int32_t cockpit_light_switches;
@@ -42,7 +42,14 @@ void toggle_wheelbrake_light_on();
 void toggle_wheelbrake_light_off();
 void toggle_bar_green_light_on();
 void toggle_bar_green_light_off();
+void toggle_bar_red_light_on();
 void toggle_bar_red_light_off();
+// The three gear-position lights: nose, left, right.
+void toggle_nose_gear_light(int32_t on);
+void toggle_left_gear_light(int32_t on);
+void toggle_right_gear_light(int32_t on);
+// The launch-bar switch, 0 up, 1 down.
+extern int32_t LAUNCH_BAR_Position;
 void toggle_flaps_full_light_on();
 void toggle_flaps_full_light_off();
 void toggle_flaps_half_light_on();

@@ -10,4 +10,8 @@ struct carrier_deck_record;
 // is idle. Until the deck crew work, none is.
 int32_t assign_director_to_route(carrier_deck_record* deck, int32_t aircraft, int32_t x, int32_t y);
 
+// 1 when the player's launch signaller reports the catapult ready; until the deck crew work
+// it never does.
+int32_t check_catapult_clear();
+
 } // namespace skarn

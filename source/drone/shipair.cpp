@@ -13,7 +13,7 @@
 #include "source/drone/dupdate.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/model.h"
 
 namespace skarn {

@@ -1,13 +1,22 @@
 // source/drone/user_controls.cpp
 #include "source/drone/user_controls.h"
 #include <algorithm>
+#include <cmath>
 #include "library/system/keyboard.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/calllog.h"
+#include "source/avionics/hud/hud.h"
+#include "source/avionics/mfd/displays.h"
+#include "source/controls.h"
+#include "source/drone/carrier_control.h"
+#include "source/drone/carrier_deck.h"
+#include "source/drone/deck_crew.h"
+#include "source/drone/deckcrew.h"
 #include "source/drone/drone.h"
+#include "source/drone/steam.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
 #include "source/sound/gamefx.h"
@@ -187,13 +196,42 @@ void skarn_toggle_wheelbrake()
 
 int32_t get_wheelbrake_state() { return wheelbrake_state; }
 
+void skarn_toggle_catapult()
+{
+    if (!carrier_accident) special_prevention_flag = 1;
+    if (catapult_state == 0) {
+        catapult_state = 1;
+    } else if (catapult_state == 2) {
+        if (!model_left_engine_running || !model_right_engine_running)
+            control_message("START YOUR ENGINES");
+        else if (check_catapult_clear())
+            catapult_state = 3;
+    }
+}
+
+void skarn_jump_to_catapult()
+{
+    if (!model_above_carrier || catapult_state != 0) return;
+    // Without a catapult of its own the player has nowhere to be put.
+    int32_t own = user_drone_aircraft_specific_data.catapult;
+    bool free = own >= 0 && own < 4 && !carrier_contents.catapults[own].occupied && !carrier_contents.catapults[1].occupied;
+    model_jump_to_catapult = free && user_can_now_jump_to_cat && std::fabs(model_speed_relative_to_surface) < 0.2 ? 1 : 0;
+}
+
 int32_t uc_outer_doors_angle, uc_inner_doors_angle, spdbrk_angle, takeoff_control_surface_angle, ahook_angle;
+double cat_link_angle;
 
 namespace {
 
 constexpr int32_t binary_degree = 11930465;
 constexpr int32_t deg90 = 0x40000000;
 constexpr int32_t inner_doors_open = 100 * binary_degree;
+constexpr int32_t inner_doors_open_over_pod = 81 * binary_degree;
+constexpr int32_t large_pod_sensor = 7;
+constexpr double launch_bar_down = 2.3562;
+constexpr int32_t launch_bar_switch = 21;
+// The displayed flight values under which a raised gear flashes its light: on an approach.
+constexpr double approach_radar_altitude = 1920000.0, approach_vertical_speed = -250.0, approach_airspeed = 175.0;
 constexpr int32_t hook_up_angle = -15 * binary_degree;
 
 // The secondary controls' rate: 45 degrees a second, sped up with the time.
@@ -229,6 +267,54 @@ bool move_to(int32_t& angle, int32_t bound, int32_t step)
 
 } // namespace
 
+int32_t inner_doors_limit()
+{
+    return vek_sensors[2].type == large_pod_sensor ? inner_doors_open_over_pod : inner_doors_open;
+}
+
+namespace {
+
+void three_gear_lights(int32_t on)
+{
+    toggle_nose_gear_light(on);
+    toggle_left_gear_light(on);
+    toggle_right_gear_light(on);
+}
+
+// The gear lights follow the gear once it has stepped.
+void update_gear_lights(int32_t previous_state)
+{
+    static int32_t previous_flash;
+    int32_t flash = hud_flash_25_value;
+    switch (uc_state) {
+    case 0: {
+        if (previous_state != 0) {
+            three_gear_lights(0);
+            if (auto_fence_check) ew_mode = 1;
+        }
+        const cockpit_display_values_record& v = cockpit_display_values;
+        bool approach = v.radar_altitude < approach_radar_altitude && v.vertical_speed < approach_vertical_speed &&
+                        v.airspeed < approach_airspeed;
+        if (approach && flash) toggle_gear_light_on();
+        else toggle_gear_light_off();
+        break;
+    }
+    case 3:
+        if (previous_state != 3) {
+            three_gear_lights(1);
+            if (auto_fence_check) ew_mode = 2;
+        }
+        toggle_gear_light_on();
+        break;
+    default:
+        if (flash != previous_flash) three_gear_lights(flash ? 1 : 0);
+        break;
+    }
+    previous_flash = flash;
+}
+
+} // namespace
+
 void update_undercarriage()
 {
     static int32_t previous_uc_state;
@@ -244,7 +330,7 @@ void update_undercarriage()
         break;
     case 1: {
         bool outer = move_to(uc_outer_doors_angle, deg90, d);
-        bool inner = move_to(uc_inner_doors_angle, inner_doors_open, d);
+        bool inner = move_to(uc_inner_doors_angle, inner_doors_limit(), d);
         if (outer && inner) {
             uc_state = 2;
             control_message("GEAR LOWERING");
@@ -264,7 +350,7 @@ void update_undercarriage()
         break;
     case 3:
         uc_outer_doors_angle = deg90;
-        uc_inner_doors_angle = inner_doors_open;
+        uc_inner_doors_angle = inner_doors_limit();
         uc_main_angle = 0;
         break;
     case 4:
@@ -286,10 +372,7 @@ void update_undercarriage()
         break;
     default: break;
     }
-    if (uc_state != previous_uc_state) {
-        if (uc_state == 0) toggle_gear_light_off();
-        if (uc_state == 3) toggle_gear_light_on();
-    }
+    update_gear_lights(previous_uc_state);
     previous_uc_state = uc_state;
 }
 
@@ -336,6 +419,36 @@ void update_arrestor_hook()
     ahook_angle = std::clamp(ahook_angle, hook_up_angle, down);
 }
 
+void update_catapult_link()
+{
+    static int32_t previous_state;
+    double step = frame_time * 0.785 * accelerated_time;
+    if (catapult_state == 0) {
+        cat_link_angle = std::max(0.0, cat_link_angle - step);
+    } else if (catapult_state == 1) {
+        if (previous_state != 1 && LAUNCH_BAR_Position == 0) {
+            LAUNCH_BAR_Position = 1;
+            toggle_bar_green_light_on();
+            redraw_cockpit_switch(launch_bar_switch);
+            play_ping_clik_sound();
+        }
+        cat_link_angle += step;
+        if (cat_link_angle >= launch_bar_down) {
+            cat_link_angle = launch_bar_down;
+            catapult_state = 2;
+            toggle_bar_green_light_off();
+            toggle_bar_red_light_on();
+            if (wheelbrake_state) skarn_toggle_wheelbrake();
+            int32_t own = user_drone_aircraft_specific_data.catapult;
+            if (own >= 0 && own < 4) carrier_contents.catapults[own].occupied = 1;
+            carrier_contents.stations[14].launch_bar = carrier_contents.stations[15].launch_bar = 1;
+        }
+    } else {
+        cat_link_angle = launch_bar_down;
+    }
+    previous_state = catapult_state;
+}
+
 int32_t get_speedbrake_angle() { return spdbrk_angle; }
 int32_t get_arrestor_hook_angle() { return ahook_angle; }
 
@@ -347,6 +460,8 @@ void register_user_drone_keys()
     register_key(0x1F, key_call<skarn_toggle_speedbrake>);
     register_key(0x11, key_call<skarn_toggle_wheelbrake>);
     register_key(0x23, key_call<skarn_toggle_arrestor_hook>);
+    register_key(KEY_SHIFT | 0x2E, key_call<skarn_toggle_catapult>);
+    register_key(KEY_CTRL | 0x2E, key_call<skarn_jump_to_catapult>);
     register_key(KEY_CTRL | 0x21, key_call<toggle_flap_switch_up>);
     register_key(KEY_SHIFT | 0x21, key_call<toggle_flap_switch_down>);
     register_key(shift_alt | 0x0C, key_call<switch_gear_up>);

@@ -50,13 +50,22 @@ void skarn_toggle_aoa_stabiliser();
 void skarn_toggle_wheelbrake();
 int32_t get_wheelbrake_state();
 
+// The catapult launch bar: lowers it, or in the hooked-up state asks for the launch; and the
+// request to be put on the player's catapult from the deck.
+void skarn_toggle_catapult();
+void skarn_jump_to_catapult();
+
 // The moving parts' angles, 32-bit binary angles, and their once-per-drawn-frame stepping,
 // which advances the moving states.
 extern int32_t uc_outer_doors_angle, uc_inner_doors_angle, spdbrk_angle, takeoff_control_surface_angle, ahook_angle;
+extern double cat_link_angle;       // rad, 0 up .. 2.3562 down
 void update_undercarriage();
 void update_speedbrake();
 void update_takeoff_control_surfaces();
 void update_arrestor_hook();
+void update_catapult_link();
+// The inner gear doors' open angle: less with the large pod on station 2.
+int32_t inner_doors_limit();
 int32_t get_speedbrake_angle();
 int32_t get_arrestor_hook_angle();
 

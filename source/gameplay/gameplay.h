@@ -13,6 +13,13 @@ namespace skarn {
 constexpr int32_t dynamic_sector_count = 64 * 64;
 extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
 
+// The side holding each sector (index sx x 64 + sy), as the war zone's gameplay map gives it:
+// 1 and 3 the player's, others not. Until the map is loaded the flight's set-up (or a test)
+// fills it.
+extern uint8_t gameplay_data[dynamic_sector_count];
+// The side of the sector under world x, y; 0 off the map.
+int32_t get_gameplay_side(int32_t x, int32_t y);
+
 // Exit handler: frees the lists of destroyed gameplay objects (none until the gameplay layer).
 void remove_all_gameplay_destroyed();
 

@@ -48,7 +48,7 @@
 #include "source/drone/dupdate.h"
 #include "source/drone/dweapons.h"
 #include "source/drone/humans.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/drone/notify.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"

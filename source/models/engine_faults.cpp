@@ -10,7 +10,7 @@
 #include "source/gameloop.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/engine.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
 #include "source/weapons/weapons.h"

@@ -5,7 +5,7 @@
 
 #include "library/maths/random.h"
 #include "source/avionics/faults.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/drone/user_controls.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"

@@ -38,4 +38,8 @@ void qln_start_game() { note_call("qln_start_game"); }
 void qln_end_game() { note_call("qln_end_game"); }
 void qln_set_deathmatch_atmospherics() { note_call("qln_set_deathmatch_atmospherics"); }
 
+qln_player_entry qln_player_list[qln_players];
+int32_t local_player_id;
+drone_record* qln_get_drone_numbered(int32_t) { return nullptr; }
+
 } // namespace skarn

@@ -14,6 +14,17 @@ extern int32_t qln_reason_for_quit;     // 2 ended by the server, 4 left silentl
 // The session's settings: word 0 is 0 when the host switched crashes off, word 1 infinite weapons.
 extern int32_t qln_game_prefs[7];
 extern int32_t debug_clock;
+// The session's players: id and the number of the drone each flies.
+struct qln_player_entry {
+    int32_t id;
+    int32_t drone_number;
+};
+constexpr int32_t qln_players = 24;
+extern qln_player_entry qln_player_list[qln_players];
+extern int32_t local_player_id;
+struct drone_record;
+// The drone of that number in the mission; none while no session runs.
+drone_record* qln_get_drone_numbered(int32_t number);
 
 int32_t qln_message_being_written();    // 1 while a chat line is typed
 void add_qln_message(const char* text); // a chat line shown for 6 s

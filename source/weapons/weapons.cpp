@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/dweapons.h"
 #include "source/drone/humans.h"
+#include "source/gameplay/gameplay.h"
+#include "source/models/model.h"
 
 namespace skarn {
 
@@ -36,6 +39,43 @@ int32_t is_sensor_fitted(int32_t type)
 }
 
 int32_t lantirn_fitted;
+int32_t jettison_detected;
+
+hardpoint_stores vek_weapons[vek_hardpoints + 1];
+pylon_data pylons_data[pylon_types];
+sensor_data sensors_data[sensor_types];
+vek_weapon_shape vek_weapon_shapes[vek_weapon_types];
+// Where each hardpoint's pylon lands among the aircraft's sub-objects when the stores take one
+// slot each (the slot order of the variable list).
+hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1] = {
+    {1, {0, 0, 0}},  {1, {21, 0, 0}}, {1, {22, 0, 0}}, {1, {23, 0, 0}}, {1, {24, 0, 0}}, {1, {17, 0, 0}},
+    {1, {15, 0, 0}}, {1, {19, 0, 0}}, {1, {25, 0, 0}}, {1, {26, 0, 0}}, {1, {27, 0, 0}}, {1, {28, 0, 0}},
+};
+int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
+int32_t cannon_pod_fired_last_round;
+target_handle* current_target;
+
+int32_t vek_rounds_left(int32_t hardpoint, int32_t position)
+{
+    if (hardpoint < 1 || hardpoint > vek_hardpoints || position < 0 || position >= vek_store_positions) return 0;
+    return vek_rounds[hardpoint][position];
+}
+
+void kill_3d_instance(object_3d_instance*, int32_t) { note_call("kill_3d_instance"); }
+void kill_ground_object(ground_object_entry*, const vec3d*, int32_t) { note_call("kill_ground_object"); }
+
+int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
+{
+    if (!waypoint) {
+        debug_log_fatal_short("could not find last waypoint");
+        return 0;
+    }
+    int32_t side = get_gameplay_side(x, y);
+    if (side != 1 && side != 3) return 0;
+    int32_t surface = get_surface_type(x, y);
+    if (surface == 4 || surface == 6 || surface == 7) return 1;
+    return surface == 3 && skarn_on_carrier ? 1 : 0;
+}
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
 void release_target_sanely(target_handle* handle)

@@ -24,6 +24,7 @@ extern int32_t vek_pod_object_numbers[vek_pod_object_slots];
 // fuel tank, 7 a large one). The stores system fills them; until then the tests do.
 struct vek_sensor_record {
     int32_t type;
+    int32_t pylon_type;             // the station's own pylon, 0 none
 };
 constexpr int32_t vek_pod_stations = 5;
 extern vek_sensor_record vek_sensors[vek_pod_stations];
@@ -33,6 +34,62 @@ int32_t is_sensor_fitted(int32_t type);
 // says so through lantirn_fitted.
 int32_t is_lantirn_fitted();
 extern int32_t lantirn_fitted;
+// ---- The player's stores as the aircraft's 3D object shows them ------------------------------
+// Until the stores system loads a payload these stay empty; the tests fill them.
+constexpr int32_t vek_hardpoints = 11;          // numbered 1..11
+constexpr int32_t vek_store_positions = 8;
+struct hardpoint_stores {
+    int32_t weapon_type;            // 0 none
+    int32_t quantity;
+    int32_t payload_code;           // 23-50 weapons, 51-58 sensor pods
+    int32_t main_pylon, intermediate_pylon;     // pylon types, 0 none
+};
+extern hardpoint_stores vek_weapons[vek_hardpoints + 1];
+struct pylon_data {
+    int32_t shape;
+    int32_t store_count;
+};
+constexpr int32_t pylon_types = 16;
+extern pylon_data pylons_data[pylon_types];
+struct sensor_data {
+    int32_t shape;                  // the pod's 3D shape, 0 none
+};
+constexpr int32_t sensor_types = 16;
+extern sensor_data sensors_data[sensor_types];
+// How a weapon type is shown: a fixed pod, or a store with a second part, and the list slots
+// its shapes' own variable entries take.
+struct vek_weapon_shape {
+    int32_t pod_shape, store_shape, second_shape;
+    int32_t extra_slots;
+};
+constexpr int32_t vek_weapon_types = 64;
+extern vek_weapon_shape vek_weapon_shapes[vek_weapon_types];
+constexpr int32_t gun_pod_weapon = 22;
+constexpr int32_t muzzle_flash_shape = 1035;
+// Each hardpoint's pylon as a path of child indices from the aircraft's root, depth 1 to 3.
+struct hardpoint_map_entry {
+    int32_t depth;
+    int32_t path[3];
+};
+extern hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1];
+extern int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
+int32_t vek_rounds_left(int32_t hardpoint, int32_t position);
+extern int32_t cannon_pod_fired_last_round;     // the gun pod fired in the previous frame
+
+// Set once stores were jettisoned; until the stores are built nothing jettisons.
+extern int32_t jettison_detected;
+struct waypoint_record;
+// 1 when the player may end the mission standing at world x, y: a runway, taxiway or road of
+// a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
+// has no end) is fatal.
+int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
+// Destroy a mobile object or a ground object once and record the kill. Stand-ins until the
+// weapons' damage is built: each notes its call (source/calllog.h).
+struct object_3d_instance;
+struct ground_object_entry;
+struct vec3d;
+void kill_3d_instance(object_3d_instance* object, int32_t by);
+void kill_ground_object(ground_object_entry* entry, const vec3d* position, int32_t by);
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 
@@ -56,6 +113,9 @@ struct target_handle {
     void* object;                   // ground-object entry or mobile 3D instance
     int32_t track_position[3];
 };
+
+// The target the player's weapons have; none until the weapons are built.
+extern target_handle* current_target;
 
 // Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
 // accepted. Until the pool exists a freed handle is only cleared.

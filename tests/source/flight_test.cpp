@@ -15,7 +15,7 @@
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"

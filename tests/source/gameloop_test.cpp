@@ -1,6 +1,7 @@
 // tests/source/gameloop_test.cpp
 // The frame loop in headless flights on the manual timer: timing, acceleration, the keys, the
 // pause and the quit question.
+#include "source/menus/gameflow.h"
 #include "source/gameloop.h"
 
 #include <gtest/gtest-spi.h>
@@ -127,7 +128,10 @@ TEST_F(flight, ctrl_q_in_a_network_game_ends_at_once_with_the_reason_by_role)
 TEST_F(flight, after_a_crash_ctrl_q_asks_nothing)
 {
     start_frames();
-    fh::add_action([] { set_die_flag(2); });
+    fh::add_action([] {
+        no_crashes = 0;
+        set_die_flag(2);
+    });
     fh::add_frames(1, 10);
     fh::add_key(KEY_CTRL | key_q);
     fh::add_frames(2, 10);
@@ -338,7 +342,10 @@ TEST(flight_takeoff, the_time_to_the_first_frame)
 TEST_F(flight, the_crash_view_holds_8_s_of_game_time_then_a_flight_off_the_network_ends)
 {
     start_frames();
-    fh::add_action([] { set_die_flag(2); });
+    fh::add_action([] {
+        no_crashes = 0;
+        set_die_flag(2);
+    });
     fh::add_frames(1, 200);         // the crash's frame: its view takes a second already
     fh::add_frames(20, 200);
     fh::frame_end = [](fh::trace_line& t) { t.fields.push_back(std::to_string(crash_timer)); };

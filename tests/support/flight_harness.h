@@ -31,6 +31,7 @@
 #include "library/system/timer.h"
 #include "platform/files.h"
 #include "platform/timer.h"
+#include "source/menus/gameflow.h"
 #include "source/calllog.h"
 #include "source/gameloop.h"
 #include "source/menus/gamethrd.h"
@@ -228,6 +229,9 @@ inline void set_up(file_tree& user, flight_setup setup = {})
     script_ended = false;
     frame_end = nullptr;
     skarn::game_loop_hook = hook;
+    // Without a mission the aircraft stands on the sea, where the ground checks would end the
+    // flight at once: a flight that tests crashes switches them back on.
+    skarn::no_crashes = 1;
 }
 
 inline bool game_thread_running()

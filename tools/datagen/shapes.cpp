@@ -477,8 +477,62 @@ static void add_composites(std::map<int32_t, shape>& shapes)
                          sub_object_at(pylon_shape, pylon_offset_x * object_unit, 0, -100 * object_unit)};
     end_with_gosubs(armed);
     cast_shadow(armed, true);
-    shapes[armed_shape] = named(armed, "Striker", "Armed aircraft");
-    shapes[armed_form_shape] = shapes[armed_shape];
+    shapes[armed_form_shape] = named(armed, "Striker", "Armed aircraft");
+}
+
+// A box with fixed children of one shape, spread along x.
+static shape box_with_children(int32_t half_x, int32_t half_y, int32_t half_z, int32_t child, int32_t count)
+{
+    shape s = box_like(half_x, half_y, half_z, 0);
+    for (int32_t i = 0; i < count; i++)
+        s.sub_objects.push_back(sub_object_at(child, (i - count / 2) * 2 * half_x / count * object_unit, 0, 0));
+    end_with_gosubs(s);
+    return s;
+}
+
+static void add_player_aircraft(std::map<int32_t, shape>& shapes)
+{
+    shapes[player_small_part_shape] = named(box_like(10, 10, 10, 0), "Part", "Aircraft part");
+    shapes[player_nose_strut_shape] = named(box_with_children(6, 6, 20, player_small_part_shape, 1), "Strut", "Nose strut");
+    shapes[player_nose_leg_shape] = named(box_with_children(8, 8, 30, player_small_part_shape, 4), "Leg", "Nose leg");
+    shape bay = box_with_children(20, 40, 10, player_small_part_shape, 5);
+    bay.sub_objects[3].shape = player_nose_strut_shape;
+    bay.sub_objects[4].shape = player_nose_leg_shape;
+    shapes[player_nose_bay_shape] = named(bay, "Bay", "Nose gear bay");
+    shapes[player_lower_leg_shape] = named(box_with_children(8, 8, 20, player_small_part_shape, 1), "Leg", "Lower leg");
+    shapes[player_main_leg_shape] = named(box_with_children(8, 8, 25, player_lower_leg_shape, 1), "Leg", "Main leg");
+    shapes[player_wing_shape] = named(box_with_children(200, 60, 8, player_small_part_shape, 10), "Wing", "Wing");
+    shapes[player_wing_root_shape] = named(box_with_children(60, 60, 8, player_small_part_shape, 4), "Root", "Wing root");
+    shapes[player_fin_shape] = named(box_with_children(6, 40, 50, player_small_part_shape, 1), "Fin", "Fin");
+    shape tail = box_with_children(80, 40, 10, player_small_part_shape, 7);
+    tail.sub_objects[5].shape = tail.sub_objects[6].shape = player_fin_shape;
+    shapes[player_tail_shape] = named(tail, "Tail", "Tail");
+    for (int32_t gear_body : {1323, 1354}) {
+        shape body = box_like(30, 60, 15, 0);
+        body.sub_objects = {sub_object_at(player_nose_bay_shape, 0, 200 * object_unit, -20 * object_unit)};
+        end_with_gosubs(body);
+        shapes[gear_body] = named(body, "Gear", "Gear body");
+    }
+    for (int32_t list_shape : player_list_shapes)
+        if (!shapes.count(list_shape)) shapes[list_shape] = named(box_like(20, 20, 20, 1), "Part", "Aircraft part");
+    for (int32_t nozzle : player_nozzle_shapes) {
+        shape n = box_like(20, 10, 20, 2);
+        for (int32_t i = 0; i < 4; i++) n.vertices.push_back(true_point_bytes(i % 2 ? 25 : -25, -12, i < 2 ? 25 : -25));
+        shapes[nozzle] = named(n, "Nozzle", "Engine nozzle");
+    }
+    // The aircraft: variable slots 0, 1, 5 and 9, the moving parts at their paths, then the
+    // slots of the stores and markings.
+    shape aircraft = box_like(250, 500, 60, 0);
+    const int32_t fixed[14] = {0, 0, player_main_leg_shape, player_small_part_shape, player_small_part_shape, 0,
+                               player_main_leg_shape, player_small_part_shape, player_small_part_shape, 0,
+                               player_wing_root_shape, player_wing_shape, player_wing_shape, player_tail_shape};
+    for (int32_t i = 0; i < 14; i++)
+        aircraft.sub_objects.push_back(sub_object_at(fixed[i], (i - 7) * 30 * object_unit, (i % 3) * 40 * object_unit, -40 * object_unit));
+    for (int32_t i = 0; i < player_variable_slot_count; i++)
+        aircraft.sub_objects.push_back(sub_object_at(0, (i - 10) * 25 * object_unit, -100 * object_unit, -70 * object_unit));
+    end_with_gosubs(aircraft);
+    cast_shadow(aircraft, true);
+    shapes[armed_shape] = named(aircraft, "Striker", "Armed aircraft");
 }
 
 // A body whose sub-objects are all variable slots, spread along its x axis below it.
@@ -774,6 +828,7 @@ std::map<int32_t, shape> engine_shapes()
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
 
     add_composites(shapes);
+    add_player_aircraft(shapes);
     add_drone_shapes(shapes);
     add_human_shapes(shapes);
     add_boxes_and_plane(shapes);

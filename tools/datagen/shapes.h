@@ -107,7 +107,26 @@ constexpr int32_t wingman_shape = 453;      // the player's type: two fixed part
 constexpr int32_t wingman_part_shape = 454;
 constexpr int32_t carrier_shape = 1250;
 constexpr int32_t fixed_lod_shape = 1307;
-constexpr int32_t armed_shape = 1318;       // pylons and a variable store, drawn by gosubs
+constexpr int32_t armed_shape = 1318;       // the player's aircraft (its game form below)
+// The player's aircraft: its moving parts as fixed sub-objects at the paths the articulation
+// turns, its variable parts in slots 0, 1, 5, 9 and 14 on, filled in list order. Gear bodies
+// 1323 and 1354 carry the nose gear chain as their child 0; the parts take these free slots.
+constexpr int32_t player_nose_bay_shape = 2123;     // doors 0-2, strut 3 (child 0), leg 4
+constexpr int32_t player_nose_strut_shape = 2124;
+constexpr int32_t player_nose_leg_shape = 2125;     // two wheels, the steering part, the launch bar
+constexpr int32_t player_main_leg_shape = 2126;     // the lower leg as child 0
+constexpr int32_t player_lower_leg_shape = 2127;    // the wheel as child 0
+constexpr int32_t player_small_part_shape = 2128;
+constexpr int32_t player_wing_shape = 2129;         // ten surfaces
+constexpr int32_t player_wing_root_shape = 2130;    // spoilers 0, 1 and flaps 2, 3
+constexpr int32_t player_tail_shape = 2131;         // hook 0, tailerons 3, 4, fins 5, 6
+constexpr int32_t player_fin_shape = 2132;          // the rudder as child 0
+constexpr int32_t player_variable_slots_from = 14;
+constexpr int32_t player_variable_slot_count = 20;
+// The shapes of the player's variable list, small boxes, and the two nozzles of 12 vertices.
+constexpr int32_t player_list_shapes[] = {1354, 1323, 2016, 1342, 1341, 1322, 1359, 1361, 1321, 1550, 1554,
+                                          1567, 1333, 1331, 1586, 2082, 2076, 2085, 2079, 2088, 1035};
+constexpr int32_t player_nozzle_shapes[] = {1325, 2108};
 // The forms the engine's tests read, each a copy at a number the game does not name, so that the
 // game's own shapes above can take their game forms: the wingman's two parts at (0, 0, 0) and at
 // an offset, the carrier, the box of fixed level of detail and the armed shape.

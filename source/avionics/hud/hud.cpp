@@ -6,6 +6,8 @@
 namespace skarn {
 
 int32_t aoa_indexer_state = 2;
+int32_t hud_flash_25_value;
+int32_t ew_mode;
 
 void initialise_hud_display() { note_call("initialise_hud_display"); }
 void update_hud_prefs() { note_call("update_hud_prefs"); }

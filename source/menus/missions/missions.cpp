@@ -923,6 +923,22 @@ void deinitialise_all_log_single_missions()
 
 void record_player_position(int32_t, int32_t) {}
 
+landing_debrief_record landing_debrief;
+
+void record_landing_evaluation(int32_t code, int32_t x, int32_t y)
+{
+    landing_debrief.evaluations++;
+    landing_debrief.code = code;
+    landing_debrief.x = x;
+    landing_debrief.y = y;
+}
+
+void record_landing_score(int32_t percent)
+{
+    landing_debrief.scores++;
+    landing_debrief.score = percent;
+}
+
 // ---- The world of a mission ------------------------------------------------------------------------
 
 void quick_and_dirty_mission_clearance()

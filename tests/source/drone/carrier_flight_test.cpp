@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source/menus/gameflow.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/catapults.h"
@@ -84,7 +85,11 @@ struct carrier_flight : testing::Test {
     {
         fh::set_up(user);
         initialise_drone_headers();
+        // The ship's route is under test: a player who drifts off the deck on a long turn
+        // does not end the flight.
+        no_crashes = 1;
     }
+    void TearDown() override { no_crashes = 0; }
     void fly_minutes(drone_record* carrier, int32_t minutes)
     {
         int32_t last_second = -1;

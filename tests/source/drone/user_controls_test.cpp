@@ -13,6 +13,12 @@
 #include "source/gameloop.h"
 #include "source/models/model.h"
 #include "source/weapons/weapons.h"
+#include "source/avionics/hud/hud.h"
+#include "source/avionics/mfd/displays.h"
+#include "source/drone/carrier_control.h"
+#include "source/drone/carrier_deck.h"
+#include "source/drone/deckcrew.h"
+#include "source/drone/steam.h"
 
 using namespace skarn;
 
@@ -274,7 +280,7 @@ TEST_F(user_controls, keys_call_their_operations)
         {0x500C, &uc_state, 0, 0},         {0x500D, &uc_state, 3, 3},
         {0x501A, &arrestor_hook_state, 2, 3}, {0x501B, &arrestor_hook_state, 0, 1},
         {0x5009, &flaps_state, 2, 0},      {0x500A, &flaps_state, 0, 2},
-        {0x500B, &flaps_state, 0, 1},
+        {0x500B, &flaps_state, 0, 1},      {0x402E, &catapult_state, 0, 1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.code);
@@ -284,4 +290,130 @@ TEST_F(user_controls, keys_call_their_operations)
         key->handler(r.code);
         EXPECT_EQ(*r.state, r.to);
     }
+}
+
+TEST_F(user_controls, gear_lights_follow_the_gear_and_the_fence_check_sets_the_ew_mode)
+{
+    auto_fence_check = 1;
+    ew_mode = 0;
+    operate_skarn_landing_gear();
+    // Moving: the three lights follow the display's flash.
+    hud_flash_25_value = 1;
+    update_undercarriage();
+    EXPECT_EQ(cockpit_light_state[nose_gear_light], 1);
+    hud_flash_25_value = 0;
+    update_undercarriage();
+    EXPECT_EQ(cockpit_light_state[left_gear_light], 0);
+    seconds_until_gear_leaves(1);
+    uc_main_angle = 1.0;
+    seconds_until_gear_leaves(2);
+    update_undercarriage();
+    EXPECT_EQ(ew_mode, 2);
+    for (cockpit_light l : {nose_gear_light, left_gear_light, right_gear_light, gear_light})
+        EXPECT_EQ(cockpit_light_state[l], 1) << l;
+    operate_skarn_landing_gear();
+    seconds_until_gear_leaves(4);
+    seconds_until_gear_leaves(5);
+    EXPECT_EQ(ew_mode, 1);
+    for (cockpit_light l : {nose_gear_light, left_gear_light, right_gear_light, gear_light})
+        EXPECT_EQ(cockpit_light_state[l], 0) << l;
+    // Up on an approach, the gear light flashes.
+    cockpit_display_values.radar_altitude = 1000 * 256;
+    cockpit_display_values.vertical_speed = -300;
+    cockpit_display_values.airspeed = 150;
+    hud_flash_25_value = 1;
+    update_undercarriage();
+    EXPECT_EQ(cockpit_light_state[gear_light], 1);
+    hud_flash_25_value = 0;
+    update_undercarriage();
+    EXPECT_EQ(cockpit_light_state[gear_light], 0);
+    cockpit_display_values = {};
+    auto_fence_check = 0;
+}
+
+TEST_F(user_controls, the_large_pod_on_station_2_lets_the_inner_doors_open_only_81_degrees)
+{
+    vek_sensors[2].type = 7;
+    operate_skarn_landing_gear();
+    EXPECT_NEAR(seconds_until_gear_leaves(1), 2.0, 0.05);
+    vek_sensors[2].type = 0;
+}
+
+TEST_F(user_controls, the_launch_bar_hooks_up_and_the_launch_waits_for_engines_and_crew)
+{
+    catapult_state = 0;
+    cat_link_angle = 0;
+    LAUNCH_BAR_Position = 0;
+    carrier_accident = 0;
+    special_prevention_flag = 0;
+    user_drone_aircraft_specific_data.catapult = 1;
+    carrier_contents.catapults[1].occupied = 0;
+    carrier_contents.stations[14].launch_bar = carrier_contents.stations[15].launch_bar = 0;
+    skarn_toggle_wheelbrake();
+    skarn_toggle_catapult();
+    EXPECT_EQ(catapult_state, 1);
+    EXPECT_EQ(special_prevention_flag, 1);
+    frame_time = 0.05;
+    accelerated_time = 1;
+    int32_t frames = 0;
+    while (catapult_state == 1 && frames < 200) {
+        update_catapult_link();
+        frames++;
+        if (frames == 1) {
+            EXPECT_EQ(LAUNCH_BAR_Position, 1);
+            EXPECT_EQ(cockpit_light_state[bar_green_light], 1);
+        }
+    }
+    EXPECT_NEAR(frames * frame_time, 3.0, 0.06);
+    EXPECT_EQ(catapult_state, 2);
+    EXPECT_EQ(wheelbrake_state, 0);
+    EXPECT_EQ(cockpit_light_state[bar_green_light], 0);
+    EXPECT_EQ(cockpit_light_state[bar_red_light], 1);
+    EXPECT_EQ(carrier_contents.catapults[1].occupied, 1);
+    EXPECT_EQ(carrier_contents.stations[14].launch_bar, 1);
+    EXPECT_EQ(carrier_contents.stations[15].launch_bar, 1);
+    // Hooked up: one engine stopped asks for the engines; both running wait for the crew.
+    model_left_engine_running = 1;
+    model_right_engine_running = 0;
+    skarn_toggle_catapult();
+    EXPECT_EQ(message(), "START YOUR ENGINES");
+    EXPECT_EQ(catapult_state, 2);
+    model_right_engine_running = 1;
+    last_comms_panel_message = nullptr;
+    skarn_toggle_catapult();
+    EXPECT_EQ(catapult_state, 2);
+    EXPECT_EQ(message(), "");
+    model_left_engine_running = model_right_engine_running = 0;
+    catapult_state = 0;
+    carrier_contents.catapults[1].occupied = 0;
+}
+
+TEST_F(user_controls, the_jump_request_is_made_only_on_the_deck_at_rest_with_free_catapults)
+{
+    struct row {
+        int32_t above_carrier, state, own_catapult, own_occupied, two_occupied, may_jump;
+        double speed;
+        int32_t request;    // -1: left as it was
+    };
+    const row rows[] = {
+        {1, 0, 0, 0, 0, 1, 0.1, 1},  {0, 0, 0, 0, 0, 1, 0.1, -1}, {1, 1, 0, 0, 0, 1, 0.1, -1},
+        {1, 0, 0, 1, 0, 1, 0.1, 0},  {1, 0, 0, 0, 1, 1, 0.1, 0},  {1, 0, 0, 0, 0, 0, 0.1, 0},
+        {1, 0, 0, 0, 0, 1, 0.2, 0},  {1, 0, -1, 0, 0, 1, 0.1, 0},
+    };
+    for (const row& r : rows) {
+        model_above_carrier = r.above_carrier;
+        catapult_state = r.state;
+        user_drone_aircraft_specific_data.catapult = r.own_catapult;
+        carrier_contents.catapults[0].occupied = r.own_occupied;
+        carrier_contents.catapults[1].occupied = r.two_occupied;
+        user_can_now_jump_to_cat = static_cast<int16_t>(r.may_jump);
+        model_speed_relative_to_surface = r.speed;
+        model_jump_to_catapult = 7;
+        skarn_jump_to_catapult();
+        EXPECT_EQ(model_jump_to_catapult, r.request < 0 ? 7 : r.request) << &r - rows;
+    }
+    model_above_carrier = catapult_state = model_jump_to_catapult = 0;
+    carrier_contents.catapults[0].occupied = carrier_contents.catapults[1].occupied = 0;
+    user_can_now_jump_to_cat = 0;
+    model_speed_relative_to_surface = 0;
 }

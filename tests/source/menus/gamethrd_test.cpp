@@ -211,6 +211,7 @@ TEST_F(flight_thread, a_ground_crash_over_the_sea_becomes_a_crash_onto_water)
     model_vp = &at_sea;
     game_loop_active = 1;
     initialise_die_flag();
+    no_crashes = 0;
     set_die_flag(3);
     EXPECT_EQ(die_flag, 12);
 }

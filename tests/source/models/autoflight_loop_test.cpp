@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "source/controls.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
@@ -19,7 +19,7 @@
 #include "source/avionics/ufc/ufc.h"
 #include "source/models/autopilot.h"
 #include "source/models/engine_faults.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/models/model.h"
 #include "source/models/terrain_follow.h"
 #include "source/sound/gamefx.h"
@@ -122,6 +122,7 @@ void air_start_on_autopilot(int32_t x, int32_t y, int32_t feet = 10000, double k
                             int32_t pitch_mode = ap_pitch_baro)
 {
     model_id = 1;
+    no_crashes = 0;         // in the air, where a crash is the test's
     setup_morv_drone();
     model_vp->x = x;
     model_vp->y = y;

@@ -14,7 +14,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/drone/user_controls.h"
 #include "source/menus/maps/map.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/fuel.h"
 #include "source/sound/speech.h"
 #include "tests/source/models/full_fixture.h"
@@ -456,12 +456,12 @@ TEST_F(run_up, a_cold_start_on_the_runway_spools_both_engines_to_military_and_re
     while (n++ < 2000 && model.aero.indicated_airspeed < 150 * test_support::knot)
         frame();
     ASSERT_EQ(model.ground.on_ground, 1);
-    int32_t take_offs = skarn_take_offs;
+    skarn_landed = 1;
     hold(key_down, true);
     for (n = 0; n < 2000 && model.ground.on_ground; n++)
         frame();
     ASSERT_EQ(model.ground.on_ground, 0);
-    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_EQ(skarn_landed, 0);
     hold(key_down, false);
     double lift_off_height = model.aero.altitude;
     frames_for(5.0);

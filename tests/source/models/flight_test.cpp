@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "source/controls.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/engine.h"
 #include "source/models/fullmodel.h"
 #include "tests/source/models/full_fixture.h"
@@ -64,7 +64,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     flaps_state = 1;
     // Both engines at military power, as the table gives it at sea level and rest.
     thrust(2 * engine_table_thrust(1, 0.0, 0.0));
-    int32_t take_offs = skarn_take_offs;
+    skarn_landed = 1;
     // Rotate: stick back until the wheels leave the runway.
     int calls = 0;
     double lift_off_time = -1.0;
@@ -74,7 +74,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     }
     ASSERT_EQ(model.ground.on_ground, 0);
     lift_off_time = time;
-    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_EQ(skarn_landed, 0);
     EXPECT_NEAR(minimum_time_in_air, game_clock_time + 200, 4);
     // Climb at 10 degrees; the gear starts up and the flaps go to AUTO half a second after
     // lift-off once above 200 ft or 225 kt.
@@ -107,7 +107,7 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
     // Thrust off, the stick eased forward, gear down: it settles onto the flat land.
     thrust(0);
     set_gear_state(3);
-    int32_t evaluations = landing_evaluation_notes.evaluations;
+    int32_t evaluations = last_touchdown.evaluations;
     until = time + 300.0;
     while (time < until && !model.ground.on_ground) {
         double height = -model.state.position.z;
@@ -115,14 +115,14 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
         step();
     }
     ASSERT_EQ(model.ground.on_ground, 1);
-    EXPECT_EQ(landing_evaluation_notes.evaluations, evaluations + 1);
-    EXPECT_GT(landing_evaluation_notes.descent_rate, 0.0);
+    EXPECT_EQ(last_touchdown.evaluations, evaluations + 1);
+    EXPECT_GT(last_touchdown.sink_rate, 0.0);
     // On the island: sectors 30 and 31 east, 30 to 33 north.
     EXPECT_GT(model.state.position.y, 30 * 16384.0);
     EXPECT_LT(model.state.position.y, 32 * 16384.0);
     EXPECT_GT(model.state.position.x, 30 * 16384.0);
     EXPECT_LT(model.state.position.x, 34 * 16384.0);
     std::printf("touchdown: %.1f kt, descent %.1f ft/s, pitch %.1f, roll %.1f; surface %d\n",
-                landing_evaluation_notes.airspeed, landing_evaluation_notes.descent_rate,
-                landing_evaluation_notes.pitch / degree, landing_evaluation_notes.roll / degree, model.ground.surface_type);
+                last_touchdown.ias, last_touchdown.sink_rate,
+                last_touchdown.pitch / degree, last_touchdown.roll / degree, model.ground.surface_type);
 }

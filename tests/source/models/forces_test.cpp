@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "source/drone/carrier_control.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/models/fcs.h"
 #include "tests/source/models/full_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/fullmodel.h"
-#include "source/models/landeval.h"
+#include "source/models/landing_eval.h"
 #include "source/weapons/weapons.h"
 #include "source/models/engine.h"
 #include "tests/source/models/model_fixture.h"
@@ -33,7 +33,7 @@ struct full_model_fixture : flight_model_fixture {
         skarn::model_power_input = skarn::model_heading_input = skarn::model_pitch_input = skarn::model_roll_input = 0;
         skarn::game_clock_time = 10000;
         skarn::flaps_state = 0;
-        skarn::landing_evaluation_notes = {};
+        skarn::last_touchdown = {};
     }
     // Both engines held at half the thrust each; the fuel is not drawn.
     void thrust(double total)

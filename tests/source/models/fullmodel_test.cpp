@@ -9,8 +9,8 @@
 #include "source/avionics/faults.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
-#include "source/drone/morv.h"
-#include "source/models/contact.h"
+#include "source/drone/user_drone.h"
+#include "source/models/ground_contact.h"
 #include "source/models/forces.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -186,11 +186,11 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
 {
     runway_roll(250);
     frame_time = 0.01;
-    int32_t take_offs = skarn_take_offs;
+    skarn_landed = 1;
     model.state.position.z = -60.0;
     fly(1);
     EXPECT_EQ(model.ground.on_ground, 0);
-    EXPECT_EQ(skarn_take_offs, take_offs + 1);
+    EXPECT_EQ(skarn_landed, 0);
     EXPECT_EQ(minimum_time_in_air, game_clock_time + 200);
     EXPECT_EQ(last_random_pilot_row, 13);
     EXPECT_EQ(ufc_channel, 1);
@@ -201,7 +201,7 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     fly(1);
     EXPECT_EQ(model.ground.on_ground, 1);
     EXPECT_EQ(skarn_landed, 1);
-    EXPECT_EQ(landing_evaluation_notes.evaluations, 0);
+    EXPECT_EQ(last_touchdown.evaluations, 0);
     EXPECT_EQ(short_sound_effects_played, sounds + 1);
     EXPECT_EQ(last_short_sound_effect, 614);
     // A landing after 200 ticks in the air.
@@ -212,9 +212,9 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     model.state.w = 8.0;
     model.state.u = 240.0;
     fly(1);
-    ASSERT_EQ(landing_evaluation_notes.evaluations, 1);
-    EXPECT_GT(landing_evaluation_notes.descent_rate, 0.0);
-    EXPECT_NEAR(landing_evaluation_notes.airspeed, model.aero.indicated_airspeed / knot, 2.0);
+    ASSERT_EQ(last_touchdown.evaluations, 1);
+    EXPECT_GT(last_touchdown.sink_rate, 0.0);
+    EXPECT_NEAR(last_touchdown.ias, model.aero.indicated_airspeed / knot, 2.0);
     // With the gear damaged the gear collapses at the touchdown.
     model.state.position.z = -60.0;
     fly(1);

@@ -6,7 +6,7 @@
 #include "library/3dvisual/terrain.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
-#include "source/drone/morv.h"
+#include "source/drone/user_drone.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
 #include "tests/support/war_zone_setup.h"

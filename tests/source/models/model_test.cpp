@@ -15,7 +15,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/autopilot.h"
-#include "source/models/contact.h"
+#include "source/models/ground_contact.h"
 #include "source/models/engine.h"
 #include "source/models/atmos.h"
 #include "source/models/aero.h"
