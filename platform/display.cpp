@@ -77,6 +77,7 @@ static bool gamma_identity = true;
 // The same ramp field by field (output field values), for the vector path.
 alignas(16) static uint8_t field_red[32], field_green[64], field_blue[32];
 static std::deque<kept_picture> kept;
+static std::atomic<uint32_t> flip_count;
 
 static std::atomic<bool> window_ready;
 static std::atomic<bool> present_pending;
@@ -514,6 +515,7 @@ static void pack_rows(const buffer& b, uint16_t* out)
 
 static void keep_front()
 {
+    flip_count.fetch_add(1);
     if (backend() != backend_kind::headless)
         return;
     const buffer& f = front();
@@ -787,6 +789,8 @@ void present_display()
 }
 
 int32_t presents_done() { return present_count.load(); }
+
+uint32_t flips_done() { return flip_count.load(); }
 
 int32_t kept_frame_count()
 {

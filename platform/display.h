@@ -140,6 +140,8 @@ int32_t copy_front_for_present(void* destination, int32_t pitch);
 // Copies of the last frames flipped (age 0 the newest), kept on the headless backend.
 int32_t kept_frame_count();
 bool kept_frame(int32_t age, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
+// Flips (and back-to-front blits) done so far on any backend; it wraps, so compare differences.
+uint32_t flips_done();
 // A copy of a colour surface as packed pixels.
 bool copy_surface(surface_id surface, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
 int32_t presents_done();    // pictures presented in the window so far

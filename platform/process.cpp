@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -57,21 +58,29 @@ const char* program_folder()
     return folder;
 }
 
-static void write_line(const char* format, va_list args)
+static std::atomic<void (*)(const char*)> trace_listener;
+
+void set_trace_listener(void (*listener)(const char* line)) { trace_listener = listener; }
+
+static void write_line(bool print, const char* format, va_list args)
 {
+    void (*listener)(const char*) = trace_listener.load();
+    if (!print && !listener)
+        return;
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
-    std::fprintf(stderr, "skarn: %s\n", line);
+    if (print)
+        std::fprintf(stderr, "skarn: %s\n", line);
+    if (listener)
+        listener(line);
 }
 
 void trace(const char* format, ...)
 {
     static const bool on = std::getenv("SKARN_TRACE") && *std::getenv("SKARN_TRACE") != '0';
-    if (!on)
-        return;
     va_list args;
     va_start(args, format);
-    write_line(format, args);
+    write_line(on, format, args);
     va_end(args);
 }
 
@@ -79,7 +88,7 @@ void warn(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    write_line(format, args);
+    write_line(true, format, args);
     va_end(args);
 }
 

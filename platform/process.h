@@ -22,5 +22,8 @@ void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same line on stderr whether or not SKARN_TRACE is set: something the player should know
 // of (a picture that cannot be read, a game without sound). It is the trace's line too.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Called with every trace and warning line (without the "skarn: " prefix), printed or not, on
+// the thread that wrote it; null stops it.
+void set_trace_listener(void (*listener)(const char* line));
 
 } // namespace platform

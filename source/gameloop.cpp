@@ -24,6 +24,7 @@
 #include "library/system/keyboard.h"
 #include "library/system/start2.h"
 #include "library/system/thread.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
 #include "source/avionics/avionics.h"
@@ -355,6 +356,8 @@ void check_for_quit_game()
     }
     pause_all_sound();
     empty_event_queue();
+    // Only an answer sent from now on is read.
+    platform::trace("quit question asked");
     for (;;) {
         event_record e;
         wait_for_event(&e);
@@ -534,6 +537,8 @@ static void frame_tail(int64_t frame_start)
     if (draw_frame)
         DDFlip();
     draw_frame = 1;
+    if (frame == 1)
+        platform::trace("flight started");
     if (res_change) {
         SelectDeviceAndMode(DDGet3DDeviceNum(), res_x, res_y, res_bp);
         res_change = 0;

@@ -10,6 +10,7 @@
 #include "library/system/start2.h"
 #include "platform/files.h"
 #include "platform/mouse.h"
+#include "platform/script.h"
 #include "platform/window.h"
 
 #ifndef SKARN_DEFAULT_DATA
@@ -26,6 +27,9 @@ static const char usage[] =
     "  --config PROG   the configuration program started from the menus (SKARN_CONFIG)\n"
     "  --absolute-mouse  follow the system pointer instead of capturing the mouse\n"
     "                  (SKARN_ABSOLUTE_MOUSE=1)\n"
+    "  --script FILE   with --headless: play the input script FILE (SKARN_SCRIPT); a step a line:\n"
+    "                  wait TEXT, click X Y, key NAME, down NAME, up NAME, frames N, png FILE\n"
+    "                  (exit 2: a bad script; exit 3: a step not met within 60 s)\n"
     "  --help          this text\n";
 
 static bool env_flag(const char* name)
@@ -56,6 +60,7 @@ int main(int argc, char** argv)
     bool headless = env_flag("SKARN_HEADLESS");
     bool windowed = env_flag("SKARN_WINDOW");
     bool absolute_mouse = env_flag("SKARN_ABSOLUTE_MOUSE");
+    std::string script = env_text("SKARN_SCRIPT", "");
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -75,8 +80,22 @@ int main(int argc, char** argv)
             user = argv[++i];
         } else if (a == "--config" && has_value) {
             config = argv[++i];
+        } else if (a == "--script" && has_value) {
+            script = argv[++i];
         } else {
             std::fprintf(stderr, "skarn: unknown option %s\n%s", a.c_str(), usage);
+            return 2;
+        }
+    }
+    // The script is checked whole before anything starts: a bad line runs nothing.
+    if (!script.empty()) {
+        if (!headless) {
+            std::fprintf(stderr, "skarn: --script needs --headless\n");
+            return 2;
+        }
+        std::string error;
+        if (!platform::load_script(script.c_str(), error)) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
             return 2;
         }
     }
@@ -101,6 +120,9 @@ int main(int argc, char** argv)
     platform::set_mouse_relative(!absolute_mouse);
     if (!config.empty())
         skarn::set_configuration_program(config.c_str());
+
+    if (!script.empty())
+        platform::start_script();
 
     // The window layer has said in a line why there is no window.
     if (!skarn::WinMain(nullptr, nullptr, "", 1))

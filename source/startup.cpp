@@ -33,7 +33,10 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "library/3dvisual/3dmain.h"
 #include "source/avionics/cockpit.h"
+#include "source/drone/human_moves.h"
+#include "source/drone/movement_files.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/initpref.h"
 #include "source/intro.h"
@@ -337,6 +340,8 @@ void application_main()
     setup_menus();
     init_virtual_cockpit_view_modes();
     initialise_missions(current_log, 0);
+    shoe_horn_user_object_routine_into_3d_visual(articulate_because_visible);
+    initialise_manipulation_data();
     initialise_drone_headers();
 
     step(14, "loading screen ends");

@@ -6,6 +6,7 @@
 #include "library/ui/objman.h"
 #include "library/ui/repaint.h"
 #include "library/ui/uoaccess.h"
+#include "platform/process.h"
 
 namespace skarn {
 
@@ -15,6 +16,8 @@ int32_t screen_stack_pointer;
 // A screen pushed onto a full stack is shown without a record; going back from it returns to
 // the top entry.
 static bool shown_unrecorded;
+// The screen shown last, recorded or not.
+static ui_object* on_top;
 
 // Keys typed for the old screen must not reach the new one.
 static void drop_keyboard()
@@ -33,6 +36,7 @@ static void show_only(ui_object* screen)
     }
     if (screen)
         set_object_displayable(screen, 1);
+    on_top = screen;
 }
 
 static void change_to(ui_object* screen)
@@ -55,12 +59,25 @@ static void repaint_whole_display()
     repaint_area(0, 0, video_screen_width, video_screen_height, 1);
 }
 
+// The screen now shown, for people and scripts following the menus.
+static void trace_top_screen()
+{
+    // Only a screen that still exists: the objects may have gone since it was shown.
+    for (ui_object* c = root_object ? root_object->first_child : nullptr; c; c = c->next_sibling) {
+        if (c == on_top) {
+            platform::trace("screen: %s", c->name);
+            return;
+        }
+    }
+}
+
 void push_screen(ui_object* screen)
 {
     change_to(screen);
     repaint_whole_display();
     has_been_idle = 0;
     sleep_on_idle();
+    trace_top_screen();
 }
 
 void push_screen_dark(ui_object* screen)
@@ -69,6 +86,7 @@ void push_screen_dark(ui_object* screen)
     change_to(screen);
     permit();
     repaint_whole_display();
+    trace_top_screen();
 }
 
 // 1 when there was a screen to go back to.
@@ -89,10 +107,13 @@ static bool back_one()
 
 void pop_screen()
 {
-    if (!back_one())
+    if (!back_one()) {
+        trace_top_screen();
         return;
+    }
     repaint_whole_display();
     has_been_idle = 0;
+    trace_top_screen();
 }
 
 void pop_screen_dark()
@@ -100,6 +121,7 @@ void pop_screen_dark()
     forbid();
     back_one();
     permit();
+    trace_top_screen();
 }
 
 void fade_in() {}

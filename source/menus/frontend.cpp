@@ -158,6 +158,20 @@ ui_object* create_scroll_arrow(ui_object* screen, int32_t x, int32_t y, bool up,
     return create_picture_button(screen, "Scroll arrow", x, y, 19, 20, pictures.normal, handler);
 }
 
+void create_toggle_pair(ui_object* screen, const char* button_name, const char* word_name, int32_t y,
+                        const char* word_picture, notify_function button_handler, notify_function word_handler,
+                        ui_object** button, ui_object** word)
+{
+    *button = create_object(ui_type_button, screen, button_name,
+                            {tag_move, 0, y, tag_size, 49, 49, tag_picture_file, "menuscrn\\Butt_OVR.bmp", tag_notify,
+                             button_handler, tag_displayable, 1, tag_on, 0, 0});
+    *word = create_object(ui_type_button, screen, word_name,
+                          {tag_move, 66, y + 4, tag_size, 249, 37, tag_picture_file, word_picture, tag_notify,
+                           word_handler, 0});
+    set_object_item(*button, *word);
+    set_object_item(*word, *button);
+}
+
 // ---- Shared handlers -----------------------------------------------------------------------------
 
 special_exit_function set_special_exit_button(special_exit_function function)

@@ -63,6 +63,11 @@ ui_object* create_picture_button(ui_object* screen, const char* name, int32_t x,
 ui_object* create_back_button(ui_object* screen);
 ui_object* create_main_button(ui_object* screen);
 ui_object* create_scroll_arrow(ui_object* screen, int32_t x, int32_t y, bool up, notify_function handler);
+// A toggle pair: the small button at (0, y) showing the state and the word at (66, y + 4),
+// 249 x 37, holding it, each the other's item.
+void create_toggle_pair(ui_object* screen, const char* button_name, const char* word_name, int32_t y,
+                        const char* word_picture, notify_function button_handler, notify_function word_handler,
+                        ui_object** button, ui_object** word);
 
 // ---- The shared screens and handlers ---------------------------------------------------------------
 

@@ -29,6 +29,7 @@
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
 #include "platform/display.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
@@ -42,6 +43,7 @@
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/deckcrew.h"
+#include "source/drone/human_moves.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
 #include "source/drone/dweapons.h"
@@ -58,6 +60,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
 #include "source/menus/maps/map.h"
+#include "source/menus/missions/missdata.h"
 #include "source/menus/missions/misssel.h"
 #include "source/menus/missions/missions.h"
 #include "source/menus/multi.h"
@@ -520,6 +523,7 @@ void game_thread()
     pop_keyboard();
     reset_mouse_area();
     repaint_area(0, 0, video_screen_width, video_screen_height, 1);
+    platform::trace("flight ended, die code %d", die_flag);
 
     hand_over(no_debriefing);
 

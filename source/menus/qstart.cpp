@@ -9,6 +9,7 @@
 #include "source/menus/frontend.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/topten.h"
+#include "source/weapons/weapons.h"
 
 namespace skarn {
 
@@ -75,17 +76,106 @@ void notify_quick_start_gnd_albania_button(ui_object* o, event_record* e)
     not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over Albania");
 }
 
+// The set-up screen's pictures by value.
+static const char* const weather_pictures[] = {
+    "menuscrn\\Clear.bmp", "menuscrn\\Light.bmp", "menuscrn\\Patchy.bmp", "menuscrn\\Broken.bmp", "menuscrn\\Rain.bmp",
+    "menuscrn\\Snow.bmp",  "menuscrn\\Heavy.bmp", "menuscrn\\Blizrd.bmp", "menuscrn\\Storm.bmp",
+};
+static const char* const time_of_day_pictures[] = {
+    "menuscrn\\Dawn.bmp", "menuscrn\\Day.bmp", "menuscrn\\Dusk.bmp", "menuscrn\\Night.bmp",
+};
+constexpr int32_t weather_kinds = 9;
+constexpr int32_t times_of_day = 4;
+
+// A value outside the table leaves the display as it is.
+static void show_choice(ui_object* display, const char* const* pictures, int32_t count, int32_t value)
+{
+    if (display && value >= 0 && value < count)
+        show_picture(display, pictures[value]);
+}
+
+// One step on, the last wrapping to the first.
+static int32_t next_choice(int32_t value, int32_t count)
+{
+    return value >= 0 && value < count - 1 ? value + 1 : 0;
+}
+
 void notify_quickstart_setup_weather_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, "the quick-start weather", activation_lit);
+    if (!button_protocol(o, e, menu_button_pictures, activation_lit))
+        return;
+    quickstart_weather = next_choice(quickstart_weather, weather_kinds);
+    show_choice(quickstart_weather_display, weather_pictures, weather_kinds, quickstart_weather);
 }
 
 void notify_quickstart_setup_time_button(ui_object* o, event_record* e)
 {
-    not_built_yet(o, e, menu_button_pictures, "the quick-start time of day", activation_lit);
+    if (!button_protocol(o, e, menu_button_pictures, activation_lit))
+        return;
+    quickstart_time_of_day = next_choice(quickstart_time_of_day, times_of_day);
+    show_choice(quickstart_time_display, time_of_day_pictures, times_of_day, quickstart_time_of_day);
 }
 
-void notify_quickstart_setup_screen(ui_object*, event_record*) {}
+void notify_quickstart_setup_screen(ui_object*, event_record* e)
+{
+    if (e->type != ui_event_displayable_changed || !e->z)
+        return;
+    show_choice(quickstart_weather_display, weather_pictures, weather_kinds, quickstart_weather);
+    show_choice(quickstart_time_display, time_of_day_pictures, times_of_day, quickstart_time_of_day);
+}
+
+// ---- The invincible toggle ---------------------------------------------------------------------
+
+ui_object* invincible_button;
+ui_object* invincible_word_button;
+
+static void set_invincible(int32_t on)
+{
+    invincible = invulnerable = infinite_weapons = on ? 1 : 0;
+}
+
+// The pictures both objects give the small button; true when the event was one of them.
+static bool toggle_pictures(const event_record* e)
+{
+    switch (e->type) {
+    case ui_event_mouse_button:
+        show_picture(invincible_button, e->z ? menu_button_pictures.normal : menu_button_pictures.lit);
+        return true;
+    case ui_event_pointer_left: {
+        // The button stays lit while the toggle is on.
+        int32_t on = get_object_on(invincible_word_button);
+        set_object_on(invincible_button, on);
+        show_picture(invincible_button, on ? menu_button_pictures.lit : menu_button_pictures.normal);
+        return true;
+    }
+    case ui_event_pointer_entered:
+        show_picture(invincible_button, menu_button_pictures.lit);
+        set_object_on(invincible_button, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void notify_quick_start_invincible(ui_object*, event_record* e)
+{
+    if (!invincible_button || !invincible_word_button || toggle_pictures(e) || e->type != ui_event_activated)
+        return;
+    show_picture(invincible_button, menu_button_pictures.lit);
+    set_object_on(invincible_button, 1);
+    int32_t on = get_object_on(invincible_word_button) ? 0 : 1;
+    set_object_on(invincible_word_button, on);
+    set_invincible(on);
+}
+
+// The word is a toolkit button: it has flipped its own state before it says so.
+void notify_quick_start_invincible_word(ui_object*, event_record* e)
+{
+    if (!invincible_button || !invincible_word_button || toggle_pictures(e) || e->type != ui_event_activated)
+        return;
+    show_picture(invincible_button, menu_button_pictures.normal);
+    set_invincible(get_object_on(invincible_word_button));
+}
 
 // The air and ground screens: one button per war zone, Barents Sea, Indian Ocean, Albania.
 static ui_object* create_war_zone_screen(const char* name, const char* picture, const notify_function (&zones)[3])
@@ -135,8 +225,8 @@ void initialise_quick_start_screens()
     create_main_button(quickstart_setup_screen);
 }
 
-int32_t quickstart_weather, quickstart_time_of_day;
-ui_object* invincible_word_button;
+int32_t quickstart_weather;
+int32_t quickstart_time_of_day = 1;
 int32_t hack_for_quib;
 
 

@@ -31,11 +31,19 @@ void notify_quick_start_gnd_indian_button(ui_object* object, event_record* event
 void notify_quick_start_gnd_albania_button(ui_object* object, event_record* event);
 void notify_quickstart_setup_weather_button(ui_object* object, event_record* event);
 void notify_quickstart_setup_time_button(ui_object* object, event_record* event);
+// Shown, the set-up screen's displays take the pictures of the weather and time chosen.
 void notify_quickstart_setup_screen(ui_object* object, event_record* event);
+// The invincible toggle: the word's on state is the toggle, the small button only shows it;
+// either sets invincible, invulnerable and infinite_weapons together.
+void notify_quick_start_invincible(ui_object* object, event_record* event);
+void notify_quick_start_invincible_word(ui_object* object, event_record* event);
 
-// The set-up screen's choices: weather 0-8, time of day 0 dawn, 1 day, 2 dusk, 3 night.
+// The set-up screen's choices for the run: weather 0 clear to 8 storm (initially 0), time of
+// day 0 dawn, 1 day (initially), 2 dusk, 3 night.
 extern int32_t quickstart_weather, quickstart_time_of_day;
-extern ui_object* invincible_word_button;       // the quick-start invincible toggle
+// The Quick Start Screen's invincible pair, made with the top ten's objects.
+extern ui_object* invincible_button;            // "Invincible button on"
+extern ui_object* invincible_word_button;       // "Invincible word", the toggle's state
 // Set when the first-run preferences exit started a quick-start flight.
 extern int32_t hack_for_quib;
 

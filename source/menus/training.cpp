@@ -113,22 +113,6 @@ void initialise_training_type_selection_screen()
     create_main_button(training_type_screen);
 }
 
-// One toggle pair: the small button showing the state and the word holding it, each the
-// other's item.
-static void create_toggle_pair(ui_object* screen, const char* button_name, const char* word_name, int32_t y,
-                               const char* word_picture, notify_function button_handler, notify_function word_handler,
-                               ui_object** button, ui_object** word)
-{
-    *button = create_object(ui_type_button, screen, button_name,
-                            {tag_move, 0, y, tag_size, 49, 49, tag_picture_file, "menuscrn\\Butt_OVR.bmp", tag_notify,
-                             button_handler, tag_displayable, 1, tag_on, 0, 0});
-    *word = create_object(ui_type_button, screen, word_name,
-                          {tag_move, 66, y + 4, tag_size, 249, 37, tag_picture_file, word_picture, tag_notify,
-                           word_handler, 0});
-    set_object_item(*button, *word);
-    set_object_item(*word, *button);
-}
-
 void create_mission_selection_block(ui_object* screen, int32_t list_x, int32_t list_width,
                                     training_screen_objects* objects)
 {

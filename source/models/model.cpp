@@ -29,13 +29,13 @@
 #include "source/models/atmos.h"
 #include "source/models/autopilot.h"
 #include "source/models/contact.h"
+#include "source/models/display_values.h"
 #include "source/models/engine.h"
 #include "source/models/engine_faults.h"
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
 #include "source/models/landeval.h"
-#include "source/models/monitors.h"
 #include "source/models/reduced.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -257,9 +257,10 @@ void initialise_flight_model()
     get_world_vector_from_earth_vector(&placed, &model.state.position);
     model.ground.offset_x = subtract_wrapped(placed.x, model.ground.carrier_x);
     model.ground.offset_y = subtract_wrapped(placed.y, model.ground.carrier_y);
+    initialise_assisted_landing();
+    initialise_carrier_landing_talkdown();
+    initialise_approach_guidance();
     export_model_outputs();
-    assisted_landing_stage = 0;
-    assisted_landing_process_complete = 0;
 }
 
 static double shaped_stick(int32_t input)

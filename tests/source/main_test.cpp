@@ -254,3 +254,89 @@ TEST(skarn_program, a_start_removes_what_a_killed_save_left_and_keeps_the_rest)
     EXPECT_EQ(access((user + kept).c_str(), F_OK), 0) << "a file of another name went";
     unlink((user + kept).c_str());
 }
+
+// A script file of the lines in the test's temporary folder; its path.
+static std::string write_script(const std::string& name, const std::string& text)
+{
+    std::string path = testing::TempDir() + name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return path;
+}
+
+TEST(skarn_script, a_bad_script_exits_2_naming_its_line_before_anything_starts)
+{
+    struct {
+        const char* text;
+        const char* said;    // after the file's name
+    } cases[] = {
+        {"wait start-up done\njump 3\n", ":2: unknown step jump"},
+        {"# a comment\n\nclick 100\n", ":3: click: an argument is missing"},
+        {"key ctrl+nosuchkey\n", ":1: unknown key nosuchkey"},
+        {"click 100 480\n", ":1: click: X and Y"},
+        {"frames 0\n", ":1: frames: N must be"},
+        {"png ../shot.png\n", ":1: png: FILE must be a plain file name"},
+        {"key q y\n", ":1: key: too many arguments"},
+        {nullptr, ":0: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.text ? write_script("bad.script", c.text) : testing::TempDir() + "no-such.script";
+        run_result r = run_program({"--headless", "--script", path});
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.output;
+        EXPECT_NE(r.output.find("skarn: script " + path + c.said), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("video driver"), std::string::npos) << "started up: " << r.output;
+    }
+    std::string good = write_script("good.script", "wait start-up done\n");
+    run_result windowed = run_program({"--script", good});
+    ASSERT_TRUE(WIFEXITED(windowed.status)) << windowed.output;
+    EXPECT_EQ(WEXITSTATUS(windowed.status), 2) << windowed.output;
+    EXPECT_NE(windowed.output.find("--script needs --headless"), std::string::npos) << windowed.output;
+}
+
+TEST(skarn_script, a_wait_never_met_exits_3_naming_its_line)
+{
+    std::string path = write_script("never.script", "# never written\n\nwait no such line\n");
+    run_result r = run_program({"--headless", "--script", path}, "", {"SKARN_SCRIPT_TIMEOUT=1"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 3) << r.output;
+    EXPECT_NE(r.output.find("skarn: script " + path + ":3: not met in time: wait no such line"), std::string::npos)
+        << r.output;
+}
+
+TEST(skarn_script, a_menu_walk_to_the_quick_start_screen_and_out_through_the_exit_screen)
+{
+    std::string user = testing::TempDir() + "skarn-walk-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    // The environment's variable names the script as well as the option does.
+    std::string path = write_script("walk.script",
+                                    "wait start-up done\n"
+                                    "click 100 110\n"          // Quickstart
+                                    "wait screen: Quick Start Screen\n"
+                                    "png quick-start.png\n"
+                                    "click 600 450\n"          // Main
+                                    "wait screen: Main Screen\n"
+                                    "click 600 450\n"          // Quit
+                                    "wait screen: Exit Screen\n"
+                                    "click 550 450\n");        // the tick
+    run_result r = run_program({"--headless"}, "", {"SKARN_USER=" + user, "SKARN_SCRIPT=" + path});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    size_t quick = r.output.find("skarn: screen: Quick Start Screen\n");
+    size_t main_again = r.output.find("skarn: screen: Main Screen\n", quick);
+    size_t exit_screen = r.output.find("skarn: screen: Exit Screen\n", main_again);
+    ASSERT_NE(quick, std::string::npos) << r.output;
+    ASSERT_NE(main_again, std::string::npos) << r.output;
+    ASSERT_NE(exit_screen, std::string::npos) << r.output;
+    EXPECT_LT(exit_screen, r.output.find("exit handlers done")) << r.output;
+    std::string png = user + "/quick-start.png";
+    ASSERT_TRUE(std::filesystem::is_regular_file(png)) << r.output;
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+    std::filesystem::copy_file(png, std::string(SKARN_TEST_OUTPUT) + "/script_quick_start.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(user);
+}

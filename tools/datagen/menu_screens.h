@@ -48,6 +48,10 @@ constexpr menu_painted_button training_special_buttons[] = {
     {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 100}, {"TRspeInv.bmp", 66, 104},
     {"Butt_IN.bmp", 0, 150}, {"TRspeInf.bmp", 66, 154}};
 
+// The Quick Start Screen: Back, Main and the invincible toggle with its word.
+constexpr menu_painted_button quick_start_buttons[] = {
+    {"ButL_IN.bmp", 535, 436}, {"ButH_IN.bmp", 585, 436}, {"Butt_IN.bmp", 0, 200}, {"QSinv.bmp", 66, 204}, {}, {}};
+
 // Names as the front end spells them under menuscrn; ".bmp" pictures are 8-bit run-length
 // bitmaps, ".lbm" ones IFF pictures. The menu button (Butt_IN) of each caption that starts at
 // caption_x is painted at (0, y).
@@ -71,7 +75,8 @@ inline constexpr menu_screen_picture menu_screen_pictures[] = {
       {"Log", caption_x, 250}, {"Prefs", caption_x, 300}}, main_quit},
     {"exit.bmp", 0x3A1E1E, {{"Quit Skarn?", 10, 200}}, exit_buttons},
     {"qstart2.bmp", 0x1E4A2E,
-     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Setup", caption_x, 350}}, back_and_main},
+     {{"Air to air", caption_x, 50}, {"Air to ground", caption_x, 100}, {"Setup", caption_x, 350}},
+     quick_start_buttons},
     {"qs2_air.bmp", 0x24462E,
      {{"Barents Sea", caption_x, 150}, {"Indian Ocean", caption_x, 200}, {"Albania", caption_x, 250}}, back_and_main},
     {"qs2_gnd.bmp", 0x3A442A,
@@ -138,8 +143,13 @@ inline constexpr menu_button_picture menu_button_pictures[] = {
     {"TRatgInv.bmp", 250, 38, 0x2A4A3A}, {"TRatgInf.bmp", 250, 38, 0x2A4A3A},
     {"TRhanInv.bmp", 250, 38, 0x4A3A2A}, {"TRhanInf.bmp", 250, 38, 0x4A3A2A},
     {"TRspeInv.bmp", 250, 38, 0x3A2A4A}, {"TRspeInf.bmp", 250, 38, 0x3A2A4A},
-    {"Clear.bmp", 229, 44, 0x4080A0},
-    {"Day.bmp", 108, 44, 0xA09040},
+    {"QSinv.bmp", 250, 38, 0x2A4A34},
+    // The quick-start weather, 0 to 8, and time of day, 0 to 3.
+    {"Clear.bmp", 229, 44, 0x4080A0}, {"Light.bmp", 229, 44, 0x5088A0}, {"Patchy.bmp", 229, 44, 0x607890},
+    {"Broken.bmp", 229, 44, 0x586878}, {"Rain.bmp", 229, 44, 0x405868}, {"Snow.bmp", 229, 44, 0x8890A0},
+    {"Heavy.bmp", 229, 44, 0x404850}, {"Blizrd.bmp", 229, 44, 0x707888}, {"Storm.bmp", 229, 44, 0x303040},
+    {"Dawn.bmp", 108, 44, 0xA07050}, {"Day.bmp", 108, 44, 0xA09040}, {"Dusk.bmp", 108, 44, 0x805060},
+    {"Night.bmp", 108, 44, 0x202848},
     {"backbaca.bmp", 55, 34, 0x20406A},
     {"retemp.bmp", 133, 75, 0x404060},
     {"devback.bbm", 47, 26, 0x20406A},
@@ -170,5 +180,11 @@ constexpr uint32_t globe_transparent = 0x0000FF;
 constexpr uint32_t globe_sea_colour = 0x103060, globe_land_colour = 0x40A040;
 
 bool write_menu_screens(const std::string& folder);
+
+struct picture;
+// Text in the built-in 5 x 9 letters, each cell scale pixels square, advancing 6 cells; its
+// width in pixels.
+void draw_text(picture& p, const char* text, int32_t x, int32_t y, int32_t scale, uint32_t colour);
+int32_t text_width(const char* text, int32_t scale);
 
 } // namespace datagen
