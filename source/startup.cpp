@@ -13,6 +13,7 @@
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
 #include "library/direct3d/colour.h"
+#include "library/direct3d/d3dinit.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
 #include "library/graphics/ddraw.h"
@@ -211,7 +212,8 @@ void loading_screen_callback()
         loading_countdown = globe_frame_ticks;
         loading_countdown--;
         DDUnlockBackBuffer();
-        DDFlip();
+        // The loader may be using the 3D device meanwhile: the flip leaves it alone.
+        DDFlipPicture();
     }
     loading_callback_state.store(1);
 }
@@ -225,6 +227,8 @@ void terminate_loading_screen()
             break;
         platform::sleep_ms(0);
     }
+    // The callback's flips left the 3D device on whichever buffer was at the back before.
+    retarget_3d_device();
     SetGammaAndBrightness(gamma, 1.0f);
     for (int32_t i = 0; i < globe_frames; i++) {
         std::free(globe[i]);

@@ -480,17 +480,19 @@ void SetBrightness(float brightness)
 
 // ---- Presenting and locks ------------------------------------------------------------------------
 
-int DDFlip()
+static int flip_buffers(bool with_device)
 {
     hold_record hold(record_lock);
     if (!m_ddraw || !m_ddraw->surfaces_made)
         return 0;
-    platform::flush_device();
+    if (with_device)
+        platform::flush_device();
     if (!(m_ddraw->flags & dd_flag_windowed)) {
         if (platform::flip_display() != platform::display_ok)
             return 0;
         // The buffers changed places: the 3D device draws into the new back buffer.
-        retarget_3d_device();
+        if (with_device)
+            retarget_3d_device();
         return 1;
     }
     int32_t result = platform::blit_back_to_front();
@@ -500,6 +502,10 @@ int DDFlip()
     }
     return 1;
 }
+
+int DDFlip() { return flip_buffers(true); }
+
+int DDFlipPicture() { return flip_buffers(false); }
 
 // Drawing waits while the window is inactive. Where no other logical thread can run (under
 // forbid, or on a thread outside the scheduler) sleep_on returns at once, so the wait sleeps

@@ -147,6 +147,10 @@ void SetBrightness(float brightness);
 
 // Presenting and software drawing.
 int DDFlip();                       // 1 on success
+// The flip alone, for a 2D drawer on another thread than the one using the 3D device (the
+// loading screen's timer callback): the device is neither flushed nor retargeted, so its
+// owner calls retarget_3d_device once that drawer is done.
+int DDFlipPicture();
 int DDLockBackBuffer();             // 1 when locked
 int DDLockFrontBuffer();
 int DDUnlockBackBuffer();           // 1 when unlocked
