@@ -49,9 +49,16 @@ void bench_drone_fly_to(benchmark::State& state)
         place_mobile_object(&d->object);
         drones.push_back(d);
     }
-    auto fly = [&drones] {
-        for (drone_record* d : drones)
-            fly_air_drone_to_waypoint(d);
+    const int32_t* row = air_drone_characteristics[helicopter_aircraft_type];
+    auto fly = [&drones, row] {
+        for (drone_record* d : drones) {
+            waypoint_record* w = d->current_waypoint;
+            int32_t point[3] = {w->x, w->y, w->z};
+            if (drone_fly_to(d, point, row[characteristic_pitch_rate], row[characteristic_turn_rate],
+                             row[characteristic_bank], row[characteristic_acceleration], row[characteristic_min_speed],
+                             row[characteristic_max_speed], d->speed))
+                d->current_waypoint = w->next ? w->next : d->first_waypoint;
+        }
     };
     int32_t sign = 1;
     auto floor = [&drones, &sign] {

@@ -9,5 +9,8 @@ namespace skarn {
 
 // Percentage applied to an enemy drone's attention range.
 int32_t get_forces_range_modifier();
+// Percentages applied to drone and human firing intervals and burst sizes.
+int32_t get_forces_fire_interval_modifier();
+int32_t get_forces_burst_size_modifier();
 
 } // namespace skarn

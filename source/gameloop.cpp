@@ -85,6 +85,8 @@ int32_t draw_frame;
 int32_t fps_counter;
 int32_t res_change, res_x, res_y, res_bp;
 int32_t game_mode;
+int32_t connection_mode;
+int32_t product_number;
 int32_t following_mate;
 
 int32_t number_of_humans_boarded;

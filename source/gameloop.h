@@ -32,6 +32,8 @@ extern int32_t draw_frame;              // 0 skips the next flip
 extern int32_t fps_counter;             // show the measured frame rate
 extern int32_t res_change, res_x, res_y, res_bp;    // a display-mode change due after the flip
 extern int32_t game_mode;               // 0 in this game
+extern int32_t connection_mode;         // non-zero in a networked game; 0 in this game
+extern int32_t product_number;          // the game data's product; 0 in this game
 extern int32_t following_mate;
 
 // Per-flight counters, reset at the loop's start.

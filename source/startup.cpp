@@ -32,7 +32,10 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "library/3dvisual/3dmain.h"
 #include "source/avionics/cockpit.h"
+#include "source/drone/human_moves.h"
+#include "source/drone/movement_files.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/initpref.h"
 #include "source/intro.h"
@@ -40,6 +43,7 @@
 #include "source/menus/gamethrd.h"
 #include "source/menus/maps/map.h"
 #include "source/sound/music.h"
+#include "source/visual.h"
 #include "source/weapons/weapons.h"
 #include "source/weather.h"
 #include "source/drone/dheader.h"
@@ -249,13 +253,13 @@ int32_t morv_exit_key(int32_t)
     morv_exit();
 }
 
+void bind_exit_key() { register_key(ctrl_q, morv_exit_key); }
+
 // ---- Start-up ----------------------------------------------------------------------------------
 
 static void step(int32_t number, const char* what)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "start-up step %d: %s", static_cast<int>(number), what);
-    platform::trace(line);
+    platform::trace("start-up step %d: %s", static_cast<int>(number), what);
 }
 
 void application_main()
@@ -297,7 +301,7 @@ void application_main()
     global_number_of_files_which_are_going_to_be_read = 393;
 
     step(8, "exit key");
-    register_key(ctrl_q, morv_exit_key);
+    bind_exit_key();
 
     step(9, "cockpit, lighting, sound, weather, directories");
     load_virtual_cockpit();
@@ -312,6 +316,7 @@ void application_main()
         set_map(zone);
     else
         set_map(3);
+    platform::trace("war zone %d, world folder %s", static_cast<int>(get_map()), game_visual_init.war_zone_directory);
 
     step(11, "quick-start count");
     int32_t runs = get_quick_start_game_runs();
@@ -331,6 +336,8 @@ void application_main()
     setup_menus();
     init_virtual_cockpit_view_modes();
     initialise_missions(current_log, 0);
+    shoe_horn_user_object_routine_into_3d_visual(articulate_because_visible);
+    initialise_manipulation_data();
     initialise_drone_headers();
 
     step(14, "loading screen ends");

@@ -12,6 +12,7 @@ void setup_menus();
 [[noreturn]] void morv_exit();
 // The Ctrl+Q handler the start-up binds: the exit.
 int32_t morv_exit_key(int32_t key_code);
+void bind_exit_key();       // Ctrl+Q: morv_exit_key
 
 // The start-up: platform, preferences, display, intro, the loading screen while every table and
 // data file is loaded, the menus and the main screen, then the application thread ends. Each

@@ -1,7 +1,14 @@
 // source/avionics/avionics.cpp
 #include "source/avionics/avionics.h"
 
+#include "source/avionics/cockpit.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
+#include "source/drone/drone.h"
+#include "source/drone/flols.h"
+#include "source/drone/waypoint.h"
+#include "source/models/approach.h"
+#include "source/models/model.h"
 
 namespace skarn {
 
@@ -9,8 +16,41 @@ int32_t target_track_mode;
 int32_t cursor_control_mfd;
 int32_t autoland_on;
 
-void initialise_avionics_systems() { note_call("initialise_avionics_systems"); }
-void update_avionics_systems() { note_call("update_avionics_systems"); }
+int32_t prefs_extended_talkdown_enabled;
+int32_t carrier_landing_weight_check;
+
+void initialise_avionics_systems()
+{
+    note_call("initialise_avionics_systems");
+    initialise_flols_lights_status();
+    // The clearance of the last flight does not carry into this one.
+    carrier_landing_clearance = carrier_landing_ball_request = 0;
+    stored_pretalkdown_waypoint = nullptr;
+    enable_extended_talkdown = extended_talkdown_complete = cancel_landing_clearance = 0;
+    carrier_landing_weight_check = 0;
+    prefs_extended_talkdown_enabled = extended_talkdown;
+}
+
+int32_t monitor_carrier_landing_weight()
+{
+    carrier_landing_weight_check = (carrier_landing_check() || carrier_approach_check()) && model_total_weight > 40900.0;
+    return carrier_landing_weight_check;
+}
+
+void update_avionics_systems()
+{
+    note_call("update_avionics_systems");
+    monitor_carrier_landing_weight();
+}
+
+int32_t do_next_waypoint()
+{
+    if (!user_drone || !user_drone->current_waypoint)
+        return 1;
+    waypoint_record* next = user_drone->current_waypoint->next;
+    user_drone->current_waypoint = next ? next : user_drone->first_waypoint;
+    return 1;
+}
 void draw_avionics_displays() { note_call("draw_avionics_displays"); }
 void register_avionics_keys() { note_call("register_avionics_keys"); }
 void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }

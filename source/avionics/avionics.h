@@ -10,8 +10,19 @@ extern int32_t target_track_mode;       // padlock view mode, 0 off
 extern int32_t cursor_control_mfd;      // which display has the cursor, 0 none
 extern int32_t autoland_on;
 
+// Flight start: the landing aids' flags cleared, the landing-aid lights reset and the
+// extended talk-down preference taken for the flight.
 void initialise_avionics_systems();
+// Each step: the landing-weight check.
 void update_avionics_systems();
+// The copy of the "Ext Talkdown" preference taken at flight start.
+extern int32_t prefs_extended_talkdown_enabled;
+// 1 while the current waypoint is a carrier approach or landing waypoint and the aircraft weighs
+// more than 40,900 lb (a wave-off reason).
+extern int32_t carrier_landing_weight_check;
+int32_t monitor_carrier_landing_weight();
+// Moves the player's current waypoint to the next, wrapping to the first; returns 1.
+int32_t do_next_waypoint();
 void draw_avionics_displays();
 void register_avionics_keys();
 void register_visual_detail_keys();

@@ -17,6 +17,7 @@ void add_comms_panel_message(const char* text, int32_t priority, int32_t life)
     last_comms_panel_priority = priority;
     last_comms_panel_life = life;
     comms_panel_messages++;
+    note_call("add_comms_panel_message", text);
 }
 
 } // namespace skarn

@@ -9,7 +9,8 @@
 #include "source/drone/deck_zones.h"
 #include "source/drone/drone.h"
 #include "source/drone/free_points.h"
-#include "source/drone/humanmove.h"
+#include "source/drone/human_moves.h"
+#include "source/drone/humans.h"
 #include "source/drone/humans.h"
 
 namespace skarn {

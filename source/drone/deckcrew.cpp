@@ -5,8 +5,6 @@
 
 namespace skarn {
 
-void articulate_because_visible(object_3d_instance*, int32_t) {}
-
 int16_t user_can_now_jump_to_cat = 1;
 int32_t last_plane, my_first_time = 1, handle_the_two_wingman_case;
 

@@ -4,12 +4,6 @@
 
 namespace skarn {
 
-struct object_3d_instance;
-
-// The engine's user object routine, installed at program start and at each flight start: poses
-// a deck crew figure drawn at the two finest levels of detail. The crew come with the deck.
-void articulate_because_visible(object_3d_instance* instance, int32_t level_of_detail);
-
 struct carrier_deck_record;
 // The deck crew's flags that the catapult start positions set.
 extern int16_t user_can_now_jump_to_cat;    // the player may use the jump-to-catapult command

@@ -49,7 +49,6 @@ int32_t default_sub_object_list[200];
 // The shape every drone is built as until it is given its own.
 static constexpr int32_t setup_shape = 34;
 static constexpr int32_t player_type_shape = 453;
-static constexpr int32_t human_class = 9;
 
 // ---- Pool -------------------------------------------------------------------------------------
 
@@ -259,6 +258,7 @@ void destroy_drone(drone_record* drone, int32_t carrier)
         set_current_drone(drone->next ? drone->next : drone->previous);
 
     unlink_from_map(drone);
+    free_human_data(drone);
     destruct_3d_object(&drone->object);
     drone_release_target(drone);
     forget_drone(drone);
@@ -430,8 +430,7 @@ void move_drone(drone_record* from, drone_record* to)
         for (drone_record*& listener : d.notify_list)
             if (listener == from)
                 listener = to;
-        if (d.drone_class == human_class && d.class_record) {
-            auto* human = static_cast<human_record*>(d.class_record);
+        if (human_record* human = get_human_record(&d)) {
             if (human->vehicle == from)
                 human->vehicle = to;
             if (human->leader == from)
@@ -460,11 +459,8 @@ void quick_and_dirty_destruction_of_all_drones()
         if (!d.in_use)
             continue;
         unlink_from_map(&d);
+        free_human_data(&d);
         destruct_3d_object(&d.object);
-        if (d.drone_class == human_class) {
-            std::free(d.class_record);
-            d.class_record = nullptr;
-        }
         free_drone(&d);
     }
     last_drone_cntr = 0;
@@ -608,12 +604,6 @@ static void apply_colour(drone_record* drone)
         drone->object.flags |= instance_alternative_colour;
 }
 
-static bool is_human_shape(int32_t shape)
-{
-    return shape == 640 || shape == 743 || (shape >= 916 && shape <= 921) || shape == 984 ||
-           (shape >= 987 && shape <= 989) || shape == 1307 || (shape >= 1658 && shape <= 1661) || shape == 1673;
-}
-
 void set_drone_object_number(drone_record* drone, int32_t object)
 {
     if (const sub_object_row* row = find_row(shape_change_rows, object)) {
@@ -621,6 +611,8 @@ void set_drone_object_number(drone_record* drone, int32_t object)
         if (row->gear)
             drone->flags |= drone_flag_gear_down;
     }
+    // A record of the old shape goes with it; its hidden flash goes back onto the old object.
+    free_human_data(drone);
     rebuild_object(drone, object);
     if (is_human_shape(object))
         initialise_human(drone);
@@ -636,6 +628,9 @@ void set_drone_object_number(drone_record* drone, int32_t object)
 void set_drone_object_class(drone_record* drone, int32_t object)
 {
     drone->drone_class = get_drone_header_class(object);
+    // A human shape walks as a human even when its header gives no class.
+    if (drone->drone_class == 0 && is_human_shape(object))
+        drone->drone_class = human_class;
 }
 
 void operate_drone_landing_gear(drone_record* drone)
@@ -693,8 +688,10 @@ void set_drone_formation_type(drone_record* drone, int32_t formation)
         }
         drone_record* member = create_simple_drone(drone);
         set_drone_object_number(member, f.members[k].shape);
-        if (member->drone_class == human_class && member->class_record)
-            static_cast<human_record*>(member->class_record)->leader = drone;
+        if (human_record* human = get_human_record(member)) {
+            human->leader = drone;
+            human->flags &= ~human_flag_leader;
+        }
     }
 }
 
@@ -728,11 +725,8 @@ static void destroy_member_of(drone_record* leader, drone_record* member)
     if (member->next)
         member->next->previous = member->previous;
     unlink_from_map(member);
+    free_human_data(member);
     destruct_3d_object(&member->object);
-    if (member->drone_class == human_class) {
-        std::free(member->class_record);
-        member->class_record = nullptr;
-    }
     forget_drone(member);
     free_drone(member);
 }

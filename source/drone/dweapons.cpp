@@ -49,4 +49,25 @@ void kill_drone(drone_record* drone)
     drone->object.flags |= instance_destroyed;
 }
 
+void check_drone_weapon_supply(drone_record* drone)
+{
+    int32_t loaded = 0, slot = 0;
+    for (int32_t i = 0; i < 5; i++)
+        if (drone->weapon_slots[i].load > 0) {
+            loaded++;
+            slot = i;
+        }
+    drone->flags &= ~(drone_flag_armed | drone_flag_one_weapon);
+    if (loaded && !(drone->flags & drone_flag_not_allowed_to_fire))
+        drone->flags |= drone_flag_armed;
+    if (loaded == 1) {
+        drone->flags |= drone_flag_one_weapon;
+        drone->current_weapon_slot = static_cast<uint8_t>(slot);
+        drone->current_weapon_type = drone->weapon_slots[slot].weapon_type;
+    }
+}
+
+void notify_drone_targeted(drone_record*, drone_record*) { note_call("notify_drone_targeted"); }
+void notify_drone_fired_at(drone_record*, drone_record*) { note_call("notify_drone_fired_at"); }
+
 } // namespace skarn

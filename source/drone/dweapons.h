@@ -23,5 +23,10 @@ int32_t get_drone_weapon_type(drone_record* drone);
 // Marks the drone dead and its 3D object destroyed (the wreckage and notices come with the
 // drone weapons).
 void kill_drone(drone_record* drone);
+// Re-derives the armed state and the single weapon after the loads change.
+void check_drone_weapon_supply(drone_record* drone);
+// Attack notices to the drone attacked; they note their calls until the drones answer them.
+void notify_drone_targeted(drone_record* drone, drone_record* attacker);
+void notify_drone_fired_at(drone_record* drone, drone_record* attacker);
 
 } // namespace skarn

@@ -85,33 +85,6 @@ int32_t shape_height(int32_t shape)
     return h ? header_word(h, header_height) : 0;
 }
 
-// The climb over the tallest object met 4 seconds ahead; none hit: the climb to the point.
-// Returns 0 when the look-ahead point leaves the map (the drone is then killed).
-int32_t look_ahead_climb(drone_record* drone, const int32_t point[3], int32_t d2, int32_t* climb, int32_t* range)
-{
-    int64_t ahead = static_cast<int64_t>(drone->speed) * 4;
-    int32_t across = cosine_of(ahead, drone->pitch);
-    int64_t lx = static_cast<int64_t>(drone->position.x) + sine_of(across, drone->heading);
-    int64_t ly = static_cast<int64_t>(drone->position.y) + cosine_of(across, drone->heading);
-    if (off_map(lx) || off_map(ly)) {
-        kill_drone(drone);
-        return 0;
-    }
-    vec3d from{drone->position.x, drone->position.y, drone->position.z};
-    vec3d to{static_cast<int32_t>(lx), static_cast<int32_t>(ly), drone->position.z};
-    vec3d hit{};
-    ground_object_entry* e = ground_object_line_collision_test(&from, &to, &hit, nullptr);
-    int32_t height = e ? shape_height(ground_object_shape(e)) : 0;
-    if (e && height >= drone->position.z) {
-        *climb = height - drone->position.z;
-        *range = distance_2d(drone->position.x, drone->position.y, hit.x, hit.y);
-    } else {
-        *climb = to_point(point[2], drone->position.z);
-        *range = d2;
-    }
-    return 1;
-}
-
 // The rate limit of a speed change, per second.
 int32_t speed_change_limit(const drone_record* drone, int32_t acceleration)
 {
@@ -142,6 +115,31 @@ void vertical_rule(drone_record* drone, int32_t dz, const int32_t point[3])
 }
 
 } // namespace
+
+int32_t look_ahead_climb(drone_record* drone, const int32_t point[3], int32_t d2, int32_t* climb, int32_t* range)
+{
+    int64_t ahead = static_cast<int64_t>(drone->speed) * 4;
+    int32_t across = cosine_of(ahead, drone->pitch);
+    int64_t lx = static_cast<int64_t>(drone->position.x) + sine_of(across, drone->heading);
+    int64_t ly = static_cast<int64_t>(drone->position.y) + cosine_of(across, drone->heading);
+    if (off_map(lx) || off_map(ly)) {
+        kill_drone(drone);
+        return 0;
+    }
+    vec3d from{drone->position.x, drone->position.y, drone->position.z};
+    vec3d to{static_cast<int32_t>(lx), static_cast<int32_t>(ly), drone->position.z};
+    vec3d hit{};
+    ground_object_entry* e = ground_object_line_collision_test(&from, &to, &hit, nullptr);
+    int32_t height = e ? shape_height(ground_object_shape(e)) : 0;
+    if (e && height >= drone->position.z) {
+        *climb = height - drone->position.z;
+        *range = distance_2d(drone->position.x, drone->position.y, hit.x, hit.y);
+    } else {
+        *climb = to_point(point[2], drone->position.z);
+        *range = d2;
+    }
+    return 1;
+}
 
 // clang-format off
 const int32_t air_drone_characteristics[air_drone_types][characteristic_columns] = {
@@ -462,20 +460,6 @@ int32_t drone_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_
         drone_takeoff(drone);
     move_mobile_object(&drone->object, drone->velocity[0], drone->velocity[1], drone->velocity[2]);
     return arrived;
-}
-
-void fly_air_drone_to_waypoint(drone_record* drone)
-{
-    waypoint_record* w = drone->current_waypoint;
-    if (!w)
-        return;
-    const int32_t* row = get_air_drone_characteristics(drone);
-    int32_t point[3] = {w->x, w->y, w->z};
-    int32_t arrived = drone_fly_to(drone, point, row[characteristic_pitch_rate], row[characteristic_turn_rate],
-                                   row[characteristic_bank], row[characteristic_acceleration],
-                                   row[characteristic_min_speed], row[characteristic_max_speed], std::abs(drone->speed));
-    if (arrived && !drone->dead)
-        drone->current_waypoint = w->next ? w->next : drone->first_waypoint;
 }
 
 } // namespace skarn

@@ -47,8 +47,10 @@ void drone_landed(drone_record* drone);
 
 // The row of the drone's aircraft type (row 6 for a shape that is not an aircraft).
 const int32_t* get_air_drone_characteristics(const drone_record* drone);
-// Flies the drone towards its current waypoint with its row, taking the next waypoint on
-// arrival (the first again at the end of the route); nothing without a waypoint.
-void fly_air_drone_to_waypoint(drone_record* drone);
+
+// The climb over the tallest ground object met 4 seconds ahead, with the range to it; none hit:
+// the climb to the point over d2. Returns 0 when the look-ahead point leaves the map (the drone
+// is then killed).
+int32_t look_ahead_climb(drone_record* drone, const int32_t point[3], int32_t d2, int32_t* climb, int32_t* range);
 
 } // namespace skarn

@@ -8,7 +8,8 @@
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/humanmove.h"
+#include "source/drone/human_moves.h"
+#include "source/drone/humans.h"
 #include "source/drone/task.h"
 
 namespace skarn {

@@ -16,10 +16,49 @@ extern uint8_t* dynamic_sector_lists[dynamic_sector_count];
 // Exit handler: frees the lists of destroyed gameplay objects (none until the gameplay layer).
 void remove_all_gameplay_destroyed();
 
+// ---- Gameplay sectors and objects -------------------------------------------------------------------
+// The battle cells' sides, ground units and reserves that a mission sets. Until the gameplay
+// layer places them in the world, the objects are only kept: kind, position, destroyed.
+
+constexpr int32_t gameplay_sectors = 64;        // on a side
+constexpr int32_t max_gameplay_objects = 4096;  // more are not kept
+
+struct gameplay_object {
+    int32_t type;       // 1 AAA, 2 SAM, 3 tank, 4 APC, 5 recon, 6 laser, 7 keep, 8 extra
+    int32_t x, y;
+    int32_t destroyed;
+};
+
+// Empties the sides, objects, destroyed objects and reserves.
+void destroy_all_gameplay_data();
+// The mission's dynamic ground objects: none are placed yet, so there is nothing to empty.
+void clear_dynamic_ground_objects();
+// The side of the sector holding world (x, y); off the map nothing changes.
+void set_gameplay_side(int32_t side, int32_t x, int32_t y);
+int32_t get_gameplay_sector_side(int32_t sx, int32_t sy);   // 0 off the map
+void add_gameplay_object(int32_t kind, int32_t x, int32_t y);
+void add_gameplay_destroyed(int32_t kind, int32_t x, int32_t y);
+int32_t get_gameplay_object_count();
+const gameplay_object* get_gameplay_object(int32_t index);
+// The first object of the kinds kept for category (18: AAA, 19: SAM, others: tanks then APCs)
+// standing exactly at (x, y); none.
+gameplay_object* find_gameplay_object_at(int32_t category, int32_t x, int32_t y);
+// Side 1 allied, 2 enemy; kind 1-4. Others are not kept (0).
+void set_gameplay_reserve(int32_t side, int32_t kind, int32_t count);
+int32_t get_gameplay_reserve(int32_t side, int32_t kind);
+
+// The ground object of the point's sector nearest it within 100 ft (the dynamic objects first,
+// then the statics), skipping the shapes 13, 19, 141 and 144; none.
+struct ground_object_entry;
+ground_object_entry* get_nearest_target_object(int32_t x, int32_t y);
+
 // Stand-ins until the campaign is built: each notes its call (source/calllog.h).
 // Before a flight, the drones and gameplay objects already destroyed stay dead.
 struct task_record;
 void setup_killed_drones_in_task_list(task_record* first_task);
 void setup_killed_gameplay_drones();
+// After a load: the battle fronts and the gameplay objects placed in the world.
+void initialise_front_distances();
+void place_dynamic_gameplay_objects();
 
 } // namespace skarn

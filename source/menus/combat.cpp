@@ -6,6 +6,7 @@
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
 #include "source/calllog.h"
+#include "source/intro.h"
 #include "source/menus/frontend.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
@@ -47,6 +48,23 @@ void notify_log_button(ui_object* object, event_record* event)
     not_built_yet(object, event, menu_button_pictures, "the pilot log screen", activation_lit);
 }
 
+// The zone's movie when the player comes from another zone or has not seen it yet.
+static void play_war_zone_movie(int32_t zone, bool zone_changed)
+{
+    struct movie {
+        const int32_t* played;
+        void (*play)();
+    };
+    static const movie movies[] = {{&already_played_barents_anim, do_murmansk_anim},
+                                   {&already_played_india_anim, do_srilanka_anim},
+                                   {&already_played_albania_anim, do_albania_anim}};
+    if (zone < 1 || zone > 3)
+        return;
+    const movie& m = movies[zone - 1];
+    if (zone_changed || !*m.played)
+        m.play();
+}
+
 // The war-zone choice of single missions; the other game flows come with their screens.
 static void choose_war_zone(ui_object* object, event_record* event, int32_t zone)
 {
@@ -59,7 +77,9 @@ static void choose_war_zone(ui_object* object, event_record* event, int32_t zone
         not_built_yet(object, event, menu_button_pictures, "the war-zone choice of this game flow", activation_lit);
         return;
     }
+    int32_t previous_zone = get_map();
     set_map(zone);
+    play_war_zone_movie(zone, previous_zone != zone);
     push_screen(single_mission_type_screen);
 }
 

@@ -86,7 +86,12 @@ void set_quick_start_game_runs(int32_t runs) { quick_start_game_runs = runs; }
 
 int32_t get_quick_start_game_runs() { return quick_start_game_runs; }
 
-void increment_quick_start_game_runs() { quick_start_game_runs++; }
+// The count stops at the largest it can hold: a stored count at the top stays there.
+void increment_quick_start_game_runs()
+{
+    if (quick_start_game_runs < INT32_MAX)
+        quick_start_game_runs++;
+}
 
 void save_quick_start_game_runs() { set_preferences_int("Quick Start Game Runs", quick_start_game_runs); }
 

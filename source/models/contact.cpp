@@ -1,6 +1,11 @@
 // source/models/contact.cpp
 #include "source/models/contact.h"
 
+#include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/mobile.h"
+#include "library/maths/matrix.h"
+#include "source/drone/drone.h"
+#include "source/drone/shipair.h"
 #include "source/models/model.h"
 
 namespace skarn {
@@ -15,6 +20,26 @@ void jump_to_catapult()
 {
     model.ground.locked = 1;
     model_jump_to_catapult = 0;
+}
+
+void position_skarn_object(int32_t x, int32_t y, int32_t z)
+{
+    if (!model_3d)
+        return;
+    const drone_record* ship = user_drone && (user_drone->flags & drone_flag_on_ship) ? get_drone_carrier(user_drone)
+                                                                                         : nullptr;
+    if (!ship) {
+        set_mobile_object(model_3d, x, y, z);
+        return;
+    }
+    const viewpoint& frame = ship->position;
+    const viewpoint& local = *model_rel_vp;
+    viewpoint& world = *model_3d->world;
+    mat_mul_3x3_3x3(local.matrix, frame.matrix, world.matrix);
+    vec3d at = world_of_relative_offset(frame, local.x, local.y, local.z);
+    world.x = at.x;
+    world.y = at.y;
+    world.z = at.z;
 }
 
 int32_t slam_open_throttle(int32_t) { return 0; }

@@ -15,6 +15,10 @@ void jump_to_catapult();
 void notify_skarn_has_taken_off();
 extern int32_t skarn_take_offs;
 
+// Places the player's 3D object: at (x, y, z) in the world, or, while it is carried in a ship's
+// slot, at its pose relative to that ship (model_rel_vp) turned into the world.
+void position_skarn_object(int32_t x, int32_t y, int32_t z);
+
 int32_t slam_open_throttle(int32_t key);
 int32_t slam_shut_throttle(int32_t key);
 int32_t set_100_percent_mil_power(int32_t key);

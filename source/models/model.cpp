@@ -29,13 +29,13 @@
 #include "source/models/atmos.h"
 #include "source/models/autopilot.h"
 #include "source/models/contact.h"
+#include "source/models/display_values.h"
 #include "source/models/engine.h"
 #include "source/models/engine_faults.h"
 #include "source/models/forces.h"
 #include "source/models/fuel.h"
 #include "source/models/fullmodel.h"
 #include "source/models/landeval.h"
-#include "source/models/monitors.h"
 #include "source/models/reduced.h"
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
@@ -175,8 +175,12 @@ static void follow_carrier()
         g.carrier_y = y;
         return;
     }
+    // Off the carrier the offsets are from the world's origin: an aircraft held to the deck's
+    // frame keeps its place as the carrier goes out of reach.
+    g.offset_x = add_wrapped(g.carrier_x, g.offset_x);
+    g.offset_y = add_wrapped(g.carrier_y, g.offset_y);
     g.carrier_speed = 0.0;
-    g.carrier_heading = g.carrier_heading_change = g.carrier_heading_change_rate = 0.0;
+    g.carrier_heading = g.carrier_heading_change = g.carrier_heading_change_rate = g.carrier_turn_pending = 0.0;
     g.carrier_x = g.carrier_y = 0;
     model_above_carrier = 0;
     if (!g.on_deck)
@@ -249,9 +253,14 @@ void initialise_flight_model()
     // 9. Flaps and the first outputs.
     model.ground.surface_type = surface_type_under_player();
     initialise_flap_settings();
+    vec3d placed;
+    get_world_vector_from_earth_vector(&placed, &model.state.position);
+    model.ground.offset_x = subtract_wrapped(placed.x, model.ground.carrier_x);
+    model.ground.offset_y = subtract_wrapped(placed.y, model.ground.carrier_y);
+    initialise_assisted_landing();
+    initialise_carrier_landing_talkdown();
+    initialise_approach_guidance();
     export_model_outputs();
-    assisted_landing_stage = 0;
-    assisted_landing_process_complete = 0;
 }
 
 static double shaped_stick(int32_t input)
@@ -420,23 +429,39 @@ void update_flight_model()
     overspeed_warning();
 }
 
-// Turns the offset from the carrier by the carrier's change of heading. The second line uses
-// the new Y, as the ship's own turn does.
+// Turns the offset from the carrier by the carrier's change of heading. The turn is a true
+// rotation rounded to the nearest unit: a shear (the second line taking the new Y) shrinks the
+// offset by cos^2 of every step and truncation walks it towards the ship's centre, so an
+// aircraft parked on a deck that had turned a full circle stood some ten feet from its place,
+// often off the deck. Turns too small to follow are added up, not lost, so a deck turns its
+// aircraft however high the frame rate.
 static void turn_carrier_offsets()
 {
     ground_block& g = model.ground;
-    double d = g.carrier_heading_change;
-    if (!(std::fabs(d) > 0.0001) || game_clock_time <= 2000)
+    if (game_clock_time <= 2000) {
+        g.carrier_turn_pending = 0.0;
         return;
-    double c = std::cos(std::fabs(d)), s = std::sin(std::fabs(d));
-    double x = g.offset_x, y = g.offset_y;
-    if (d > 0.0) {
-        g.offset_y = truncate_to_int32(y * c - x * s);
-        g.offset_x = truncate_to_int32(x * c + g.offset_y * s);
-    } else {
-        g.offset_y = truncate_to_int32(y * c + x * s);
-        g.offset_x = truncate_to_int32(x * c - g.offset_y * s);
     }
+    double d = g.carrier_turn_pending + g.carrier_heading_change;
+    if (!std::isfinite(d))
+        d = 0.0;
+    if (!(std::fabs(d) > 0.0001)) {
+        g.carrier_turn_pending = d;
+        return;
+    }
+    g.carrier_turn_pending = 0.0;
+    double c = std::cos(d), s = std::sin(d);
+    // The unrounded offsets carry on while nothing else has set the offsets since: rounding
+    // every small turn would move the aircraft by the same fraction each time.
+    double x = g.offset_x, y = g.offset_y;
+    if (std::nearbyint(g.exact_offset_x) == x && std::nearbyint(g.exact_offset_y) == y) {
+        x = g.exact_offset_x;
+        y = g.exact_offset_y;
+    }
+    g.exact_offset_y = y * c - x * s;
+    g.exact_offset_x = x * c + y * s;
+    g.offset_y = truncate_to_int32(std::nearbyint(g.exact_offset_y));
+    g.offset_x = truncate_to_int32(std::nearbyint(g.exact_offset_x));
 }
 
 static void place_on_carrier()
@@ -574,6 +599,11 @@ void export_model_outputs()
         if (g.was_locked) {
             place_on_carrier();
             g.locked = g.was_locked = 0;
+        } else if (!g.free && g.on_deck) {
+            // Held to the carrier's frame by the integration but not locked (the first frames
+            // of a roll): the position came from the offsets before this turn, so it takes
+            // the turned ones, or the deck would slip from under the aircraft at every turn.
+            place_on_carrier();
         }
         g.offset_x = subtract_wrapped(world_position.x, g.carrier_x);
         g.offset_y = subtract_wrapped(world_position.y, g.carrier_y);

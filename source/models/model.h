@@ -137,6 +137,8 @@ struct ground_block {
     double carrier_heading;             // rad
     double carrier_heading_change;      // since the previous call, -pi..pi
     double carrier_heading_change_rate; // change of the change, per second
+    double carrier_turn_pending;        // turns too small to follow yet, added up, rad
+    double exact_offset_x, exact_offset_y; // the offsets as last turned, before rounding
     double carrier_speed;               // ft/s
     double surface_speed;               // u less the carrier's speed along the heading
     double driving_force;               // lb

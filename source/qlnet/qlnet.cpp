@@ -16,6 +16,8 @@ int32_t qln_message_being_written() { return 0; }
 
 void add_qln_message(const char* text) { note_call("add_qln_message", text); }
 
+void qln_mission_load_mission_to_send(const char* path) { note_call("qln_mission_load_mission_to_send", path); }
+
 void qln_print_hud_text(const char* text, int32_t x, int32_t y, int32_t colour)
 {
     text_x_position = x;

@@ -21,6 +21,22 @@ void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int
     note_call("play_random_radio_sample", values);
 }
 
+void play_radio_sample(int32_t before, int32_t sample, int32_t after, int32_t forced, int32_t channel)
+{
+    char values[64];
+    std::snprintf(values, sizeof values, "%d %d %d %d %d", before, sample, after, forced, channel);
+    note_call("play_radio_sample", values);
+}
+
+void play_sample_list(const int32_t* list, int32_t count, int32_t channel)
+{
+    char values[call_log_entry_size];
+    int32_t n = std::snprintf(values, sizeof values, "%d:", channel);
+    for (int32_t i = 0; list && i < count && n > 0 && n < static_cast<int32_t>(sizeof values); i++)
+        n += std::snprintf(values + n, sizeof values - static_cast<size_t>(n), " %d", list[i]);
+    note_call("play_sample_list", values);
+}
+
 int32_t last_random_pilot_row = -1, random_pilot_samples_played;
 
 void play_random_pilot_sample(int32_t row, int32_t)

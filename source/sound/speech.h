@@ -20,5 +20,12 @@ extern int32_t last_random_pilot_row, random_pilot_samples_played;
 // A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is
 // played until the radio lists exist.
 void play_random_radio_sample(int32_t speaker, int32_t list, int32_t forced, int32_t channel);
+// A radio call: the click before, the sample and the click after (-1 none) on a radio channel;
+// unless forced a sample waits out its own repeat interval. Nothing is heard yet: each call is
+// noted with its sample and channel.
+void play_radio_sample(int32_t before, int32_t sample, int32_t after, int32_t forced, int32_t channel);
+// A sentence of samples, on a radio channel or with -1 in the pilot's voice; noted as
+// "play_sample_list" with the channel and the samples.
+void play_sample_list(const int32_t* list, int32_t count, int32_t channel);
 
 } // namespace skarn

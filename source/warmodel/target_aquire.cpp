@@ -21,6 +21,8 @@ void drone_release_target(drone_record* drone)
     drone->reaction_time = 0;
 }
 
+void check_air_drone_target_lock(drone_record*) {}
+
 void init_atarget_designate_time() { note_call("init_atarget_designate_time"); }
 
 } // namespace skarn

@@ -11,6 +11,10 @@ struct drone_record;
 // made due at once.
 void drone_release_target(drone_record* drone);
 
+// The lock an air drone holds on its target. Until the war model's searches are built the target
+// and the lock bits stay as they are.
+void check_air_drone_target_lock(drone_record* drone);
+
 // Drone target acquisition.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void init_atarget_designate_time();

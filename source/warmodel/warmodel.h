@@ -24,7 +24,16 @@ constexpr int32_t war_model_hook_call_capacity = 64;
 extern war_model_hook_call war_model_hook_calls[war_model_hook_call_capacity];
 extern int32_t war_model_hook_call_count;
 
-// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+// The war model's own generator: its state, 1 after initialise_war_model.
+extern int32_t war_model_random_number;
+// A non-negative random value (30 bits, bit 15 clear); returns the state before the call and
+// leaves the shared library seed at the generator's second step.
+int32_t war_model_random();
+int32_t get_warmodel_random_seed();
+void set_warmodel_random_seed(int32_t value);
+
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h). The
+// initialisation already restarts the generator.
 void initialise_war_model();
 void update_war_model();
 void deinitialise_war_model();

@@ -2,11 +2,15 @@
 #include "source/weapons/weapons.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "library/3dvisual/terrain.h"
+#include "library/debug/debug.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
+#include "source/drone/dweapons.h"
+#include "source/drone/humans.h"
 
 namespace skarn {
 
@@ -15,6 +19,7 @@ int32_t smoke_lifetime = 600;
 int32_t auto_master_arm;
 int32_t infinite_weapons;
 int32_t invulnerable;
+int32_t global_laser_timeout;
 
 int32_t weapon_launch_overspeed;
 int32_t vek_pod_object_numbers[vek_pod_object_slots];
@@ -65,6 +70,65 @@ int32_t get_target_classification(target_handle* handle)
     return c;
 }
 
+static const char weapons_path[] = "\\source\\weapons\\weapons";
+
+static object_3d_instance* mobile_target(target_handle* handle)
+{
+    if (!handle || handle->type == target_kind_none)
+        debug_log_fatal_long("%s", weapons_path, __LINE__, "Trying to get data on target of unknown type");
+    if (!handle)
+        return nullptr;
+    return handle->type == target_kind_mobile_object ? static_cast<object_3d_instance*>(handle->object) : nullptr;
+}
+
+static drone_record* drone_of(object_3d_instance* object)
+{
+    return object && (object->flags & instance_drone_object) ? static_cast<drone_record*>(object->owner) : nullptr;
+}
+
+int32_t get_target_position(target_handle* handle, int32_t out_position[3])
+{
+    if (!handle || handle->type < target_kind_ground_object || handle->type > target_kind_fixed_point)
+        debug_log_fatal_long("Trying to get data on target of illegal (%d) type", weapons_path, __LINE__,
+                             handle ? handle->type : 0);
+    if (!handle)
+        return 0;
+    object_3d_instance* object = mobile_target(handle);
+    if (object && object->world) {
+        out_position[0] = object->world->x;
+        out_position[1] = object->world->y;
+        out_position[2] = object->world->z;
+        return 1;
+    }
+    out_position[0] = handle->position[0];
+    out_position[1] = handle->position[1];
+    out_position[2] = handle->type == target_kind_ground_object ? 0 : handle->position[2];
+    return 1;
+}
+
+int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3])
+{
+    object_3d_instance* object = mobile_target(handle);
+    if (object && object->world) {
+        out_vector[0] = object->world->matrix[3];
+        out_vector[1] = object->world->matrix[4];
+        out_vector[2] = object->world->matrix[5];
+        return 1;
+    }
+    if (!handle)
+        return 0;
+    out_vector[0] = 0;
+    out_vector[1] = 0x7FFFFFFF;
+    out_vector[2] = 0;
+    return 1;
+}
+
+int32_t get_target_speed(target_handle* handle)
+{
+    drone_record* drone = drone_of(mobile_target(handle));
+    return drone ? get_drone_speed(drone) : 0;
+}
+
 int32_t current_weapon;
 int32_t armed;
 int32_t currently_armed_pod = -1;
@@ -110,5 +174,33 @@ const char* const weapon_names[weapon_name_count] = {
     "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
     "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!", "!!Erf!!",
 };
+
+void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer)
+{
+    if (!object || !object->owner || !(object->flags & instance_drone_object))
+        return;
+    auto* drone = static_cast<drone_record*>(object->owner);
+    if (drone->object.flags & instance_destroyed)
+        return;
+    if (is_human_shape(drone->object.shape))
+        kill_human_drone(drone, killer);
+    else
+        kill_drone(drone);
+}
+
+static int32_t landed_marker;
+weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});
+weapon_round* const shot_landed = reinterpret_cast<weapon_round*>(&landed_marker);
+int32_t shots_at_aircraft, last_shot_weapon;
+
+weapon_round* shoot_at_aircraft(target_handle*, target_handle* target, int32_t weapon, drone_record*)
+{
+    note_call("shoot_at_aircraft");
+    if (!target)
+        return shot_refused;
+    shots_at_aircraft++;
+    last_shot_weapon = weapon;
+    return shot_landed;
+}
 
 } // namespace skarn

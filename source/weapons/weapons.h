@@ -4,12 +4,16 @@
 
 namespace skarn {
 
+struct drone_record;
+
 extern int32_t smoke_density;       // 1 minimum, 2 medium, 3 maximum
 extern int32_t smoke_lifetime;      // 400 or 600
 extern int32_t auto_master_arm;
 // The flight's cheat switches of training and quick start.
 extern int32_t infinite_weapons;
 extern int32_t invulnerable;
+// How long a laser designation lasts, as the mission sets it.
+extern int32_t global_laser_timeout;
 
 // Set while a release was refused for overspeed.
 extern int32_t weapon_launch_overspeed;
@@ -62,6 +66,12 @@ void display_target_debug(target_handle* handle);
 // another drone ground, a fixed point air when it lies off the terrain, a ground object ground.
 // The result is cached in the handle.
 int32_t get_target_classification(target_handle* handle);
+// Where the target is, which way it moves (a Q31 unit vector) and how fast (1/256 ft/s). A
+// mobile object gives its own; ground objects and fixed points stand still facing +y. A handle
+// of kind 0 or of an unknown kind is fatal. The two vector readers return 1.
+int32_t get_target_position(target_handle* handle, int32_t out_position[3]);
+int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3]);
+int32_t get_target_speed(target_handle* handle);
 
 // Per weapon type; the rows stay empty until the weapons are built.
 struct weapon_data_record {
@@ -109,5 +119,18 @@ void init_mine_waypoints();
 constexpr int32_t weapon_name_count = 126;
 extern const char* const weapon_names[weapon_name_count];
 extern weapon_data_record weapons_data[weapon_name_count];
+
+// Destroys the drone that owns the object (a stretcher team dies together): a human through
+// kill_human_drone, any other drone through kill_drone.
+void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer);
+
+// One shot of the weapon at an air target: the round, 0 when nothing was fired now, or
+// shot_refused when the target cannot be shot at. Until the rounds fly, every shot is counted
+// and lands at once; its round is shot_landed.
+struct weapon_round;
+weapon_round* shoot_at_aircraft(target_handle* shooter, target_handle* target, int32_t weapon, drone_record* drone);
+extern weapon_round* const shot_refused;
+extern weapon_round* const shot_landed;
+extern int32_t shots_at_aircraft, last_shot_weapon;
 
 } // namespace skarn

@@ -155,11 +155,14 @@ TEST_F(flight_route, a_target_waypoint_on_the_fixture_runway_makes_a_runway_dest
 // ---- The pilot's first words ----------------------------------------------------------------------
 
 // The seeds from 1 whose first draw of the program's generator % 10 is above 5 and not.
-static void seeds_of_both_draws(unsigned& speaks, unsigned& silent)
+// The seeds whose draw decides each way, after the draws made before it.
+static void seeds_of_both_draws(unsigned& speaks, unsigned& silent, int draws_before = 0)
 {
     speaks = silent = 0;
     for (unsigned seed = 1; !speaks || !silent; seed++) {
         skarn::srand(seed);
+        for (int i = 0; i < draws_before; i++)
+            skarn::rand();
         unsigned& kind = skarn::rand() % 10 > 5 ? speaks : silent;
         if (!kind)
             kind = seed;
@@ -206,7 +209,8 @@ TEST_F(flight_route, the_pilot_speaks_at_a_ground_start_by_the_draw_and_the_radi
 TEST_F(flight_route, a_ground_start_flight_begins_with_sample_204_by_the_seeded_draw)
 {
     unsigned speaks = 0, silent = 0;
-    seeds_of_both_draws(speaks, silent);
+    // The flight start's first export draws the two engines' vibration first.
+    seeds_of_both_draws(speaks, silent, 2);
     for (unsigned seed : {speaks, silent}) {
         fh::restart();
         player({{waypoint_departure, runway_x, runway_y, 0}, {waypoint_turning, runway_x, runway_y + 0x100000, 5000 * foot}},

@@ -138,6 +138,62 @@ TEST(skarn_program, headless_runs_on_the_dummy_drivers_and_the_trace_names_them)
     EXPECT_LT(menu, r.output.find("skarn: start-up done\n")) << r.output;
 }
 
+TEST(skarn_program, the_start_up_traces_its_16_steps_in_order_before_the_main_menu)
+{
+    run_result r = run_program({"--headless"}, "start-up done");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    size_t at = 0;
+    for (int step = 1; step <= 16; step++) {
+        std::string line = "skarn: start-up step " + std::to_string(step) + ": ";
+        size_t found = r.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << r.output;
+        EXPECT_EQ(r.output.find(line, found + 1), std::string::npos) << line;
+        if (step == 16) {
+            size_t menu = r.output.find("skarn: main menu shown\n", at);
+            EXPECT_LT(menu, found) << r.output;
+            EXPECT_LT(found, r.output.find("skarn: start-up done\n")) << r.output;
+        }
+        at = found;
+    }
+}
+
+// The war zone of the preferences, Albania without one; every tenth quick-start run counted
+// is printed as the start-up passes.
+TEST(skarn_program, the_start_up_chooses_the_remembered_war_zone_and_prints_a_tenth_run_count)
+{
+    struct {
+        const char* preferences;
+        const char* folder;
+        const char* printed;
+        bool prints;
+    } runs[] = {
+        {"", "skarn: war zone 3, world folder albania.wz\\\n", "20\n\n", false},
+        {"Set Map = 1\nQuick Start Game Runs = 20\n", "skarn: war zone 1, world folder barents.wz\\\n", "20\n\n", true},
+        {"Quick Start Game Runs = 15\n", "skarn: war zone 3, world folder albania.wz\\\n", "15\n\n", false},
+    };
+    for (const auto& run : runs) {
+        std::string user = testing::TempDir() + "skarn-zone-" + std::to_string(getpid());
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directories(user);
+        if (FILE* f = std::fopen((user + "/prefs.cfg").c_str(), "w")) {
+            std::fputs(run.preferences, f);
+            std::fclose(f);
+        }
+        run_result r = run_program({"--headless"}, "start-up done", {"SKARN_USER=" + user});
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_NE(r.output.find(run.folder), std::string::npos) << run.preferences << r.output;
+        size_t printed = r.output.find(std::string("\n") + run.printed);
+        EXPECT_EQ(printed != std::string::npos, run.prints) << run.preferences << r.output;
+        if (run.prints) {
+            EXPECT_LT(r.output.find("start-up step 11: "), printed);
+            EXPECT_LT(printed, r.output.find("start-up step 12: "));
+        }
+        std::filesystem::remove_all(user);
+    }
+}
+
 TEST(skarn_program, the_first_start_scans_the_mission_library_and_the_second_reads_its_cache)
 {
     std::string user = testing::TempDir() + "skarn-missions-" + std::to_string(getpid());

@@ -1,6 +1,6 @@
 // tests/support/carrier_layout.h
-// Deck layout D, the carrier section of a mission, and a small reader that sends each line
-// where the mission loader will.
+// Deck layout D, the carrier section of a mission, read through the mission loader's
+// interpreter.
 #pragma once
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,9 @@
 #include "library/3dvisual/3dobjs1.h"
 #include "library/debug/debug.h"
 #include "source/drone/task.h"
+#include "source/menus/missions/missdata.h"
+#include "source/menus/missions/missfile.h"
+#include "source/menus/missions/missions.h"
 #include "tests/support/mission_builder.h"
 #include "tools/datagen/missions.h"
 
@@ -33,6 +36,14 @@ inline std::vector<deck_line> deck_lines_of_generator()
     return lines;
 }
 inline const std::vector<deck_line> layout_d = deck_lines_of_generator();
+
+inline int32_t count_deck_nodes()
+{
+    int32_t n = 0;
+    for (skarn::carrier_mission_object* node = skarn::carrier_mission_carrier_data[0].first; node; node = node->next)
+        n++;
+    return n;
+}
 
 // The generated library has no deck aircraft 64, crew or tractor shapes yet: they take the
 // set-up shape's form at their own numbers.
@@ -55,30 +66,28 @@ inline skarn::drone_record* make_carrier(skarn::task_record* task, int32_t id = 
     return carrier;
 }
 
-// Sends one line as the loader does: aircraft get a node (their drone made and attached here),
-// crew and tractors a formation member; the player's aircraft and object 606 are skipped.
+// Sends one line through the mission loader's interpreter as a line of the carrier's section
+// of a shipped mission (a fault ends the program with its text). The aircraft of a node is made
+// and placed here, as the loader places the mission's drones that start on the deck.
 inline void read_deck_line(skarn::drone_record* carrier, const deck_line& l)
 {
     using namespace skarn;
-    switch (l.object) {
-    case 64: case 225: case 453: case 990: {
-        add_carrier_mission_data(carrier, l.x, l.y, l.heading, l.speed, l.state, l.dependency);
-        carrier_mission_object* last = carrier_mission_carrier_data[0].first;
-        while (last->next)
-            last = last->next;
-        drone_record* aircraft = make_drone(carrier->task, l.object);
-        initialise_aircraft_on_aircraft_carrier(aircraft, carrier->id_number, last->number);
-        break;
-    }
-    case 916: case 924: case 1307: case 1376:
-        add_drone_to_carrier_formation(carrier, l.object, l.x, l.y, l.heading, l.speed, l.state,
-                                       l.dependency);
-        break;
-    case 606: case 1318:
-        break;
-    default:
-        debug_log_fatal_long("Unsupported drone on carrier", "\\tests\\support\\carrier_layout", __LINE__);
-    }
+    carrier_loading_flag = 1;
+    begin_mission_file("carrier section", 1);
+    set_mission_data_drone(carrier);
+    current_tag = 34;      // CARRIER DRONE DATA
+    char line[128];
+    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d", l.object, l.x, l.y, l.heading, l.speed, l.state,
+                  l.dependency);
+    const int32_t nodes_before = count_deck_nodes();
+    process_mission_data(line, nullptr);
+    if (count_deck_nodes() == nodes_before || get_carrier_object_kind(l.object) != carrier_kind_aircraft)
+        return;
+    carrier_mission_object* last = carrier_mission_carrier_data[0].first;
+    while (last->next)
+        last = last->next;
+    drone_record* aircraft = make_drone(carrier->task, l.object);
+    initialise_aircraft_on_aircraft_carrier(aircraft, carrier->id_number, last->number);
 }
 
 inline void read_deck(skarn::drone_record* carrier, const std::vector<deck_line>& lines)

@@ -1,6 +1,7 @@
 // tools/datagen/bmp_writer.cpp
 #include "tools/datagen/bmp_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +10,24 @@
 
 namespace datagen {
 
-static uint32_t palette_index(const bmp_layout& layout, uint32_t colour)
+// The palette's colours sorted, each with its first index.
+using palette_lookup = std::vector<std::pair<uint32_t, uint32_t>>;
+
+static palette_lookup lookup_of(const bmp_layout& layout)
 {
+    palette_lookup lookup;
     for (size_t i = 0; i < layout.palette.size(); i++)
-        if (layout.palette[i] == colour)
-            return static_cast<uint32_t>(i);
+        lookup.push_back({layout.palette[i], static_cast<uint32_t>(i)});
+    std::stable_sort(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return lookup;
+}
+
+static uint32_t palette_index(const palette_lookup& lookup, uint32_t colour)
+{
+    auto it = std::lower_bound(lookup.begin(), lookup.end(), colour,
+                               [](const auto& entry, uint32_t c) { return entry.first < c; });
+    if (it != lookup.end() && it->first == colour)
+        return it->second;
     std::fprintf(stderr, "skarn-datagen: colour %06X is not in the palette\n", colour);
     std::abort();
 }
@@ -37,6 +51,7 @@ static uint32_t pack(const bmp_layout& layout, uint32_t colour)
 
 static std::vector<uint8_t> uncompressed_rows(const picture& p, const bmp_layout& layout)
 {
+    const palette_lookup lookup = lookup_of(layout);
     byte_writer w;
     for (int32_t row = 0; row < p.height; row++) {
         int32_t y = layout.top_down ? row : p.height - 1 - row;
@@ -46,14 +61,14 @@ static std::vector<uint8_t> uncompressed_rows(const picture& p, const bmp_layout
             uint32_t c = p.at(x, y);
             switch (layout.bit_count) {
             case 1: case 4:
-                bits = bits << layout.bit_count | palette_index(layout, c);
+                bits = bits << layout.bit_count | palette_index(lookup, c);
                 bit_count += layout.bit_count;
                 if (bit_count == 8) {
                     w.u8(bits);
                     bits = bit_count = 0;
                 }
                 break;
-            case 8: w.u8(palette_index(layout, c)); break;
+            case 8: w.u8(palette_index(lookup, c)); break;
             case 16: w.u16le(pack(layout, c)); break;
             case 24: w.u8(c); w.u8(c >> 8); w.u8(c >> 16); break;
             default: w.u32le(pack(layout, c)); break;
@@ -71,12 +86,13 @@ static std::vector<uint8_t> uncompressed_rows(const picture& p, const bmp_layout
 // more differing indices as literal runs padded to whole words.
 static std::vector<uint8_t> run_length_rows(const picture& p, const bmp_layout& layout)
 {
+    const palette_lookup lookup = lookup_of(layout);
     bool four = layout.bit_count == 4;
     byte_writer w;
     for (int32_t y = p.height - 1; y >= 0; y--) {
         std::vector<uint32_t> idx(p.width);
         for (int32_t x = 0; x < p.width; x++)
-            idx[x] = palette_index(layout, p.at(x, y));
+            idx[x] = palette_index(lookup, p.at(x, y));
         auto run_at = [&](int32_t i) {
             int32_t n = 1;
             while (i + n < p.width && idx[i + n] == idx[i] && n < 255)

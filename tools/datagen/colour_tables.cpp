@@ -4,9 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/jasc_writer.h"
 #include "tools/datagen/war_zones.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -18,7 +20,7 @@ bool write_colour_tables(const std::string& folder)
             for (int32_t t = 0; t < colour_table_count; t++) {
                 std::vector<uint32_t> palette(256, 0);
                 for (int32_t row = 0; row <= 24; row++)
-                    palette[row] = colour_table_colour(t, row);
+                    palette[row] = presentable_art() ? colour_table_art(t, row) : colour_table_colour(t, row);
                 std::string name = std::string(zone) + "/colour." + std::to_string(set) + "/" + colour_table_names[t];
                 ok = save_file(folder, name, write_jasc_palette(palette)) && ok;
             }

@@ -2,6 +2,7 @@
 // The thirteen time-of-day colour tables of each war zone, alike in each of the weathers'
 // light-table sets 0 to 2, and the zone's met file.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -36,21 +37,28 @@ inline constexpr time_of_day_colours colour_table_times[colour_table_count] = {
     {{25, 25, 45}, {235, 180, 140}, {240, 240, 245}},   // cloud tops at the horizon
 };
 
-// Row r of table t as 0xRRGGBB: row 0 night, through dusk at row 11.5, to full day at row 23;
-// row 24 repeats row 23 and every later row is black.
-inline uint32_t colour_table_colour(int32_t table, int32_t row)
+// Row r of a table's colours as 0xRRGGBB: row 0 night, through dusk at row 11.5, to full day
+// at row 23; row 24 repeats row 23. Eased, the night holds longer and the day comes sooner.
+inline uint32_t time_of_day_colour(const time_of_day_colours& c, int32_t row, bool eased = false)
 {
-    if (table < 0 || table >= colour_table_count || row < 0 || row > 24)
-        return 0;
-    const time_of_day_colours& c = colour_table_times[table];
     double s = (row > 23 ? 23 : row) / 23.0;
     const double* from = s < 0.5 ? c.night : c.dusk;
     const double* to = s < 0.5 ? c.dusk : c.day;
     double f = s < 0.5 ? s * 2.0 : (s - 0.5) * 2.0;
+    if (eased)
+        f = s < 0.5 ? f * f : std::sqrt(f);
     uint32_t out = 0;
     for (int i = 0; i < 3; i++)
         out = out << 8 | static_cast<uint32_t>(from[i] + (to[i] - from[i]) * f + 0.5);
     return out;
+}
+
+// Row r of table t; every row after 24 is black.
+inline uint32_t colour_table_colour(int32_t table, int32_t row)
+{
+    if (table < 0 || table >= colour_table_count || row < 0 || row > 24)
+        return 0;
+    return time_of_day_colour(colour_table_times[table], row);
 }
 
 bool write_colour_tables(const std::string& folder);

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
+#include "tools/datagen/world_art.h"
 #include "tools/datagen/war_zones.h"
 
 namespace datagen {
@@ -275,6 +277,14 @@ static bool write_colour_maps(const std::string& folder, const std::string& zone
         // Day: green-grey lowlands to white tops; dusk: the same warmer and darker.
         const double d[3] = {170 + 85 * h, 190 + 65 * h, 160 + 95 * h};
         const double e[3] = {150 + 60 * h, 100 + 50 * h, 80 + 40 * h};
+        if (presentable_art()) {
+            for (bool evening : {false, true}) {
+                uint32_t c = colour_map_art(h, static_cast<int32_t>(i / 257), static_cast<int32_t>(i % 257), evening);
+                for (int32_t shift : {16, 8, 0})
+                    (evening ? dusk : day).push_back(static_cast<uint8_t>(c >> shift));
+            }
+            continue;
+        }
         for (int c = 0; c < 3; c++) {
             day.push_back(static_cast<uint8_t>(d[c]));
             dusk.push_back(static_cast<uint8_t>(e[c]));

@@ -17,11 +17,21 @@ struct steady_light {
     light_rgba glow, core;      // colours A and B of the line
     float glow_width, core_width;
 };
-// Class 1 lights the generated mast (shape 503).
+// Class 1 lights the generated mast (shape 503). Classes 8 to 16 are the carrier's landing aid
+// (shape 1250): the five amber cells, the green datum lamps, the red wave-off lamps and a spare.
 constexpr steady_light steady_lights[] = {
     {1, {255, 210, 140, 200}, {255, 255, 235, 255}, 10.0f, 4.0f},
     {2, {255, 40, 30, 180}, {255, 190, 180, 255}, 8.0f, 3.0f},
     {3, {40, 255, 60, 180}, {210, 255, 210, 255}, 8.0f, 3.0f},
+    {8, {255, 170, 30, 200}, {255, 230, 160, 255}, 2.0f, 0.8f},
+    {9, {255, 170, 30, 200}, {255, 230, 160, 255}, 2.0f, 0.8f},
+    {10, {255, 170, 30, 200}, {255, 230, 160, 255}, 2.0f, 0.8f},
+    {11, {255, 170, 30, 200}, {255, 230, 160, 255}, 2.0f, 0.8f},
+    {12, {255, 170, 30, 200}, {255, 230, 160, 255}, 2.0f, 0.8f},
+    {13, {40, 255, 60, 200}, {210, 255, 210, 255}, 2.0f, 0.8f},
+    {14, {40, 255, 60, 200}, {210, 255, 210, 255}, 2.0f, 0.8f},
+    {15, {255, 30, 20, 220}, {255, 180, 170, 255}, 2.5f, 1.0f},
+    {16, {255, 255, 255, 160}, {255, 255, 255, 255}, 1.5f, 0.6f},
 };
 
 struct flashing_light {

@@ -11,6 +11,8 @@
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/iff_writer.h"
+#include "tools/datagen/art.h"
+#include "tools/datagen/menu_art.h"
 #include "tools/datagen/picture.h"
 
 namespace datagen {
@@ -64,7 +66,7 @@ static void set_inside(picture& p, int32_t x, int32_t y, uint32_t colour)
 }
 
 // Text in the built-in 5 x 9 letters, each cell scale pixels square, advancing 6 cells.
-static void draw_text(picture& p, const char* text, int32_t x, int32_t y, int32_t scale, uint32_t colour)
+void draw_text(picture& p, const char* text, int32_t x, int32_t y, int32_t scale, uint32_t colour)
 {
     for (const char* c = text; *c; c++, x += 6 * scale) {
         uint8_t rows[9];
@@ -79,7 +81,7 @@ static void draw_text(picture& p, const char* text, int32_t x, int32_t y, int32_
     }
 }
 
-static int32_t text_width(const char* text, int32_t scale)
+int32_t text_width(const char* text, int32_t scale)
 {
     return static_cast<int32_t>(std::strlen(text)) * 6 * scale - scale;
 }
@@ -113,8 +115,22 @@ static bool is_lbm(const std::string& name)
     return name.size() > 4 && (name.ends_with(".lbm") || name.ends_with(".bbm"));
 }
 
+// The presentable pictures are cut to the 256 colours of their palette first; none of their
+// colours reads as the see-through blue.
 static bool save_picture(const std::string& folder, const std::string& name, const picture& p)
 {
+    if (presentable_art()) {
+        quantised_picture q = quantise(p, {menu_picture_key});
+        if (is_lbm(name)) {
+            q.palette.resize(256, 0);
+            return save_file(folder, name, write_pbm(p.width, p.height, q.indices, q.palette, true));
+        }
+        bmp_layout layout;
+        layout.bit_count = 8;
+        layout.run_length = true;
+        layout.palette = q.palette;
+        return save_file(folder, name, write_bmp(q.pixels, layout));
+    }
     if (is_lbm(name))
         return save_lbm(folder, name, p);
     return save_file(folder, name, write_bmp(p, palette_layout(p, true)));
@@ -143,6 +159,8 @@ static void paint_button(picture& p, const char* name, int32_t x, int32_t y)
 
 static bool write_screen(const std::string& folder, const menu_screen_picture& s)
 {
+    if (presentable_art())
+        return save_picture(folder, std::string("menuscrn/") + s.name, menu_screen_art(s));
     picture p(menu_picture_width, menu_picture_height, s.colour);
     draw_text(p, s.name, 8, 8, 2, menu_caption_colour);
     for (const menu_caption& c : s.captions) {
@@ -191,7 +209,8 @@ static picture button_picture(const menu_button_picture& b)
 
 static bool write_button(const std::string& folder, const menu_button_picture& b)
 {
-    return save_picture(folder, std::string("menuscrn/") + b.name, button_picture(b));
+    return save_picture(folder, std::string("menuscrn/") + b.name,
+                        presentable_art() ? menu_button_art(b) : button_picture(b));
 }
 
 // Each glyph's five columns doubled into columns 1 to 10 of its square, rows as they are.
@@ -223,6 +242,15 @@ static bool write_font_picture(const std::string& folder)
 // The loading picture: its name, a caption and an empty frame around where the dots go.
 static bool write_loading_pictures(const std::string& folder)
 {
+    if (presentable_art()) {
+        bool ok = save_picture(folder, "menuscrn/loading.bmp", loading_picture_art());
+        for (int32_t i = 0; i < 6; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "menuscrn/dot%02d.bmp", static_cast<int>(i));
+            ok = save_picture(folder, name, loading_dot_art(i)) && ok;
+        }
+        return ok;
+    }
     picture p(loading_picture_width, loading_picture_height, loading_picture_colour);
     const char* caption = "LOADING";
     draw_text(p, caption, (loading_picture_width - text_width(caption, 3)) / 2, 200, 3, menu_caption_colour);
@@ -247,6 +275,15 @@ static bool write_loading_pictures(const std::string& folder)
 // The start-up's picture with its caption, and the globe's 20 pictures.
 static bool write_start_up_pictures(const std::string& folder)
 {
+    if (presentable_art()) {
+        bool ok = save_picture(folder, "menuscrn/ql.bmp", start_up_picture_art());
+        for (int32_t frame = 0; frame < 20; frame++) {
+            char name[40];
+            std::snprintf(name, sizeof name, "menuscrn/globe/%02d.bmp", static_cast<int>(frame));
+            ok = save_file(folder, name, write_bmp(globe_picture_art(frame), bmp_layout{})) && ok;
+        }
+        return ok;
+    }
     picture p(start_up_picture_width, start_up_picture_height, start_up_picture_colour);
     const char* caption = "SKARN";
     draw_text(p, caption, (start_up_picture_width - text_width(caption, 6)) / 2, 260, 6, menu_caption_colour);

@@ -181,4 +181,10 @@ constexpr uint32_t globe_sea_colour = 0x103060, globe_land_colour = 0x40A040;
 
 bool write_menu_screens(const std::string& folder);
 
+struct picture;
+// Text in the built-in 5 x 9 letters, each cell scale pixels square, advancing 6 cells; its
+// width in pixels.
+void draw_text(picture& p, const char* text, int32_t x, int32_t y, int32_t scale, uint32_t colour);
+int32_t text_width(const char* text, int32_t scale);
+
 } // namespace datagen

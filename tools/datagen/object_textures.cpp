@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/war_zones.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -109,7 +111,8 @@ bool write_object_textures(const std::string& folder)
 {
     std::vector<std::vector<uint8_t>> records(object_texture_slots);
     for (int32_t slot : object_texture_pictures)
-        records[slot] = texture_record(object_texture_side, object_texture_picture(slot));
+        records[slot] = texture_record(object_texture_side, presentable_art() ? object_texture_art(slot, object_texture_side)
+                                                                              : object_texture_picture(slot));
     std::vector<uint8_t> file = write_object_texture_file(records);
     std::string text = texdata_text();
     bool ok = true;

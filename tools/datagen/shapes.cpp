@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
 
 namespace datagen {
@@ -301,6 +302,19 @@ static uint8_t corner_bit_index(const int32_t c[3])
 
 using corner_point = std::function<point_bytes(int32_t sx, int32_t sy, int32_t sz)>;
 
+// The presentable form dresses a cuboid by what it stands for, from its first picture: 0 a
+// panelled skin (aircraft, parts, boxes) with its pale underside; 1 a hull under a deck (the
+// deck's picture on top); 3 a building, windows on its walls and a flat roof.
+static uint8_t presentable_face_texture(uint8_t first_texture, const cube_face& cf)
+{
+    bool top = cf.n[2] > 0, bottom = cf.n[2] < 0;
+    switch (first_texture) {
+    case 1: return top ? 1 : 0;
+    case 3: return top ? 1 : bottom ? 0 : 3;
+    default: return bottom ? 7 : 0;
+    }
+}
+
 // The eight corners (signs sx, sy, sz) and the faces of a cuboid; Gouraud faces, or flat faces
 // (mode 15) without the bottom, as the grid object has them.
 static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, uint8_t first_texture, bool flat)
@@ -323,7 +337,8 @@ static void add_cuboid(shape& s, face_list& faces, const corner_point& corner, u
                 c[ax] = cf.n[ax] + sa[k] * cf.a[ax] + sb[k] * cf.b[ax];
             v.push_back({static_cast<uint8_t>(base + corner_bit_index(c)), normal, corner_u[k], corner_v[k]});
         }
-        uint8_t texture = box_face_textures[(f + first_texture) % 6];
+        uint8_t texture = presentable_art() ? presentable_face_texture(first_texture, cf)
+                                            : box_face_textures[(f + first_texture) % 6];
         if (flat)
             faces.textured_flat(texture, normal, v);
         else
@@ -587,6 +602,28 @@ static shape with_children(shape s, std::vector<sub_object> children)
     return s;
 }
 
+// The landing aid on the port edge abreast of the wires, facing aft: a lens housing with five
+// cells in a column (light classes 8 to 12, top down), the datum lamps either side (13 to port,
+// 14 to starboard), the wave-off lamps above (15) and a spare lamp below (16).
+static void add_landing_aid(shape& hull, int32_t deck)
+{
+    // The housing: 12.5 ft wide and 7.5 ft high; the lamps stand on its aft face, the cells
+    // 1.5 ft apart.
+    add_box(hull, hull.faces, {landing_aid_x, landing_aid_y, deck + 60, 100, 12, 60, 0});
+    auto lamp = [&](int32_t dx, int32_t dz) {
+        hull.vertices.push_back(true_point_bytes(landing_aid_x + dx, landing_aid_y - 13, deck + dz));
+        return static_cast<uint8_t>(hull.vertices.size() - 1);
+    };
+    for (uint8_t c = 0; c < 5; c++)
+        hull.faces.light(static_cast<uint8_t>(8 + c), {lamp(0, 110 - 24 * c)});
+    uint8_t port[2] = {lamp(-64, 62), lamp(-88, 62)}, starboard[2] = {lamp(64, 62), lamp(88, 62)};
+    hull.faces.light(13, {port[0], port[1]});
+    hull.faces.light(14, {starboard[0], starboard[1]});
+    uint8_t wave_off[2] = {lamp(-48, 110), lamp(48, 110)};
+    hull.faces.light(15, {wave_off[0], wave_off[1]});
+    hull.faces.light(16, {lamp(-80, 14)});
+}
+
 // The game's carrier, in object units (16 world units). The deck machinery stands at its deck
 // points: the deflector plates lie flat aft of their front edge (their pitch axis), the lift
 // platforms and barriers stand with their tops at their origin's height.
@@ -613,6 +650,7 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
     shape hull;
     add_box(hull, hull.faces, {-120, 100, deck / 2, 2120, 8600, deck / 2, 1});   // the deck covers the outline
     add_box(hull, hull.faces, {1472, -2648, deck + 600, 200, 664, 600, 0});       // the island
+    add_landing_aid(hull, deck);
     const int32_t island_top = (deck + 1200) * u;
     const int32_t deflectors[4][2] = {{15488, 34304}, {-2944, 29568}, {-16640, -44928}, {-26240, -57984}};
     const int32_t lift_y[2] = {17920, -17920};
@@ -632,6 +670,59 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
     hull.words[header_height] = carrier_deck_height;
     cast_shadow(hull, true);
     shapes[carrier_shape] = named(hull, "Carrier", "Aircraft carrier");
+}
+
+// The human figures: a torso with four limbs of three levels (limbs 0 and 1 the legs, 2 and 3
+// the arms), the held items in variable slots at level 3 of the arms, which take the drones'
+// part rows depth-first. Guns: a barrel slot first whose first child is the muzzle flash.
+static void add_human_shapes(std::map<int32_t, shape>& shapes)
+{
+    constexpr int32_t u = object_unit;
+    const auto part = [](int32_t half_x, int32_t half_y, int32_t length, uint8_t texture) {
+        return box_from(-half_x, half_x, -half_y, half_y, -length, 0, texture);
+    };
+    // Legs: thigh, shin, foot.
+    shapes[human_part_shapes[2]] = named(box_from(-3, 3, -2, 8, -3, 0, 2), "Foot", "Human foot");
+    shapes[human_part_shapes[1]] = named(with_children(part(3, 3, 22, 1), {sub_object_at(human_part_shapes[2], 0, 0, -22 * u)}), "Shin", "Human shin");
+    shapes[human_part_shapes[0]] = named(with_children(part(4, 4, 22, 1), {sub_object_at(human_part_shapes[1], 0, 0, -22 * u)}), "Thigh", "Human thigh");
+    // Arms: upper arm and forearm, with or without the hand's item slot.
+    shapes[human_part_shapes[4]] = named(part(3, 3, 16, 3), "Forearm", "Human forearm");
+    shapes[human_part_shapes[3]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(human_part_shapes[4], 0, 0, -16 * u)}), "Arm", "Human arm");
+    shapes[human_part_shapes[6]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(0, 0, 0, -16 * u)}), "Forearm", "Forearm holding");
+    shapes[human_part_shapes[5]] = named(with_children(part(3, 3, 16, 3), {sub_object_at(human_part_shapes[6], 0, 0, -16 * u)}), "Arm", "Arm holding");
+    const auto figure = [&](bool left_item, bool right_item) {
+        shape torso = box_from(-10, 10, -5, 5, 44, 84, 0);
+        torso.sub_objects = {sub_object_at(human_part_shapes[0], -6 * u, 0, 44 * u),
+                             sub_object_at(human_part_shapes[0], 6 * u, 0, 44 * u),
+                             sub_object_at(human_part_shapes[left_item ? 5 : 3], -13 * u, 0, 82 * u),
+                             sub_object_at(human_part_shapes[right_item ? 5 : 3], 13 * u, 0, 82 * u)};
+        end_with_gosubs(torso);
+        torso.words[header_radius] = 96 * u;
+        torso.words[header_height] = 96 * u;
+        return torso;
+    };
+    for (int32_t s : {640, 743, 916, 917, 918, 919, 920, 921, 984, 987, 988, 989})
+        shapes[s] = named(figure(false, true), "Soldier", "Soldier");
+    for (int32_t s : {1661, 1673})
+        shapes[s] = named(figure(true, true), "Crew", "Deck crew with two wands");
+    shapes[1658] = named(figure(false, false), "Crew", "Deck crew");
+    // Held items; those of the flash-hidden weapons and the riflemen take their flash as a child.
+    const auto item = [](int32_t half_x, int32_t length) { return box_from(-half_x, half_x, 0, length, -2, 2, 4); };
+    for (int32_t s : {787, 971, 974, 1780, 1786})
+        shapes[s] = named(item(2, 24), "Item", "Held item");
+    for (int32_t s : {707, 869, 929})
+        shapes[s] = named(with_children(item(2, 36), {sub_object_at(0, 0, 36 * u, 0)}), "Rifle", "Weapon with its flash");
+    for (int32_t s : {870, 979})
+        shapes[s] = named(box_like(4, 6, 4, 5), "Flash", "Muzzle flash");
+    // The DShK: a tripod, the barrel slot and the barrel's flash.
+    shapes[981] = named(with_children(box_from(-2, 2, 0, 60, -2, 2, 4), {sub_object_at(979, 0, 62 * u, 0)}), "Barrel", "Gun barrel");
+    for (int32_t s : {852, 966}) {
+        shape gun = box_from(-12, 12, -12, 12, 0, 40, 1);
+        gun.sub_objects = {sub_object_at(0, 0, 0, 40 * u)};
+        end_with_gosubs(gun);
+        shapes[s] = named(gun, "DShK", "Heavy machine gun");
+    }
+    shapes[1013] = named(box_from(-10, 10, -48, 48, 0, 6, 2), "Stretcher", "Stretcher");
 }
 
 std::map<int32_t, shape> engine_shapes()
@@ -684,6 +775,7 @@ std::map<int32_t, shape> engine_shapes()
 
     add_composites(shapes);
     add_drone_shapes(shapes);
+    add_human_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
     for (size_t i = 0; i < std::size(drone_type_shapes); i++)

@@ -130,6 +130,8 @@ constexpr int32_t carrier_small_part_shape = 2121;
 constexpr int32_t carrier_parts = 25;
 constexpr int32_t carrier_radius = 153600;          // 600 ft
 constexpr int32_t carrier_deck_height = 16640;      // 65 ft
+// The landing aid's lens on the deck, object units from the carrier's origin.
+constexpr int32_t landing_aid_x = -2100, landing_aid_y = -4000;
 // The player's type's variable parts: gear up 2063, gear down 2065 and 2064, and the squadron
 // markings (the plain one and those of the second to fourth airfield squadrons).
 constexpr int32_t wingman_variable_slots = 5;
@@ -137,6 +139,8 @@ constexpr int32_t wingman_variable_parts[] = {2063, 2064, 2065, 248, 2072, 2073,
 constexpr int32_t pylon_shape = 460;        // one variable store below it
 constexpr int32_t store_shapes[] = {461, 462};
 constexpr int32_t green_shapes[] = {2016, 2017, 2018, 2019, 2020};
+// The human figures' limb parts: thigh, shin, foot, arm, forearm, arm holding, forearm holding.
+constexpr int32_t human_part_shapes[] = {2080, 2081, 2082, 2083, 2084, 2085, 2086};
 constexpr int32_t harmless_shape = 2107;
 constexpr int32_t decision_plane_shape = 501;
 constexpr int32_t secondary_face_shape = 502;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/shape_variants.h"
 #include "tools/datagen/war_zones.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -53,7 +55,8 @@ bool write_sky(const std::string& folder)
     bool ok = true;
     for (int32_t n = 0; n < cloud_picture_count; n++) {
         dta.text(std::to_string(cloud_threshold1(n)) + " " + std::to_string(cloud_threshold2(n)) + "\n");
-        ok = save_file(folder, "3ddata/clouds/" + std::to_string(n) + ".bmp", write_bmp(cloud_noise(n), bmp_layout{})) && ok;
+        picture cloud = presentable_art() ? cloud_picture_art(n, cloud_picture_size) : cloud_noise(n);
+        ok = save_file(folder, "3ddata/clouds/" + std::to_string(n) + ".bmp", write_bmp(cloud, bmp_layout{})) && ok;
     }
     ok = save_file(folder, "3ddata/clouds/clouds.dta", dta.data) && ok;
     const std::vector<uint8_t> stars = star_map();

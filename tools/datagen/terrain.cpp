@@ -6,10 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/war_zones.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -170,6 +172,8 @@ static bool write_war_zone(const std::string& folder, const std::string& zone, g
             uint32_t grey = 96 + next_random(&seed) % 64;
             noise.set(x, y, grey << 16 | grey << 8 | grey);
         }
+    if (presentable_art())
+        noise = micro_texture_art(64);
     ok = save_file(folder, dir + "micro0.bmp", write_bmp(noise, bmp_layout{})) && ok;
     byte_writer list;
     list.text("1\r\nmicro0.bmp\r\n");
@@ -189,9 +193,11 @@ static bool write_war_zone(const std::string& folder, const std::string& zone, g
     };
     byte_writer names;
     names.text(std::to_string(terrain_texture_files) + "\r\n");
-    for (const named_texture& t : textures) {
+    for (int32_t i = 0; i < terrain_texture_files; i++) {
+        const named_texture& t = textures[i];
         names.text(std::string(t.name) + "\r\n");
-        ok = save_file(folder, dir + "t24/" + t.name, terrain_texture(t.dark, t.light)) && ok;
+        std::vector<uint8_t> pixels = presentable_art() ? terrain_texture_art(i, 64) : terrain_texture(t.dark, t.light);
+        ok = save_file(folder, dir + "t24/" + t.name, pixels) && ok;
     }
     ok = save_file(folder, dir + "tertext.lst", names.data) && ok;
     return ok;

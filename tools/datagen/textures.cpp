@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
+#include "tools/datagen/world_art.h"
 
 namespace datagen {
 
@@ -137,6 +140,30 @@ bool write_game_textures(const std::string& folder)
         {"misty.raw", soft_disc(0.9, 1.0)},  {"ripples.raw", ring(0.5, 0.3, 0.9, 0.95, 1.0)},
         {"moon.raw", masked_disc(220, 220, 210, 0.25)}, {"sun.raw", masked_disc(255, 250, 200, 0.05)},
     };
+    if (presentable_art()) {
+        // Billowing puffs for the smoke, steam and spray, each its own shape.
+        const struct {
+            const char* name;
+            double grey, radius;
+        } puffs[] = {{"smoke.raw", 0.6, 1.0}, {"smoke1.raw", 0.5, 0.9}, {"smoke2.raw", 0.45, 0.8},
+                     {"smoke3.raw", 0.4, 0.95}, {"smoke4.raw", 0.3, 0.85}, {"steam.raw", 1.0, 1.0},
+                     {"spout.raw", 0.95, 0.9}, {"misty.raw", 0.9, 1.0}};
+        for (raw_file& r : raws) {
+            if (r.name == "moon.raw")
+                r.texel = moon_texel;
+            else if (r.name == "sun.raw")
+                r.texel = sun_texel;
+            for (uint32_t k = 0; k < std::size(puffs); k++)
+                if (r.name == puffs[k].name) {
+                    double grey = puffs[k].grey, radius = puffs[k].radius;
+                    r.texel = [=](double dx, double dy) {
+                        double a, level;
+                        puff(dx, dy, grey, radius, 211 + k, &a, &level);
+                        return argb4444(a, level, level, level);
+                    };
+                }
+        }
+    }
     for (int32_t f = 0; f < fireball_frames; f++)
         raws.push_back({f == 0 ? std::string("explode.raw") : "expl" + std::to_string(f) + ".raw", fireball(f)});
     bool ok = true;
@@ -156,7 +183,8 @@ bool write_game_textures(const std::string& folder)
     };
     bmp_layout layout;
     for (const bmp_file& b : bmps)
-        ok = save_file(folder, std::string("3ddata/") + b.name, write_bmp(overlay(b.colour), layout)) && ok;
+        ok = save_file(folder, std::string("3ddata/") + b.name,
+                       write_bmp(presentable_art() ? overlay_art(b.name, overlay_size) : overlay(b.colour), layout)) && ok;
     return ok;
 }
 

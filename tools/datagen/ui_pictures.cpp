@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/datagen/art.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/picture.h"
@@ -47,6 +48,17 @@ static void bevelled(picture& p, uint32_t face, bool pressed, int32_t x0, int32_
 static picture button_picture(const ui_picture& u)
 {
     picture p(u.width, u.height);
+    if (presentable_art()) {
+        // A slate face tinted by the family, lit from above, the on picture warm and lit.
+        uint32_t face = mix(u.hue, 0x4E5864, 0.65);
+        if (ui_picture_is_on(u))
+            face = mix(face, 0xF0C070, 0.45);
+        for (int32_t y = 0; y < u.height; y++)
+            for (int32_t x = 0; x < u.width; x++)
+                p.set(x, y, scaled(face, 1.2 - 0.45 * y / u.height));
+        bevel(p, 0, 0, u.width, u.height, 2, face, ui_picture_is_on(u));
+        return p;
+    }
     bevelled(p, ui_picture_face(u), ui_picture_is_on(u), 0, 0, u.width - 1, u.height - 1);
     return p;
 }

@@ -5,6 +5,8 @@
 
 namespace skarn {
 
+int32_t aoa_indexer_state = 2;
+
 void initialise_hud_display() { note_call("initialise_hud_display"); }
 void update_hud_prefs() { note_call("update_hud_prefs"); }
 

@@ -1,5 +1,6 @@
 // source/menus/maps/map.cpp
 #include "source/menus/maps/map.h"
+#include "library/maths/trig.h"
 
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
@@ -86,5 +87,16 @@ ui_object* map_remote_controlled_box;
 void set_res_to_frontend_res() { note_call("set_res_to_frontend_res"); }
 void redraw_map_waypoint() { note_call("redraw_map_waypoint"); }
 void DeleteCurrentPayload() { note_call("DeleteCurrentPayload"); }
+
+int32_t check_if_facing_waypoint(int32_t x, int32_t y, uint32_t heading, const waypoint_record* waypoint)
+{
+    if (!waypoint)
+        return 0;
+    int64_t s = (static_cast<int64_t>(table_sine(heading)) * 500) >> 31;
+    int64_t c = (static_cast<int64_t>(table_cosine(heading)) * 500) >> 31;
+    int64_t dx = static_cast<int64_t>(waypoint->x / 256) - x;
+    int64_t dy = static_cast<int64_t>(waypoint->y / 256) - y;
+    return s * dx + c * dy >= 0;
+}
 
 } // namespace skarn

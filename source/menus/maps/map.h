@@ -50,4 +50,8 @@ void set_res_to_frontend_res();
 void redraw_map_waypoint();
 void DeleteCurrentPayload();
 
+struct waypoint_record;
+// 1 when the waypoint lies in the half-plane ahead of the point (x, y in feet) on the heading.
+int32_t check_if_facing_waypoint(int32_t x, int32_t y, uint32_t heading, const waypoint_record* waypoint);
+
 } // namespace skarn

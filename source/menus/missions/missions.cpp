@@ -16,7 +16,13 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
 #include "source/menus/maps/map.h"
+#include "source/menus/missions/command.h"
 #include "source/menus/missions/misscan.h"
+#include "source/menus/missions/missdata.h"
+#include "source/drone/drone.h"
+#include "source/drone/task.h"
+#include "source/drone/waypoint.h"
+#include "source/menus/maps/targets.h"
 #include "source/menus/missions/missfile.h"
 #include "source/startup.h"
 
@@ -917,8 +923,51 @@ void deinitialise_all_log_single_missions()
 
 void record_player_position(int32_t, int32_t) {}
 
+// ---- The world of a mission ------------------------------------------------------------------------
+
+void quick_and_dirty_mission_clearance()
+{
+    // The drones' own records hold their drone lists on the heap; the quick destruction of the
+    // drones does not look at them.
+    for (int32_t i = 0; i < last_drone_cntr; i++)
+        if (drone_data[i].in_use)
+            remove_drone_target_record_from_list(nullptr, &drone_data[i], 0, 0);
+    quick_and_dirty_destruction_of_target_records();
+    quick_and_dirty_destruction_of_major_installations();
+    quick_and_dirty_destruction_of_all_waypoints();
+    quick_and_dirty_destruction_of_all_drones();
+    quick_and_dirty_destruction_of_all_tasks();
+    destroy_all_interceptor_sector_records();
+}
+
+int load_quick_start_mission()
+{
+    reset_mission_filter();
+    filter_missions_on_warzone(get_map());
+    filter_missions_on_quickstart_missions();
+    mission_record* record = get_first_mission();
+    while (record && !((record->number == 1 || record->number == 2) && record->number == quickstart_game_type))
+        record = get_next_mission(record);
+    if (!record)
+        return 0;
+    quick_and_dirty_mission_clearance();
+    if (!load_mission_data(record))
+        return 0;
+    select_random_tasks_in_qs_or_training_mission(get_first_task());
+    return 1;
+}
+
+int load_multi_player_mission()
+{
+    mission_record* record = create_mission();
+    record->number = 0;
+    record->game_flow = get_game_flow();
+    quick_and_dirty_mission_clearance();
+    return load_mission_data(record);
+}
+
 void record_time_elapsed(int32_t) {}
-void remove_destroy_objects() { note_call("remove_destroy_objects"); }
 void initialise_bill() { note_call("initialise_bill"); }
+void check_mission_accomplished() { note_call("check_mission_accomplished"); }
 
 } // namespace skarn

@@ -189,14 +189,27 @@ void destroy_three_command_missions();
 void deinitialise_missions();
 void deinitialise_all_log_single_missions();
 
+// ---- The world of a mission ------------------------------------------------------------------------
+
+// Clears the world before a load without tidying links: target records and installations,
+// waypoints, drones and tasks, and the interceptor records.
+void quick_and_dirty_mission_clearance();
+// The quick-start mission of the war zone and quickstart_game_type (1 air, 2 ground): its world
+// loaded and its random forces drawn. 1, or 0 when there is none or its world is refused. The
+// filters stay set on the zone's quick starts.
+int load_quick_start_mission();
+// The network game's world: a record of number 0 and the current game flow joins the library;
+// 1, or 0 when its world is refused.
+int load_multi_player_mission();
+
 // A point of the player's track for the debriefing: not kept until the mission log exists.
 void record_player_position(int32_t x, int32_t y);
 
-// The flight's end: its time for the mission log, the markers of destroyed objects, the
-// bill of what the flight cost. Stand-ins until the logs and the debriefing exist: each notes its
-// call (source/calllog.h).
+// The flight's end: its time for the mission log and the bill of what the flight cost.
+// Stand-ins until the logs and the debriefing exist: each notes its call (source/calllog.h).
+// The markers of destroyed objects are missdata.h's.
 void record_time_elapsed(int32_t ticks);
-void remove_destroy_objects();
 void initialise_bill();
+void check_mission_accomplished();
 
 } // namespace skarn

@@ -21,6 +21,10 @@ ui_object* shared_training_no_crashes_button;
 int32_t number_of_missions;
 int32_t mission_list_scroll_value;
 int32_t mission_text_scroll_value;
+int32_t mission_requires_saving;
+
+void set_mission_requires_saving() { mission_requires_saving = 1; }
+void set_mission_no_save_required() { mission_requires_saving = 0; }
 
 void initialise_single_mission_select_screen()
 {

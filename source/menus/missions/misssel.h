@@ -37,6 +37,11 @@ void notify_campaign_new_button(ui_object* object, event_record* event);
 void notify_campaign_resume_button(ui_object* object, event_record* event);
 void notify_campaign_difficulty_button(ui_object* object, event_record* event);
 
+// Whether the mission loaded last must be saved before it is left.
+extern int32_t mission_requires_saving;
+void set_mission_requires_saving();
+void set_mission_no_save_required();
+
 // The selection screen's objects that a flight's end resets.
 extern ui_object* mission_selection_list;
 extern ui_object* mission_selection_load_button;

@@ -99,10 +99,8 @@ struct carrier_flight : testing::Test {
             last_heading = carrier->heading;
             int32_t s, h, x, y;
             const int32_t on = get_nearest_carrier_position(&s, &h, &x, &y);
-            if (t.game_clock_time < 100000) {      // through the first turns: 227 degrees
-                ++deck_steps;
-                steps_off_deck += on ? 0 : 1;
-            }
+            ++deck_steps;
+            steps_off_deck += on ? 0 : 1;
             if (t.game_clock_time / 200 != last_second) {
                 last_second = t.game_clock_time / 200;
                 seconds.push_back({t.game_clock_time, carrier->position.x, carrier->position.y,
@@ -146,8 +144,7 @@ TEST_F(carrier_flight, the_carrier_sails_waits_takes_the_target_rule_and_loops_w
     }
     EXPECT_GE(longest, 58);
     EXPECT_LE(longest, 61);
-    // The player stood on the deck, through the turn after the wait and the one after the
-    // Target rule (the flight model's deck offset drifts over whole turns of the ship later on).
+    // The player stood on the deck through every turn of the ship.
     EXPECT_EQ(steps_off_deck, 0) << "of " << deck_steps;
     EXPECT_GT(deck_steps, 2000);
     EXPECT_EQ(seconds.front().state, 23);

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "library/animplay/animplay.h"
 #include "library/ui/uoaccess.h"
 #include "library/debug/debug.h"
+#include "source/initpref.h"
+#include "source/intro.h"
 #include "source/menus/combat.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
@@ -238,6 +241,48 @@ TEST_F(front_end, showing_the_combat_screen_resets_the_game_flow)
     send(child(world_screen, "Back Button"), ui_event_activated);
     EXPECT_EQ(get_game_flow(), game_flow_none);
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Combat Screen"}));
+}
+
+// Each war-zone button of the single missions chooses its zone and opens the type screen;
+// the zone's movie plays when the player comes from another zone or has not seen it, and the
+// zone is marked played with movies off too.
+TEST_F(front_end, a_war_zone_button_chooses_its_zone_and_plays_its_movie_once_per_visit)
+{
+    file_tree disc;
+    disc.write("Animations/murmansk.mpg", "movie");
+    disc.write("Animations/india.mpg", "movie");
+    const char* roots[] = {disc.root.c_str()};
+    set_movie_roots(roots, 1);
+    struct {
+        const char* button;
+        int32_t zone;
+        int32_t movies_on;
+        int32_t played;     // movies played by this press
+    } presses[] = {
+        {"Europe Map", 1, 1, 1},
+        {"Europe Map", 1, 1, 0},    // the same zone again, seen: no movie
+        {"Korea Map", 2, 1, 1},
+        {"Europe Map", 1, 1, 1},    // back from another zone: again
+        {"Albania Map", 3, 0, 0},   // movies off: marked all the same
+        {"Albania Map", 3, 1, 0},
+    };
+    for (const auto& p : presses) {
+        push_screen(main_screen);
+        send(child(main_screen, "Combat Button"), ui_event_activated);
+        send(child(combat_screen, "Single Missions Button"), ui_event_activated);
+        animations_enabled = p.movies_on;
+        int32_t before = animations_played();
+        send(child(world_screen, p.button), ui_event_activated);
+        EXPECT_EQ(animations_played() - before, p.played) << p.button;
+        EXPECT_EQ(get_map(), p.zone);
+        EXPECT_EQ(stack_names().back(), "Single mission type screen") << p.button;
+        screen_stack_pointer = 0;
+    }
+    EXPECT_EQ(already_played_barents_anim, 1);
+    EXPECT_EQ(already_played_india_anim, 1);
+    EXPECT_EQ(already_played_albania_anim, 1);
+    animations_enabled = 1;
+    set_movie_roots(nullptr, 0);
 }
 
 TEST_F(front_end, a_training_type_sets_up_training_and_opens_its_screen)

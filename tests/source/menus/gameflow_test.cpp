@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,6 +163,11 @@ TEST_F(game_flow_entries, the_quick_start_count_is_written_on_update_and_the_kin
     ASSERT_EQ(get_preferences_int("Quick Start Game Runs", &stored), 1);
     EXPECT_EQ(stored, 20);
     EXPECT_EQ(get_quick_start_game_runs(), 20);
+    // A stored count at the top stays there.
+    set_quick_start_game_runs(INT32_MAX);
+    update_quick_start_game_runs();
+    ASSERT_EQ(get_preferences_int("Quick Start Game Runs", &stored), 1);
+    EXPECT_EQ(stored, INT32_MAX);
     set_quickstart_game_type(2);
     set_quickstart_game_type(3);
     EXPECT_EQ(quickstart_game_type, 2);

@@ -224,6 +224,34 @@ TEST_F(menu_road, ctrl_q_ends_the_program_with_code_0)
         testing::ExitedWithCode(0), "");
 }
 
+// The orderly exit runs every exit handler once, the newest first, and ends with code 0.
+static std::string exit_trail_path;
+static void note_exit(char which)
+{
+    std::ofstream(exit_trail_path, std::ios::app) << which;
+}
+
+TEST_F(menu_road, morv_exit_runs_the_exit_handlers_newest_first_once_and_ends_with_code_0)
+{
+    // The child runs the test afresh in a folder of its own: the trail lies outside both.
+    exit_trail_path = testing::TempDir() + "skarn-exit-trail";
+    if (!testing::internal::InDeathTestChild())
+        std::filesystem::remove(exit_trail_path);
+    EXPECT_EXIT(
+        {
+            register_exit([] { note_exit('a'); });
+            register_exit([] { note_exit('b'); });
+            bind_exit_key();
+            chord(SDL_SCANCODE_LCTRL, KMOD_LCTRL, SDL_SCANCODE_Q);
+            for (;;)
+                settle();
+        },
+        testing::ExitedWithCode(0), "");
+    std::ifstream trail(exit_trail_path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(trail), std::istreambuf_iterator<char>()), "ba");
+    std::filesystem::remove(exit_trail_path);
+}
+
 // A cut main screen picture and an empty training picture in the data the game reads: each is
 // named with its reason, and the screens still show their other pictures (the buttons at rest
 // are painted in the screen picture; a lit one is a picture of its own).

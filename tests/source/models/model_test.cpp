@@ -334,7 +334,9 @@ struct turning_carrier : over_carrier {
         // Whole binary-angle steps no larger than the turn asked for.
         auto step = static_cast<int32_t>(per_call / (3.14159265359 * 4.656612875245797e-10));
         for (int32_t i = 1; i <= calls; i++) {
-            set_nearest_carrier({1, 0, step * i, sea_x, sea_y});
+            // The heading wraps as a binary angle does.
+            const auto heading = static_cast<int32_t>(static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
+            set_nearest_carrier({1, 0, heading, sea_x, sea_y});
             update_flight_model();
         }
     }
@@ -352,34 +354,54 @@ struct turning_carrier : over_carrier {
     }
 };
 
-TEST_F(turning_carrier, a_turn_of_a_ten_thousandth_radian_or_less_leaves_the_offsets)
+TEST_F(turning_carrier, turns_of_a_ten_thousandth_radian_or_less_add_up_until_they_are_followed)
 {
     hold(3000, 85000);
-    turn(20, 0.0001);
+    turn(1, 0.0001);
     EXPECT_EQ(model.ground.offset_x, 3000);
     EXPECT_EQ(model.ground.offset_y, 85000);
     EXPECT_EQ(model_vp->x, sea_x + 3000);
     EXPECT_EQ(model_vp->y, sea_y + 85000);
+    // Twenty such calls turn the offset by their sum, as one turn would.
+    turn(20, 0.0001);
+    const double turned = std::atan2(model.ground.offset_x, model.ground.offset_y) - std::atan2(3000.0, 85000.0);
+    EXPECT_NEAR(turned, 0.002, 0.00002);
+    EXPECT_NEAR(std::hypot(model.ground.offset_x, model.ground.offset_y), std::hypot(3000.0, 85000.0), 1.0);
 }
 
-TEST_F(turning_carrier, turns_offsets_with_the_kept_shear)
+TEST_F(turning_carrier, turns_offsets_by_the_carriers_turn_keeping_their_length)
 {
     struct {
         int32_t x, y;
-        double degrees_off;
-    } cases[] = {{0, 85000, -0.29}, {85000, 0, 0.29}};
+        int32_t calls;
+        double per_call;
+    } cases[] = {{0, 85000, 157, 0.01}, {85000, 0, 157, 0.01}, {-26400, 84480, 157, -0.01},
+                 // A whole circle at one degree a second in frames of 0.02 s.
+                 {-26400, 84480, 18000, 2 * 3.14159265358979 / 18000}};
     for (auto c : cases) {
         hold(c.x, c.y);
-        turn(157, 0.01);
-        double x = model.ground.offset_x, y = model.ground.offset_y;
-        EXPECT_NEAR(std::hypot(x, y) / 85000.0, 0.991, 0.001) << c.x;
-        // Angles from world +y towards +x.
-        double turned = std::atan2(x, y) - std::atan2(c.x, c.y);
+        turn(c.calls, c.per_call);
+        const double x = model.ground.offset_x, y = model.ground.offset_y;
+        EXPECT_NEAR(std::hypot(x, y), std::hypot(c.x, c.y), 4.0) << c.calls;
+        // Angles from world +y towards +x, against the binary-angle steps the carrier took.
+        const double step = static_cast<int32_t>(c.per_call / (3.14159265359 * 4.656612875245797e-10)) *
+                            (3.14159265359 * 4.656612875245797e-10);
+        double turned = std::atan2(x, y) - std::atan2(c.x, c.y) - step * c.calls;
         turned = std::remainder(turned, 2 * 3.14159265358979);
-        EXPECT_NEAR((turned - 1.57) * 57.29577951, c.degrees_off, 0.01) << c.x;
+        EXPECT_NEAR(turned * std::hypot(c.x, c.y), 0.0, 8.0) << c.calls;     // units along the arc
         EXPECT_EQ(model_vp->x, sea_x + model.ground.offset_x);
         EXPECT_EQ(model_vp->y, sea_y + model.ground.offset_y);
     }
+}
+
+TEST_F(turning_carrier, an_aircraft_held_to_the_deck_keeps_its_place_when_the_carrier_goes_out_of_reach)
+{
+    hold(3000, 85000);
+    turn(1, 0.0);
+    set_nearest_carrier({0, 0, 0, 0, 0});
+    update_flight_model();
+    EXPECT_EQ(model_vp->x, sea_x + 3000);
+    EXPECT_EQ(model_vp->y, sea_y + 85000);
 }
 
 TEST_F(driver, an_unknown_model_id_is_fatal_in_the_update_and_any_but_the_full_model_in_a_reposition)

@@ -1,0 +1,140 @@
+// source/avionics/ilsbeacn.cpp
+#include "source/avionics/ilsbeacn.h"
+
+#include <cmath>
+
+#include "source/avionics/avionics.h"
+#include "source/avionics/cockpit.h"
+#include "source/avionics/comms.h"
+#include "source/avionics/mpcd/mpcd.h"
+#include "source/controls.h"
+#include "source/drone/carrier_deck.h"
+#include "source/drone/drone.h"
+#include "source/drone/parking.h"
+#include "source/drone/talkdown.h"
+#include "source/drone/waypoint.h"
+#include "source/models/approach.h"
+#include "source/models/display_values.h"
+#include "source/models/model.h"
+#include "source/sound/speech.h"
+
+namespace skarn {
+
+int32_t last_enable_extended_talkdown;
+int32_t carrier_landing_ball_request;
+int32_t extended_talkdown_complete;
+int32_t cancel_landing_clearance;
+waypoint_record* stored_pretalkdown_waypoint;
+
+namespace {
+
+constexpr double radians_to_degrees = 57.29577951308232;
+
+// The approach waypoint and the landing point after it, when the route has exactly one kind.
+bool route_approach(const waypoint_record** approach, const waypoint_record** landing)
+{
+    if (!user_drone || !model_vp)
+        return false;
+    waypoint_record* first = user_drone->first_waypoint;
+    const waypoint_record* field = get_next_waypoint_of_type(first, waypoint_approach);
+    const waypoint_record* carrier = get_next_waypoint_of_type(first, waypoint_carrier_approach);
+    if ((field != nullptr) == (carrier != nullptr))
+        return false;
+    *approach = field ? field : carrier;
+    *landing = (*approach)->next;
+    return *landing != nullptr;
+}
+
+double offset(int32_t to, int32_t from)
+{
+    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from)));
+}
+
+} // namespace
+
+double get_ils_glideslope_deviation()
+{
+    const waypoint_record *a, *l;
+    if (!route_approach(&a, &l))
+        return 0.0;
+    double dx = offset(model_vp->x, l->x), dy = offset(model_vp->y, l->y);
+    double h = offset(model_vp->z, l->z);
+    return 3.0 - std::atan2(h, std::sqrt(dx * dx + dy * dy)) * radians_to_degrees;
+}
+
+double get_ils_localiser_deviation()
+{
+    const waypoint_record *a, *l;
+    if (!route_approach(&a, &l))
+        return 0.0;
+    // Inbound course u from the approach waypoint to the landing point; p the aircraft's offset
+    // from the landing point. Left of the course (cross product positive) must turn right.
+    double ux = offset(l->x, a->x), uy = offset(l->y, a->y);
+    double px = offset(model_vp->x, l->x), py = offset(model_vp->y, l->y);
+    double across = ux * py - uy * px;
+    double along = -(ux * px + uy * py);
+    if (across == 0.0 && along == 0.0)
+        return 0.0;
+    return std::atan2(across, along) * radians_to_degrees;
+}
+
+int32_t toggle_ils_steering_status()
+{
+    mpcd_settings.ils_steering = mpcd_settings.ils_steering ? 0 : 1;
+    return mpcd_settings.ils_steering;
+}
+
+int32_t request_carrier_landing_clearance()
+{
+    carrier_data_landing_reset = 0;
+    if (!carrier_mission_carrier_data[0].carrier || !user_drone)
+        return 0;
+    if (!carrier_landing_clearance) {
+        carrier_landing_clearance = request_carrier_landing_permission(user_drone);
+        add_comms_panel_message("PERMISSION TO LAND", 2, 400);
+        if (carrier_landing_clearance) {
+            add_comms_panel_message("GRANTED", 2, 400);
+            play_random_radio_sample(-1, 31, 0, 3);
+            waypoint_record* w = user_drone->current_waypoint;
+            if (w && (w->type == waypoint_carrier_landing || w->type == waypoint_carrier_approach))
+                w = get_next_waypoint_of_type(user_drone->first_waypoint, waypoint_carrier_pre_approach);
+            stored_pretalkdown_waypoint = w;
+            cancel_landing_clearance = 0;
+        } else {
+            add_comms_panel_message("DENIED", 2, 400);
+            play_random_radio_sample(-1, 32, 0, 3);
+        }
+    }
+    if (!extended_talkdown_complete && !enable_extended_talkdown)
+        enable_extended_talkdown = 1;
+    if (carrier_landing_clearance && !carrier_landing_ball_request && extended_talkdown_complete &&
+        (carrier_approach_check() || carrier_landing_check())) {
+        add_comms_panel_message("CALLING BALL", 2, 400);
+        carrier_landing_ball_request = 1;
+    }
+    return carrier_landing_clearance;
+}
+
+void cancel_carrier_landing_clearance()
+{
+    if (!carrier_mission_carrier_data[0].carrier || !carrier_landing_clearance)
+        return;
+    add_comms_panel_message("LANDING CLEARANCE", 2, 400);
+    add_comms_panel_message("CANCELLED", 2, 400);
+    carrier_landing_clearance = 0;
+    carrier_landing_ball_request = 0;
+    cancel_landing_clearance = 1;
+    carrier_contents.landing_in_progress = 0;
+    carrier_contents.landing_aircraft = nullptr;
+    carrier_data_landing_reset = 1;
+    initialise_talkdown();
+    model_talkdown_reset = 1;
+    enable_extended_talkdown = last_enable_extended_talkdown = extended_talkdown_complete = 0;
+    extended_talkdown_stage = 0;
+    if (assisted_landings)
+        reset_assisted_landings = 1;
+    if (stored_pretalkdown_waypoint && user_drone)
+        user_drone->current_waypoint = stored_pretalkdown_waypoint;
+}
+
+} // namespace skarn

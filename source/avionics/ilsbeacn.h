@@ -1,0 +1,38 @@
+// source/avionics/ilsbeacn.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+struct waypoint_record;
+
+// ILS deviations and the carrier landing clearance.
+//
+// Until the beacon receiver is built the deviations are the aircraft's true geometry against
+// the route's approach: the first field or carrier approach waypoint and the waypoint after it
+// (the landing point). Without such a pair, or with both kinds in the route, both read 0.
+
+// Degrees off a 3 degree glideslope to the landing point; positive below it.
+double get_ils_glideslope_deviation();
+// Degrees off the centreline from the approach waypoint through the landing point; positive
+// when the aircraft must turn right.
+double get_ils_localiser_deviation();
+
+// Flips the ILS steering flag of the MPCD settings; returns the new state.
+int32_t toggle_ils_steering_status();
+
+// The talk-down flags of the approach aids (carrier_landing_clearance, enable_extended_talkdown
+// and carrier_data_landing_reset are the cockpit's, source/avionics/cockpit.h).
+extern int32_t last_enable_extended_talkdown;   // enable_extended_talkdown at the driver's previous call
+extern int32_t carrier_landing_ball_request;    // the ball has been called
+extern int32_t extended_talkdown_complete;
+extern int32_t cancel_landing_clearance;        // set when the clearance has been cancelled
+extern waypoint_record* stored_pretalkdown_waypoint;    // restored when the clearance is cancelled
+
+// The player's request (key L): asks the deck for permission, and later calls the ball. Returns
+// the clearance held.
+int32_t request_carrier_landing_clearance();
+// Alt+L and the wave-off: only with a carrier and a clearance held.
+void cancel_carrier_landing_clearance();
+
+} // namespace skarn

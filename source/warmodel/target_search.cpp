@@ -1,0 +1,38 @@
+// source/warmodel/target_search.cpp
+#include "source/warmodel/target_search.h"
+
+#include "library/maths/matrix.h"
+#include "source/drone/drone.h"
+#include "source/drone/task.h"
+
+namespace skarn {
+
+static target_handle* first_in_range(const vec3d* at, int32_t side, int32_t minimum, int32_t maximum, bool air)
+{
+    for (int32_t i = 0; i < last_drone_cntr; i++) {
+        drone_record& d = drone_data[i];
+        if (!d.in_use || d.dead || (d.object.flags & instance_destroyed) || !d.task || d.task->side != side)
+            continue;
+        const bool is_air = d.drone_class == 1 || d.drone_class == 2;
+        if (is_air != air || d.drone_class == 0)
+            continue;
+        const int64_t dx = int64_t{d.position.x} - at->x, dy = int64_t{d.position.y} - at->y;
+        const int64_t range2 = dx * dx + dy * dy;
+        if (range2 < int64_t{minimum} * minimum || range2 > int64_t{maximum} * maximum)
+            continue;
+        return &d.own_handle;
+    }
+    return nullptr;
+}
+
+target_handle* get_random_air_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum)
+{
+    return first_in_range(position, side, minimum, maximum, true);
+}
+
+target_handle* get_random_ground_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum)
+{
+    return first_in_range(position, side, minimum, maximum, false);
+}
+
+} // namespace skarn

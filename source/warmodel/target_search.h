@@ -1,0 +1,17 @@
+// source/warmodel/target_search.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+struct target_handle;
+struct vec3d;
+
+// Random searches of the side's drones between a minimum and a maximum horizontal range of a
+// position: the own handle of a live drone, or none. Air targets are helicopters and aircraft,
+// ground targets every other class. Until the war model's grid exists the first such drone of
+// the pool is taken.
+target_handle* get_random_air_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum);
+target_handle* get_random_ground_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum);
+
+} // namespace skarn
