@@ -258,26 +258,40 @@ TEST(screen_shot, a_full_set_is_fatal_and_a_folder_that_cannot_be_made_gets_none
 }
 
 // Two copies of the game on one user folder, Alt+S in both at once, 16 times: every shot is kept.
+// Each copy sets up its display after the fork: a fork copies no thread but the caller, so a lock
+// another thread of the display held at that moment would stay taken in the copy for ever.
 TEST(screen_shot, two_copies_shooting_at_once_keep_both_shots)
 {
     file_tree tree;
     platform::set_user_folder(tree.root.c_str());
-    set_up(640, 480);
     for (int pair = 0; pair < 16; pair++) {
-        int start[2];
+        int start[2], ready[2];
         ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(ready), 0);
         pid_t copies[2];
         for (pid_t& copy : copies) {
             copy = fork();
             ASSERT_GE(copy, 0);
             if (copy == 0) {
                 close(start[1]);
+                close(ready[0]);
+                set_up(640, 480);
+                (void)!write(ready[1], "r", 1);
                 char go;
                 (void)!read(start[0], &go, 1);    // both start when the pipe is closed
                 take_screen_shot();
                 _exit(0);
             }
         }
+        close(ready[1]);
+        char set[2];
+        for (size_t got = 0; got < 2;) {    // both copies set up, then both shoot
+            ssize_t n = read(ready[0], set + got, 2 - got);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        close(ready[0]);
         close(start[0]);
         close(start[1]);
         for (pid_t copy : copies)

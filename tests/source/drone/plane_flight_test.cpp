@@ -203,6 +203,32 @@ TEST_F(plane_flight, fly_to_arrival_rules_by_waypoint)
     EXPECT_EQ(plane_fly_to(r, elsewhere, row[2], row[0], row[1], row[3], row[5], row[4], 5000), 0);
 }
 
+TEST_F(plane_flight, a_wingman_banks_harder_the_further_it_points_from_its_leader)
+{
+    struct {
+        uint32_t heading;           // the leader lies due north
+        double bank_degrees;
+    } cases[] = {{0, 40.0}, {0x80000000u, 70.0}};
+    for (const auto& c : cases) {
+        drone_record* leader = drone(fighter, sea, sea + 4000000, high, {{1, sea, sea, high, 100000}});
+        drone_record* d = drone(fighter, sea, sea, high, {{1, sea, sea, high, 100000}, {1, sea, sea + 4000000, high, 100000}});
+        d->flags |= drone_flag_keep_formation;
+        user_drone = leader;
+        d->speed = 100000;
+        // An aim point far to the east: a turn at the full bank.
+        int32_t point[3] = {sea + 4000000, sea, high};
+        const int32_t* row = air_drone_characteristics[4];
+        for (int32_t step = 0; step < 60; ++step) {
+            d->heading = c.heading;
+            d->position.x = sea;
+            d->position.y = sea;
+            plane_fly_to(d, point, row[2], row[0], row[1], row[3], row[5], row[4], 0);
+        }
+        user_drone = nullptr;
+        EXPECT_NEAR(std::fabs(angle(d->roll) / static_cast<double>(deg)), c.bank_degrees, 1.0) << c.heading;
+    }
+}
+
 TEST_F(plane_flight, passing_a_waypoint_outside_the_radius_arrives_once_it_falls_behind)
 {
     drone_record* d = drone(fighter, sea, sea, high, {{1, sea, sea - 400000, high, 100000}, {1, sea + 60000, sea + 200000, high, 100000}});
