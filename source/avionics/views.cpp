@@ -2,9 +2,15 @@
 #include "source/avionics/views.h"
 #include "source/calllog.h"
 #include "library/2dvisual/draw2d.h"
+#include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dview.h"
+#include "library/fx/hudglass.h"
 #include "library/graphics/screen.h"
+#include "source/avionics/cockpit.h"
 #include "source/gameloop.h"
+#include "source/models/model.h"
 #include "source/qlnet/qlnet.h"
+#include "source/visual.h"
 
 namespace skarn {
 
@@ -23,6 +29,7 @@ void set_drone_camera_subject(object_3d_instance* instance)
 
 
 int32_t home_view_mode;
+int32_t world_view_on = 1;
 uint32_t crash_timer;
 int32_t night_vision;
 
@@ -32,9 +39,33 @@ void set_view_mode(int32_t mode)
     view_mode = mode;
 }
 
-// Until the views are built the picture under the overlays is black.
-static void clear_view()
+// The crash view holds until its timer has run 8 s; then a flight that is not networked ends.
+static void time_crash_view()
 {
+    if (view_mode != crash_view || crash_timer >= 0x7FFFFFFFu)
+        return;
+    crash_timer += static_cast<uint32_t>(delta_time / 8);
+    if (crash_timer < 0x7FFFFFFFu)
+        return;
+    crash_timer = 0x7FFFFFFF;
+    if (qlnet_game == 0)
+        game_loop_active = 0;
+}
+
+// Until the cockpit and the cameras are built every view is the pilot's front view without
+// its cockpit: the world from the player's own viewpoint over the whole cockpit screen.
+static void draw_pilot_front_view()
+{
+    set_3d_viewport(0, 0, cockpit_screen_w, cockpit_screen_h);
+    set_view_fov(55.0);
+    game_visual_config.flags &= static_cast<uint16_t>(~visual_own_object);
+    game_visual_config.more_flags |= visual_pilot_eye;
+    set_3d_visual_configuration(&game_visual_config);
+    if (model_vp && world_view_on) {
+        draw_3d_visual(model_vp);
+        return;
+    }
+    // No aircraft of the player's to look from: a black picture under the overlays.
     if (!FakeOldScreen())
         return;
     clear_screen(0);
@@ -44,15 +75,10 @@ static void clear_view()
 void update_view_mode()
 {
     note_call("update_view_mode");
-    clear_view();
-    if (view_mode != crash_view || crash_timer >= 0x7FFFFFFFu)
-        return;
-    crash_timer += static_cast<uint32_t>(delta_time / 8);
-    if (crash_timer < 0x7FFFFFFFu)
-        return;
-    crash_timer = 0x7FFFFFFF;
-    if (qlnet_game == 0)
-        game_loop_active = 0;
+    game_visual_config.more_flags &= static_cast<uint16_t>(~visual_pilot_eye);
+    time_crash_view();
+    set_hud_glass(0, 0, 0, 0);
+    draw_pilot_front_view();
 }
 
 void set_vek_crash_view_mode()

@@ -29,9 +29,14 @@ constexpr int32_t crash_view = 11;
 extern int32_t night_vision;            // the goggles are on
 
 void set_view_mode(int32_t mode);
-// Draws the current view. The crash view holds until crash_timer has run out; then a flight
-// that is not networked ends.
+// Draws the current view: until the cockpit and cameras exist every view, the crash view too,
+// is the pilot's front view without its cockpit, the world from the player's viewpoint over
+// the cockpit screen at 55 degrees. The crash view holds until crash_timer has run out; then a
+// flight that is not networked ends.
 void update_view_mode();
+// 1 (the game's): the views draw the world; 0 leaves a black picture under the overlays, for
+// headless flights that never look at it (the software fill is most of a frame's time).
+extern int32_t world_view_on;
 void set_vek_crash_view_mode();         // enters the crash view while the game loop runs
 void set_drone_view_mode(int32_t view);  // enters the drone view while the game loop runs
 int32_t is_viewmode_affected_by_night_vision(int32_t view);

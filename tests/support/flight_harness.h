@@ -31,6 +31,7 @@
 #include "library/system/timer.h"
 #include "platform/files.h"
 #include "platform/timer.h"
+#include "source/avionics/views.h"
 #include "source/menus/gameflow.h"
 #include "source/calllog.h"
 #include "source/gameloop.h"
@@ -206,8 +207,10 @@ inline void hook(skarn::game_loop_hook_point point)
 // The world the flight needs, set up as the start-up does: display, textures, lighting and the
 // generated island zone, then the manual timer. The flight's own initialise_3d_visual reloads
 // the whole world only with reload_world.
+// Flights draw the world only when the test looks at their pictures.
 struct flight_setup {
     bool reload_world = false;
+    bool draw_world = false;
 };
 
 inline void set_up(file_tree& user, flight_setup setup = {})
@@ -222,6 +225,7 @@ inline void set_up(file_tree& user, flight_setup setup = {})
     platform::set_manual_ticks(true);
     skarn::initialise_windows_timer();
     skarn::game_visual_init.flags = setup.reload_world ? skarn::visual_init_full_world : 0;
+    skarn::world_view_on = setup.draw_world ? 1 : 0;
     script.clear();
     next_entry = 0;
     trace.clear();

@@ -415,6 +415,10 @@ static bool scene_button(picture& p, const std::string& name)
         {"Storm", 0x2A3038, 0x5A6068, 0x1E2A34, 0x808890, 1.0},    {"Day", 0x2A62B0, 0xB8D4EC, 0x2A5A88, 0xFFF4C0, -1},
         {"Dawn", 0x3A4A80, 0xF0B890, 0x3A4A68, 0xFFD0A0, -1},      {"Dusk", 0x2A2A5A, 0xE89060, 0x2A3048, 0xFFA060, -1},
         {"Night", 0x04081A, 0x18203A, 0x080E1C, 0x9098B0, -1},
+        // The quick-start weather by its own words.
+        {"Light", 0x3A6AB0, 0xB8CCE0, 0x2A5A88, 0xF8F0C8, 0.2},   {"Patchy", 0x4A6A9A, 0xB0C0D0, 0x325A80, 0xF0ECD8, 0.4},
+        {"Broken", 0x5A6E8A, 0xA8B4C0, 0x3A5674, 0xE0E0D8, 0.6},  {"Snow", 0x8A929C, 0xD8DCE0, 0x6A7A88, 0xF0F0F0, 0.8},
+        {"Heavy", 0x3A4250, 0x707884, 0x2A3644, 0x989898, 0.9},   {"Blizrd", 0xA0A8B0, 0xE8ECF0, 0x7A8694, 0xFFFFFF, 1.0},
     };
     std::string base = name.substr(0, name.find('.'));
     for (const auto& sc : scenes) {
