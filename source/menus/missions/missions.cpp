@@ -11,7 +11,6 @@
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "source/calllog.h"
 #include "source/gameplay/gameplay.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
