@@ -39,6 +39,7 @@ constexpr int32_t five_ft = 1280;
 constexpr int32_t max_height = 12800000;            // 50,000 ft
 constexpr int32_t carrier_pass_height = 16640;      // 65 ft
 constexpr int32_t final_leg = 256000;               // 1,000 ft
+constexpr int32_t flare_band = 384000;              // 1,500 ft
 constexpr int32_t taxi_arrival = 7680;              // 30 ft
 constexpr int32_t low_arrival = 128000;             // 500 ft
 constexpr int32_t cap_extra_radius = 153600;        // 600 ft
@@ -456,7 +457,7 @@ void update_plane_handling(drone_record* drone, int32_t acceleration, int32_t pi
         if (d <= 51200) {
             flaring = 1;
             pitch_increment = own_pitch > 0 ? -times_delta(deg) : 0;
-        } else if (d <= 384000) {
+        } else if (d <= flare_band) {
             flaring = 1;
             pitch_increment = own_pitch < 5 * deg ? times_delta(2LL * deg) : 0;
         }
@@ -501,6 +502,29 @@ void update_taxi_handling(drone_record* drone, int32_t acceleration, int32_t hea
     drone->speed = static_cast<int32_t>(speed);
 }
 
+// Inside the flare band the nose is raised for the touchdown while the aircraft keeps sinking:
+// the height follows the straight line down to the waypoint (the deck on a carrier, the ground
+// elsewhere), reaching it once the waypoint is no further than this step.
+static int32_t flare_glide_step(const drone_record* drone, int32_t step)
+{
+    const waypoint_record* w = drone->current_waypoint;
+    int32_t z = drone->position.z;
+    int64_t goal = 0;
+    if (w->type == waypoint_carrier_landing)
+        goal = std::max<int64_t>(w->z, static_cast<int64_t>(carrier_pass_height) - vertical_offset(drone));
+    int64_t left = distance_2d(drone->position.x, drone->position.y, w->x, w->y);
+    if (left <= step)
+        return static_cast<int32_t>(goal - z);
+    return static_cast<int32_t>((goal - z) * step / left);
+}
+
+static int32_t in_flare_band(const drone_record* drone)
+{
+    const waypoint_record* w = drone->current_waypoint;
+    return drone->flight_mode == flight_mode_landing && drone->drone_class == 2 && w &&
+           distance_2d(drone->position.x, drone->position.y, w->x, w->y) <= flare_band;
+}
+
 void move_plane(drone_record* drone)
 {
     // 1.
@@ -518,6 +542,8 @@ void move_plane(drone_record* drone)
         d[1] = add_wrapping(d[1], static_cast<int32_t>(q31_mul(carrier_step, table_cosine(carrier->heading)) * share /
                                                        final_leg));
     }
+    if (in_flare_band(drone))
+        d[2] = flare_glide_step(drone, step);
     int64_t nx = static_cast<int64_t>(drone->position.x) + d[0];
     int64_t ny = static_cast<int64_t>(drone->position.y) + d[1];
     int64_t nz = static_cast<int64_t>(drone->position.z) + d[2];

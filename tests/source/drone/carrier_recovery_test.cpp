@@ -10,6 +10,7 @@
 #include "library/system/timer.h"
 #include "source/drone/air_drone.h"
 #include "source/drone/dupdate.h"
+#include "source/drone/parking.h"
 #include "source/drone/plane_flight.h"
 #include "source/drone/plane_landing.h"
 #include "source/drone/waypoint.h"
@@ -79,14 +80,35 @@ struct recovery : test_support::carrier_deck_fixture {
         place_mobile_object(&a->object);
         return a;
     }
+
+    // A line a second per aircraft: mode, speed, height, heading, pitch, waypoint, flags.
+    void trace(std::string& log, int32_t second, drone_record* const (&aircraft)[2])
+    {
+        char line[200];
+        for (drone_record* a : aircraft) {
+            std::snprintf(line, sizeof line, "t %d mode %d %d kt %d ft hdg %d pitch %d wp %d committed %d landing %d\n",
+                          second, a->flight_mode, a->speed / 432, a->position.z / ft,
+                          static_cast<int32_t>(static_cast<int64_t>(a->heading) * 360 >> 32),
+                          static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(a->pitch)) * 360 >> 32),
+                          test_support::waypoint_index(a, a->current_waypoint),
+                          (a->flags & drone_flag_landing_committed) != 0, deck.landing_in_progress);
+            log += line;
+        }
+    }
+
+    // The carrier at 20 kt on a route due north.
+    void start_carrier(int32_t leg)
+    {
+        test_support::add_route(carrier, {{1, sea, sea, 0, 8640}, {2, sea, sea + leg, 0, 8640}});
+        carrier->current_waypoint = carrier->first_waypoint;
+        initialise_carrier_controller_data();
+        initialise_aircraft_carrier(carrier);
+    }
 };
 
 TEST_F(recovery, the_second_aircraft_holds_without_permission_while_the_first_goes_in)
 {
-    test_support::add_route(carrier, {{1, sea, sea, 0, 8640}, {2, sea, sea + 80 * mile, 0, 8640}});
-    carrier->current_waypoint = carrier->first_waypoint;
-    initialise_carrier_controller_data();
-    initialise_aircraft_carrier(carrier);
+    start_carrier(80 * mile);
     drone_record* first = inbound(sea, sea - 6 * mile);
     drone_record* second = inbound(sea + 2 * mile, sea - 8 * mile);
     place_carrier_waypoints(first);
@@ -113,16 +135,8 @@ TEST_F(recovery, the_second_aircraft_holds_without_permission_while_the_first_go
         }
         if (first->current_waypoint->type == waypoint_carrier_landing && first->flight_mode == flight_mode_landing)
             first_landing = step / 20;
-        if (step % 20 == 0) {
-            char line[200];
-            for (drone_record* a : aircraft) {
-                std::snprintf(line, sizeof line, "t %d mode %d %d kt %d ft hdg %d wp %d landing %d\n", step / 20,
-                              a->flight_mode, a->speed / 432, a->position.z / ft,
-                              static_cast<int32_t>(static_cast<int64_t>(a->heading) * 360 >> 32),
-                              test_support::waypoint_index(a, a->current_waypoint), deck.landing_in_progress);
-                log += line;
-            }
-        }
+        if (step % 20 == 0)
+            trace(log, step / 20, aircraft);
         game_clock_time += 10;
     }
     SCOPED_TRACE(log);
@@ -135,10 +149,7 @@ TEST_F(recovery, the_second_aircraft_holds_without_permission_while_the_first_go
 
 TEST_F(recovery, past_the_touchdown_point_low_the_aircraft_goes_to_the_deck_slot_by_slot)
 {
-    test_support::add_route(carrier, {{1, sea, sea, 0, 8640}, {2, sea, sea + 80 * mile, 0, 8640}});
-    carrier->current_waypoint = carrier->first_waypoint;
-    initialise_carrier_controller_data();
-    initialise_aircraft_carrier(carrier);
+    start_carrier(80 * mile);
     frame_time = 0.05;
     delta_time = 0x7FFFFFFF / 20;
     deck.landing_in_progress = 1;
@@ -163,6 +174,93 @@ TEST_F(recovery, past_the_touchdown_point_low_the_aircraft_goes_to_the_deck_slot
         EXPECT_EQ(a->pitch, 0u);
         EXPECT_EQ(a->roll, 0u);
         deck.landing_in_progress = 1;
+    }
+}
+
+// One flight: the carrier steams north at 20 kt with its movable waypoints following it, as in
+// the game's frame. The first aircraft goes in with permission while the second orbits its
+// pre-approach point; once the first is on the deck the second leaves its hold and lands too.
+TEST_F(recovery, both_aircraft_land_one_after_the_other_on_a_carrier_under_way)
+{
+    start_carrier(120 * mile);
+    drone_record* first = inbound(sea, sea - 6 * mile);
+    drone_record* second = inbound(sea + 2 * mile, sea - 8 * mile);
+    drone_record* aircraft[2] = {first, second};
+    int32_t n = 0;
+    for (drone_record* a : aircraft)
+        for (waypoint_record* w = a->first_waypoint; w; w = w->next)
+            if (w->carrier_id == carrier->id_number) {
+                w->carrier = carrier;
+                movable_waypoints[n++] = w;
+            }
+    movable_waypoints[n] = nullptr;
+    update_drone_dependent_waypoints();
+    frame_time = 0.05;
+    delta_time = 0x7FFFFFFF / 20;
+    game_clock_time = 0;
+    struct landing {
+        int32_t second = -1, slot = -1, state = 0, feet = 0, off_point_ft = 0, rolled_out = 0;
+    } landed[2];
+    int32_t second_held = 0, left_hold[2] = {-1, -1};
+    std::string log;
+    for (int32_t step = 0; step < 20 * 900 && landed[1].second < 0; ++step) {
+        // The ship's own move along its heading.
+        int32_t ship_step = q31_mul(carrier->speed, delta_time);
+        move_mobile_object(&carrier->object, q31_mul(ship_step, table_sine(carrier->heading)),
+                           q31_mul(ship_step, table_cosine(carrier->heading)), 0);
+        do_carrier_control(carrier);
+        update_drone_dependent_waypoints();
+        for (int32_t i = 0; i < 2; ++i) {
+            drone_record* a = aircraft[i];
+            if (a->flags & drone_flag_parked_on_deck)
+                continue;
+            int32_t touchdown[3];
+            get_carrier_touchdown_point(carrier, touchdown);
+            int32_t off = distance_2d(a->position.x, a->position.y, touchdown[0], touchdown[1]);
+            int32_t feet = (a->position.z + get_drone_vertical_offset(453)) / ft;
+            update_air_drone(a);
+            ASSERT_FALSE(a->dead) << i << "\n" << log;
+            if (a->flags & drone_flag_parked_on_deck) {
+                landed[i].second = step / 20;
+                landed[i].feet = feet;
+                landed[i].off_point_ft = off / ft;
+                for (int32_t slot = 0; slot < deck_aircraft_slots; ++slot)
+                    if (deck.aircraft[slot].drone == a)
+                        landed[i].slot = slot, landed[i].state = deck.aircraft[slot].state;
+            }
+        }
+        // The deck crew's part, stood in for here: a few seconds after the hand-over the
+        // aircraft has rolled out (state 27) and reaches its parking space, freeing the deck.
+        for (int32_t i = 0; i < 2; ++i)
+            if (landed[i].second >= 0 && !landed[i].rolled_out && step / 20 >= landed[i].second + 5) {
+                deck.aircraft[landed[i].slot].state = 27;
+                landed[i].rolled_out = 1;
+                check_location_against_parking_space(&deck, ai_parking_x, ai_parking_y);
+            }
+        if (left_hold[1] < 0 && second->current_waypoint->type == waypoint_carrier_approach)
+            left_hold[1] = step / 20;
+        if (left_hold[0] < 0 && first->current_waypoint->type == waypoint_carrier_approach)
+            left_hold[0] = step / 20;
+        if (landed[0].second < 0 && second->current_waypoint->type == waypoint_carrier_pre_approach &&
+            deck.landing_in_progress && deck.landing_aircraft == first)
+            ++second_held;
+        if (step % 20 == 0)
+            trace(log, step / 20, aircraft);
+        game_clock_time += 10;
+    }
+    SCOPED_TRACE(log);
+    ASSERT_GE(landed[0].second, 0) << "the first is on the deck";
+    ASSERT_GE(landed[1].second, 0) << "the second is on the deck";
+    EXPECT_GE(left_hold[0], 0);
+    EXPECT_GT(left_hold[1], landed[0].second + 5) << "the second leaves its hold once the deck is free again";
+    EXPECT_LT(landed[1].second, 20 * 900);
+    EXPECT_GT(second_held, 20 * 10) << "the second orbits its pre-approach point, refused, while the first goes in";
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(landed[i].slot, i) << "slot 0, then the next free one";
+        EXPECT_EQ(landed[i].state, 38);
+        EXPECT_EQ(deck.aircraft[i].drone, aircraft[i]);
+        EXPECT_LE(landed[i].feet, 70) << i;
+        EXPECT_LE(landed[i].off_point_ft, 50) << i;
     }
 }
 

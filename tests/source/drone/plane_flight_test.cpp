@@ -133,6 +133,31 @@ TEST_F(plane_flight, the_flare_raises_the_nose_from_1500_ft_and_lowers_it_inside
     }
 }
 
+// With the nose raised for the flare the aircraft still sinks: inside 1,500 ft its height follows
+// the line down to the waypoint, whatever its pitch; further out the pitch carries it.
+TEST_F(plane_flight, in_the_flare_band_a_landing_aircraft_sinks_along_the_line_to_its_waypoint)
+{
+    struct {
+        int32_t feet_out, pitch_degrees, mode;
+        bool glides;
+    } cases[] = {
+        {1400, 5, flight_mode_landing, true}, {600, 3, flight_mode_landing, true}, {100, 0, flight_mode_landing, true},
+        {2000, 5, flight_mode_landing, false}, {600, 5, flight_mode_normal, false},
+    };
+    for (const auto& c : cases) {
+        int32_t z = 100 * ft, out = c.feet_out * ft;
+        drone_record* d = drone(fighter, sea, sea, z, {{1, sea, sea - 4000000, high, 40000}, {7, sea, sea + out, 0, 40000}});
+        d->speed = 200 * ft;
+        d->flight_mode = c.mode;
+        set_attitude(d, 0, static_cast<uint32_t>(c.pitch_degrees * deg), 0);
+        int32_t step = per_step(d->speed);
+        move_plane(d);
+        int32_t expected = c.glides ? z - static_cast<int32_t>(static_cast<int64_t>(z) * step / out)
+                                    : z + q31_mul(step, table_sine(static_cast<uint32_t>(c.pitch_degrees * deg)));
+        EXPECT_NEAR(d->position.z, expected, 2) << c.feet_out << " ft out, mode " << c.mode;
+    }
+}
+
 TEST_F(plane_flight, a_weave_under_fire_starts_only_below_20_degrees_of_pitch)
 {
     for (int32_t degrees : {10, -15, 25}) {
