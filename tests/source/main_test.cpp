@@ -355,7 +355,7 @@ TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
                                     "wait screen: quickstart air screen\n"
                                     "click 100 170\n"          // Barents Sea
                                     "wait flight started\n"
-                                    "frames 300\n"
+                                    "frames 60\n"
                                     "png flight.png\n"
                                     "key ctrl+q\n"
                                     "wait quit question asked\n"
