@@ -482,18 +482,24 @@ static bool aim_at(drone_record* shooter, const vec3d& from, binary_angle* beari
     return true;
 }
 
+// The aiming pose's clock moves at most a step towards the wanted pose, both within 0..top;
+// the wanted pose, limited, is the answer.
+static int32_t step_aim_clock(int32_t* clock, int32_t wanted, int32_t top, int32_t step)
+{
+    wanted = wanted < 0 ? 0 : wanted > top ? top : wanted;
+    const int32_t d = wanted - *clock;
+    *clock += d > step ? step : d < -step ? -step : d;
+    *clock = *clock < 0 ? 0 : *clock > top ? top : *clock;
+    return wanted;
+}
+
 void make_him_track_the_target(drone_record* human)
 {
     human_record* h = get_human_record(human);
     binary_angle bearing = 0, elevation = 0;
     if (!aim_at(human, {human->position.x, human->position.y, human->position.z}, &bearing, &elevation))
         return;
-    int32_t wanted = signed_angle(elevation) / 107374;
-    wanted = wanted < 0 ? 0 : wanted > 10000 ? 10000 : wanted;
-    const int32_t step = scaled_by_frame(10000);
-    const int32_t d = wanted - h->animation_clock;
-    h->animation_clock += d > step ? step : d < -step ? -step : d;
-    h->animation_clock = h->animation_clock < 0 ? 0 : h->animation_clock > 10000 ? 10000 : h->animation_clock;
+    const int32_t wanted = step_aim_clock(&h->animation_clock, signed_angle(elevation) / 107374, 10000, scaled_by_frame(10000));
     const bool turned = turn_toward(&human->heading, bearing, static_cast<binary_angle>(delta_time / 2));
     h->flags |= human_flag_articulate;
     if (turned && h->animation_clock == wanted)
@@ -510,12 +516,7 @@ void make_dshk_track_the_target(drone_record* gun)
     binary_angle bearing = 0, elevation = 0;
     if (!aim_at(gun, {gun->position.x, gun->position.y, gun->position.z}, &bearing, &elevation))
         return;
-    int32_t wanted = signed_angle(elevation) / 536870;
-    wanted = wanted < 0 ? 0 : wanted > 1000 ? 1000 : wanted;
-    const int32_t step = scaled_by_frame(5000);
-    const int32_t d = wanted - m->animation_clock;
-    m->animation_clock += d > step ? step : d < -step ? -step : d;
-    m->animation_clock = m->animation_clock < 0 ? 0 : m->animation_clock > 1000 ? 1000 : m->animation_clock;
+    const int32_t wanted = step_aim_clock(&m->animation_clock, signed_angle(elevation) / 536870, 1000, scaled_by_frame(5000));
     const bool turned = turn_toward(&gun->heading, bearing, static_cast<binary_angle>(delta_time / 2));
     if (g->barrel_matrix)
         get_transformation_matrix(gun->heading, static_cast<binary_angle>(m->animation_clock) * 536870u, 0, g->barrel_matrix);
