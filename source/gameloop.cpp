@@ -47,6 +47,7 @@
 #include "source/menus/debugkeys.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
 #include "source/qlnet/qlnet.h"

@@ -17,6 +17,7 @@
 #include "source/drone/movement_files.h"
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/weapons/weapons.h"
 

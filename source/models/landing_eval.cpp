@@ -13,6 +13,7 @@
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
 #include "source/weapons/weapons.h"

@@ -23,6 +23,7 @@
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/aero.h"
 #include "source/models/approach.h"

@@ -11,7 +11,6 @@
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "source/calllog.h"
 #include "source/gameplay/gameplay.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
@@ -921,24 +920,6 @@ void deinitialise_all_log_single_missions()
     mission_sub_type = 0;
 }
 
-void record_player_position(int32_t, int32_t) {}
-
-landing_debrief_record landing_debrief;
-
-void record_landing_evaluation(int32_t code, int32_t x, int32_t y)
-{
-    landing_debrief.evaluations++;
-    landing_debrief.code = code;
-    landing_debrief.x = x;
-    landing_debrief.y = y;
-}
-
-void record_landing_score(int32_t percent)
-{
-    landing_debrief.scores++;
-    landing_debrief.score = percent;
-}
-
 // ---- The world of a mission ------------------------------------------------------------------------
 
 void quick_and_dirty_mission_clearance()
@@ -981,9 +962,5 @@ int load_multi_player_mission()
     quick_and_dirty_mission_clearance();
     return load_mission_data(record);
 }
-
-void record_time_elapsed(int32_t) {}
-void initialise_bill() { note_call("initialise_bill"); }
-void check_mission_accomplished() { note_call("check_mission_accomplished"); }
 
 } // namespace skarn

@@ -202,22 +202,4 @@ int load_quick_start_mission();
 // 1, or 0 when its world is refused.
 int load_multi_player_mission();
 
-// A point of the player's track for the debriefing: not kept until the mission log exists.
-void record_player_position(int32_t x, int32_t y);
-// A touchdown's grade (1..6) at world x, y and its score in percent, for the debriefing. Until the
-// debriefing lists them the last of each is kept.
-void record_landing_evaluation(int32_t code, int32_t x, int32_t y);
-void record_landing_score(int32_t percent);
-struct landing_debrief_record {
-    int32_t evaluations, code, x, y, scores, score;
-};
-extern landing_debrief_record landing_debrief;
-
-// The flight's end: its time for the mission log and the bill of what the flight cost.
-// Stand-ins until the logs and the debriefing exist: each notes its call (source/calllog.h).
-// The markers of destroyed objects are missdata.h's.
-void record_time_elapsed(int32_t ticks);
-void initialise_bill();
-void check_mission_accomplished();
-
 } // namespace skarn

@@ -11,6 +11,7 @@
 #include "source/gameloop.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/landing_eval.h"
 #include "source/models/model.h"
