@@ -12,6 +12,7 @@
 #include "source/menus/maps/map.h"
 #include "source/menus/menufont.h"
 #include "source/menus/multi.h"
+#include "source/menus/qstart.h"
 
 namespace skarn {
 
@@ -65,7 +66,8 @@ static void play_war_zone_movie(int32_t zone, bool zone_changed)
         m.play();
 }
 
-// The war-zone choice of single missions; the other game flows come with their screens.
+// The war-zone choice of quick start and single missions; the other game flows come with their
+// screens.
 static void choose_war_zone(ui_object* object, event_record* event, int32_t zone)
 {
     if (event->type != ui_event_activated) {
@@ -73,6 +75,11 @@ static void choose_war_zone(ui_object* object, event_record* event, int32_t zone
         return;
     }
     show_picture(object, menu_button_pictures.lit);
+    if (get_game_flow() == game_flow_quick_start) {
+        set_map(zone);
+        start_quick_start_flight();
+        return;
+    }
     if (get_game_flow() != game_flow_single_missions) {
         not_built_yet(object, event, menu_button_pictures, "the war-zone choice of this game flow", activation_lit);
         return;

@@ -1,13 +1,16 @@
 // source/menus/qstart.cpp
 #include "source/menus/qstart.h"
 
-#include "source/calllog.h"
-
+#include "library/debug/debug.h"
+#include "library/system/thread.h"
 #include "library/ui/object.h"
 #include "library/ui/screen_stack.h"
 #include "library/ui/uoaccess.h"
 #include "source/menus/frontend.h"
 #include "source/menus/gameflow.h"
+#include "source/menus/gamethrd.h"
+#include "source/menus/maps/map.h"
+#include "source/menus/missions/missions.h"
 #include "source/menus/topten.h"
 #include "source/weapons/weapons.h"
 
@@ -49,32 +52,47 @@ void notify_quick_start_setup_button(ui_object* object, event_record* event)
     push_screen(quickstart_setup_screen);
 }
 
-// The flight itself is not built: the launch buttons say so and the screen stays. The six share
-// one object name, so the line says which screen and war zone.
-void notify_quick_start_air_barents_button(ui_object* o, event_record* e)
+// ---- The launch --------------------------------------------------------------------------------
+
+void (*quick_start_flight_entry)() = game_thread;
+
+int32_t start_quick_start_flight()
 {
-    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over the Barents Sea");
+    if (!load_quick_start_mission()) {
+        debug_log_message_short("No quick-start mission of type %d in war zone %d: no flight", quickstart_game_type,
+                                get_map());
+        return 0;
+    }
+    update_quick_start_game_runs();
+    create_thread("Game Thread", quick_start_flight_entry, game_thread_stack_size);
+    // The flight thread forbids every other thread as soon as it runs: this sleep lets it in.
+    sleep(200);
+    return 1;
 }
-void notify_quick_start_air_indian_button(ui_object* o, event_record* e)
+
+int32_t quick_start_launch(int32_t type, int32_t zone)
 {
-    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over the Indian Ocean");
+    set_quickstart_game_type(type);
+    quick_start_flags_required = invincible ? 3 : 1;
+    set_game_flow(game_flow_quick_start);
+    set_map(zone);
+    carrier_loading_flag = 1;
+    return start_quick_start_flight();
 }
-void notify_quick_start_air_albania_button(ui_object* o, event_record* e)
+
+// The war-zone buttons: the button's normal picture, then the launch of its type and zone.
+static void launch_button(ui_object* o, event_record* e, int32_t type, int32_t zone)
 {
-    not_built_yet(o, e, menu_button_pictures, "the air-to-air quick-start flight over Albania");
+    if (button_protocol(o, e, menu_button_pictures))
+        quick_start_launch(type, zone);
 }
-void notify_quick_start_gnd_barents_button(ui_object* o, event_record* e)
-{
-    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over the Barents Sea");
-}
-void notify_quick_start_gnd_indian_button(ui_object* o, event_record* e)
-{
-    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over the Indian Ocean");
-}
-void notify_quick_start_gnd_albania_button(ui_object* o, event_record* e)
-{
-    not_built_yet(o, e, menu_button_pictures, "the air-to-ground quick-start flight over Albania");
-}
+
+void notify_quick_start_air_barents_button(ui_object* o, event_record* e) { launch_button(o, e, 1, 1); }
+void notify_quick_start_air_indian_button(ui_object* o, event_record* e) { launch_button(o, e, 1, 2); }
+void notify_quick_start_air_albania_button(ui_object* o, event_record* e) { launch_button(o, e, 1, 3); }
+void notify_quick_start_gnd_barents_button(ui_object* o, event_record* e) { launch_button(o, e, 2, 1); }
+void notify_quick_start_gnd_indian_button(ui_object* o, event_record* e) { launch_button(o, e, 2, 2); }
+void notify_quick_start_gnd_albania_button(ui_object* o, event_record* e) { launch_button(o, e, 2, 3); }
 
 // The set-up screen's pictures by value.
 static const char* const weather_pictures[] = {

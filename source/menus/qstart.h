@@ -44,6 +44,17 @@ extern int32_t quickstart_weather, quickstart_time_of_day;
 // The Quick Start Screen's invincible pair, made with the top ten's objects.
 extern ui_object* invincible_button;            // "Invincible button on"
 extern ui_object* invincible_word_button;       // "Invincible word", the toggle's state
+// The launch of a quick-start flight of type 1 air or 2 ground in war zone 1 Barents Sea,
+// 2 Indian Ocean or 3 Albania: quick-start game flow, the zone's world, its quick-start mission
+// and the flight thread. 1 once the flight thread has been let in; 0 when the zone has no quick-start mission
+// of the type (or it was refused), which the log says: no flight, the screen stays.
+int32_t quick_start_launch(int32_t type, int32_t zone);
+// Its tail, which the Game Screen's war-zone buttons run in the quick-start flow: the mission of
+// the current zone and type, the run counted, the flight thread started and let in.
+int32_t start_quick_start_flight();
+// What the flight thread runs: game_thread; a test may put its own in.
+extern void (*quick_start_flight_entry)();
+
 // Set when the first-run preferences exit started a quick-start flight.
 extern int32_t hack_for_quib;
 

@@ -340,3 +340,50 @@ TEST(skarn_script, a_menu_walk_to_the_quick_start_screen_and_out_through_the_exi
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(user);
 }
+
+// The main road: Quickstart, Air to air, the Barents Sea; the flight, quit on Ctrl+Q and Y; back
+// on the quick-start air screen, then Main and out.
+TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
+{
+    std::string user = testing::TempDir() + "skarn-flight-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("flight.script",
+                                    "wait start-up done\n"
+                                    "click 100 110\n"          // Quickstart
+                                    "wait screen: Quick Start Screen\n"
+                                    "click 100 70\n"           // Air to air
+                                    "wait screen: quickstart air screen\n"
+                                    "click 100 170\n"          // Barents Sea
+                                    "wait flight started\n"
+                                    "frames 60\n"
+                                    "png flight.png\n"
+                                    "key ctrl+q\n"
+                                    "wait quit question asked\n"
+                                    "key y\n"
+                                    "wait flight ended, die code 1\n"
+                                    "frames 1\n"
+                                    "png back.png\n"
+                                    "click 600 450\n"          // Main
+                                    "wait screen: Main Screen\n"
+                                    "click 600 450\n"          // Quit
+                                    "wait screen: Exit Screen\n"
+                                    "click 550 450\n");        // the tick
+    run_result r = run_program({"--headless", "--script", path}, "", {"SKARN_USER=" + user});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+    size_t started = r.output.find("skarn: flight started\n");
+    size_t ended = r.output.find("skarn: flight ended, die code 1\n", started);
+    ASSERT_NE(started, std::string::npos) << r.output;
+    ASSERT_NE(ended, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: screen: Main Screen\n", ended), std::string::npos) << r.output;
+    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+    for (const char* png : {"flight.png", "back.png"}) {
+        std::string file = user + "/" + png;
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << png << r.output;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << png;
+        std::filesystem::copy_file(file, std::string(SKARN_TEST_OUTPUT) + "/script_quick_start_" + png,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove_all(user);
+}

@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "source/menus/combat.h"
 #include "source/menus/frontend.h"
+#include "source/menus/gamethrd.h"
 #include "source/menus/qstart.h"
 #include "source/menus/screens.h"
 #include "source/menus/topten.h"
@@ -161,14 +162,23 @@ TEST_F(menu_road, the_walk_through_the_screens_keeps_the_stack_and_each_screen_i
     }
 }
 
-TEST_F(menu_road, a_quick_start_war_zone_button_logs_and_the_screen_stays)
+// The menus alone have read no mission library: the war zone has no quick-start mission, so no
+// flight starts and the screen stays.
+TEST_F(menu_road, a_quick_start_war_zone_without_its_mission_logs_and_the_screen_stays)
 {
+    static int32_t flights;
+    flights = 0;
+    quick_start_flight_entry = [] { flights++; };
     click(25, 125);
     click(25, 75);
     ASSERT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
     click(25, 175);
+    quick_start_flight_entry = game_thread;
     EXPECT_EQ(stack_names(), (std::vector<std::string>{"Main Screen", "Quick Start Screen", "quickstart air screen"}));
-    EXPECT_NE(std::string(debug_line).find("Quick Start AA wz1: the air-to-air quick-start flight over the Barents Sea is not built yet"), std::string::npos) << debug_line;
+    EXPECT_EQ(flights, 0);
+    EXPECT_NE(std::string(debug_line).find("No quick-start mission of type 1 in war zone 1: no flight"),
+              std::string::npos)
+        << debug_line;
     shot("quick_start_air");
 }
 
