@@ -53,7 +53,7 @@ TEST_P(quick_start_flight, flies_600_frames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(generated, quick_start_flight, testing::Values(0, 2, 4),
+INSTANTIATE_TEST_SUITE_P(generated, quick_start_flight, testing::Values(0, 1, 2, 3, 4, 5),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return std::string(datagen::quick_start_missions[info.param].name);
                          });
