@@ -361,11 +361,25 @@ static void set_wingman_flags(drone_record* drone, uint32_t set, uint32_t clear)
         m->flags = (m->flags & ~clear) | set;
 }
 
-static void end_break(int32_t wingman)
+// A break target is the drone movement's to take once the break is over, which clears the stop
+// time; one still waiting when the break is cut short or replaced is given back here, so that no
+// designation is left behind.
+static void drop_waiting_break_target(int32_t i, const drone_record* drone)
+{
+    target_handle* waiting = wingman_break_target[i];
+    if (wingman_stop_breaking_time[i] != 0 && waiting && waiting != drone->target)
+        release_target_sanely(waiting);
+    wingman_break_target[i] = nullptr;
+}
+
+static void end_break(int32_t wingman, const drone_record* drone)
 {
     int32_t i = wingman_index(wingman);
-    if (i >= 0)
-        wingman_stop_breaking_time[i] = 0;
+    if (i < 0)
+        return;
+    if (wingman_stop_breaking_time[i] != 0)
+        drop_waiting_break_target(i, drone);
+    wingman_stop_breaking_time[i] = 0;
 }
 
 // The handle a wingman attacks for the player's target: a drone's own handle, or a fixed point
@@ -400,7 +414,7 @@ int32_t notify_wingman_follow_me(int32_t wingman)
     drone_release_target(d);
     d->previous_waypoint = d->current_waypoint;
     set_wingman_flags(d, drone_flag_keep_formation, drone_flag_approach);
-    end_break(wingman);
+    end_break(wingman, d);
     return 1;
 }
 
@@ -414,7 +428,7 @@ int32_t notify_wingman_attack_my_target(int32_t wingman)
         drone_release_target(d);
     d->target = handle;
     set_wingman_flags(d, drone_flag_keep_formation, drone_flag_approach);
-    end_break(wingman);
+    end_break(wingman, d);
     return 1;
 }
 
@@ -451,7 +465,7 @@ int32_t notify_wingman_go_home(int32_t wingman)
         }
     }
     set_wingman_flags(d, drone_flag_approach, drone_flag_keep_formation);
-    end_break(wingman);
+    end_break(wingman, d);
     return 1;
 }
 
@@ -480,7 +494,7 @@ int32_t notify_wingman_resume_waypoint(int32_t wingman)
         return 0;
     drone_release_target(d);
     set_wingman_flags(d, 0, drone_flag_keep_formation | drone_flag_approach);
-    end_break(wingman);
+    end_break(wingman, d);
     waypoint_record* nearest = find_nearest_wp(d);
     for (waypoint_record* w = d->previous_waypoint; w; w = w->next) {
         if (w == nearest)
@@ -506,12 +520,9 @@ int32_t set_wingman_break_target(int32_t wingman)
     int32_t i = wingman_index(wingman);
     if (!d || i < 0 || !player_target_usable(d))
         return 0;
-    // A designation the wingman never went for is given back before it takes the new one.
-    target_handle* old = wingman_break_target[i];
-    target_handle* handle = handle_for_player_target();
-    if (old && old != handle && old != d->target && old->type == target_kind_fixed_point)
-        release_target_sanely(old);
-    wingman_break_target[i] = handle;
+    if (wingman_stop_breaking_time[i] != 0)
+        drop_waiting_break_target(i, d);
+    wingman_break_target[i] = handle_for_player_target();
     set_wingman_flags(d, drone_flag_keep_formation, 0);
     return 1;
 }

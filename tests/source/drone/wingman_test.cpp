@@ -814,3 +814,39 @@ TEST_F(wingman_menu, the_tacan_set_up_finds_the_first_allied_awacs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(wingman_menu, a_designated_break_target_is_given_back_unless_the_wingman_went_for_it)
+{
+    drone_record* d = add_wingman();
+    target_handle point{};
+    point.type = target_kind_fixed_point;
+    point.position[0] = home_x + 5;
+    current_target = &point;
+    ASSERT_EQ(break_left(2), 1);
+    target_handle* waiting = wingman_break_target[0];
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->type, target_kind_fixed_point);
+    // Cut short by an order: the designation is free again.
+    EXPECT_EQ(notify_wingman_follow_me(2), 1);
+    EXPECT_EQ(waiting->type, target_kind_none);
+    EXPECT_EQ(wingman_break_target[0], nullptr);
+    // Over, and taken by the drone movement (which clears the stop time): it is the wingman's.
+    ASSERT_EQ(break_right(2), 1);
+    target_handle* taken = wingman_break_target[0];
+    wingman_stop_breaking_time[0] = 0;
+    d->target = taken;
+    game_clock_time += 3000;
+    ASSERT_EQ(break_high(2), 1);
+    EXPECT_EQ(taken->type, target_kind_fixed_point);
+    EXPECT_NE(wingman_break_target[0], taken);
+    // Over but not yet taken when the next break comes: the old one is given back.
+    target_handle* pending = wingman_break_target[0];
+    game_clock_time += 2100;
+    ASSERT_EQ(break_low(2), 1);
+    EXPECT_TRUE(pending->type == target_kind_none || pending == wingman_break_target[0]) << "freed, or its slot taken again";
+    EXPECT_EQ(wingman_break_target[0]->type, target_kind_fixed_point);
+}
+
+} // namespace
