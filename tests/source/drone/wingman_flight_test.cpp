@@ -10,6 +10,7 @@
 
 #include "library/2dvisual/viewport.h"
 #include "library/graphics/screen.h"
+#include "source/avionics/ufc/ufc.h"
 #include "source/controls.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
@@ -158,7 +159,14 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
         autopilot_pitch_mode = ap_pitch_baro;
         current_target = &bandit;
     });
-    fh::add_frames(30, 40);     // 6 s in close combat
+    // Q through the keyboard: the menu's three steps.
+    std::vector<std::pair<int32_t, int32_t>> q_steps;
+    for (int32_t i = 0; i < 3; i++) {
+        fh::add_key(0x10);
+        fh::add_frames(1, 40);
+        fh::add_action([&] { q_steps.emplace_back(ufc_ddi_state, current_ufc_page); });
+    }
+    fh::add_frames(27, 40);     // 6 s in close combat
 
     int32_t break_order = 0, follow_order = 0, spread_order = 0;
     fh::add_action([&] { break_order = game_clock_time / 200; });
@@ -210,6 +218,7 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
     }
     EXPECT_EQ(current_formation_ptr, &spread_formation_data);
     EXPECT_STREQ(current_formation_string, "COMBAT SPREAD");
+    EXPECT_EQ(q_steps, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}, {4, 5}, {0, 0}}));
     EXPECT_GT(follow_order, break_order + 10);
     EXPECT_EQ(status_after_home, "RETURNING TO BASE");
     EXPECT_EQ(current_after_home, get_next_waypoint_of_type(wing[0]->first_waypoint, waypoint_approach));
