@@ -1,6 +1,6 @@
 // tests/source/drone/human_flight_test.cpp
 // A headless flight of two minutes on the fixture island's flat land with the humans at work:
-// four soldiers walking their turn points, an allied helicopter passing low over them, a DShK
+// four soldiers walking their turn points, an enemy helicopter passing low over them, a DShK
 // post, a stretcher team, a team boarding a helicopter that lands beside it and a team that
 // leaves the same helicopter. Traced each second; the soldiers are drawn while they fight.
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
     drone_record* player = make_drone(make_task(1, 6), 453);
     add_route(player, {{1, sea, sea, 0, 8000}, {2, sea, sea + 1400000, 90000, 8000}});
 
-    // Four soldiers abreast, walking north and east along their turn points at 3 kt.
+    // Four soldiers abreast, zigzagging north along their turn points at 3 kt.
     static formation_record four{4, {{0, 0, 0, 916}, {1536, 0, 0, 916}, {3072, 0, 0, 916}, {4608, 0, 0, 916}}};
     static formation_record pair{2, {{0, 0, 0, 916}, {1536, 0, 0, 916}}};
     static formation_record stretcher{3, {{0, 0, 0, 988}, {0, -1024, 0, 1013}, {0, -2048, 0, 988}}};
@@ -116,7 +116,8 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
                          {10, at_x(0), at_y(300), 0, 3 * kt},
                          {10, at_x(100), at_y(400), 0, 3 * kt},
                          {10, at_x(0), at_y(500), 0, 3 * kt}});
-    // The allied helicopter comes in from the west at 100 ft and 100 kt, over the soldiers.
+    // Their enemy, a helicopter of the other side, comes in from the west at 100 ft and 100 kt,
+    // over them.
     drone_record* threat = make_drone(make_task(1, 1), 64);
     add_route(threat, {{1, at_x(-15000), at_y(350), 100 * ft, 100 * kt}, {2, at_x(40000), at_y(350), 100 * ft, 100 * kt}});
     // The DShK post 550 ft south of the helicopter's line.
@@ -127,8 +128,8 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
     drone_record* bearers = make_drone(make_task(2, 1));
     set_drone_formation_type(bearers, 162);
     add_route(bearers, {{1, at_x(-3000), at_y(-2000), 0, 6 * kt}, {10, at_x(-3000), at_y(-500), 0, 6 * kt}});
-    // Far from the helicopter's line: a pair walking to a boarding point, a pair on board the
-    // helicopter that lands beside them after 20 s on the ground.
+    // Far from the helicopter's line: a pair walking to a boarding point, and a pair on board a
+    // helicopter of their own side that sets off after 20 s and lands beside them.
     const int32_t bx = -6000, by = -9000;
     drone_record* boarders = make_drone(make_task(2, 1));
     set_drone_formation_type(boarders, 161);
