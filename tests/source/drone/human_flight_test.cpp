@@ -178,7 +178,7 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
     std::vector<second> seconds;
     std::vector<int32_t> loads(squad.size() + 1, 400);
     int32_t squad_shots = 0, gun_shots = 0, flash_without_shot = 0, flashes_seen = 0, gun_flashes = 0;
-    int32_t gun_off_aim = 0, gun_too_high = 0, stretcher_too_fast = 0, flash_at_rest = 0;
+    int32_t max_gun_elevation = 0, gun_off_aim = 0, gun_too_high = 0, stretcher_too_fast = 0, flash_at_rest = 0;
     double first_shot_feet = -1, farthest_shot_feet = 0;
     bool drawn = false;
     int32_t last_second = -1;
@@ -204,7 +204,15 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
                 farthest_shot_feet = std::max(farthest_shot_feet, feet_between(d, threat));
             if (d == gun && shot) {
                 const binary_angle to = iarctan360f(threat->position.x - gun->position.x, threat->position.y - gun->position.y);
-                if (std::abs(static_cast<int32_t>(to - gun->heading)) > 2 * 11930465)
+                // Within 10 degrees: rounds of a speed aim at where the helicopter will be.
+                if (std::abs(static_cast<int64_t>(static_cast<int32_t>(to - gun->heading))) > 10 * 11930465)
+                    gun_off_aim++;
+                // The gunner's clock holds the barrel's elevation, 1/8,000 turn a unit.
+                const double dx = double(threat->position.x) - gun->position.x, dy = double(threat->position.y) - gun->position.y,
+                             dz = double(threat->position.z) - gun->position.z;
+                const double wanted = std::asin(dz / std::sqrt(dx * dx + dy * dy + dz * dz)) / (2 * M_PI) * 8000;
+                max_gun_elevation = std::max(max_gun_elevation, get_human_record(gunner)->animation_clock);
+                if (std::abs(get_human_record(gunner)->animation_clock - wanted) > 30)
                     gun_off_aim++;
             }
         }
@@ -342,6 +350,7 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
     EXPECT_GT(gun_flashes, 0);
     EXPECT_EQ(gun_off_aim, 0);
     EXPECT_EQ(gun_too_high, 0);
+    EXPECT_GT(max_gun_elevation, 0);
     EXPECT_NEAR(feet_between(gunner, gun), 4.0, 0.1);
     EXPECT_EQ(gunner->heading, gun->heading);
 
