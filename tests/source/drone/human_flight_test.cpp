@@ -76,6 +76,19 @@ void arm(drone_record* d, int32_t weapon, int32_t range)
     d->weapon_ranges[3] = 0;
 }
 
+// A picture of the world as a player standing at a human's left would see it, feet away.
+void draw_beside(const drone_record* d, int32_t feet, const char* name)
+{
+    constexpr int32_t width = 640, height = 480;
+    set_3d_viewport(0, 0, width, height);
+    const binary_angle look = d->heading + 0x40000000u;
+    viewpoint eye{d->position.x - q31_mul(feet * ft, table_sine(look)), d->position.y - q31_mul(feet * ft, table_cosine(look)),
+                  5 * ft, {}};
+    get_transformation_matrix(look, static_cast<binary_angle>(-4 * 11930465), 0, eye.matrix);
+    std::vector<uint16_t> frame = test_support::draw_engine_frame(&eye, 0xFF000000u, width, height);
+    test_support::save_frame_png(frame, width, height, name);
+}
+
 // One second of the trace.
 struct second {
     int32_t clock;
@@ -180,7 +193,7 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
     int32_t squad_shots = 0, gun_shots = 0, flash_without_shot = 0, flashes_seen = 0, gun_flashes = 0;
     int32_t max_gun_elevation = 0, gun_off_aim = 0, gun_too_high = 0, stretcher_too_fast = 0, flash_at_rest = 0;
     double first_shot_feet = -1, farthest_shot_feet = 0;
-    bool drawn = false;
+    bool drawn = false, gun_drawn = false;
     int32_t last_second = -1;
     fh::frame_end = [&](fh::trace_line&) {
         // Shots and flashes of the frame: a flash is seen only in a frame with a shot.
@@ -232,14 +245,12 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
         }
         if (!drawn && aiming >= 2 && kneeling) {
             drawn = true;
-            constexpr int32_t width = 640, height = 480;
-            set_3d_viewport(0, 0, width, height);
-            const binary_angle look = kneeling->heading + 0x40000000u;
-            viewpoint eye{kneeling->position.x - q31_mul(30 * ft, table_sine(look)),
-                          kneeling->position.y - q31_mul(30 * ft, table_cosine(look)), 5 * ft, {}};
-            get_transformation_matrix(look, static_cast<binary_angle>(-4 * 11930465), 0, eye.matrix);
-            std::vector<uint16_t> frame = test_support::draw_engine_frame(&eye, 0xFF000000u, width, height);
-            test_support::save_frame_png(frame, width, height, "human_flight_soldiers");
+            draw_beside(kneeling, 30, "human_flight_soldiers");
+        }
+        // The DShK post in its first shot with the flash on, from its gunner's left.
+        if (!gun_drawn && flash_shown(get_human_record(gun))) {
+            gun_drawn = true;
+            draw_beside(gunner, 20, "human_flight_dshk");
         }
         if (game_clock_time / 200 == last_second)
             return;
