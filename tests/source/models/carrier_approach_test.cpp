@@ -16,6 +16,7 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/ilsbeacn.h"
+#include "source/avionics/mpcd/mpcd.h"
 #include "source/controls.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/dheader.h"
@@ -90,14 +91,14 @@ struct carrier_approach : testing::Test {
 
     // The carrier steaming north; the player 8 nm south of it at 1,500 ft on a route of a
     // turn point and the three carrier waypoints.
-    void build_mission()
+    void build_mission(int32_t start_x = at(2000), int32_t start_y = at(-8 * 6076), int32_t start_z = 1500 * ft)
     {
         task_record* player_task = test_support::make_task(1, 5);
         set_user_task(player_task);
         carrier = test_support::make_carrier(test_support::make_task(1, 23), 100);
         test_support::add_route(carrier, {{1, at(0), at(0), 0, knots20}, {2, at(0), at(40 * 6076), 0, knots20}});
-        player = test_support::make_drone(player_task, 1318, at(2000), at(-8 * 6076), 1500 * ft);
-        test_support::add_route(player, {{1, at(2000), at(-8 * 6076), 1500 * ft, 250 * 432}});
+        player = test_support::make_drone(player_task, 1318, start_x, start_y, start_z);
+        test_support::add_route(player, {{1, start_x, start_y, start_z, 250 * 432}});
         const int32_t types[3] = {waypoint_carrier_pre_approach, waypoint_carrier_approach, waypoint_carrier_landing};
         const int32_t knots[3] = {250, 150, 130};
         for (int32_t i = 0; i < 3; ++i)
@@ -375,4 +376,90 @@ TEST_F(carrier_approach, too_fast_out_of_the_stack_is_waved_off_and_the_stack_fl
     ASSERT_NE(after, nullptr);
     EXPECT_LE(after->t - wave_off_second, 2);
     EXPECT_EQ(after->waypoint_type, waypoint_carrier_pre_approach) << "held at the pre-approach point";
+}
+
+// On the landing leg's last half mile, configured, coupled and cleared, the ball called: the
+// lens shows the glideslope, lifted near the ship by the path's 75 ft over the landing point,
+// and the close-in talk-down speaks. The flight ends over the deck.
+TEST_F(carrier_approach, the_last_half_mile_under_the_lens)
+{
+    // On the deck's line, 3,650 ft astern of the landing point (265 ft astern of the ship),
+    // on the vertical-distance law's path.
+    const double line = -8.0 * 3.14159265358979 / 180.0;
+    const double back = (265.0 + 3650.0) * ft;
+    build_mission(at(0) - static_cast<int32_t>(back * std::sin(line)), at(0) - static_cast<int32_t>(back * std::cos(line)),
+                  static_cast<int32_t>((3650.0 * 0.0524 + 75.0) * ft));
+    watch();
+    model_id = 1;
+    infinite_fuel = 1;
+    fh::add_frames(3, 20);
+    fh::add_action([this] {
+        player->current_waypoint = landing;
+        vec3d p{model_vp->x, model_vp->y, model_vp->z};
+        drop_into_flight_model(&p, static_cast<int32_t>(-8 * 11930465), 0, 0, static_cast<int32_t>(140 * knot * 256),
+                               -static_cast<int32_t>(140 * knot * 0.0524 * 256), 0);
+        model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.6;
+        for (fuel_tank_record& tank : model.fuel.tanks)
+            tank.tank_contents *= 0.4;
+        set_gear_state(3);
+        switch_hook_down();
+        toggle_flap_switch_down();
+        toggle_flap_switch_down();
+        mpcd_settings.ils_steering = 1;
+        // Cleared, the talk-down done: the request calls the ball.
+        extended_talkdown_complete = 1;
+        request_carrier_landing_clearance();
+    });
+    fh::add_key(0x001E);        // A
+    fh::add_action([] {
+        autopilot_heading_mode = ap_hdg_carrier;
+        autopilot_pitch_mode = ap_pitch_carrier;
+    });
+    fh::add_key(0x201E);        // Ctrl+A
+    bool over_deck = false;
+    double lowest_over_deck = 1e9;
+    fh::add_frames(1, 20);
+    for (int32_t i = 0; i < 30 * 10 && !over_deck; ++i) {
+        fh::add_action([&] {
+            if (model_above_carrier) {
+                lowest_over_deck = std::min(lowest_over_deck, model_radar_altitude);
+            } else if (lowest_over_deck < 1e9) {
+                over_deck = true;
+                game_loop_active = 0;       // past the bow
+            }
+        });
+        fh::add_frames(1, 20);
+    }
+    fh::fly();
+    ASSERT_EQ(fh::waits_left_open, 0);
+    SCOPED_TRACE(log);
+    if (std::getenv("APPROACH_TRACE"))
+        std::printf("%s", log.c_str());
+    std::printf("over the deck at %.1f ft at the lowest\n", lowest_over_deck);
+    EXPECT_LT(find_from(messages, "CALLING BALL"), messages.size());
+    int32_t far_seconds = 0, near_seconds = 0;
+    double closest = 1e9;
+    for (const second& s : seconds) {
+        if (s.waypoint_type != waypoint_carrier_landing || !s.clearance || s.on_carrier)
+            continue;
+        if (s.landing_nm > closest)
+            break;          // past the landing point, over the deck
+        closest = s.landing_nm;
+        EXPECT_EQ(s.datum, 1) << s.t;
+        if (s.landing_nm <= 0.55 && s.landing_nm >= 0.2) {
+            ++far_seconds;
+            EXPECT_GE(s.cell, 9) << s.t;
+            EXPECT_LE(s.cell, 11) << s.t;
+        } else if (s.landing_nm < 0.16 && s.landing_nm > 0.03) {
+            ++near_seconds;
+            EXPECT_LE(s.cell, 9) << s.t << ": lifted above the glideslope";
+        }
+    }
+    EXPECT_GE(far_seconds, 5);
+    EXPECT_GE(near_seconds, 2);
+    std::vector<std::string> calls;
+    for (const std::string& e : samples)
+        if (e.rfind("play_radio_sample", 0) == 0)
+            calls.push_back(e);
+    EXPECT_GE(calls.size(), 4u) << "the close-in talk-down";
 }
