@@ -316,18 +316,20 @@ TEST_F(carrier_approach, the_stack_the_clearance_the_laps_and_the_approach_under
             worst_gs = std::max(worst_gs, std::fabs(s.glideslope));
             worst_loc = std::max(worst_loc, std::fabs(s.localiser));
         }
-        ++lens_seconds;
         EXPECT_EQ(s.datum, 1) << s.t;
-        const double e = 3.0 - s.glideslope;
+        if (std::fabs(s.glideslope) >= 179.0)
+            continue;       // the bar at full scale
+        ++lens_seconds;
+        const double e = 3.0 - s.glideslope / 60.0;
         const int32_t wanted = e >= 3.51 ? 8 : e >= 3.17 ? 9 : e >= 2.83 ? 10 : e >= 2.49 ? 11 : 12;
         lens_agrees += s.cell == wanted;
     }
-    std::printf("approach: worst glideslope %.2f deg, localiser %.2f deg beyond 1.5 nm; nearest %.2f nm\n", worst_gs,
+    std::printf("approach: worst glideslope %.1f, localiser %.1f (60 a degree) beyond 1.5 nm; nearest %.2f nm\n", worst_gs,
                 worst_loc, nearest);
     EXPECT_GT(lens_seconds, 30);
     EXPECT_GE(lens_agrees * 10, lens_seconds * 9) << "the lens follows the elevation";
-    EXPECT_LT(worst_gs, 3.0);
-    EXPECT_LT(worst_loc, 3.5);
+    EXPECT_LT(worst_gs, 150.0);
+    EXPECT_LT(worst_loc, 60.0);
     std::vector<std::string> first_approach;
     for (size_t i = 0; i < samples.size(); ++i)
         if (sample_seconds[i] < wave_off_second && samples[i].rfind("play_radio_sample", 0) == 0)
