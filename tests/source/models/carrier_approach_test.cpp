@@ -169,6 +169,7 @@ struct carrier_approach : testing::Test {
     bool fast_after_leaving = false;
     int32_t wire_second = -1, wave_off_second = 1 << 30;
     size_t seen = 0;                // messages the pilot has read
+    int32_t stop_at = 0;            // the clock at which the flight has shown enough
     bool took_throttles = false, gave_back = false;
     void fly_with_pilot(int32_t flight_seconds)
     {
@@ -178,12 +179,17 @@ struct carrier_approach : testing::Test {
                     request_carrier_landing_clearance();
                 if (messages[seen] == "ABORT LANDING - " && wave_off_second == (1 << 30))
                     wave_off_second = game_clock_time / 200;
+                // The flight has shown what it is for once the stack is flown again.
+                if (messages[seen] == "ENTERING STACK" && wave_off_second != (1 << 30) && !stop_at)
+                    stop_at = game_clock_time + 3 * 200;
                 if (messages[seen] == "LEAVING STACK" && fast_after_leaving && !took_throttles) {
                     took_throttles = true;
                     fh::press(0x201E);      // Ctrl+A: the autothrottle off
                     model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.75;
                 }
             }
+            if (stop_at && game_clock_time >= stop_at)
+                game_loop_active = 0;
             if (took_throttles && wave_off_second == (1 << 30))
                 model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.75;
             else if (took_throttles && !gave_back) {
