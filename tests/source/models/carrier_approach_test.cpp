@@ -80,7 +80,6 @@ struct carrier_approach : testing::Test {
     std::vector<second> seconds;
     std::vector<std::string> messages, samples;     // with the second they came in
     std::string log;
-    int32_t stopped_seconds = 0;
 
     void SetUp() override
     {
@@ -147,10 +146,6 @@ struct carrier_approach : testing::Test {
                      arrestor_hook_state, lit_cell(), flols_state.shown[13 - flols_first_class], skarn_on_carrier,
                      skarn_landed, model.undercarriage.wire_armed, model.undercarriage.hook_force};
             seconds.push_back(s);
-            if (s.on_carrier && s.landed && model_speed_relative_to_surface < 1.0)
-                ++stopped_seconds;
-            if (stopped_seconds > 5)
-                game_loop_active = 0;
             char text[400];
             std::snprintf(text, sizeof text,
                           "t %4d wp %2d stack %d/%d leave %d est %d clr %d | %5.1f kt %6.1f ft ralt %6.1f hdg %6.1f | "
@@ -163,11 +158,38 @@ struct carrier_approach : testing::Test {
         };
     }
 
+    // The pilot's landing, as the talk-down's autopilot call asks: the autopilot flies the path
+    // 75 ft over the landing point and up again beyond it, so 0.12 nm short of the point the
+    // pilot takes the aircraft off the autopilot, closes the throttles and holds the stick
+    // forward 1.2 s. Then the hook takes a wire and the aircraft stops on the deck.
+    int32_t took_over_at = 0;       // the clock when he did
+    int32_t arrested_second = -1;   // stopped on the deck by the wire
+    double run_out = 0;
+    void land_from_the_ramp()
+    {
+        if (!took_over_at && carrier_landing_check() && carrier_landing_clearance && horizontal_nm(landing) < 0.12) {
+            took_over_at = game_clock_time;
+            fh::press(0x001E);                  // A: the autopilot off
+            windows_key_int(0x48);              // the stick forward
+            log += "  pilot: autopilot off, throttles closed, stick forward\n";
+        }
+        if (!took_over_at)
+            return;
+        model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.0;
+        if (game_clock_time - took_over_at >= 240 && game_clock_time - took_over_at < 240 + 40)
+            windows_key_int(0x48 | 0x80);       // and back
+        if (arrested_second < 0 && skarn_on_carrier && skarn_landed && model.undercarriage.wire_armed &&
+            model_speed_relative_to_surface < 5.0) {
+            arrested_second = game_clock_time / 200;
+            run_out = model.undercarriage.greatest_run_out;
+        }
+    }
+
     // The pilot: asks for clearance on entering the stack and calls the ball on the approach
     // once the talk-down asked for it; with fast_after_leaving, on leaving the stack he takes
     // the throttles (autothrottle off, military power). A frame of 0.2 s.
     bool fast_after_leaving = false;
-    int32_t wire_second = -1, wave_off_second = 1 << 30;
+    int32_t wave_off_second = 1 << 30;
     size_t seen = 0;                // messages the pilot has read
     int32_t stop_at = 0;            // the clock at which the flight has shown enough
     bool took_throttles = false, gave_back = false;
@@ -199,8 +221,9 @@ struct carrier_approach : testing::Test {
             if (extended_talkdown_complete && !carrier_landing_ball_request &&
                 (carrier_approach_check() || carrier_landing_check()))
                 request_carrier_landing_clearance();
-            if (wire_second < 0 && model.undercarriage.wire_armed && skarn_on_carrier && skarn_landed)
-                wire_second = game_clock_time / 200;
+            land_from_the_ramp();
+            if (arrested_second >= 0 && game_clock_time / 200 > arrested_second + 3)
+                game_loop_active = 0;
         };
         for (int32_t i = 0; i < flight_seconds * 5; ++i) {
             fh::add_action(pilot);
@@ -251,8 +274,8 @@ size_t find_from(const std::vector<std::string>& list, const std::string& text, 
 
 // With the autothrottle: into the stack, cleared on entering it, a lap at 1,500 ft and 250 kt,
 // out of it with gear, flaps and hook going down, down the glideslope under the lens and the
-// close-in talk-down.
-TEST_F(carrier_approach, the_stack_the_clearance_the_laps_and_the_approach_under_the_lens)
+// close-in talk-down, and from the ramp the pilot's landing on a wire.
+TEST_F(carrier_approach, the_stack_the_clearance_the_laps_the_glideslope_and_a_wire)
 {
     build_mission();
     watch();
@@ -345,17 +368,12 @@ TEST_F(carrier_approach, the_stack_the_clearance_the_laps_and_the_approach_under
     EXPECT_EQ(std::adjacent_find(first_approach.begin(), first_approach.end()), first_approach.end())
         << "each call once";
 
-    // The end of the approach: a wire, or a wave-off and the stack again.
-    const size_t abort = find_from(messages, "ABORT LANDING - ");
-    if (wire_second >= 0) {
-        std::printf("arrested at %d s\n", wire_second);
-        EXPECT_EQ(abort, messages.size());
-    } else {
-        ASSERT_LT(abort + 1, messages.size()) << "neither a wire nor a wave-off";
-        std::printf("waved off: %s at %.2f nm\n", messages[abort + 1].c_str(), nearest);
-        EXPECT_LT(find_from(messages, "CANCELLED", abort), messages.size());
-        EXPECT_LT(find_from(messages, "ENTERING STACK", abort), messages.size()) << "the stack again";
-    }
+    // The end of the approach: the pilot's landing from the ramp, and a wire.
+    std::printf("arrested at %d s after a run-out of %.0f ft\n", arrested_second, run_out);
+    ASSERT_GE(arrested_second, 0) << "stopped on the deck by a wire";
+    EXPECT_EQ(find_from(messages, "ABORT LANDING - "), messages.size()) << "no wave-off";
+    EXPECT_GT(run_out, 100.0);
+    EXPECT_LT(run_out, 400.0);
 }
 
 // With the autothrottle off and the throttles forward once out of the stack: too fast for the
@@ -388,8 +406,8 @@ TEST_F(carrier_approach, too_fast_out_of_the_stack_is_waved_off_and_the_stack_fl
 
 // On the landing leg's last half mile, configured, coupled and cleared, the ball called: the
 // lens shows the glideslope, lifted near the ship by the path's 75 ft over the landing point,
-// and the close-in talk-down speaks. The flight ends over the deck.
-TEST_F(carrier_approach, the_last_half_mile_under_the_lens)
+// the close-in talk-down speaks, and the pilot lands from the ramp on a wire.
+TEST_F(carrier_approach, the_last_half_mile_under_the_lens_to_a_wire)
 {
     // On the deck's line, 3,650 ft astern of the landing point (265 ft astern of the ship),
     // on the vertical-distance law's path.
@@ -424,17 +442,12 @@ TEST_F(carrier_approach, the_last_half_mile_under_the_lens)
         autopilot_pitch_mode = ap_pitch_carrier;
     });
     fh::add_key(0x201E);        // Ctrl+A
-    bool over_deck = false;
-    double lowest_over_deck = 1e9;
     fh::add_frames(1, 20);
-    for (int32_t i = 0; i < 30 * 10 && !over_deck; ++i) {
-        fh::add_action([&] {
-            if (model_above_carrier) {
-                lowest_over_deck = std::min(lowest_over_deck, model_radar_altitude);
-            } else if (lowest_over_deck < 1e9) {
-                over_deck = true;
-                game_loop_active = 0;       // past the bow
-            }
+    for (int32_t i = 0; i < 40 * 10; ++i) {
+        fh::add_action([this] {
+            land_from_the_ramp();
+            if (arrested_second >= 0 && game_clock_time / 200 > arrested_second + 3)
+                game_loop_active = 0;
         });
         fh::add_frames(1, 20);
     }
@@ -443,7 +456,6 @@ TEST_F(carrier_approach, the_last_half_mile_under_the_lens)
     SCOPED_TRACE(log);
     if (std::getenv("APPROACH_TRACE"))
         std::printf("%s", log.c_str());
-    std::printf("over the deck at %.1f ft at the lowest\n", lowest_over_deck);
     EXPECT_LT(find_from(messages, "CALLING BALL"), messages.size());
     int32_t far_seconds = 0, near_seconds = 0;
     double closest = 1e9;
@@ -470,4 +482,9 @@ TEST_F(carrier_approach, the_last_half_mile_under_the_lens)
         if (e.rfind("play_radio_sample", 0) == 0)
             calls.push_back(e);
     EXPECT_GE(calls.size(), 4u) << "the close-in talk-down";
+    std::printf("arrested at %d s after a run-out of %.0f ft\n", arrested_second, run_out);
+    ASSERT_GE(arrested_second, 0) << "stopped on the deck by a wire";
+    EXPECT_EQ(find_from(messages, "ABORT LANDING - "), messages.size()) << "no wave-off";
+    EXPECT_GT(run_out, 100.0);
+    EXPECT_LT(run_out, 400.0);
 }
