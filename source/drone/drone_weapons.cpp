@@ -795,8 +795,8 @@ void notify_drone_missile_locked(drone_record* drone, weapon_round* round)
     if (!drone || !round)
         return;
     // 1. Seconds to impact; a round that does not move never arrives.
-    int32_t range = get_approx_3d_range(round->position.x - drone->position.x, round->position.y - drone->position.y,
-                                        round->position.z - drone->position.z);
+    int32_t range = get_3d_range(round->position.x - drone->position.x, round->position.y - drone->position.y,
+                                 round->position.z - drone->position.z);
     int32_t t = round->speed > 0 ? range / round->speed : no_range;
     drone_record* launcher = round->drone ? round->drone : get_target_as_drone_func(round->launcher);
     // 2-4.

@@ -649,6 +649,17 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
     EXPECT_EQ(last_random_pilot_row, 43);
     EXPECT_EQ(random_pilot_samples_played - before, 2);
     EXPECT_EQ(player->target, nullptr) << "the player's drone is not retargeted";
+
+    // The end of the player's round reaches the weapon camera and the incoming-missile list; a
+    // drone's last round is forgotten.
+    weapon_round* shot = construct_guided_weapon(24, &player->position, &player->own_handle, nullptr,
+                                                 &bandit->own_handle, player);
+    player->last_round = shot;
+    clear_call_log();
+    destroy_round(shot);
+    EXPECT_EQ(calls_of("notify_destroy_morv_weapon").size(), 1u);
+    EXPECT_EQ(calls_of("notify_iti_missile_destroyed").size(), 1u);
+    EXPECT_EQ(player->last_round, nullptr);
     user_drone = nullptr;
 }
 
