@@ -83,14 +83,30 @@ int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_recor
 }
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
-target_handle target_handles[max_target_handles];
+target_handle target_slot_data[target_slots];
 weapon_round weapon_rounds[max_weapon_rounds];
 static uint32_t weapon_random_seed = 1;
 static void fill_weapon_data();
 
+target_handle* designate_fixed_point_target(const int32_t position[3])
+{
+    for (target_handle& slot : target_slot_data) {
+        if (slot.type != target_kind_none)
+            continue;
+        slot = target_handle{};
+        slot.type = target_kind_fixed_point;
+        slot.position[0] = position[0];
+        slot.position[1] = position[1];
+        slot.position[2] = position[2];
+        return &slot;
+    }
+    debug_log_fatal_long("No target slots left", "\\source\\weapons\\weapons", __LINE__);
+    return nullptr;
+}
+
 static bool in_handle_pool(const target_handle* handle)
 {
-    return handle >= &target_handles[0] && handle < &target_handles[max_target_handles];
+    return handle >= &target_slot_data[0] && handle < &target_slot_data[target_slots];
 }
 
 void release_target_sanely(target_handle* handle)
@@ -209,6 +225,8 @@ void blow_up_mobile_object(object_3d_instance* object, int32_t)
 void initialise_weapons()
 {
     note_call("initialise_weapons");
+    // Designations and rounds of the last flight are gone.
+    std::memset(target_slot_data, 0, sizeof(target_slot_data));
     weapon_random_seed = 1;
     for (weapon_round& r : weapon_rounds)
         r.in_use = 0;
@@ -486,22 +504,7 @@ int32_t object_is_radar(int32_t shape)
     return shape == 46 || shape == 77 || shape == 111 || shape == 328 || shape == 526;
 }
 
-// ---- Designated handles --------------------------------------------------------------------------
-
-target_handle* designate_fixed_point_target(const vec3d* position)
-{
-    for (target_handle& h : target_handles)
-        if (h.type == target_kind_none) {
-            h = target_handle{};
-            h.type = target_kind_fixed_point;
-            h.position[0] = position->x;
-            h.position[1] = position->y;
-            h.position[2] = position->z;
-            return &h;
-        }
-    debug_log_fatal_long("%s", weapons_path, __LINE__, "No target slots left");
-    return nullptr;
-}
+// ---- Target readers ------------------------------------------------------------------------------
 
 drone_record* get_target_as_drone_func(target_handle* handle)
 {

@@ -121,6 +121,13 @@ struct target_handle {
 // The target the player's weapons have; none until the weapons are built.
 extern target_handle* current_target;
 
+// The shared pool of designated handles: a slot is free while its kind is 0.
+constexpr int32_t target_slots = 6048;
+extern target_handle target_slot_data[target_slots];
+// A free slot made a fixed point in space at the position; none left is fatal ("No target
+// slots left").
+target_handle* designate_fixed_point_target(const int32_t position[3]);
+
 // Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
 // accepted. Until the pool exists a freed handle is only cleared.
 void release_target_sanely(target_handle* handle);
@@ -266,12 +273,7 @@ extern int32_t line_of_sight_result;
 // True for the radar shapes 46, 77, 111, 328 and 526.
 int32_t object_is_radar(int32_t shape);
 
-// ---- The designated handles ---------------------------------------------------------------------
-// 6,048 slots; a slot of kind 0 is free.
-constexpr int32_t max_target_handles = 6048;
-extern target_handle target_handles[max_target_handles];
-// A new fixed point in space (kind 3) at the position; fatal "No target slots left" when full.
-target_handle* designate_fixed_point_target(const vec3d* position);
+// ---- Target readers -------------------------------------------------------------------------------
 // The drone owning a kind-2 handle's object, else none.
 drone_record* get_target_as_drone_func(target_handle* handle);
 int32_t get_target_object_number(target_handle* handle);

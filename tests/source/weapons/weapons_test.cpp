@@ -21,23 +21,23 @@ auto failed = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) !
 
 TEST(target_handles, fixed_points_take_free_slots_until_none_is_left)
 {
-    vec3d at{1 << 22, 2 << 22, 5000};
-    target_handle* h = designate_fixed_point_target(&at);
+    const int32_t at[3] = {1 << 22, 2 << 22, 5000};
+    target_handle* h = designate_fixed_point_target(at);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->type, target_kind_fixed_point);
     int32_t p[3];
     get_target_position(h, p);
-    EXPECT_EQ(p[0], at.x);
-    EXPECT_EQ(p[2], at.z);
+    EXPECT_EQ(p[0], at[0]);
+    EXPECT_EQ(p[2], at[2]);
     EXPECT_EQ(get_target_status(h), 0);
     EXPECT_EQ(get_target_status(nullptr), 1);
     // A freed slot is handed out again.
     release_target_sanely(h);
     EXPECT_EQ(h->type, target_kind_none);
-    EXPECT_EQ(designate_fixed_point_target(&at), h);
-    for (int32_t i = 1; i < max_target_handles; i++)
-        designate_fixed_point_target(&at);
-    EXPECT_EXIT(designate_fixed_point_target(&at), failed, "No target slots left");
+    EXPECT_EQ(designate_fixed_point_target(at), h);
+    for (int32_t i = 1; i < target_slots; i++)
+        designate_fixed_point_target(at);
+    EXPECT_EXIT(designate_fixed_point_target(at), failed, "No target slots left");
 }
 
 TEST(target_handles, sector_range_rounds_to_whole_sectors)
