@@ -5,8 +5,8 @@
 #include "library/maths/matrix.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
-#include "source/drone/deck_aircraft.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_planes.h"
+#include "source/drone/deck_crew.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/gameloop.h"
@@ -249,8 +249,7 @@ int32_t check_location_against_catapult(carrier_deck_record* deck, int32_t x, in
     return 0;
 }
 
-// The carrier's velocity per second for a sound: the velocity field holds one step's move.
-static vec3d carrier_sound_velocity(const drone_record* carrier)
+vec3d carrier_sound_velocity(const drone_record* carrier)
 {
     if (frame_time <= 0.0)
         return {0, 0, 0};

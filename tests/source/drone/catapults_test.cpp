@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "library/maths/matrix.h"
-#include "source/drone/deck_aircraft.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_planes.h"
+#include "source/drone/deck_crew.h"
 #include "source/sound/gamefx.h"
 #include "tests/support/carrier_deck_setup.h"
 
