@@ -538,11 +538,11 @@ static void give_taxi_signals(carrier_deck_record* deck, int32_t n, human_record
     c.drone->desired_heading = deck_bearing(c.deck_x, c.deck_y, a.x, a.y);
     // 5. Left, right or straight on, the turn limited per step.
     const binary_angle bearing = deck_bearing(a.x, a.y, a.slot->target_x, a.slot->target_y);
-    int32_t d, limit;
+    int64_t d, limit;       // wide: a target straight astern is half a turn off
     if (a.player) {
         user_drone_required_heading = bearing;
         d = signed_angle(bearing - a.heading);
-        limit = static_cast<int32_t>((static_cast<int64_t>(delta_time) + 2) / 4);
+        limit = (static_cast<int64_t>(delta_time) + 2) / 4;
     } else {
         a.slot->drone->desired_heading = bearing;
         d = signed_angle(bearing - a.slot->drone->heading);
