@@ -40,9 +40,10 @@ static binary_angle radians_to_angle(double a)
     return static_cast<binary_angle>(static_cast<int64_t>(a * (4294967296.0 / two_pi)));
 }
 
+// Through 64 bits: 270 degrees does not fit a signed 32-bit value, and wraps as angles do.
 static binary_angle degrees_to_angle(double d)
 {
-    return static_cast<binary_angle>(static_cast<int32_t>(d * angle_per_degree));
+    return static_cast<binary_angle>(static_cast<int64_t>(d * angle_per_degree));
 }
 
 // Sub-object i of an instance, or none.

@@ -318,7 +318,10 @@ static void director_approaches(carrier_deck_record* deck, int32_t n, human_reco
                 c.state = in_position_state;
             return;
         }
-        if (follow_walk(deck, n, h) == walk_ended && face_the_aircraft(deck, n, a, h))
+        if (follow_walk(deck, n, h) != walk_ended)
+            return;
+        h->action_state = 0;        // the walk is over: now the turn
+        if (face_the_aircraft(deck, n, a, h))
             c.state = in_position_state;
         return;
     }
@@ -436,7 +439,9 @@ static bool follow_aircraft_route(carrier_deck_record* deck, int32_t n, human_re
 {
     carrier_object_slot& c = deck->crew[n];
     carrier_object_slot& slot = *a.slot;
-    if (!(slot.flags & slot_route_plotted))
+    // The player's aircraft follows a plotted route only; a deck aircraft checks its target
+    // whether or not its route is plotted again in this step.
+    if (a.player && !(slot.flags & slot_route_plotted))
         return false;
     if (a.player && Jumped_To_Catapult) {
         const int32_t cat = user_drone_aircraft_specific_data.catapult;
