@@ -33,7 +33,6 @@ carrier_deck_record* global_carrier_data;
 int32_t left_margin = 320, right_margin = 40, radius_increase = 20;
 
 constexpr int32_t ft = 256;
-constexpr uint8_t station_hold = 1;
 constexpr int32_t stage_aside = 30;
 
 // ---- Stations ----------------------------------------------------------------------------------
