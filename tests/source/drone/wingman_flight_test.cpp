@@ -38,6 +38,9 @@ namespace {
 constexpr int32_t ft = 256;
 constexpr int32_t mile = 1555456;
 constexpr int32_t sea = 100 << 20;
+// High enough that the computer pilots' ground-avoidance floor (a 15 degree margin over a
+// look-ahead that grows with the square of the speed) leaves the wingmen free to hold the
+// player's height while they close at up to 300 ft/s more than his speed.
 constexpr int32_t height = 10000 * ft;
 constexpr double knot = 1.6878098571011957;
 constexpr int32_t cruise = static_cast<int32_t>(407 * knot * 256);
