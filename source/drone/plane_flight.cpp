@@ -235,18 +235,15 @@ int32_t normal_aircraft_flight(drone_record* drone)
 
 // ---- Steering ---------------------------------------------------------------------------------
 
-int32_t plane_fly_to(drone_record* drone, const int32_t station[3], int32_t pitch_rate, int32_t, int32_t, int32_t,
+int32_t plane_fly_to(drone_record* drone, const int32_t aim[3], int32_t pitch_rate, int32_t, int32_t, int32_t,
                      int32_t min_speed, int32_t, int32_t radius)
 {
     // A wingman on its slot steers at a point ahead of it; its speed is still set by the slot.
-    int32_t steer[3] = {station[0], station[1], station[2]};
+    int32_t steer[3] = {aim[0], aim[1], aim[2]};
     int64_t slot_range = -1;
-    if (is_keeping_formation(drone)) {
-        if (get_wingman_steering_point(drone, station, steer))
-            slot_range = get_3d_range(add_wrapping(station[0], -drone->position.x),
-                                      add_wrapping(station[1], -drone->position.y),
-                                      add_wrapping(station[2], -drone->position.z));
-    }
+    if (is_keeping_formation(drone) && get_wingman_steering_point(drone, aim, steer))
+        slot_range = get_3d_range(add_wrapping(aim[0], -drone->position.x), add_wrapping(aim[1], -drone->position.y),
+                                  add_wrapping(aim[2], -drone->position.z));
     const int32_t* point = steer;
     // 1-2.
     leg_to_point leg;
@@ -297,7 +294,7 @@ int32_t plane_fly_to(drone_record* drone, const int32_t station[3], int32_t pitc
         static_cast<int32_t>(clamp64(times_delta(target_pitch - signed_angle(drone->pitch)), -limit, limit));
 
     // 7. Speed.
-    int32_t required = get_drone_required_speed(drone, station, climb, d2);
+    int32_t required = get_drone_required_speed(drone, aim, climb, d2);
     int32_t acceleration_command =
         q31_fraction(static_cast<int64_t>(required) - drone->speed, row[characteristic_acceleration]);
 
