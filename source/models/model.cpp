@@ -200,8 +200,9 @@ void initialise_flight_model()
     if (!model_vp || !model_3d)
         setup_morv_drone();
 
-    // 1. Bookkeeping.
+    // 1. Bookkeeping. The first collision test sweeps from the start, not from the last flight.
     crash_evaluation = {};
+    prev_position = {model_vp->x, model_vp->y, model_vp->z};
     landing_question_asked = 0;
     model.ground.departure = 0;
     model_talkdown_reset = 1;
@@ -222,8 +223,11 @@ void initialise_flight_model()
     get_earth_vector_from_world_vector(&position, &start);
     double_vector velocity{};
 
-    // 4. The carrier under the start point.
+    // 4. The carrier under the start point. The flight starts with no turn of the carrier behind
+    // it: the heading kept from the last flight would read as a turn and swing the deck offsets.
     follow_carrier();
+    model.ground.carrier_heading_change = model.ground.carrier_heading_change_rate = 0.0;
+    model.ground.carrier_turn_pending = 0.0;
 
     // 5. Heading: towards the player drone's current waypoint; over a deck the carrier's heading.
     if (user_drone && user_drone->current_waypoint) {

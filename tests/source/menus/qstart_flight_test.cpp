@@ -2,6 +2,7 @@
 // Each generated quick-start mission, loaded as its launch loads it, flown headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "source/drone/carrier_control.h"
@@ -10,6 +11,7 @@
 #include "library/3dvisual/features.h"
 #include "source/avionics/views.h"
 #include "source/menus/gameflow.h"
+#include "source/menus/gamethrd.h"
 #include "source/models/model.h"
 #include "source/menus/maps/map.h"
 #include "source/menus/missions/missions.h"
@@ -114,6 +116,60 @@ TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
         deinitialise_missions();
         set_game_flow(game_flow_none);
     }
+}
+
+// A deck start after a long runway flight in the same process: nothing the first flight left
+// behind moves the second start off the deck or into a collision.
+TEST(quick_start_flights, a_deck_start_after_a_long_runway_flight_starts_on_the_deck)
+{
+    file_tree user;
+    fh::set_up(user);
+    test_support::alias_deck_shapes();
+    test_support::record_zone_loads();
+    initialise_missions(nullptr, 0);
+    for (int32_t mission : {0, 1}) {
+        const datagen::quick_start_mission& m = datagen::quick_start_missions[mission];
+        SCOPED_TRACE(m.name);
+        set_quickstart_game_type(m.number);
+        quick_start_flags_required = 1;
+        set_game_flow(game_flow_quick_start);
+        set_map(m.war_zone);
+        carrier_loading_flag = 1;
+        ASSERT_EQ(load_quick_start_mission(), 1);
+        int32_t frames = 0, collided_at = -1;
+        start_state first{};
+        vec3d first_prev{}, first_vp{};
+        fh::frame_end = [&](fh::trace_line&) {
+            if (frames++ == 0) {
+                first = start_state_now();
+                first_prev = prev_position;
+                first_vp = {model_vp->x, model_vp->y, model_vp->z};
+            }
+            if (die_flag == 2 && collided_at < 0)
+                collided_at = frames;
+        };
+        const int32_t length = mission == 0 ? 600 : 10;
+        fh::add_frames(length, 10);
+        fh::fly();
+        EXPECT_EQ(frames, length);
+        EXPECT_EQ(collided_at, -1);
+        if (m.number == 2) {
+            EXPECT_EQ(first.over_carrier, 1);
+            EXPECT_EQ(first.on_deck, 1);
+        }
+        // The first frame's collision line starts where the aircraft started.
+        EXPECT_LT(std::abs(first_vp.x - first_prev.x) + std::abs(first_vp.y - first_prev.y), 30 * 256);
+        quick_and_dirty_mission_clearance();
+        clear_carrier_data();
+        initialise_carrier_mission_data();
+        fh::script.clear();
+        fh::next_entry = 0;
+        fh::trace.clear();
+        fh::script_ended = false;
+        fh::frame_end = nullptr;
+    }
+    deinitialise_missions();
+    set_game_flow(game_flow_none);
 }
 
 INSTANTIATE_TEST_SUITE_P(generated, quick_start_flight, testing::Values(0, 1, 2, 3, 4, 5),
