@@ -58,6 +58,18 @@ static start_state start_state_now()
     return s;
 }
 
+// The launch's steps but the flight thread, which the harness starts; load_quick_start_mission's
+// answer.
+static int32_t load_as_launched(const datagen::quick_start_mission& m)
+{
+    set_quickstart_game_type(m.number);
+    quick_start_flags_required = 1;
+    set_game_flow(game_flow_quick_start);
+    set_map(m.war_zone);
+    carrier_loading_flag = 1;
+    return load_quick_start_mission();
+}
+
 TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
 {
     {
@@ -69,13 +81,7 @@ TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
         test_support::alias_deck_shapes();
         test_support::record_zone_loads();
         initialise_missions(nullptr, 0);
-        // The launch's steps but the flight thread, which the harness starts.
-        set_quickstart_game_type(m.number);
-        quick_start_flags_required = 1;
-        set_game_flow(game_flow_quick_start);
-        set_map(m.war_zone);
-        carrier_loading_flag = 1;
-        ASSERT_EQ(load_quick_start_mission(), 1);
+        ASSERT_EQ(load_as_launched(m), 1);
         int32_t frames = 0;
         start_state first{}, last{};
         fh::frame_end = [&](fh::trace_line&) {
@@ -130,12 +136,7 @@ TEST(quick_start_flights, a_deck_start_after_a_long_runway_flight_starts_on_the_
     for (int32_t mission : {0, 1}) {
         const datagen::quick_start_mission& m = datagen::quick_start_missions[mission];
         SCOPED_TRACE(m.name);
-        set_quickstart_game_type(m.number);
-        quick_start_flags_required = 1;
-        set_game_flow(game_flow_quick_start);
-        set_map(m.war_zone);
-        carrier_loading_flag = 1;
-        ASSERT_EQ(load_quick_start_mission(), 1);
+        ASSERT_EQ(load_as_launched(m), 1);
         int32_t frames = 0, collided_at = -1;
         start_state first{};
         vec3d first_prev{}, first_vp{};
