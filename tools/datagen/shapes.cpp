@@ -522,14 +522,20 @@ static void add_player_aircraft(std::map<int32_t, shape>& shapes)
 {
     shapes[player_small_part_shape] = named(box_like(10, 10, 10, 0), "Part", "Aircraft part");
     shapes[player_nose_strut_shape] = named(box_with_children(6, 6, 20, player_small_part_shape, 1), "Strut", "Nose strut");
-    shapes[player_nose_leg_shape] = named(box_with_children(8, 8, 30, player_small_part_shape, 4), "Leg", "Nose leg");
+    // The nose leg lies along the body when up; down, its pitch stands it upright.
+    shapes[player_nose_leg_shape] = named(box_with_children(8, 30, 8, player_small_part_shape, 4), "Leg", "Nose leg");
     shape bay = box_with_children(20, 40, 10, player_small_part_shape, 5);
     bay.sub_objects[3].shape = player_nose_strut_shape;
     bay.sub_objects[4].shape = player_nose_leg_shape;
     shapes[player_nose_bay_shape] = named(bay, "Bay", "Nose gear bay");
-    shapes[player_lower_leg_shape] = named(box_with_children(8, 8, 20, player_small_part_shape, 1), "Leg", "Lower leg");
-    for (int32_t leg : player_main_leg_shapes)
-        shapes[leg] = named(box_with_children(8, 8, 25, player_lower_leg_shape, 1), "Leg", "Main leg");
+    // The legs hang their lower parts below them.
+    shape lower = box_with_children(8, 8, 20, player_small_part_shape, 1);
+    lower.sub_objects[0].z = -25 * object_unit;
+    shapes[player_lower_leg_shape] = named(lower, "Leg", "Lower leg");
+    shape leg = box_with_children(8, 8, 25, player_lower_leg_shape, 1);
+    leg.sub_objects[0].z = -40 * object_unit;
+    for (int32_t main_leg : player_main_leg_shapes)
+        shapes[main_leg] = named(leg, "Leg", "Main leg");
     shape left_wing = box_with_children(200, 60, 8, player_small_part_shape, 10);
     make_slots(left_wing, player_left_wing_slots, std::size(player_left_wing_slots));
     shapes[player_left_wing_shape] = named(left_wing, "Wing", "Left wing");
@@ -566,12 +572,15 @@ static void add_player_aircraft(std::map<int32_t, shape>& shapes)
     const int32_t fixed[player_root_children] = {0, 0, 0, player_small_part_shape, player_small_part_shape, 0, 0,
                                                  player_small_part_shape, player_small_part_shape, 0, player_wing_root_shape,
                                                  player_left_wing_shape, player_right_wing_shape, player_tail_shape};
-    static constexpr int32_t places[player_root_children][2] = {
-        {0, 0}, {0, -100}, {-120, 40}, {-120, 80}, {-150, 80}, {-200, -60}, {120, 40},
-        {120, 80}, {150, 80}, {200, -60}, {0, -150}, {-300, -100}, {300, -100}, {0, -450}};
+    // Right, forward and up: the gear, doors and fuselage stations under the body, the wings
+    // either side and the tail behind it.
+    static constexpr int32_t places[player_root_children][3] = {
+        {0, 350, -70},   {0, -50, -75},  {-120, 0, -90}, {-150, 20, -62}, {-100, 20, -62}, {-60, 0, -75},
+        {120, 0, -90},   {150, 20, -62}, {100, 20, -62}, {60, 0, -75},    {0, -150, 62},   {-300, -100, 0},
+        {300, -100, 0},  {0, -520, 20}};
     for (int32_t i = 0; i < player_root_children; i++)
         aircraft.sub_objects.push_back(sub_object_at(fixed[i], places[i][0] * object_unit, places[i][1] * object_unit,
-                                                     -40 * object_unit));
+                                                     places[i][2] * object_unit));
     end_with_gosubs(aircraft);
     cast_shadow(aircraft, true);
     shapes[armed_shape] = named(aircraft, "Striker", "Armed aircraft");
