@@ -18,8 +18,10 @@
 #include "source/avionics/faults.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
+#include "source/drone/task.h"
 #include "source/drone/user_controls.h"
 #include "source/gameloop.h"
+#include "source/menus/maps/map.h"
 #include "source/models/model.h"
 #include "source/visual.h"
 #include "source/weapons/weapons.h"
@@ -93,6 +95,27 @@ TEST_F(user_drone_fixture, the_variable_list_follows_the_gear_and_the_view)
         EXPECT_EQ(vek_pod_object_numbers[22], 1331);
     }
     view_mode = 0;
+}
+
+TEST_F(user_drone_fixture, the_squadron_markings_follow_the_task_s_entry_among_the_airfield_squadrons)
+{
+    task_record squadrons[4]{}, other{};
+    for (int32_t i = 0; i < 4; i++) player_airfield_task_id[i] = &squadrons[i];
+    task_record* own_task = user_drone->task;
+    struct row {
+        task_record* task;
+        int32_t marking, tail_left, tail_right;
+    };
+    for (row r : {row{&squadrons[0], 1321, 1333, 1331}, row{&squadrons[1], 1550, 1586, 2082},
+                  row{&squadrons[2], 1554, 2076, 2085}, row{&squadrons[3], 1567, 2079, 2088}, row{&other, 1321, 1333, 1331}}) {
+        user_drone->task = r.task;
+        update_vek_object();
+        EXPECT_EQ(vek_pod_object_numbers[10], r.marking);
+        EXPECT_EQ(vek_pod_object_numbers[21], r.tail_left);
+        EXPECT_EQ(vek_pod_object_numbers[22], r.tail_right);
+    }
+    user_drone->task = own_task;
+    for (task_record*& t : player_airfield_task_id) t = nullptr;
 }
 
 TEST_F(user_drone_fixture, a_station_pod_replaces_its_hardpoint_and_fired_stores_leave_0)
