@@ -178,8 +178,11 @@ TEST_F(user_drone_fixture, articulated_parts_stay_rotations_and_fast_flight_show
     speedbrake_state = 1;
     uc_state = 2;
     uc_main_angle = 0.5;
-    for (int32_t frame = 0; frame < 40; frame++) construct_skarn_drone(user_drone);
-    // The rudder reached its target, just inside the 30-degree stop, at 60 degrees a second.
+    // The rudder moves at most 60 degrees a second: 3 degrees in a frame of 0.05 s.
+    construct_skarn_drone(user_drone);
+    EXPECT_NEAR(rudder_angle / static_cast<double>(binary_degree), 3.0, 0.01);
+    for (int32_t frame = 1; frame < 40; frame++) construct_skarn_drone(user_drone);
+    // The rudder reached its target, just inside the 30-degree stop.
     EXPECT_EQ(rudder_angle, 2147483647 / 6);
     const std::initializer_list<int32_t> paths[] = {{13, 6, 0}, {13, 5, 0}, {13, 3}, {13, 4}, {12, 4}, {11, 0},
                                                     {12, 8}, {11, 9}, {10, 2}, {11, 6}, {3}, {8},
@@ -188,7 +191,23 @@ TEST_F(user_drone_fixture, articulated_parts_stay_rotations_and_fast_flight_show
         object_3d_instance* p = at(path);
         ASSERT_NE(p, nullptr) << *path.begin();
         EXPECT_NEAR(determinant(p->relative->matrix), 1.0, 1e-6) << *path.begin() << " of " << path.size();
+        // Rows of unit length, at right angles.
+        const int32_t* m = p->relative->matrix;
+        for (int32_t r = 0; r < 3; r++)
+            for (int32_t c = 0; c < 3; c++) {
+                double dot = 0;
+                for (int32_t k = 0; k < 3; k++) dot += m[3 * r + k] / 2147483647.0 * (m[3 * c + k] / 2147483647.0);
+                EXPECT_NEAR(dot, r == c ? 1.0 : 0.0, 1e-6) << *path.begin() << " of " << path.size();
+            }
     }
+    // The nose strut's link only stretches along y, by the linkage's law.
+    object_3d_instance* link = at({0, 0, 3, 0});
+    ASSERT_NE(link, nullptr);
+    double p = nose_gear_angle - 3.14159265358979 / 2 - 0.09;
+    double strut = std::atan((0.25 + 2.6875 * std::sin(p)) / (3.5 + 2.6875 * std::cos(p)));
+    EXPECT_NEAR(link->relative->matrix[4] / 2147483647.0, 0.16161616 * (3.5 + 2.6875 * std::cos(p)) / std::cos(strut), 1e-6);
+    EXPECT_EQ(link->relative->matrix[0], 0x7FFFFFFF);
+    EXPECT_EQ(link->relative->matrix[8], 0x7FFFFFFF);
     // At 1,000 knots a tenth of each angle.
     model_airspeed = 1000;
     rudder_angle = taileron_angle = aileron_angle = 0;
