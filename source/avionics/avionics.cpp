@@ -6,6 +6,8 @@
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/flols.h"
+#include "source/drone/task.h"
+#include "source/drone/wingman.h"
 #include "source/drone/waypoint.h"
 #include "source/models/approach.h"
 #include "source/models/model.h"
@@ -57,7 +59,17 @@ void draw_avionics_displays() { note_call("draw_avionics_displays"); }
 void register_avionics_keys() { note_call("register_avionics_keys"); }
 void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }
 void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }
-void find_tacan_beacons_from_map_data_and_initialise_them() { note_call("find_tacan_beacons_from_map_data_and_initialise_them"); }
+void find_tacan_beacons_from_map_data_and_initialise_them()
+{
+    note_call("find_tacan_beacons_from_map_data_and_initialise_them");
+    a_pointer_to_a_allied_awacs = nullptr;
+    for (task_record* task = get_first_task(); task; task = get_next_task(task))
+        for (drone_record* d = task->first_drone; d; d = get_next_drone(d))
+            if (get_drone_object_number(d) == awacs_shape && get_drone_side(d) == 1) {
+                a_pointer_to_a_allied_awacs = d;
+                return;
+            }
+}
 void initialise_airfield_number() { note_call("initialise_airfield_number"); }
 void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
 void compile_EWR_threats() { note_call("compile_EWR_threats"); }

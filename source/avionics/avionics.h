@@ -30,7 +30,10 @@ void draw_avionics_displays();
 void register_avionics_keys();
 void register_visual_detail_keys();
 void tacan_beacon_list__clear();
+// The war zone's beacons; until they are built it only finds the allied AWACS (the first
+// allied drone of shape 1085) for the wingman menu.
 void find_tacan_beacons_from_map_data_and_initialise_them();
+constexpr int32_t awacs_shape = 1085;
 void initialise_airfield_number();
 void initialise_flight_plan_extents();
 void compile_EWR_threats();

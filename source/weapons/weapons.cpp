@@ -93,6 +93,24 @@ int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_recor
 }
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
+target_handle target_slot_data[target_slots];
+
+target_handle* designate_fixed_point_target(const int32_t position[3])
+{
+    for (target_handle& slot : target_slot_data) {
+        if (slot.type != target_kind_none)
+            continue;
+        slot = target_handle{};
+        slot.type = target_kind_fixed_point;
+        slot.position[0] = position[0];
+        slot.position[1] = position[1];
+        slot.position[2] = position[2];
+        return &slot;
+    }
+    debug_log_fatal_long("No target slots left", "\\source\\weapons\\weapons", __LINE__);
+    return nullptr;
+}
+
 void release_target_sanely(target_handle* handle)
 {
     if (!handle || handle->type == target_kind_mobile_object)
@@ -198,7 +216,12 @@ void blow_up_mobile_object(object_3d_instance* object, int32_t)
     note_call("blow_up_mobile_object", at);
 }
 
-void initialise_weapons() { note_call("initialise_weapons"); }
+void initialise_weapons()
+{
+    note_call("initialise_weapons");
+    // Designations of the last flight are gone.
+    std::memset(target_slot_data, 0, sizeof(target_slot_data));
+}
 void initialise_weapon_data() { note_call("initialise_weapon_data"); }
 void initialise_pylon_data() { note_call("initialise_pylon_data"); }
 void initialise_sensor_data() { note_call("initialise_sensor_data"); }

@@ -118,6 +118,13 @@ struct target_handle {
 // The target the player's weapons have; none until the weapons are built.
 extern target_handle* current_target;
 
+// The shared pool of designated handles: a slot is free while its kind is 0.
+constexpr int32_t target_slots = 6048;
+extern target_handle target_slot_data[target_slots];
+// A free slot made a fixed point in space at the position; none left is fatal ("No target
+// slots left").
+target_handle* designate_fixed_point_target(const int32_t position[3]);
+
 // Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
 // accepted. Until the pool exists a freed handle is only cleared.
 void release_target_sanely(target_handle* handle);

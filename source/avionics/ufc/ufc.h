@@ -9,6 +9,14 @@ namespace skarn {
 extern int32_t ufc_ddi_state;
 extern int32_t current_ufc_page;
 
+// The display's green and yellow, as 0xRRGGBB (GetRGBColour makes the pixel).
+constexpr int32_t COL_MFD_G16 = 0x00E000;
+constexpr int32_t COL_MFD_Y10 = 0xFFFF00;
+
+// With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
+// target; nothing until the radar pages exist.
+void toggle_next_ground_target();
+
 // The up-front control: radio 1 or 2 selected; until the display is built only the choice is
 // kept.
 void set_ufc_channel(int32_t channel);
