@@ -115,7 +115,7 @@ struct touchdown_flight : testing::Test {
         // then let go.
         double theta = pitch_degrees * 3.14159265358979 / 180, ahead = knots * knot;
         double u = ahead * std::cos(theta) - sink * std::sin(theta), w = ahead * std::sin(theta) + sink * std::cos(theta);
-        auto glide = [=](bool first) {
+        auto glide = [=, this](bool first) {
             if (!first && (released || model_vp->z < release_feet * foot)) {
                 released = true;
                 return;
