@@ -166,6 +166,13 @@ void place_formation_members(drone_record* leader)
         place_unless_not_placed(m);
         if (m->drone_class == 5 && leader->first_waypoint)
             m->current_waypoint = leader->first_waypoint->next;
+        // A soldier keeps its slot of the formation; those of a class 5 leader fall at once.
+        if (human_record* h = m->drone_class == human_class ? get_human_record(m) : nullptr) {
+            int32_t slot = e ? f->count - 1 - k : 0;
+            h->flags = (h->flags & ~human_team_index_mask) | (static_cast<uint32_t>(slot) & human_team_index_mask);
+            if (leader->drone_class == 5)
+                h->flags |= human_flag_fast_death;
+        }
         m->random_seed = make_seed();
     }
 }

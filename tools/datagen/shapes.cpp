@@ -808,7 +808,7 @@ static void add_human_shapes(std::map<int32_t, shape>& shapes)
     };
     for (int32_t s : {640, 743, 916, 917, 918, 919, 920, 921, 984, 987, 988, 989})
         shapes[s] = named(figure(false, true), "Soldier", "Soldier");
-    for (int32_t s : {1661, 1673})
+    for (int32_t s : {1307, 1661, 1673})
         shapes[s] = named(figure(true, true), "Crew", "Deck crew with two wands");
     shapes[1658] = named(figure(false, false), "Crew", "Deck crew");
     // Held items; those of the flash-hidden weapons and the riflemen take their flash as a child.
@@ -872,8 +872,7 @@ std::map<int32_t, shape> engine_shapes()
     shape fixed = box_like(100, 100, 100, 0);
     fixed.words[header_lod_distance] = box_lod_distance;
     fixed.words[header_lod_shape] = box_coarse_shape;
-    shapes[fixed_lod_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
-    shapes[fixed_lod_form_shape] = shapes[fixed_lod_shape];
+    shapes[fixed_lod_form_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
     for (int32_t g : green_shapes)
         shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");

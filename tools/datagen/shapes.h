@@ -106,7 +106,6 @@ constexpr int32_t far_visible_shapes[] = {295, 297};
 constexpr int32_t wingman_shape = 453;      // the player's type: two fixed parts, then five variable slots
 constexpr int32_t wingman_part_shape = 454;
 constexpr int32_t carrier_shape = 1250;
-constexpr int32_t fixed_lod_shape = 1307;
 constexpr int32_t armed_shape = 1318;       // the player's aircraft (its game form below)
 // The player's aircraft: its moving parts as fixed sub-objects at the paths the articulation
 // turns, and variable slots that take the list in its order, depth first: the gear body (0,

@@ -18,6 +18,7 @@
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/formation.h"
+#include "source/drone/humans.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/menus/missions/missions.h"
@@ -191,6 +192,25 @@ TEST_F(placement, formation_members_stand_at_the_turned_offsets_from_the_last_en
         EXPECT_NEAR(dx * dx + dy * dy, double(e.dx) * e.dx + double(e.dy) * e.dy, 4.0 * 400 * 256 * 2);
     }
     EXPECT_EQ(k, 3);
+}
+
+TEST_F(placement, soldiers_keep_their_formation_slots_and_those_of_a_class_5_leader_fall_at_once)
+{
+    for (int32_t leader_class : {9, 5}) {
+        drone_record* d = drone_with_route(1, leader_class, {{1, land_x, land_y, 0, 700}, {2, land_x, land_y + 90000, 0, 700}});
+        set_drone_formation_type(d, 90);     // four soldiers
+        d->drone_class = leader_class;
+        initialise_drones();
+        int32_t k = 0;
+        for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m), k++) {
+            const human_record* h = get_human_record(m);
+            ASSERT_NE(h, nullptr) << k;
+            EXPECT_EQ(h->flags & human_team_index_mask, static_cast<uint32_t>(3 - k)) << k;
+            EXPECT_EQ(bool(h->flags & human_flag_fast_death), leader_class == 5) << k;
+        }
+        EXPECT_EQ(k, 3);
+        destroy_drone(d, 0);
+    }
 }
 
 TEST_F(placement, seeds_are_two_steps_of_the_shared_generator_and_start_ticks_the_delays)

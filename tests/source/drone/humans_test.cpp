@@ -83,6 +83,10 @@ TEST_F(humans, shapes_get_their_records_and_class)
         EXPECT_TRUE(h->flags & human_flag_leader);
         EXPECT_EQ(bool(h->flags & human_flag_armed), shape != 640) << shape;
         EXPECT_EQ(h->sequence, h_def(d));
+        for (int32_t j = 0; j < 10; j++)
+            EXPECT_NE(h->joint_matrices[j], nullptr) << shape << " joint " << j;
+        // The two-wand crew holds a wand in each hand, each following its arm.
+        EXPECT_EQ(h->second_item != nullptr && h->second_item_matrix && h->item_matrix, shape == 1307) << shape;
         // A new shape replaces the record; the pool frees the last one.
         set_drone_object_number(d, 852);
         EXPECT_NE(get_human_record(d), nullptr);
