@@ -4,13 +4,17 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
+#include "library/maths/trig.h"
+#include "source/drone/air_drone.h"
 #include "source/drone/drone.h"
 #include "source/drone/flols.h"
 #include "source/drone/task.h"
 #include "source/drone/wingman.h"
 #include "source/drone/waypoint.h"
 #include "source/models/approach.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/models/model.h"
+#include "source/sound/gamefx.h"
 
 namespace skarn {
 
@@ -22,10 +26,57 @@ int32_t autoland_on;
 
 int32_t prefs_extended_talkdown_enabled;
 int32_t carrier_landing_weight_check;
+int32_t played_landing_message;
+
+namespace {
+
+constexpr int32_t waypoint_capture_range = 1351680;    // 5,280 ft
+constexpr int32_t waypoint_passed_range = 25600;       // 100 ft
+uint32_t last_waypoint_range = 0x7FFFFFFF;
+
+} // namespace
+
+void initialise_next_waypoint()
+{
+    played_landing_message = 0;
+    last_waypoint_range = 0x7FFFFFFF;
+}
+
+void update_next_waypoint()
+{
+    if (!user_drone || !model_vp)
+        return;
+    waypoint_record* w = user_drone->current_waypoint;
+    if (!w)
+        return;
+    const int64_t dx = static_cast<int32_t>(static_cast<uint32_t>(model_vp->x) - static_cast<uint32_t>(w->x));
+    const int64_t dy = static_cast<int32_t>(static_cast<uint32_t>(model_vp->y) - static_cast<uint32_t>(w->y));
+    const uint64_t square = static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy);
+    const uint32_t d = isqrt64(static_cast<uint32_t>(square), static_cast<uint32_t>(square >> 32));
+    if (d >= waypoint_capture_range)
+        return;
+    if (d <= last_waypoint_range && d >= waypoint_passed_range) {
+        last_waypoint_range = d;
+        return;
+    }
+    // Drawing away, or over it: passed.
+    last_waypoint_range = 0x7FFFFFFF;
+    waypoint_record* next = w->next;
+    if (!next)
+        return;
+    record_waypoint_achieved(w);
+    if (!played_landing_message && w->z > 0 && next->z <= 0) {
+        play_cockpit_sound_effect(50);
+        played_landing_message = 1;
+    }
+    if (!do_cap_handling(user_drone) && !model_use_carrier_stack_waypoints)
+        user_drone->current_waypoint = next;
+}
 
 void initialise_avionics_systems()
 {
     note_call("initialise_avionics_systems");
+    initialise_next_waypoint();
     initialise_flols_lights_status();
     // The clearance of the last flight does not carry into this one.
     carrier_landing_clearance = carrier_landing_ball_request = 0;
@@ -45,6 +96,7 @@ void update_avionics_systems()
 {
     note_call("update_avionics_systems");
     monitor_carrier_landing_weight();
+    update_next_waypoint();
 }
 
 int32_t do_next_waypoint()

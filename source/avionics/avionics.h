@@ -16,8 +16,15 @@ extern int32_t carrier_landing_weight_warning_on, field_landing_weight_warning_o
 // Flight start: the landing aids' flags cleared, the landing-aid lights reset and the
 // extended talk-down preference taken for the flight.
 void initialise_avionics_systems();
-// Each step: the landing-weight check.
+// Each step: the landing-weight check and the automatic waypoint sequencing.
 void update_avionics_systems();
+// Automatic waypoint sequencing: the player's current waypoint counts as passed once the
+// aircraft, inside a mile of it, starts to draw away (or comes within 100 ft), and the next one
+// becomes current, except while the autopilot flies the marshal stack. The route's last
+// waypoint is never passed.
+extern int32_t played_landing_message;  // the approach cue (cockpit effect 50) played this flight
+void initialise_next_waypoint();
+void update_next_waypoint();
 // The copy of the "Ext Talkdown" preference taken at flight start.
 extern int32_t prefs_extended_talkdown_enabled;
 // 1 while the current waypoint is a carrier approach or landing waypoint and the aircraft weighs

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "library/maths/trig.h"
+
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
@@ -52,6 +54,20 @@ double offset(int32_t to, int32_t from)
 
 } // namespace
 
+// An angle in degrees as the cockpit's deviation bar reads it: held to +-2.99 degrees, 3 degrees
+// at full scale (0x7FFFFFFF), and the bar read as a binary angle in degrees, so that full scale
+// reads 180 and a degree off reads 60.
+static double deviation_bar_reading(double degrees)
+{
+    constexpr double units_per_degree = 11930465.0;
+    constexpr int64_t limit = 35672090;                 // 2.99 degrees
+    constexpr int64_t full_scale_angle = 35791394;      // 3 degrees
+    const double units = degrees * units_per_degree;
+    int64_t angle = units > limit ? limit : units < -limit ? -limit : static_cast<int64_t>(units);
+    const int64_t bar = angle * 2147483648LL / full_scale_angle;
+    return static_cast<double>(bar) / units_per_degree;
+}
+
 double get_ils_glideslope_deviation()
 {
     const waypoint_record *a, *l;
@@ -59,7 +75,7 @@ double get_ils_glideslope_deviation()
         return 0.0;
     double dx = offset(model_vp->x, l->x), dy = offset(model_vp->y, l->y);
     double h = offset(model_vp->z, l->z);
-    return 3.0 - std::atan2(h, std::sqrt(dx * dx + dy * dy)) * radians_to_degrees;
+    return deviation_bar_reading(3.0 - std::atan2(h, std::sqrt(dx * dx + dy * dy)) * radians_to_degrees);
 }
 
 double get_ils_localiser_deviation()
@@ -75,7 +91,13 @@ double get_ils_localiser_deviation()
     double along = -(ux * px + uy * py);
     if (across == 0.0 && along == 0.0)
         return 0.0;
-    return std::atan2(across, along) * radians_to_degrees;
+    double degrees = std::atan2(across, along) * radians_to_degrees;
+    // Flown away from the course the sense reverses, as the bar's does.
+    const uint32_t course = iarctan360f(static_cast<int32_t>(ux), static_cast<int32_t>(uy));
+    const uint32_t off = course - static_cast<uint32_t>(model_heading);
+    if (off > 0x40000000u && off < 0xC0000000u)
+        degrees = -degrees;
+    return deviation_bar_reading(degrees);
 }
 
 int32_t toggle_ils_steering_status()

@@ -8,14 +8,18 @@ struct waypoint_record;
 
 // ILS deviations and the carrier landing clearance.
 //
-// Until the beacon receiver is built the deviations are the aircraft's true geometry against
-// the route's approach: the first field or carrier approach waypoint and the waypoint after it
-// (the landing point). Without such a pair, or with both kinds in the route, both read 0.
+// Until the beacon receiver is built the deviations come from the aircraft's true geometry
+// against the route's approach: the first field or carrier approach waypoint and the waypoint
+// after it (the landing point). Without such a pair, or with both kinds in the route, both read
+// 0. They read as the cockpit's deviation bars do: the angle held to +-2.99 degrees with 3
+// degrees at full scale, the bar read as a binary angle in degrees (full scale 180), so a
+// degree off reads 60.
 
-// Degrees off a 3 degree glideslope to the landing point; positive below it.
+// Off a 3 degree glideslope to the landing point; positive below it.
 double get_ils_glideslope_deviation();
-// Degrees off the centreline from the approach waypoint through the landing point; positive
-// when the aircraft must turn right.
+// Off the centreline from the approach waypoint through the landing point; positive when the
+// aircraft must turn right (the sense reverses when it heads more than 90 degrees off the
+// course).
 double get_ils_localiser_deviation();
 
 // Flips the ILS steering flag of the MPCD settings; returns the new state.

@@ -44,22 +44,31 @@ struct ils : test_support::approach_setup {
 
 } // namespace
 
-TEST_F(ils, the_deviations_are_the_geometry_of_the_route_approach)
+// The bars read 60 a degree, held at 2.99 degrees (179.4).
+TEST_F(ils, the_deviations_are_the_geometry_of_the_route_approach_as_the_bars_read_it)
 {
     carrier_route(1);
     const double degree = 0.017453292519943295;
     struct {
         double range_nm, height_deg, side_deg;
-    } cases[] = {{2.0, 3.0, 0.0}, {2.0, 2.0, 0.0}, {1.0, 4.0, 1.5}, {3.0, 3.0, -2.0}};
+        uint32_t heading;
+        double glideslope, localiser;
+    } cases[] = {
+        {2.0, 3.0, 0.0, 0, 0.0, 0.0},           {2.0, 2.0, 0.0, 0, 60.0, 0.0},
+        {1.0, 4.0, 1.5, 0, -60.0, 90.0},        {3.0, 3.0, -2.0, 0, 0.0, -120.0},
+        {2.0, 7.0, 4.0, 0, -179.4, 179.4},      {2.0, 3.0, 1.0, 0x80000000u, 0.0, -60.0},
+    };
     for (auto& c : cases) {
         double r = c.range_nm * nm;
-        // Left of the inbound course is west of it: positive, turn right.
+        // Left of the inbound course is west of it: positive, turn right (heading inbound).
         fly_to(lx - static_cast<int32_t>(r * std::sin(c.side_deg * degree)),
                ly - static_cast<int32_t>(r * std::cos(c.side_deg * degree)),
                static_cast<int32_t>(r * std::tan(c.height_deg * degree)));
-        EXPECT_NEAR(get_ils_glideslope_deviation(), 3.0 - c.height_deg, 1e-3) << c.range_nm;
-        EXPECT_NEAR(get_ils_localiser_deviation(), c.side_deg, 1e-3) << c.range_nm;
+        model_heading = static_cast<int32_t>(c.heading);
+        EXPECT_NEAR(get_ils_glideslope_deviation(), c.glideslope, 0.06) << c.range_nm << " " << c.height_deg;
+        EXPECT_NEAR(get_ils_localiser_deviation(), c.localiser, 0.06) << c.range_nm << " " << c.side_deg;
     }
+    model_heading = 0;
     route({{waypoint_turning, lx, ly, 0}});
     EXPECT_EQ(get_ils_glideslope_deviation(), 0.0);
     EXPECT_EQ(get_ils_localiser_deviation(), 0.0);
