@@ -5,8 +5,8 @@
 #include "library/maths/matrix.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
-#include "source/drone/deck_aircraft.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_planes.h"
+#include "source/drone/deck_crew.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/gameloop.h"
@@ -40,9 +40,10 @@ static binary_angle radians_to_angle(double a)
     return static_cast<binary_angle>(static_cast<int64_t>(a * (4294967296.0 / two_pi)));
 }
 
+// Through 64 bits: 270 degrees does not fit a signed 32-bit value, and wraps as angles do.
 static binary_angle degrees_to_angle(double d)
 {
-    return static_cast<binary_angle>(static_cast<int32_t>(d * angle_per_degree));
+    return static_cast<binary_angle>(static_cast<int64_t>(d * angle_per_degree));
 }
 
 // Sub-object i of an instance, or none.
@@ -249,8 +250,7 @@ int32_t check_location_against_catapult(carrier_deck_record* deck, int32_t x, in
     return 0;
 }
 
-// The carrier's velocity per second for a sound: the velocity field holds one step's move.
-static vec3d carrier_sound_velocity(const drone_record* carrier)
+vec3d carrier_sound_velocity(const drone_record* carrier)
 {
     if (frame_time <= 0.0)
         return {0, 0, 0};

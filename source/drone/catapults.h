@@ -40,6 +40,11 @@ extern int32_t front_cat_plane_counter, front_plane_before_one, front_plane_befo
 extern int32_t odd_number, user_formation_counter, plane_before;
 
 void initialise_catapults(carrier_deck_record* deck);
+// The carrier's velocity per second for a sound (the velocity field holds one step's move);
+// zero in a zero-time frame.
+struct drone_record;
+struct vec3d;
+vec3d carrier_sound_velocity(const drone_record* carrier);
 // The catapult of an aircraft slot at deck set-up (which also gives it its start place), or
 // the player's (player flag 1: always 3); -1 none.
 int32_t get_free_catapult(carrier_deck_record* deck, int32_t player, int32_t slot);

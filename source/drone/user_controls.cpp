@@ -14,7 +14,6 @@
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/deck_crew.h"
-#include "source/drone/deckcrew.h"
 #include "source/drone/drone.h"
 #include "source/drone/steam.h"
 #include "source/gameloop.h"

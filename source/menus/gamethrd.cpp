@@ -42,7 +42,7 @@
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_crew.h"
 #include "source/drone/human_moves.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"

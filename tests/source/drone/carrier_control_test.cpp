@@ -360,8 +360,12 @@ TEST_F(control, the_landing_request_handshake_clears_the_landing_area_first)
     EXPECT_EQ(deck.deck_clear, 0);
     EXPECT_EQ(deck.crew[0].state, 37);
     EXPECT_EQ(deck.crew[0].target_x, 51200);
+    // Still walking out, the crew member is in motion and the deck is not clear yet.
     deck.crew[0].deck_x = 51200;
     deck.crew[0].deck_y = 0;
+    process_landing_preparations(&deck);
+    EXPECT_EQ(deck.deck_clear, 0);
+    deck.crew[0].state = 0;             // out of the area and idle again
     process_landing_preparations(&deck);
     EXPECT_EQ(deck.deck_clear, 1);
     EXPECT_EQ(deck.landing_requested, 0);

@@ -229,12 +229,12 @@ TEST_F(recovery, both_aircraft_land_one_after_the_other_on_a_carrier_under_way)
                         landed[i].slot = slot, landed[i].state = deck.aircraft[slot].state;
             }
         }
-        // The deck crew's part, stood in for here: a few seconds after the hand-over the
-        // aircraft has rolled out (state 27) and reaches its parking space, freeing the deck.
+        // The aircraft rolls out on the deck by itself (38, then 27 and on to a director); the
+        // walk of crew 13, who has no drone on this deck, is stood in for: it reaches the parking
+        // point as the roll-out ends, freeing the deck.
         for (int32_t i = 0; i < 2; ++i)
-            if (landed[i].second >= 0 && !landed[i].rolled_out && step / 20 >= landed[i].second + 5) {
-                deck.aircraft[landed[i].slot].state = 27;
-                landed[i].rolled_out = 1;
+            if (landed[i].second >= 0 && !landed[i].rolled_out && deck.aircraft[landed[i].slot].state != 38) {
+                landed[i].rolled_out = step / 20 - landed[i].second + 1;
                 check_location_against_parking_space(&deck, ai_parking_x, ai_parking_y);
             }
         if (left_hold[1] < 0 && second->current_waypoint->type == waypoint_carrier_approach)
@@ -250,6 +250,8 @@ TEST_F(recovery, both_aircraft_land_one_after_the_other_on_a_carrier_under_way)
     }
     SCOPED_TRACE(log);
     ASSERT_GE(landed[0].second, 0) << "the first is on the deck";
+    EXPECT_GE(landed[0].rolled_out, 1);
+    EXPECT_LE(landed[0].rolled_out, 5) << "the first rolled out within seconds";
     ASSERT_GE(landed[1].second, 0) << "the second is on the deck";
     EXPECT_GE(left_hold[0], 0);
     EXPECT_GT(left_hold[1], landed[0].second + 5) << "the second leaves its hold once the deck is free again";
@@ -258,6 +260,7 @@ TEST_F(recovery, both_aircraft_land_one_after_the_other_on_a_carrier_under_way)
     for (int32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(landed[i].slot, i) << "slot 0, then the next free one";
         EXPECT_EQ(landed[i].state, 38);
+
         EXPECT_EQ(deck.aircraft[i].drone, aircraft[i]);
         EXPECT_LE(landed[i].feet, 70) << i;
         EXPECT_LE(landed[i].off_point_ft, 50) << i;

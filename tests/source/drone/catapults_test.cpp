@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "library/maths/matrix.h"
-#include "source/drone/deck_aircraft.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_planes.h"
+#include "source/drone/deck_crew.h"
 #include "source/sound/gamefx.h"
 #include "tests/support/carrier_deck_setup.h"
 
@@ -41,7 +41,8 @@ TEST_F(catapults, other_tasks_go_to_the_lifts_then_the_bow_catapults_then_the_ha
         EXPECT_EQ(a.deck_x, expected[i].x) << i;
         EXPECT_EQ(a.deck_y, expected[i].y) << i;
         EXPECT_EQ(a.deck_z, expected[i].z) << i;
-        EXPECT_EQ(a.drone->heading, degrees(expected[i].heading)) << i;
+        // 270 degrees is past the signed range: taken through 64 bits, as angles wrap.
+        EXPECT_EQ(a.drone->heading, static_cast<binary_angle>(static_cast<int64_t>(expected[i].heading * angle_per_degree))) << i;
         EXPECT_EQ(a.state, expected[i].state) << i;   // the lift aircraft wait once the catapults fill
         EXPECT_EQ(deck.aircraft_data[i].catapult, expected[i].catapult) << i;
     }

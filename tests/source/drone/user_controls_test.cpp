@@ -17,7 +17,7 @@
 #include "source/avionics/mfd/displays.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
-#include "source/drone/deckcrew.h"
+#include "source/drone/deck_crew.h"
 #include "source/drone/steam.h"
 
 using namespace skarn;

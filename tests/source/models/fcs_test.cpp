@@ -182,11 +182,15 @@ TEST_F(control_system, a_launch_with_the_stick_moved_over_half_a_second_departs)
 
 TEST_F(control_system, the_launch_steams_once)
 {
-    int32_t before = user_cat_steam_launches;
+    the_user_is_launching = draw_the_steam_on_four = 0;
     model.undercarriage.launch = 1;
-    for (int i = 0; i < 5; i++)
+    update_control_systems(&model.controls, &model.aero, &model.state, 0.001);
+    EXPECT_EQ(the_user_is_launching, 1);
+    EXPECT_EQ(draw_the_steam_on_four, 1);
+    the_user_is_launching = draw_the_steam_on_four = 0;
+    for (int i = 0; i < 4; i++)
         update_control_systems(&model.controls, &model.aero, &model.state, 0.001);
-    EXPECT_EQ(user_cat_steam_launches, before + 1);
+    EXPECT_EQ(the_user_is_launching, 0) << "only the first step of the launch starts the steam";
 }
 
 TEST_F(control_system, the_damage_factors_are_drawn_once_when_the_damage_appears)
