@@ -1,6 +1,9 @@
 // source/avionics/avionics.cpp
 #include "source/avionics/avionics.h"
 
+#include <cstdio>
+
+
 #include "source/avionics/cockpit.h"
 #include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
@@ -132,5 +135,14 @@ void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
 void update_g_force_effects() { note_call("update_g_force_effects"); }
 void draw_gforce_effects() { note_call("draw_gforce_effects"); }
 void load_ils_data() { note_call("load_ils_data"); }
+
+void notify_user_missile_locked(weapon_round*, int32_t seconds)
+{
+    char detail[24];
+    std::snprintf(detail, sizeof(detail), "%d s", seconds);
+    note_call("notify_user_missile_locked", detail);
+}
+
+void notify_destroy_morv_weapon(weapon_round*) { note_call("notify_destroy_morv_weapon"); }
 
 } // namespace skarn

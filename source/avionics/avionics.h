@@ -44,6 +44,13 @@ constexpr int32_t awacs_shape = 1085;
 void initialise_airfield_number();
 void initialise_flight_plan_extents();
 void compile_EWR_threats();
+
+// The player's missile warning and weapon camera, told of missiles locked on (with the seconds
+// to impact) and of rounds that ended. Until the warnings and the camera exist each notes its
+// call, the warning with the seconds.
+struct weapon_round;
+void notify_user_missile_locked(weapon_round* round, int32_t seconds);
+void notify_destroy_morv_weapon(weapon_round* round);
 void reset_ingame_mouse();
 void update_ingame_mouse();
 void init_gforce_faders();

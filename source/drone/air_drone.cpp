@@ -20,7 +20,7 @@
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/dying.h"
 #include "source/drone/flyto.h"
 #include "source/drone/plane_flight.h"

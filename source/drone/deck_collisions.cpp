@@ -9,7 +9,7 @@
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/steam.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"

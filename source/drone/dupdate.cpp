@@ -16,7 +16,7 @@
 #include "source/drone/carrier_control.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/dying.h"
 #include "source/drone/formation.h"
 #include "source/drone/ground.h"

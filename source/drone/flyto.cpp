@@ -15,7 +15,7 @@
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/notify.h"
 #include "source/drone/shipair.h"
 #include "source/drone/waypoint.h"

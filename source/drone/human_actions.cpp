@@ -9,7 +9,7 @@
 #include "library/system/timer.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/formation.h"
 #include "source/drone/human_moves.h"
 #include "source/drone/humans.h"

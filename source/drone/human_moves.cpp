@@ -10,7 +10,7 @@
 #include "source/calllog.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/formation.h"
 #include "source/drone/human_actions.h"
 #include "source/drone/humans.h"

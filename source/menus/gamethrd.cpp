@@ -46,7 +46,7 @@
 #include "source/drone/human_moves.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/humans.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/notify.h"

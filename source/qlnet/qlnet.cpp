@@ -41,5 +41,6 @@ void qln_set_deathmatch_atmospherics() { note_call("qln_set_deathmatch_atmospher
 qln_player_entry qln_player_list[qln_players];
 int32_t local_player_id;
 drone_record* qln_get_drone_numbered(int32_t) { return nullptr; }
+int32_t qln_get_number_from_drone(const drone_record*) { return -1; }
 
 } // namespace skarn

@@ -25,6 +25,9 @@ extern int32_t local_player_id;
 struct drone_record;
 // The drone of that number in the mission; none while no session runs.
 drone_record* qln_get_drone_numbered(int32_t number);
+// The session number of the drone a remote player flies, -1 for any other; -1 while no session
+// runs.
+int32_t qln_get_number_from_drone(const drone_record* drone);
 
 int32_t qln_message_being_written();    // 1 while a chat line is typed
 void add_qln_message(const char* text); // a chat line shown for 6 s

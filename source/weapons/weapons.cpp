@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"
+#include "library/maths/random.h"
 #include "source/calllog.h"
+#include "source/controls.h"
+#include "source/forces.h"
+#include "source/gameloop.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/humans.h"
 #include "source/gameplay/gameplay.h"
 #include "source/models/model.h"
@@ -94,6 +99,9 @@ int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_recor
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
 target_handle target_slot_data[target_slots];
+weapon_round weapon_rounds[max_weapon_rounds];
+static uint32_t weapon_random_seed = 1;
+static void fill_weapon_data();
 
 target_handle* designate_fixed_point_target(const int32_t position[3])
 {
@@ -111,9 +119,17 @@ target_handle* designate_fixed_point_target(const int32_t position[3])
     return nullptr;
 }
 
+static bool in_handle_pool(const target_handle* handle)
+{
+    return handle >= &target_slot_data[0] && handle < &target_slot_data[target_slots];
+}
+
 void release_target_sanely(target_handle* handle)
 {
-    if (!handle || handle->type == target_kind_mobile_object)
+    if (!handle)
+        return;
+    // A drone's own handle lives in its record; only a designated one is freed.
+    if (handle->type == target_kind_mobile_object && !in_handle_pool(handle))
         return;
     std::memset(handle, 0, sizeof(*handle));
 }
@@ -134,6 +150,8 @@ int32_t get_target_classification(target_handle* handle)
         auto* drone = (object->flags & instance_drone_object) ? static_cast<drone_record*>(object->owner) : nullptr;
         if (drone)
             c = drone->drone_class == 1 || drone->drone_class == 2 ? 2 : 1;
+        else if (round_of_object(object))
+            c = 2;
     } else if (handle->type == target_kind_fixed_point) {
         c = handle->position[2] != get_terrain_elevation(handle->position[0], handle->position[1]) ? 2 : 1;
     } else if (handle->type == target_kind_ground_object) {
@@ -198,8 +216,11 @@ int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3])
 
 int32_t get_target_speed(target_handle* handle)
 {
-    drone_record* drone = drone_of(mobile_target(handle));
-    return drone ? get_drone_speed(drone) : 0;
+    object_3d_instance* object = mobile_target(handle);
+    if (drone_record* drone = drone_of(object))
+        return get_drone_speed(drone);
+    weapon_round* round = round_of_object(object);
+    return round ? round->speed : 0;
 }
 
 int32_t current_weapon;
@@ -219,10 +240,17 @@ void blow_up_mobile_object(object_3d_instance* object, int32_t)
 void initialise_weapons()
 {
     note_call("initialise_weapons");
-    // Designations of the last flight are gone.
+    // Designations and rounds of the last flight are gone.
     std::memset(target_slot_data, 0, sizeof(target_slot_data));
+    weapon_random_seed = 1;
+    for (weapon_round& r : weapon_rounds)
+        r.in_use = 0;
 }
-void initialise_weapon_data() { note_call("initialise_weapon_data"); }
+void initialise_weapon_data()
+{
+    note_call("initialise_weapon_data");
+    fill_weapon_data();
+}
 void initialise_pylon_data() { note_call("initialise_pylon_data"); }
 void initialise_sensor_data() { note_call("initialise_sensor_data"); }
 void reinitialise_skarn_weapons() { note_call("reinitialise_skarn_weapons"); }
@@ -271,14 +299,278 @@ weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1})
 weapon_round* const shot_landed = reinterpret_cast<weapon_round*>(&landed_marker);
 int32_t shots_at_aircraft, last_shot_weapon;
 
+weapon_round* shoot_at_aircraft_result;
+
 weapon_round* shoot_at_aircraft(target_handle*, target_handle* target, int32_t weapon, drone_record*)
 {
-    note_call("shoot_at_aircraft");
+    char detail[32];
+    std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
+    note_call("shoot_at_aircraft", detail);
     if (!target)
         return shot_refused;
     shots_at_aircraft++;
     last_shot_weapon = weapon;
-    return shot_landed;
+    return shoot_at_aircraft_result;
+}
+
+// ---- Weapon data ---------------------------------------------------------------------------------
+// Our own values by kind for every weapon type the drone headers name; ranges in world units
+// (1/256 ft), speeds in 1/256 ft per second, intervals in ticks.
+
+constexpr int32_t ft = 256;
+
+struct weapon_kind_row {
+    int32_t round_class, guidance;
+    uint8_t flags;
+    int32_t burst_size;
+    uint8_t kind;
+    int32_t burst_interval, fire_interval;
+    int32_t min_range, max_range, max_speed, launch_speed, spread, pod_value, release_value;
+    std::initializer_list<int32_t> types;
+};
+
+// Guns and cannon fire in bursts and need not wait for their last round; rockets come in pods of
+// two; bombs and shells fall ballistically (bombs of kind 6); missiles are guided, by radar (2)
+// or infrared (3), their kind byte the same; laser-guided bombs release within 30 degrees.
+static const weapon_kind_row weapon_kind_rows[] = {
+    {1, 0, 3, 10, 1, 200, 10, 0, 4000 * ft, 3000 * ft, 3000 * ft, 16, 0, 0, {1, 19, 21, 53, 54, 68, 85}},
+    {1, 0, 3, 20, 1, 150, 8, 0, 9000 * ft, 3000 * ft, 3000 * ft, 32, 0, 0, {10, 22, 61, 70}},
+    {5, 0, 2, 0, 4, 0, 60, 1000 * ft, 12000 * ft, 2000 * ft, 0, 0, 0, 0, {4, 5, 16, 17, 51, 52}},
+    {4, 0, 2, 0, 4, 0, 80, 1000 * ft, 8000 * ft, 2000 * ft, 0, 0, 1, 0, {57}},
+    {2, 3, 0, 0, 3, 0, 600, 1000 * ft, 30000 * ft, 2500 * ft, 300 * ft, 0, 0, 0, {6, 9, 23, 72, 78, 82, 83, 89}},
+    {2, 2, 0, 0, 2, 0, 800, 3000 * ft, 100000 * ft, 3000 * ft, 300 * ft, 0, 0, 0,
+     {24, 62, 73, 74, 75, 76, 77, 80, 81, 87, 90, 91}},
+    {2, 0, 0, 0, 4, 0, 600, 2000 * ft, 40000 * ft, 1500 * ft, 0, 0, 0, 0, {2, 3, 18, 27, 28, 42, 45, 56, 69}},
+    {2, 0, 0, 0, 8, 0, 3000, 10000 * ft, 200000 * ft, 1000 * ft, 0, 0, 0, 0, {63, 86, 88}},
+    {3, 0, 0, 0, 6, 0, 100, 0, 8000 * ft, 800 * ft, 0, 64, 0, 0, {12, 13, 14, 15, 29, 30, 33, 37, 40, 41, 49, 50, 66}},
+    {3, 0, 0, 0, 8, 0, 1200, 3000 * ft, 60000 * ft, 2000 * ft, 0, 256, 0, 0, {55, 58, 59, 60, 64, 65, 79, 84}},
+    {2, 0, 0, 0, 6, 0, 200, 0, 30000 * ft, 800 * ft, 0, 0, 0, 357913941, {32, 35, 38, 67}},
+    {1, 0, 2, 0, 0, 0, 100, 0, 0, 200 * ft, 0, 0, 0, 0, {7}},      // flares, 0.5 s apart
+    {1, 0, 2, 0, 0, 0, 200, 0, 0, 200 * ft, 0, 0, 0, 0, {8}},      // chaff, 1 s apart
+};
+
+static void fill_weapon_data()
+{
+    for (const weapon_kind_row& r : weapon_kind_rows)
+        for (int32_t type : r.types)
+            weapons_data[type] = {r.round_class, r.guidance, r.flags, r.burst_size, r.kind, r.burst_interval,
+                                  r.fire_interval, r.min_range, r.max_range, r.max_speed, r.launch_speed,
+                                  r.spread, r.pod_value, r.release_value};
+}
+
+// The rows are there from the start, as the start-up builds them before any flight.
+[[maybe_unused]] static const bool weapon_data_filled = (fill_weapon_data(), true);
+
+// ---- Rounds --------------------------------------------------------------------------------------
+
+int32_t construct_guided_weapon_fails;
+
+weapon_round* round_of_object(const void* object)
+{
+    auto* p = static_cast<const char*>(object);
+    auto* first = reinterpret_cast<const char*>(&weapon_rounds[0]);
+    auto* end = reinterpret_cast<const char*>(&weapon_rounds[max_weapon_rounds]);
+    if (!p || p < first || p >= end)
+        return nullptr;
+    weapon_round* round = &weapon_rounds[(p - first) / static_cast<ptrdiff_t>(sizeof(weapon_round))];
+    return &round->object == object ? round : nullptr;
+}
+
+void destroy_round(weapon_round* round)
+{
+    if (!round || !round->in_use)
+        return;
+    if (round->drone)
+        notify_drone_round_destroyed(round->drone, round);
+    round->in_use = 0;
+}
+
+static weapon_round* new_round(int32_t weapon, const viewpoint* launch, target_handle* launcher, drone_record* drone)
+{
+    weapon_round* round = nullptr;
+    for (weapon_round& r : weapon_rounds)
+        if (!r.in_use) {
+            round = &r;
+            break;
+        }
+    if (!round) {
+        round = &weapon_rounds[0];
+        for (weapon_round& r : weapon_rounds)
+            if (r.launch_time - round->launch_time < 0)
+                round = &r;
+        destroy_round(round);
+    }
+    *round = weapon_round{};
+    round->object.owner = round;
+    round->object.world = &round->position;
+    if (launch)
+        round->position = *launch;
+    round->weapon_type = weapon;
+    const weapon_data_record* w = weapon > 0 && weapon < weapon_name_count ? &weapons_data[weapon] : nullptr;
+    int64_t speed = w ? int64_t{w->max_speed} : 0;
+    if (drone)
+        speed += get_drone_speed(drone);
+    round->speed = static_cast<int32_t>(speed > INT32_MAX ? INT32_MAX : speed);
+    round->launcher = launcher;
+    round->drone = drone;
+    round->launch_time = game_clock_time;
+    round->flame = 1;
+    round->in_use = 1;
+    char detail[48];
+    std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
+    note_call("construct_weapon", detail);
+    return round;
+}
+
+static const viewpoint* launcher_viewpoint(target_handle* launcher)
+{
+    if (!launcher || launcher->type != target_kind_mobile_object || !launcher->object)
+        return nullptr;
+    return static_cast<object_3d_instance*>(launcher->object)->world;
+}
+
+weapon_round* construct_balistic_weapon(int32_t weapon, const vec3d* aim, target_handle* launcher)
+{
+    drone_record* drone = get_target_as_drone_func(launcher);
+    weapon_round* round = new_round(weapon, launcher_viewpoint(launcher), launcher, drone);
+    if (aim) {
+        round->aim[0] = aim->x;
+        round->aim[1] = aim->y;
+        round->aim[2] = aim->z;
+    }
+    return round;
+}
+
+weapon_round* construct_guided_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
+                                      target_handle* designator, target_handle* target, drone_record* drone)
+{
+    if (construct_guided_weapon_fails)
+        return nullptr;
+    weapon_round* round = new_round(weapon, launch, launcher, drone);
+    round->designator = designator;
+    round->target = target;
+    return round;
+}
+
+weapon_round* construct_simple_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
+                                      int32_t pod_value, drone_record* drone)
+{
+    weapon_round* round = new_round(weapon, launch, launcher, drone);
+    round->pod_value = pod_value;
+    return round;
+}
+
+void notify_iti_missile_destroyed(weapon_round*) { note_call("notify_iti_missile_destroyed"); }
+
+weapon_round* launch_round(weapon_round* round)
+{
+    if (round)
+        round->launch_time = game_clock_time;
+    return round;
+}
+
+void remove_a_flame(weapon_round* round)
+{
+    if (round)
+        round->flame = 0;
+}
+
+// ---- Timing, chance and sight --------------------------------------------------------------------
+
+int32_t get_weapon_random()
+{
+    return lcg_random(&weapon_random_seed);
+}
+
+int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
+{
+    if (weapon <= 0 || weapon >= weapon_name_count)
+        return 0;
+    const weapon_data_record& w = weapons_data[weapon];
+    int64_t base = w.fire_interval;
+    if (w.flags & 1) {
+        int64_t burst = int64_t{w.burst_size} * get_forces_burst_size_modifier() / 100;
+        if (burst < 1)
+            burst = 1;
+        if (count % burst == 0)
+            base = w.burst_interval;
+    }
+    base = base * get_forces_fire_interval_modifier() / 100;
+    int64_t spread = base / 2;
+    if (spread > 0)
+        base += get_weapon_random() % (spread + 1);
+    return static_cast<int32_t>(base);
+}
+
+int32_t aquire_randomiser(int32_t side)
+{
+    int32_t base = side == 1 ? forces_info[9].base_acquire_time : get_forces_base_acquire_time();
+    return base + get_weapon_random() % 1000;
+}
+
+int32_t laser_designation_state;
+int32_t line_of_sight_result = 1;
+
+int32_t get_laser_designation_state() { return laser_designation_state; }
+int32_t line_of_sight_on_target(target_handle*, target_handle*) { return line_of_sight_result; }
+
+int32_t object_is_radar(int32_t shape)
+{
+    return shape == 46 || shape == 77 || shape == 111 || shape == 328 || shape == 526;
+}
+
+// ---- Target readers ------------------------------------------------------------------------------
+
+drone_record* get_target_as_drone_func(target_handle* handle)
+{
+    if (!handle || handle->type != target_kind_mobile_object)
+        return nullptr;
+    return drone_of(static_cast<object_3d_instance*>(handle->object));
+}
+
+int32_t get_target_object_number(target_handle* handle)
+{
+    object_3d_instance* object = mobile_target(handle);
+    return object ? object->shape : 0;
+}
+
+const vec3d* get_target_pos(target_handle* handle)
+{
+    object_3d_instance* object = mobile_target(handle);
+    if (object && object->world)
+        return reinterpret_cast<const vec3d*>(&object->world->x);
+    return reinterpret_cast<const vec3d*>(handle->position);
+}
+
+int32_t get_target_side(target_handle* handle)
+{
+    if (drone_record* drone = get_target_as_drone_func(handle))
+        return get_drone_side(drone);
+    if (weapon_round* round = handle ? round_of_object(handle->object) : nullptr)
+        return round->drone ? get_drone_side(round->drone) : 1;
+    return 0;
+}
+
+int32_t get_target_status(target_handle* handle)
+{
+    if (!handle || handle->type == target_kind_none)
+        return 1;
+    if (handle->type == target_kind_mobile_object) {
+        auto* object = static_cast<object_3d_instance*>(handle->object);
+        return !object || (object->flags & instance_destroyed) ? 1 : 0;
+    }
+    return 0;
+}
+
+int32_t target_in_sector_range(target_handle* handle, const vec3d* position, int32_t range)
+{
+    constexpr int32_t sector = 4194304;
+    int32_t sectors = range / sector + (range % sector > sector / 2 ? 1 : 0);
+    int32_t at[3];
+    get_target_position(handle, at);
+    int32_t dx = (at[0] >> 22) - (position->x >> 22);
+    int32_t dy = (at[1] >> 22) - (position->y >> 22);
+    return dx >= -sectors && dx <= sectors && dy >= -sectors && dy <= sectors ? 1 : 0;
 }
 
 } // namespace skarn

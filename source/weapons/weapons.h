@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/3dcore.h"
+#include "library/maths/matrix.h"
+
 namespace skarn {
 
 struct drone_record;
@@ -141,7 +145,8 @@ int32_t get_target_position(target_handle* handle, int32_t out_position[3]);
 int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3]);
 int32_t get_target_speed(target_handle* handle);
 
-// Per weapon type; the rows stay empty until the weapons are built.
+// Per weapon type. Until the weapons are built, initialise_weapon_data gives every type the
+// drones carry a row of our own values by its kind; the other rows stay empty.
 struct weapon_data_record {
     int32_t round_class;            // 2 guided, 3 ballistic
     int32_t guidance;               // 2 radar, 3 infrared
@@ -193,12 +198,92 @@ extern weapon_data_record weapons_data[weapon_name_count];
 void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer);
 
 // One shot of the weapon at an air target: the round, 0 when nothing was fired now, or
-// shot_refused when the target cannot be shot at. Until the rounds fly, every shot is counted
-// and lands at once; its round is shot_landed.
+// shot_refused when the target cannot be shot at. Until the rounds fly every shot is counted
+// and answers shoot_at_aircraft_result: 0 (nothing fired, the shooter keeps its target) unless a
+// test sets a round, shot_landed or shot_refused.
 struct weapon_round;
 weapon_round* shoot_at_aircraft(target_handle* shooter, target_handle* target, int32_t weapon, drone_record* drone);
 extern weapon_round* const shot_refused;
 extern weapon_round* const shot_landed;
+extern weapon_round* shoot_at_aircraft_result;
 extern int32_t shots_at_aircraft, last_shot_weapon;
+
+// ---- Rounds ------------------------------------------------------------------------------------
+// Until the rounds fly, a built round only stands where it was launched: a pool entry with its
+// 3D instance (so a handle of kind 2 can point at it), its weapon and speed. Nothing ends a round
+// but destroy_round; a full pool ends its oldest round to make room.
+
+struct weapon_round {
+    object_3d_instance object;          // its owner this round, its world `position`
+    viewpoint position;
+    int32_t weapon_type;
+    int32_t speed;                      // 1/256 ft per second
+    int32_t pod_value;
+    int32_t aim[3];                     // ballistic rounds: the aim point
+    target_handle* launcher;
+    target_handle* target;
+    target_handle* designator;
+    drone_record* drone;                // the launching drone, none for the player
+    int32_t launch_time;                // game_clock_time
+    int32_t flame;                      // 1 while the exhaust flame is shown
+    int32_t in_use;
+};
+constexpr int32_t max_weapon_rounds = 256;
+extern weapon_round weapon_rounds[max_weapon_rounds];
+
+// A shell of the weapon aimed at the position, from the launcher's position.
+weapon_round* construct_balistic_weapon(int32_t weapon, const vec3d* aim, target_handle* launcher);
+// A guided round from the viewpoint at the target, designated by the designator's handle; none
+// when construct_guided_weapon_fails is set (tests).
+weapon_round* construct_guided_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
+                                      target_handle* designator, target_handle* target, drone_record* drone);
+extern int32_t construct_guided_weapon_fails;
+// A straight-flying round from the viewpoint.
+weapon_round* construct_simple_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
+                                      int32_t pod_value, drone_record* drone);
+// Puts a built round in flight: its launch time; returns the round.
+weapon_round* launch_round(weapon_round* round);
+// The round's exhaust flame gives way to its plain object.
+void remove_a_flame(weapon_round* round);
+// Ends a round: its launching drone is told (notify_drone_round_destroyed) and the entry freed.
+void destroy_round(weapon_round* round);
+// Removes a finished missile from the player's incoming-missile list; notes its call until the
+// list exists.
+void notify_iti_missile_destroyed(weapon_round* round);
+// The round whose 3D instance this is, or none.
+weapon_round* round_of_object(const void* object);
+
+// ---- Weapon timing, chance and sight -----------------------------------------------------------
+
+// The weapons' own generator (x * 1103515245 + 12345), 0 .. 32767; initialise_weapons seeds it.
+int32_t get_weapon_random();
+// Ticks before the next shot: the fire interval, or the burst interval when the weapon fires in
+// bursts and the count is a multiple of its burst size (scaled by the forces level, at least 1),
+// scaled by the forces level's fire interval, plus a random part of up to half of that.
+int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle* target);
+// Ticks before a new target may be attacked: the forces level's base acquire time plus 0-999;
+// allied drones (side 1) take level 9.
+int32_t aquire_randomiser(int32_t side);
+// Non-zero while the player's laser designator is on; off until the player's weapons set it.
+int32_t get_laser_designation_state();
+extern int32_t laser_designation_state;
+// Non-zero when the target can be seen from the handle's object; until the terrain checks are
+// built every target is in sight (line_of_sight_result).
+int32_t line_of_sight_on_target(target_handle* own, target_handle* target);
+extern int32_t line_of_sight_result;
+// True for the radar shapes 46, 77, 111, 328 and 526.
+int32_t object_is_radar(int32_t shape);
+
+// ---- Target readers -------------------------------------------------------------------------------
+// The drone owning a kind-2 handle's object, else none.
+drone_record* get_target_as_drone_func(target_handle* handle);
+int32_t get_target_object_number(target_handle* handle);
+// The target's position as a vector (kinds 1 and 3: the stored one; kind 2: its object's).
+const vec3d* get_target_pos(target_handle* handle);
+int32_t get_target_side(target_handle* handle);
+// 1 when destroyed or when there is no target.
+int32_t get_target_status(target_handle* handle);
+// 1 when the target lies within round(range / 4,194,304) sectors of the position on both axes.
+int32_t target_in_sector_range(target_handle* handle, const vec3d* position, int32_t range);
 
 } // namespace skarn

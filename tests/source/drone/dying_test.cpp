@@ -16,7 +16,7 @@
 #include "source/calllog.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/gameloop.h"
 #include "tests/support/mission_builder.h"
 

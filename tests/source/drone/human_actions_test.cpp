@@ -7,6 +7,7 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/system/timer.h"
 #include "source/drone/drone.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/formation.h"
 #include "source/drone/human_moves.h"
 #include "source/drone/humans.h"
@@ -120,10 +121,12 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
 {
     weapons_data[53].flags = weapons_data[54].flags = 2;
     weapons_data[53].fire_interval = weapons_data[54].fire_interval = 20;
+    shoot_at_aircraft_result = shot_landed;     // every shot lands at once
     drone_record* heli = make_drone(make_task(2, 1), 0, home + 256000, home, 25600);
     heli->drone_class = 1;
     for (int32_t weapon : {54, 53}) {
         drone_record* d = soldier(make_task(1, 1), 916, weapon);
+        check_drone_weapon_supply(d);       // armed with that one weapon
         human_record* h = get_human_record(d);
         // The generated figure holds its weapon with the flash hidden.
         ASSERT_NE(h->item, nullptr);

@@ -16,6 +16,7 @@
 #include "library/maths/matrix.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/formation.h"
 #include "source/drone/human_moves.h"
 #include "source/drone/humans.h"
@@ -72,6 +73,7 @@ void arm(drone_record* d, int32_t weapon, int32_t range)
     d->current_weapon_slot = 0;
     d->current_weapon_type = weapon;
     d->weapon_slots[0] = {400, 0, weapon};
+    check_drone_weapon_supply(d);       // armed with it
     d->weapon_ranges[2] = range;
     d->weapon_ranges[3] = 0;
 }
@@ -173,6 +175,7 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
 
     // The weapons and their tables as the forces would load them.
     fh::add_action([&] {
+        shoot_at_aircraft_result = shot_landed;     // every shot lands at once
         weapons_data[ak47].flags = weapons_data[dshk].flags = 2;
         weapons_data[ak47].fire_interval = 60;
         weapons_data[dshk].fire_interval = 30;

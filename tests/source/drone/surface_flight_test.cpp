@@ -17,7 +17,7 @@
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
-#include "source/drone/dweapons.h"
+#include "source/drone/drone_weapons.h"
 #include "source/drone/ground.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
