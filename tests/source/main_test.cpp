@@ -258,7 +258,8 @@ TEST(skarn_program, a_start_removes_what_a_killed_save_left_and_keeps_the_rest)
 // A script file of the lines in the test's temporary folder; its path.
 static std::string write_script(const std::string& name, const std::string& text)
 {
-    std::string path = testing::TempDir() + name;
+    // The process id keeps runs of the suite in other build trees off this file.
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         return path;
