@@ -482,20 +482,25 @@ int32_t get_weapon_random()
     return lcg_random(&weapon_random_seed);
 }
 
-int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
+int64_t weapon_fire_interval(int32_t weapon, int32_t count)
 {
     if (weapon <= 0 || weapon >= weapon_name_count)
         return 0;
     const weapon_data_record& w = weapons_data[weapon];
-    int64_t base = w.fire_interval;
+    int64_t interval = w.fire_interval;
     if (w.flags & 1) {
         int64_t burst = int64_t{w.burst_size} * get_forces_burst_size_modifier() / 100;
         if (burst < 1)
             burst = 1;
         if (count % burst == 0)
-            base = w.burst_interval;
+            interval = w.burst_interval;
     }
-    base = base * get_forces_fire_interval_modifier() / 100;
+    return interval * get_forces_fire_interval_modifier() / 100;
+}
+
+int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
+{
+    int64_t base = weapon_fire_interval(weapon, count);
     int64_t spread = base / 2;
     if (spread > 0)
         base += get_weapon_random() % (spread + 1);

@@ -259,7 +259,9 @@ weapon_round* round_of_object(const void* object);
 int32_t get_weapon_random();
 // Ticks before the next shot: the fire interval, or the burst interval when the weapon fires in
 // bursts and the count is a multiple of its burst size (scaled by the forces level, at least 1),
-// scaled by the forces level's fire interval, plus a random part of up to half of that.
+// scaled by the forces level's fire interval; 0 for no weapon. fire_randomiser adds a random part
+// of up to half of that.
+int64_t weapon_fire_interval(int32_t weapon, int32_t count);
 int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle* target);
 // Ticks before a new target may be attacked: the forces level's base acquire time plus 0-999;
 // allied drones (side 1) take level 9.
