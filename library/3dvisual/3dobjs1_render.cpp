@@ -122,6 +122,10 @@ const uint8_t* draw_sub_object(const uint8_t* sub_object, void (*draw)(object_3d
     if (!shape_bytes_ok(sub_object, 1))
         return nullptr;
     object_3d_instance* parent = current_3d_instance;
+    // A piece of a broken-up object has no sub-objects of its own (they fly as pieces of their
+    // own): its calls draw nothing.
+    if (!parent->sub_objects)
+        return sub_object + 1;
     uint32_t s = *sub_object;
     uint32_t slots = parent->flags & instance_sub_object_count_mask;
     if (s >= slots) {

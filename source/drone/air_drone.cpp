@@ -23,6 +23,7 @@
 #include "source/drone/drone_weapons.h"
 #include "source/drone/dying.h"
 #include "source/drone/flyto.h"
+#include "source/drone/ground.h"
 #include "source/drone/plane_flight.h"
 #include "source/drone/shipair.h"
 #include "source/drone/task.h"
@@ -56,6 +57,9 @@ constexpr int32_t five_ft = 1280;
 constexpr int32_t twenty_ft = 0x1400;
 constexpr int32_t break_settle = 400;            // ticks after a break during which the target is taken
 constexpr int32_t high_above_terrain = 128000;   // 500 ft
+constexpr int32_t station_lead_seconds = 12;     // how far ahead of its slot a wingman steers
+constexpr int32_t station_lead_least = 256000;   // 1,000 ft
+constexpr int32_t station_lead_most = 4147200;   // twelve seconds at 800 kt
 
 void fatal(const char* text, int line)
 {
@@ -228,30 +232,95 @@ void fly_air_drone(drone_record* drone)
     operate_drone_landing_gear(drone);
 }
 
-// The formation offset of wingman i this step (see the break rules in get_drone_fly_to_point).
-const int32_t* wingman_offset(drone_record* drone, int32_t i)
+// In the two seconds after wingman i's break has ended it takes its break target.
+void end_wingman_break(drone_record* drone, int32_t i)
 {
-    static const int32_t none[3] = {0, 0, 0};
     if (i < 0 || i >= wingmen)
-        return none;
-    const wingman_offsets* tables[4] = {&break_left_formation_data, &break_right_formation_data,
-                                        &break_high_formation_data, &break_low_formation_data};
+        return;
     int32_t stop = wingman_stop_breaking_time[i];
     int64_t since = static_cast<int64_t>(game_clock_time) - stop;
-    if (since < 0) {
-        int32_t direction = wingman_breaking_direction[i];
-        if (direction >= 0 && direction < 4)
-            return (*tables[direction])[i];
-    } else if (stop != 0 && since > 0 && since < break_settle) {
-        // The break has just ended: the wingman goes for its break target and takes its
-        // station again at once.
+    if (stop != 0 && since > 0 && since < break_settle) {
         wingman_stop_breaking_time[i] = 0;
         drone->target = wingman_break_target[i];
     }
-    return (*current_formation_ptr)[i];
 }
 
 } // namespace
+
+int32_t get_wingman_station(const drone_record* drone, int32_t out_point[3])
+{
+    const drone_record* leader = drone->task ? drone->task->first_drone : nullptr;
+    if (!(drone->flags & drone_flag_keep_formation) || !leader)
+        return wingman_station_none;
+    static const int32_t none[3] = {0, 0, 0};
+    const wingman_offsets* breaks[4] = {&break_left_formation_data, &break_right_formation_data,
+                                        &break_high_formation_data, &break_low_formation_data};
+    int32_t i = drone->number_in_task - 1;
+    const int32_t* offset = none;
+    int32_t kind = wingman_station_slot;
+    if (i >= 0 && i < wingmen) {
+        int32_t direction = wingman_breaking_direction[i];
+        if (static_cast<int64_t>(game_clock_time) < wingman_stop_breaking_time[i] && direction >= 0 && direction < 4) {
+            offset = (*breaks[direction])[i];
+            kind = wingman_station_break;
+        } else {
+            offset = (*current_formation_ptr)[i];
+        }
+    }
+    // A break point is taken along the wingman's own heading, so it keeps turning to the break
+    // side; level, since along its banked axes the point to the right lay far below and every
+    // break right was a dive. A slot is the leader's: taken along the wingman's axes it swung
+    // round with every turn the wingman made to reach it, and the wingman circled it instead
+    // of settling.
+    vec3d world{0, 0, offset[2]};
+    if (kind == wingman_station_break) {
+        rotate_formation_offset(drone->heading, offset[0], offset[1], &world.x, &world.y);
+    } else {
+        vec3d along{offset[0], offset[1], offset[2]};
+        mat_mul_brannock(leader->position.matrix, &along, &world);
+    }
+    out_point[0] = add_wrapping(leader->position.x, world.x);
+    out_point[1] = add_wrapping(leader->position.y, world.y);
+    out_point[2] = add_wrapping(leader->position.z, world.z);
+    return kind;
+}
+
+void get_formation_leader_motion(const drone_record* drone, int32_t* speed, uint32_t* heading)
+{
+    const drone_record* leader = drone->task ? drone->task->first_drone : nullptr;
+    if (!leader) {
+        *speed = drone->speed;
+        *heading = drone->heading;
+        return;
+    }
+    // The player's aircraft moves at its true airspeed; its displayed airspeed is the
+    // equivalent one, some knots slower at height.
+    if (leader == user_drone)
+        *speed = static_cast<int32_t>(std::clamp(model_true_airspeed * 432.0, 0.0, 2147483647.0));
+    else
+        *speed = leader->speed;
+    const int32_t* m = leader->position.matrix;
+    *heading = m[3] == 0 && m[4] == 0 ? leader->heading : iarctan360f(m[3], m[4]);
+}
+
+int32_t get_wingman_steering_point(const drone_record* drone, const int32_t station[3], int32_t out_point[3])
+{
+    out_point[0] = station[0];
+    out_point[1] = station[1];
+    out_point[2] = station[2];
+    int32_t slot[3];
+    if (get_wingman_station(drone, slot) != wingman_station_slot || slot[0] != station[0] || slot[1] != station[1] ||
+        slot[2] != station[2])
+        return 0;
+    int32_t speed;
+    uint32_t heading;
+    get_formation_leader_motion(drone, &speed, &heading);
+    int64_t lead = std::clamp<int64_t>(static_cast<int64_t>(speed) * station_lead_seconds, station_lead_least,
+                                       station_lead_most);
+    out_point[0] = add_wrapping(station[0], q31_mul(static_cast<int32_t>(lead), table_sine(heading)));
+    out_point[1] = add_wrapping(station[1], q31_mul(static_cast<int32_t>(lead), table_cosine(heading)));
+    return 1;
+}
 
 void get_carrier_touchdown_point(const drone_record* carrier, int32_t out_point[3])
 {
@@ -373,14 +442,8 @@ void get_drone_fly_to_point(drone_record* drone, int32_t out_point[3])
                carrier_slot_point(drone, out_point)) {
         // 3. Its slot on the ship.
     } else if ((drone->flags & drone_flag_keep_formation) && drone->task && drone->task->first_drone) {
-        const drone_record* leader = drone->task->first_drone;
-        const int32_t* offset = wingman_offset(drone, drone->number_in_task - 1);
-        vec3d along{offset[0], offset[1], offset[2]};
-        vec3d world{};
-        mat_mul_brannock(drone->position.matrix, &along, &world);
-        out_point[0] = add_wrapping(leader->position.x, world.x);
-        out_point[1] = add_wrapping(leader->position.y, world.y);
-        out_point[2] = add_wrapping(leader->position.z, world.z);
+        end_wingman_break(drone, drone->number_in_task - 1);
+        get_wingman_station(drone, out_point);
     } else if (w) {
         out_point[0] = w->x;
         out_point[1] = w->y;

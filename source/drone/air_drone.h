@@ -16,6 +16,22 @@ void update_air_drone(drone_record* drone);
 // The point the drone flies at: its target (led for an unguided attack), its station on the
 // leader, its carrier slot, or its current waypoint. A point off the map kills the drone.
 void get_drone_fly_to_point(drone_record* drone, int32_t out_point[3]);
+// A formation-keeping wingman's station on the task's first drone: its slot of the current
+// formation, taken along the leader's axes, or while it breaks the break point along its own.
+// The station kind; none (the point untouched) without the flag or a leader.
+enum : int32_t {
+    wingman_station_none = 0,
+    wingman_station_slot = 1,
+    wingman_station_break = 2,
+};
+int32_t get_wingman_station(const drone_record* drone, int32_t out_point[3]);
+// The leader's true speed (1/256 ft/s) and the heading of its nose; the drone's own without
+// a leader.
+void get_formation_leader_motion(const drone_record* drone, int32_t* speed, uint32_t* heading);
+// Where a wingman flying its slot steers: four seconds of the leader's travel ahead of it, so
+// that it comes alongside on the leader's heading instead of diving at the slot. Any other
+// point (a break, a target, a waypoint) is steered at as it is (0).
+int32_t get_wingman_steering_point(const drone_record* drone, const int32_t station[3], int32_t out_point[3]);
 // The current waypoint's position when at_waypoint is set and there is one, else the point
 // above (the drone may then be dead).
 void get_aim_point(drone_record* drone, int32_t at_waypoint, int32_t out_point[3]);

@@ -12,6 +12,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
 #include "source/gameloop.h"
+#include "source/drone/air_drone.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
@@ -33,6 +34,8 @@ constexpr int32_t knot = 432;
 constexpr int32_t map_limit = 0x0FFFFFFF;
 constexpr int32_t notice_landed = 3;
 constexpr int32_t notice_takeoff = 4;
+constexpr int32_t slot_closure_faster = 76800;    // 300 ft/s
+constexpr int32_t slot_closure_slower = 38400;    // 150 ft/s
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi)
 {
@@ -112,6 +115,21 @@ void vertical_rule(drone_record* drone, int32_t dz, const int32_t point[3])
         drone->velocity[2] = times_delta(clamp64(dz, -640, 1920));
     limit_to(&drone->velocity[0], to_point(point[0], drone->position.x));
     limit_to(&drone->velocity[1], to_point(point[1], drone->position.y));
+}
+
+// A wingman within 15,840 ft of its slot flies the leader's true speed plus a closure: a tenth
+// of the distance to the slot along the leader's heading each second, negative once it has
+// overshot, and at most 300 ft/s faster or 150 ft/s slower. The range rule alone matched the
+// displayed airspeed (slower than the true one at height) within 1,000 ft and flew faster
+// still when ahead of the slot, so the wingman drifted off and never came back.
+int32_t slot_keeping_speed(const drone_record* drone, int32_t dx, int32_t dy)
+{
+    int32_t speed;
+    uint32_t heading;
+    get_formation_leader_motion(drone, &speed, &heading);
+    int64_t along = (static_cast<int64_t>(dx) * table_sine(heading) + static_cast<int64_t>(dy) * table_cosine(heading)) >> 31;
+    int64_t closure = clamp64(along / 10, -slot_closure_slower, slot_closure_faster);
+    return static_cast<int32_t>(clamp64(speed + closure, 0, 345600));
 }
 
 } // namespace
@@ -239,6 +257,10 @@ int32_t get_drone_required_speed(drone_record* drone, const int32_t point[3], in
     int32_t dz = to_point(point[2], drone->position.z);
     if (drone->flags & drone_flag_keep_formation) {
         int64_t r = get_3d_range(dx, dy, dz);
+        int32_t slot[3];
+        if (r <= 4055040 && get_wingman_station(drone, slot) == wingman_station_slot && slot[0] == point[0] &&
+            slot[1] == point[1] && slot[2] == point[2])
+            return slot_keeping_speed(drone, dx, dy);
         if (r > 4055040)
             return 345600;
         if (r < 256000)

@@ -33,7 +33,8 @@ extern const int32_t air_drone_characteristics[air_drone_types][characteristic_c
 int32_t drone_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_rate, int32_t turn_rate, int32_t bank,
                      int32_t acceleration, int32_t min_speed, int32_t max_speed, int32_t radius);
 
-// The speed the drone should fly at towards the point, 1/256 ft/s.
+// The speed the drone should fly at towards the point, 1/256 ft/s. A wingman whose point is
+// its formation slot flies its leader's true speed plus a closure limited near the slot.
 int32_t get_drone_required_speed(drone_record* drone, const int32_t point[3], int32_t climb, int32_t distance);
 
 // Helicopters: the vertical-speed and overshoot bound on the displacement, and the body pitch

@@ -43,6 +43,7 @@ constexpr int32_t flare_band = 384000;              // 1,500 ft
 constexpr int32_t taxi_arrival = 7680;              // 30 ft
 constexpr int32_t low_arrival = 128000;             // 500 ft
 constexpr int32_t cap_extra_radius = 153600;        // 600 ft
+constexpr int32_t slot_full_bank_range = 1024000;   // 4,000 ft
 
 // The performance constants of the handling law.
 constexpr double weight = 20000.0;
@@ -104,20 +105,25 @@ int32_t is_current_waypoint(const drone_record* drone, const int32_t point[3])
 }
 
 // The bank limit of step 4: column 8, widened towards 70 degrees for a formation-keeping
-// aircraft by how far it points away from the player's aircraft.
-double bank_limit(const drone_record* drone)
+// aircraft by how far it points away from the player's aircraft. Near its slot (slot_range
+// from 0; below 0 when it flies no slot) the widening shrinks with the distance, so that a
+// wingman sliding into its slot does not rack its wings over at every small correction.
+double bank_limit(const drone_record* drone, int64_t slot_range)
 {
     double b = get_air_drone_characteristics(drone)[characteristic_fixed_wing_bank];
     if (!is_keeping_formation(drone) || !user_drone)
         return b;
     uint32_t to_leader = bearing(drone->position.x, drone->position.y, user_drone->position.x, user_drone->position.y);
     int64_t off = std::abs(static_cast<int64_t>(signed_angle(drone->heading - to_leader))) / deg;
-    return b + (70.0 * deg - b) * static_cast<double>(off) / 180.0;
+    double widening = static_cast<double>(off) / 180.0;
+    if (slot_range >= 0 && slot_range < slot_full_bank_range)
+        widening *= static_cast<double>(slot_range) / slot_full_bank_range;
+    return b + (70.0 * deg - b) * widening;
 }
 
-int32_t roll_command_for(const drone_record* drone, uint32_t to_point)
+int32_t roll_command_for(const drone_record* drone, uint32_t to_point, int64_t slot_range)
 {
-    double b = bank_limit(drone);
+    double b = bank_limit(drone, slot_range);
     double speed = drone->speed / 256.0;
     double k = speed > 0 ? std::tan(b / binary_per_radian) * 32.2 / speed : HUGE_VAL;
     double error = signed_angle(to_point - drone->heading) / binary_per_radian;
@@ -229,9 +235,16 @@ int32_t normal_aircraft_flight(drone_record* drone)
 
 // ---- Steering ---------------------------------------------------------------------------------
 
-int32_t plane_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_rate, int32_t, int32_t, int32_t,
+int32_t plane_fly_to(drone_record* drone, const int32_t aim[3], int32_t pitch_rate, int32_t, int32_t, int32_t,
                      int32_t min_speed, int32_t, int32_t radius)
 {
+    // A wingman on its slot steers at a point ahead of it; its speed is still set by the slot.
+    int32_t steer[3] = {aim[0], aim[1], aim[2]};
+    int64_t slot_range = -1;
+    if (is_keeping_formation(drone) && get_wingman_steering_point(drone, aim, steer))
+        slot_range = get_3d_range(add_wrapping(aim[0], -drone->position.x), add_wrapping(aim[1], -drone->position.y),
+                                  add_wrapping(aim[2], -drone->position.z));
+    const int32_t* point = steer;
     // 1-2.
     leg_to_point leg;
     if (!measure_leg(drone, point, &leg))
@@ -265,7 +278,7 @@ int32_t plane_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_
     // 4. Bank.
     int32_t e = get_terrain_elevation(x, y);
     int32_t standing = standing_height_over(drone, e);
-    int32_t roll_command = z > standing ? roll_command_for(drone, to_point) : -signed_angle(drone->roll);
+    int32_t roll_command = z > standing ? roll_command_for(drone, to_point, slot_range) : -signed_angle(drone->roll);
 
     // 5-6. Climb and pitch.
     int32_t climb = 0, range = d2;
@@ -281,7 +294,7 @@ int32_t plane_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_
         static_cast<int32_t>(clamp64(times_delta(target_pitch - signed_angle(drone->pitch)), -limit, limit));
 
     // 7. Speed.
-    int32_t required = get_drone_required_speed(drone, point, climb, d2);
+    int32_t required = get_drone_required_speed(drone, aim, climb, d2);
     int32_t acceleration_command =
         q31_fraction(static_cast<int64_t>(required) - drone->speed, row[characteristic_acceleration]);
 

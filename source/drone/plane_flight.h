@@ -35,7 +35,9 @@ int32_t update_aircraft_flight(drone_record* drone);
 int32_t normal_aircraft_flight(drone_record* drone);
 
 // One sub-step towards the point: 1 when arrived. Callers pass the columns 2, 0, 1, 3, 5, 4 of
-// their row; the turn-rate and bank limits are not used (the bank comes from column 8).
+// their row; the turn-rate and bank limits are not used (the bank comes from column 8). A
+// wingman whose point is its formation slot steers at a point ahead of the slot
+// (get_wingman_steering_point, source/drone/air_drone.h) and banks less the nearer it is.
 int32_t plane_fly_to(drone_record* drone, const int32_t point[3], int32_t pitch_rate, int32_t turn_rate, int32_t bank,
                      int32_t acceleration, int32_t min_speed, int32_t max_speed, int32_t radius);
 int32_t plane_taxi_to(drone_record* drone, const int32_t point[3], int32_t acceleration, int32_t max_speed);

@@ -47,14 +47,29 @@ int32_t lantirn_fitted;
 int32_t jettison_detected;
 
 hardpoint_stores vek_weapons[vek_hardpoints + 1];
-pylon_data pylons_data[pylon_types];
-sensor_data sensors_data[sensor_types];
-vek_weapon_shape vek_weapon_shapes[vek_weapon_types];
-// Where each hardpoint's pylon lands among the aircraft's sub-objects when the stores take one
-// slot each (the slot order of the variable list).
+// The pylons by type: the 3D shape and the stores it carries.
+pylon_data pylons_data[pylon_types] = {{0, 1},    {2091, 1}, {2093, 1}, {2095, 1},
+                                       {2097, 2}, {2099, 3}, {2100, 6}, {2103, 2}};
+// The sensor pods by type (6 and 7 the fuel tanks).
+sensor_data sensors_data[sensor_types] = {{0}, {1181}, {1473}, {1469}, {1471}, {1437}, {1437}, {1439}};
+// How the stores the aircraft carries are shown: the gun pod with its muzzle flash place, the
+// two air-to-air missiles, a rocket pod, a bomb and the laser-guided bomb with its fins.
+vek_weapon_shape vek_weapon_shapes[vek_weapon_types] = {
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {1446, 0, 0, 1},    // 22 gun pod
+    {0, 1447, 0, 0},    // 23 AIM-9M
+    {0, 1448, 0, 0},    // 24 AMRAAM
+    {1452, 0, 0, 0},    // 25 rockets
+    {}, {}, {}, {},
+    {0, 1451, 0, 0},    // 30 MK-82
+    {},
+    {0, 1449, 1450, 1}, // 32 GBU-12
+};
+// Where each hardpoint's pylon sits among the aircraft's sub-objects: the gun in the gear
+// body's gun bay, hardpoints 5, 6 and 7 under the fuselage, the others under the wings.
 hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1] = {
-    {1, {0, 0, 0}},  {1, {21, 0, 0}}, {1, {22, 0, 0}}, {1, {23, 0, 0}}, {1, {24, 0, 0}}, {1, {17, 0, 0}},
-    {1, {15, 0, 0}}, {1, {19, 0, 0}}, {1, {25, 0, 0}}, {1, {26, 0, 0}}, {1, {27, 0, 0}}, {1, {28, 0, 0}},
+    {3, {0, 3, 0}}, {2, {11, 2, 0}}, {2, {11, 3, 0}}, {2, {11, 4, 0}}, {2, {11, 5, 0}}, {1, {5, 0, 0}},
+    {1, {1, 0, 0}}, {1, {9, 0, 0}},  {2, {12, 0, 0}}, {2, {12, 1, 0}}, {2, {12, 2, 0}}, {2, {12, 9, 0}},
 };
 int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
 int32_t cannon_pod_fired_last_round;

@@ -39,7 +39,8 @@ int32_t is_sensor_fitted(int32_t type);
 int32_t is_lantirn_fitted();
 extern int32_t lantirn_fitted;
 // ---- The player's stores as the aircraft's 3D object shows them ------------------------------
-// Until the stores system loads a payload these stay empty; the tests fill them.
+// The shapes of pylons, pods and stores are fixed tables; until the stores system loads a
+// payload the hardpoints and stations stay empty, and the tests fill them.
 constexpr int32_t vek_hardpoints = 11;          // numbered 1..11
 constexpr int32_t vek_store_positions = 8;
 struct hardpoint_stores {

@@ -1,6 +1,7 @@
 // tests/source/main_test.cpp
 // The program as a person starts it, on the headless backend.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/datagen/menu_screens.h"
 
 extern char** environ;
 
@@ -258,7 +261,8 @@ TEST(skarn_program, a_start_removes_what_a_killed_save_left_and_keeps_the_rest)
 // A script file of the lines in the test's temporary folder; its path.
 static std::string write_script(const std::string& name, const std::string& text)
 {
-    std::string path = testing::TempDir() + name;
+    // The process id keeps runs of the suite in other build trees off this file.
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         return path;
@@ -341,6 +345,99 @@ TEST(skarn_script, a_menu_walk_to_the_quick_start_screen_and_out_through_the_exi
     std::filesystem::remove_all(user);
 }
 
+// A picture the program wrote, as 8-bit RGB; empty when it cannot be read.
+struct rgb_picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int32_t x, int32_t y) const
+    {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    }
+    // The mean of red, green and blue over rows y0 to y1, 0-255.
+    double brightness(int32_t y0, int32_t y1) const
+    {
+        double sum = 0;
+        for (int32_t y = y0; y < y1; y++)
+            for (int32_t x = 0; x < width; x++)
+                for (int32_t c = 0; c < 3; c++)
+                    sum += rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+        return sum / (3.0 * width * (y1 - y0));
+    }
+};
+
+static rgb_picture read_picture(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    rgb_picture p;
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr))
+        return {};
+    p.width = static_cast<int32_t>(image.width);
+    p.height = static_cast<int32_t>(image.height);
+    return p;
+}
+
+// Each channel within the 16-bit screen's rounding of the colour.
+static bool near_colour(uint32_t got, uint32_t want)
+{
+    for (int32_t shift : {16, 8, 0}) {
+        int32_t a = static_cast<int32_t>((got >> shift) & 0xFF), b = static_cast<int32_t>((want >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8)
+            return false;
+    }
+    return true;
+}
+
+// The script's PNGs copied to the test output under the prefix; the pictures read back.
+static std::vector<rgb_picture> keep_pictures(const std::string& user, const std::string& prefix,
+                                              const std::vector<std::string>& names)
+{
+    std::vector<rgb_picture> pictures;
+    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+    for (const std::string& png : names) {
+        std::string file = user + "/" + png;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << png;
+        if (!std::filesystem::is_regular_file(file)) {
+            pictures.push_back({});
+            continue;
+        }
+        std::filesystem::copy_file(file, std::string(SKARN_TEST_OUTPUT) + "/" + prefix + png,
+                                   std::filesystem::copy_options::overwrite_existing);
+        pictures.push_back(read_picture(file));
+        EXPECT_EQ(pictures.back().width, 640) << png;
+        EXPECT_EQ(pictures.back().height, 480) << png;
+    }
+    return pictures;
+}
+
+// The end of a flight script: from the quick-start screen to the main menu and out.
+static const char* const back_to_main_and_out = "click 600 450\n"          // Main
+                                                "wait screen: Main Screen\n"
+                                                "click 600 450\n"          // Quit
+                                                "wait screen: Exit Screen\n"
+                                                "click 550 450\n";         // the tick
+
+// Runs a flight script on the fixture data: exit 0, no fatal error, the flight started, ended on
+// the quit question's die code 1, and the main menu came after it.
+static testing::AssertionResult flew_and_came_back(const std::string& user, const std::string& script)
+{
+    run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", script}, "",
+                               {"SKARN_USER=" + user});
+    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0)
+        return testing::AssertionFailure() << "exit status " << r.status << "\n" << r.output;
+    size_t started = r.output.find("skarn: flight started\n");
+    size_t ended = r.output.find("skarn: flight ended, die code 1\n", started);
+    if (r.output.find("FATAL") != std::string::npos || started == std::string::npos || ended == std::string::npos ||
+        r.output.find("skarn: screen: Main Screen\n", ended) == std::string::npos)
+        return testing::AssertionFailure() << r.output;
+    return testing::AssertionSuccess();
+}
+
 // The main road: Quickstart, Air to air, the Barents Sea; the flight, quit on Ctrl+Q and Y; back
 // on the quick-start air screen, then Main and out.
 TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
@@ -362,28 +459,68 @@ TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
                                     "key y\n"
                                     "wait flight ended, die code 1\n"
                                     "frames 1\n"
-                                    "png back.png\n"
-                                    "click 600 450\n"          // Main
-                                    "wait screen: Main Screen\n"
-                                    "click 600 450\n"          // Quit
-                                    "wait screen: Exit Screen\n"
-                                    "click 550 450\n");        // the tick
-    run_result r = run_program({"--headless", "--script", path}, "", {"SKARN_USER=" + user});
-    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
-    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
-    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
-    size_t started = r.output.find("skarn: flight started\n");
-    size_t ended = r.output.find("skarn: flight ended, die code 1\n", started);
-    ASSERT_NE(started, std::string::npos) << r.output;
-    ASSERT_NE(ended, std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("skarn: screen: Main Screen\n", ended), std::string::npos) << r.output;
-    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
-    for (const char* png : {"flight.png", "back.png"}) {
-        std::string file = user + "/" + png;
-        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << png << r.output;
-        EXPECT_GT(std::filesystem::file_size(file), 1000u) << png;
-        std::filesystem::copy_file(file, std::string(SKARN_TEST_OUTPUT) + "/script_quick_start_" + png,
-                                   std::filesystem::copy_options::overwrite_existing);
+                                    "png back.png\n" +
+                                        std::string(back_to_main_and_out));
+    ASSERT_TRUE(flew_and_came_back(user, path));
+    std::vector<rgb_picture> seen = keep_pictures(user, "script_quick_start_", {"flight.png", "back.png"});
+    ASSERT_EQ(seen.size(), 2u);
+    if (seen[0].width == 640) {
+        // A day sky above, the runway and the island below it.
+        uint32_t sky = seen[0].at(320, 20);
+        EXPECT_GT(sky & 0xFF, (sky >> 16) + 40) << std::hex << sky;
+        EXPECT_GT(seen[0].brightness(0, 100), 120.0);
+        EXPECT_NE(seen[0].at(320, 470), sky);
+    }
+    if (seen[1].width == 640) {
+        const uint32_t field = datagen::menu_screen_pictures[3].colour;
+        EXPECT_STREQ(datagen::menu_screen_pictures[3].name, "qs2_air.bmp");
+        EXPECT_TRUE(near_colour(seen[1].at(480, 300), field)) << std::hex << seen[1].at(480, 300);
+    }
+    std::filesystem::remove_all(user);
+}
+
+// The second road: the set-up screen's weather stepped twice (Patchy) and its time of day twice
+// (Night), back, Air to ground, Albania: a night start on the carrier's deck.
+TEST(skarn_script, a_night_quick_start_in_patchy_cloud_from_the_deck)
+{
+    std::string user = testing::TempDir() + "skarn-night-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("night.script",
+                                    "wait start-up done\n"
+                                    "click 100 110\n"          // Quickstart
+                                    "wait screen: Quick Start Screen\n"
+                                    "click 100 370\n"          // Setup
+                                    "wait screen: quickstart setup Screen\n"
+                                    "click 100 120\n"          // weather: Light
+                                    "click 100 120\n"          // Patchy
+                                    "click 100 320\n"          // time of day: Dusk
+                                    "click 100 320\n"          // Night
+                                    "png setup.png\n"
+                                    "click 560 458\n"          // Back
+                                    "wait screen: Quick Start Screen\n"
+                                    "click 100 120\n"          // Air to ground
+                                    "wait screen: quickstart gnd screen\n"
+                                    "click 100 270\n"          // Albania
+                                    "wait flight started\n"
+                                    "frames 60\n"
+                                    "png night.png\n"
+                                    "key ctrl+q\n"
+                                    "wait quit question asked\n"
+                                    "key y\n"
+                                    "wait flight ended, die code 1\n" +
+                                        std::string(back_to_main_and_out));
+    ASSERT_TRUE(flew_and_came_back(user, path));
+    std::vector<rgb_picture> seen = keep_pictures(user, "script_night_", {"setup.png", "night.png"});
+    ASSERT_EQ(seen.size(), 2u);
+    if (seen[0].width == 640) {
+        // The two displays changed from Clear and Day.
+        EXPECT_NE(seen[0].at(390, 110), seen[0].at(300, 20)) << "no weather picture";
+        EXPECT_NE(seen[0].at(390, 310), seen[0].at(300, 20)) << "no time of day picture";
+    }
+    if (seen[1].width == 640) {
+        // A night sky over the deck.
+        EXPECT_LT(seen[1].brightness(0, 200), 40.0);
+        EXPECT_NE(seen[1].at(320, 400), seen[1].at(320, 20));
     }
     std::filesystem::remove_all(user);
 }

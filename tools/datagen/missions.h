@@ -62,13 +62,46 @@ inline constexpr int32_t knots = 432;               // 1/256 ft per second
 inline constexpr int32_t carrier_speed = 20 * knots;
 inline constexpr int32_t aircraft_speed = 350 * knots;
 
-// The carrier's deck in Q02: object, x ft, y ft, heading, speed, state, dependency. The two
-// 453s are the player's pair (nodes 0 and 1), the 225 and 64 an allied deck task, the 1376
-// tractors the carrier's.
+// Deck layout D: object, x ft, y ft, heading, speed, state, dependency. The two 453s are the
+// player's pair (nodes 0 and 1), the 225 and 64 an allied deck task's, the 1376 tractors the
+// carrier's. The missions write a part of it (below).
 inline constexpr int32_t carrier_deck_lines[][7] = {
     {453, 60, 150, 270, 0, 0, -1},  {453, 60, 110, 270, 0, 0, -1}, {225, 95, -250, 270, 0, 0, -1},
     {64, -90, -300, 45, 0, 0, 0},   {1376, 70, -150, 0, 0, 7, 2},  {1376, -60, 300, 90, 0, 0, -1},
 };
+
+// The deck list a Q02 mission writes: of layout D only what a task of the mission owns, the
+// wingman's 453 and the carrier's tractors. The player's own aircraft (1318) starts from its
+// take-off waypoint and is no deck node; the allied 225 and 64 stay ashore, as the 64 stands on
+// the player's launch spot. Nodes are numbered anew; a dependency on the player's line becomes
+// the player's (31), one on a line left out none, the object then idle (state 0).
+inline constexpr int32_t deck_player_dependency = 31;
+inline constexpr int32_t mission_deck_layout_lines[] = {1, 4, 5};     // indices into layout D
+inline constexpr int32_t mission_deck_line_count = 3;
+struct deck_line_row {
+    int32_t v[7];
+};
+inline constexpr deck_line_row mission_deck_line(int32_t n)
+{
+    deck_line_row r{};
+    for (int32_t f = 0; f < 7; f++)
+        r.v[f] = carrier_deck_lines[mission_deck_layout_lines[n]][f];
+    const int32_t on = r.v[6];
+    if (on < 0)
+        return r;
+    if (on == 0) {
+        r.v[6] = deck_player_dependency;
+        return r;
+    }
+    for (int32_t k = 0; k < mission_deck_line_count; k++)
+        if (mission_deck_layout_lines[k] == on) {
+            r.v[6] = k;
+            return r;
+        }
+    r.v[5] = 0;
+    r.v[6] = -1;
+    return r;
+}
 
 // A world point from a sector and steps of 2^18 units inside it.
 inline int64_t island_units(int32_t sector, double steps)
@@ -115,7 +148,9 @@ inline std::string quick_start_mission_world(const quick_start_mission& m)
     const bool from_deck = m.number == 2;
     std::string w = std::string("# ") + m.name + ": quick start on the fixture island\n";
 
-    // The user task: the player's 453 (made 1318 at flight start) and its wingman.
+    // The user task: the player's aircraft and its wingman, a 453. On the runway the player's is a
+    // 453 too (made 1318 at flight start); on the deck it is the 1318 itself, which starts from
+    // its take-off waypoint, while the wingman waits on deck node 0.
     w += ":Task\n:User Task\n:Side\n1\n:Task Type\n" + std::string(from_deck ? "5" : "6") + "\n";
     const int64_t runway_x = island_units(island_runway.sx, (island_runway.x0 + island_runway.x1) / 2);
     const int64_t runway_south = island_units(island_runway.sy, island_runway.y0 + 1);
@@ -124,15 +159,19 @@ inline std::string quick_start_mission_world(const quick_start_mission& m)
     const int64_t target_x = static_cast<int64_t>(target.sx) * (1 << 22) + target.x * 256;
     const int64_t target_y = static_cast<int64_t>(target.sy) * (1 << 22) + target.y * 256;
     const int32_t pair[] = {player_drone_id, wingman_drone_id};
+    // A take-off from the deck starts where the planner places it: on the carrier's first
+    // waypoint, at the deck's height. The other carrier waypoints follow the carrier in flight.
+    const int64_t carrier_start_x = island_units(29, 8), carrier_start_y = island_units(26, 8);
     for (int32_t i = 0; i < 2; i++) {
-        w += drone_header(pair[i], wingman_shape) + ":Waypoint\n";
+        w += drone_header(pair[i], from_deck && i == 0 ? armed_shape : wingman_shape) + ":Waypoint\n";
         if (!from_deck) {
             w += waypoint_line(1, runway_x, runway_south + i * 200 * feet, 0, aircraft_speed);
             w += waypoint_line(2, runway_x, north_y, 15000 * feet, aircraft_speed);
             w += waypoint_line(2, runway_x + island_units(2, 0), north_y, 15000 * feet, aircraft_speed);
             w += waypoint_line(7, runway_x, runway_south, 0, aircraft_speed);
         } else {
-            w += waypoint_line(18, 0, 0, 65 * feet, aircraft_speed, carrier_drone_id, i);
+            w += waypoint_line(18, carrier_start_x, carrier_start_y, 65 * feet, aircraft_speed, carrier_drone_id,
+                               i == 0 ? 0 : i - 1);
             w += waypoint_line(2, target_x, island_units(29, 8), 10000 * feet, aircraft_speed);
             w += waypoint_line(4, target_x, target_y, 5000 * feet, aircraft_speed);
             w += waypoint_line(2, target_x + island_units(1, 0), island_units(29, 0), 10000 * feet,
@@ -146,12 +185,14 @@ inline std::string quick_start_mission_world(const quick_start_mission& m)
     w += ":Task\n:Side\n1\n:Task Type\n23\n:Drone\n:Drone Id\n" + std::to_string(carrier_drone_id) +
          "\n:Carrier Drone Data\n" + std::to_string(carrier_shape) + ",0,0,0,0,0,0\n";
     if (from_deck)
-        for (const auto& d : carrier_deck_lines)
-            w += std::to_string(d[0]) + "," + std::to_string(d[1]) + "," + std::to_string(d[2]) +
-                 "," + std::to_string(d[3]) + "," + std::to_string(d[4]) + "," +
-                 std::to_string(d[5]) + "," + std::to_string(d[6]) + "\n";
+        for (int32_t n = 0; n < mission_deck_line_count; n++) {
+            const deck_line_row d = mission_deck_line(n);
+            w += std::to_string(d.v[0]) + "," + std::to_string(d.v[1]) + "," + std::to_string(d.v[2]) +
+                 "," + std::to_string(d.v[3]) + "," + std::to_string(d.v[4]) + "," +
+                 std::to_string(d.v[5]) + "," + std::to_string(d.v[6]) + "\n";
+        }
     w += ":Command Drone Id Number\n" + std::to_string(carrier_drone_id) + "\n:Waypoint\n";
-    const double box[][2] = {{29, 26}, {33, 26}, {33, 28}, {29, 28}};
+    const double box[][2] = {{29, 26}, {33, 26}, {33, 28}, {29, 28}};     // the first is the deck's start
     for (const auto& p : box)
         w += waypoint_line(2, island_units(static_cast<int32_t>(p[0]), 8),
                            island_units(static_cast<int32_t>(p[1]), 8), 0, carrier_speed);

@@ -8,6 +8,7 @@
 
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/fog.h"
+#include "library/3dvisual/fragment.h"
 #include "library/3dvisual/objclip.h"
 #include "tests/library/3dvisual/object_fixture.h"
 #include "tests/support/device_log.h"
@@ -213,6 +214,21 @@ TEST_F(object_renderer, refuses_bad_shape_data_naming_the_shape)
         placed_object o(c.shape, 200);
         EXPECT_EXIT(draw(&o.instance), testing::ExitedWithCode(255), c.text) << c.shape;
     }
+}
+
+TEST_F(object_renderer, a_piece_of_a_broken_up_object_draws_without_its_sub_objects)
+{
+    placed_object o(datagen::bad_gosub_shape, 200);
+    initialise_fragments();
+    fragment_3d_object(&o.instance, 0, 0, 0, 1);
+    fragment_record& piece = fragment_buffer[0];
+    ASSERT_EQ(piece.type, fragment_active);
+    ASSERT_EQ(piece.instance.sub_objects, nullptr);
+    piece.instance.range = o.instance.range;
+    const int32_t before = processed_objects;
+    draw(&piece.instance);
+    EXPECT_EQ(processed_objects, before + 1);
+    deinitialise_fragments();
 }
 
 namespace {

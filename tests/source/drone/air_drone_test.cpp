@@ -155,6 +155,51 @@ TEST_F(air_drone, a_wingman_keeps_station_breaks_and_then_takes_its_break_target
     EXPECT_EQ(point[1], target.position[1]);
 }
 
+TEST_F(air_drone, a_wingman_slot_lies_on_the_leaders_axes_and_a_break_point_level_on_its_own_heading)
+{
+    task_record* task = test_support::make_task(1, 1);
+    drone_record* leader = test_support::make_drone(task, fighter, sea, sea, high);
+    drone_record* wing = test_support::make_drone(task, fighter, sea - 500000, sea - 500000, high);
+    leader->speed = 100000;
+    wing->flags |= drone_flag_keep_formation;
+    set_attitude(leader, 0, 0, 0);                      // north
+    set_attitude(wing, 0x40000000, 0, 60 * deg);        // east, banked hard right
+    game_clock_time = 10000;
+    current_formation_ptr = &spread_formation_data;
+    const int32_t* slot = spread_formation_data[0];     // 3,000 ft to the leader's left
+    int32_t point[3], steer[3];
+
+    // The slot turns with the leader, not with the wingman; it steers 12 s of the leader's
+    // travel ahead of it.
+    EXPECT_EQ(get_wingman_station(wing, point), wingman_station_slot);
+    EXPECT_NEAR(point[0], sea + slot[0], 2);
+    EXPECT_NEAR(point[1], sea + slot[1], 2);
+    EXPECT_NEAR(point[2], high + slot[2], 2);
+    EXPECT_EQ(get_wingman_steering_point(wing, point, steer), 1);
+    EXPECT_NEAR(steer[0], point[0], 2);
+    EXPECT_NEAR(steer[1], point[1] + 12 * 100000, 2);
+    EXPECT_EQ(steer[2], point[2]);
+    int32_t elsewhere[3] = {point[0] + 1, point[1], point[2]};
+    EXPECT_EQ(get_wingman_steering_point(wing, elsewhere, steer), 0) << "a point that is not the slot";
+    EXPECT_EQ(steer[0], elsewhere[0]);
+
+    // Breaking right: along its own heading (right is south) and level despite the bank.
+    wingman_breaking_direction[0] = 1;
+    wingman_stop_breaking_time[0] = game_clock_time + 2000;
+    const int32_t* out = break_right_formation_data[0];
+    EXPECT_EQ(get_wingman_station(wing, point), wingman_station_break);
+    EXPECT_NEAR(point[0], sea + out[1], 2);
+    EXPECT_NEAR(point[1], sea - out[0], 2);
+    EXPECT_EQ(point[2], high + out[2]);
+    EXPECT_EQ(get_wingman_steering_point(wing, point, steer), 0);
+
+    wing->flags &= ~drone_flag_keep_formation;
+    EXPECT_EQ(get_wingman_station(wing, point), wingman_station_none);
+    wingman_stop_breaking_time[0] = 0;
+    wingman_breaking_direction[0] = 4;
+    current_formation_ptr = &follow_me_formation_data;
+}
+
 TEST_F(air_drone, a_cap_with_no_delay_shuttles_for_5_hours_then_goes_on)
 {
     drone_record* d = drone(fighter, sea, sea, high,

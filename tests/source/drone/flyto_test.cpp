@@ -11,6 +11,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit.h"
+#include "source/drone/air_drone.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
@@ -193,6 +194,34 @@ TEST_F(flyto, the_required_speed_follows_the_wingman_the_player_and_the_waypoint
     EXPECT_EQ(get_drone_required_speed(d, point, 0, 1000000), 100000);
     d->current_waypoint = nullptr;
     EXPECT_EQ(get_drone_required_speed(d, point, 0, 1000000), 0);
+}
+
+TEST_F(flyto, a_wingman_near_its_slot_flies_the_leaders_speed_plus_a_limited_closure)
+{
+    task_record* task = make_task(1, 1);
+    drone_record* leader = make_drone(task, fighter, sea, sea, 256000);
+    leader->speed = 100000;
+    leader->heading = 0;        // north; the close-combat slot of wingman 2 is the leader itself
+    set_orientation(leader);
+    struct {
+        int32_t east, north;    // the wingman from the leader
+        int32_t speed;
+    } cases[] = {
+        {0, -256000, 100000 + 25600},       // 1,000 ft behind: a tenth of it each second
+        {0, -2560000, 100000 + 76800},      // 10,000 ft behind: at most 300 ft/s more
+        {0, 256000, 100000 - 25600},        // overshot: slower
+        {0, 1024000, 100000 - 38400},       // at most 150 ft/s slower
+        {768000, 0, 100000},                // abeam: the leader's speed
+        {0, -4100000, 345600},              // beyond 15,840 ft: 800 kt
+    };
+    for (const auto& c : cases) {
+        drone_record* wing = make_drone(task, fighter, sea + c.east, sea + c.north, 256000);
+        wing->flags |= drone_flag_keep_formation;
+        wing->number_in_task = 1;
+        int32_t slot[3];
+        ASSERT_EQ(get_wingman_station(wing, slot), wingman_station_slot);
+        EXPECT_NEAR(get_drone_required_speed(wing, slot, 0, 0), c.speed, 1) << c.east << " " << c.north;
+    }
 }
 
 TEST_F(flyto, a_fixed_wing_drone_of_the_players_task_arrives_with_the_player)

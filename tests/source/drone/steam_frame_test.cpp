@@ -71,9 +71,11 @@ TEST(steam_frame, trails_an_aircraft_launched_from_catapult_0)
     for (const smoke_record& p : smoke_buffer)
         steam_puffs += p.type == puff_smoke && p.kind == smoke_steam;
     EXPECT_GT(steam_puffs, 20);
-    // From 120 ft up, off the port bow, looking aft and down along the track.
-    viewpoint eye{sea - 150 * foot, sea + 420 * foot, 120 * foot, {}};
-    get_transformation_matrix(static_cast<binary_angle>(160 * 11930465), static_cast<binary_angle>(-18 * 11930465), 0,
+    // From 25 ft above the deck, off the starboard bow, looking aft along the track. The steam is
+    // drawn without depth writes in range order, so the eye stands farther from the carrier's
+    // origin than from the puffs: the deck is drawn first and the steam on it.
+    viewpoint eye{sea + 120 * foot, sea + 600 * foot, 90 * foot, {}};
+    get_transformation_matrix(static_cast<binary_angle>(197 * 11930465), static_cast<binary_angle>(-8 * 11930465), 0,
                               eye.matrix);
     std::vector<uint16_t> frame = test_support::draw_engine_frame(&eye, 0xFF000000u, width, height);
     test_support::save_frame_png(frame, width, height, "catapult_steam");

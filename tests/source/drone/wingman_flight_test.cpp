@@ -38,7 +38,10 @@ namespace {
 constexpr int32_t ft = 256;
 constexpr int32_t mile = 1555456;
 constexpr int32_t sea = 100 << 20;
-constexpr int32_t height = 3000 * ft;
+// High enough that the computer pilots' ground-avoidance floor (a 15 degree margin over a
+// look-ahead that grows with the square of the speed) leaves the wingmen free to hold the
+// player's height while they close at up to 300 ft/s more than his speed.
+constexpr int32_t height = 10000 * ft;
 constexpr double knot = 1.6878098571011957;
 constexpr int32_t cruise = static_cast<int32_t>(407 * knot * 256);
 
@@ -177,12 +180,14 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
     fh::add_action([&] { follow_order = game_clock_time / 200; });
     press_on_page(wingman_page_manoeuvres, 1);
     press_on_page(-1, 1);
-    fh::add_frames(230, 40);
+    fh::add_frames(310, 40);
 
     fh::add_action([&] { spread_order = game_clock_time / 200; });
     press_on_page(wingman_page_formations, 1);  // COMBAT SPREAD
-    fh::add_frames(290, 40);
+    fh::add_frames(310, 40);
 
+    int32_t home_order = 0;
+    fh::add_action([&] { home_order = game_clock_time / 200; });
     press_on_page(wingman_page_manoeuvres, 3);  // RETURN TO BASE
     press_on_page(-1, 2);                       // to wingman 2
     waypoint_record* current_after_home = nullptr;
@@ -191,7 +196,7 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
         current_after_home = wing[0]->current_waypoint;
         status_after_home = current_wingman_status(wing[0]);
     });
-    fh::add_frames(5, 40);
+    fh::add_frames(310, 40);
     fh::fly();
     ASSERT_EQ(fh::waits_left_open, 0);
     ASSERT_FALSE(trace.empty());
@@ -201,20 +206,35 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
                     s.status[0].c_str(), s.o[0].right, s.o[0].forward, s.o[0].up, s.status[1].c_str(), s.o[1].right,
                     s.o[1].forward, s.o[1].up, s.status[2].c_str(), s.o[2].right, s.o[2].forward, s.o[2].up);
 
-    // The formation flying is the computer pilots': how far each wingman is from its slot a
-    // minute after the order is printed, and checked only before the first order.
+    // A minute after each order every wingman is within 1,000 ft of the slot it was sent to;
+    // wingman 2, sent home, has left the spread.
+    struct {
+        const char* when;
+        int32_t second;
+        const wingman_offsets* slots;
+        bool wingman_2_gone;
+    } checks[] = {
+        {"at the break order", break_order, &follow_me_formation_data, false},
+        {"60 s after the break", break_order + 60, &follow_me_formation_data, false},
+        {"60 s after follow me", follow_order + 60, &follow_me_formation_data, false},
+        {"60 s after the spread", spread_order + 60, &spread_formation_data, false},
+        {"60 s after return to base", home_order + 60, &spread_formation_data, true},
+    };
     for (int32_t k = 0; k < 3; k++) {
         EXPECT_FALSE(wing[k]->dead) << k;
-        EXPECT_LT(miss(at(break_order).o[k], follow_me_formation_data[k]), 1000) << k;
+        for (const auto& c : checks) {
+            double off = miss(at(c.second).o[k], (*c.slots)[k]);
+            std::printf("wingman %d: %6.0f ft from its slot %s\n", k + 2, off, c.when);
+            if (k == 0 && c.wingman_2_gone)
+                EXPECT_GT(off, 5000) << "wingman 2 flies home";
+            else
+                EXPECT_LT(off, 1000) << "wingman " << k + 2 << " " << c.when;
+        }
         // Breaking right for ten seconds: out to the right of the slot, then no longer.
         EXPECT_EQ(at(break_order + 8).status[k], "BREAKING RIGHT") << k;
         EXPECT_GT(at(break_order + 11).o[k].right - follow_me_formation_data[k][0] / double(ft), 1000) << k;
         EXPECT_NE(at(break_order + 13).status[k], "BREAKING RIGHT") << k;
         EXPECT_EQ(at(follow_order + 4).status[k], "FOLLOWNG YOU") << k;
-        std::printf("wingman %d: %.0f ft from the close-combat slot 60 s after the break, %.0f ft from the spread "
-                    "slot 60 s after that order\n",
-                    k + 2, miss(at(break_order + 60).o[k], follow_me_formation_data[k]),
-                    miss(at(spread_order + 60).o[k], spread_formation_data[k]));
     }
     EXPECT_EQ(current_formation_ptr, &spread_formation_data);
     EXPECT_STREQ(current_formation_string, "COMBAT SPREAD");

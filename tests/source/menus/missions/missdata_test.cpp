@@ -205,17 +205,21 @@ TEST_F(world_data, each_generated_quick_start_loads_as_its_generator_wrote_it)
             deck.push_back({n->drone ? get_drone_object_number(n->drone) : 0, n->x, n->y, n->heading, n->speed,
                             n->state, n->dependency});
         if (m.number == 2) {
-            std::vector<test_support::deck_line> want_deck = test_support::layout_d;
-            for (auto& l : want_deck)
-                if (l.object == 225 || l.object == 64)
-                    l.object = 0;           // deck slots that no drone of the mission takes
+            // Every node has its drone: of layout D the wingman on node 0 and the carrier's
+            // tractors; the player's own aircraft is no node.
+            std::vector<test_support::deck_line> want_deck;
+            for (int32_t n = 0; n < datagen::mission_deck_line_count; n++) {
+                const datagen::deck_line_row l = datagen::mission_deck_line(n);
+                want_deck.push_back({l.v[0], l.v[1], l.v[2], l.v[3], l.v[4], l.v[5], l.v[6]});
+            }
+            const std::vector<test_support::deck_line> layout_part = {
+                test_support::layout_d[1], {1376, 70, -150, 0, 0, 0, -1}, test_support::layout_d[5]};
+            EXPECT_EQ(want_deck, layout_part);
             EXPECT_EQ(deck, want_deck);
-            // The pair sits on nodes 0 and 1.
+            EXPECT_EQ(get_drone_object_number(get_user_task()->first_drone), 1318);
             carrier_mission_object* n0 = carrier_mission_carrier_data[0].first;
             ASSERT_NE(n0, nullptr);
-            ASSERT_NE(n0->next, nullptr);
-            EXPECT_EQ(n0->drone, get_user_task()->first_drone);
-            EXPECT_EQ(n0->next->drone, get_user_task()->first_drone->next);
+            EXPECT_EQ(n0->drone, get_user_task()->first_drone->next);
         } else {
             EXPECT_TRUE(deck.empty());
         }
