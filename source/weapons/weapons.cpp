@@ -103,13 +103,14 @@ weapon_round weapon_rounds[max_weapon_rounds];
 static uint32_t weapon_random_seed = 1;
 static void fill_weapon_data();
 
-target_handle* designate_fixed_point_target(const int32_t position[3])
+static target_handle* designate_target(int32_t kind, void* object, const int32_t position[3])
 {
     for (target_handle& slot : target_slot_data) {
         if (slot.type != target_kind_none)
             continue;
         slot = target_handle{};
-        slot.type = target_kind_fixed_point;
+        slot.type = kind;
+        slot.object = object;
         slot.position[0] = position[0];
         slot.position[1] = position[1];
         slot.position[2] = position[2];
@@ -117,6 +118,16 @@ target_handle* designate_fixed_point_target(const int32_t position[3])
     }
     debug_log_fatal_long("No target slots left", "\\source\\weapons\\weapons", __LINE__);
     return nullptr;
+}
+
+target_handle* designate_fixed_point_target(const int32_t position[3])
+{
+    return designate_target(target_kind_fixed_point, nullptr, position);
+}
+
+target_handle* designate_ground_target(void* ground_object, const int32_t position[3])
+{
+    return designate_target(target_kind_ground_object, ground_object, position);
 }
 
 static bool in_handle_pool(const target_handle* handle)

@@ -128,6 +128,8 @@ extern target_handle target_slot_data[target_slots];
 // A free slot made a fixed point in space at the position; none left is fatal ("No target
 // slots left").
 target_handle* designate_fixed_point_target(const int32_t position[3]);
+// A free slot made the ground object's target at the position; none left is fatal.
+target_handle* designate_ground_target(void* ground_object, const int32_t position[3]);
 
 // Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
 // accepted. Until the pool exists a freed handle is only cleared.
