@@ -253,18 +253,7 @@ bool human_can_fire(drone_record* drone, int32_t weapon)
 
 int32_t non_randomiser(int32_t weapon, int32_t load, drone_record*)
 {
-    if (weapon <= 0 || weapon >= weapon_name_count)
-        return 0;
-    const weapon_data_record& w = weapons_data[weapon];
-    int64_t interval = w.fire_interval;
-    if (w.flags & 1) {
-        int64_t burst = int64_t{w.burst_size} * get_forces_burst_size_modifier() / 100;
-        if (burst < 1)
-            burst = 1;
-        if (load % burst == 0)
-            interval = w.burst_interval;
-    }
-    return static_cast<int32_t>(interval * get_forces_fire_interval_modifier() / 100);
+    return static_cast<int32_t>(weapon_fire_interval(weapon, load));
 }
 
 int32_t make_human_fire(drone_record* drone)

@@ -95,8 +95,9 @@ void operate_skarn_landing_gear()
         currently_armed_pod = -1;
         armed = 0;
         current_weapon = 0;
-        // The legs show down through the closed doors and come down at the leg rate.
-        uc_main_angle = 0;
+        // The legs stay up behind the doors (zeroing their angle here would show them down
+        // through the closed doors and end the lowering a frame after it began); they come
+        // down at the leg rate once the doors are open.
     } else if (uc_state == 3) {
         play_random_pilot_sample(pilot_gear_up, -1);
         uc_state = 4;

@@ -355,7 +355,7 @@ int32_t pylon_shape(int32_t type) { return type > 0 && type < pylon_types ? pylo
 
 } // namespace
 
-void update_vek_object()
+int32_t update_vek_object()
 {
     std::memset(vek_pod_object_numbers, 0, sizeof(vek_pod_object_numbers));
     bool gear_up = uc_state == 0;
@@ -384,6 +384,7 @@ void update_vek_object()
     static constexpr int32_t tail_markings[4][2] = {{1333, 1331}, {1586, 2082}, {2076, 2085}, {2079, 2088}};
     append(&i, tail_markings[squadron][0]);
     append(&i, tail_markings[squadron][1]);
+    return i;
 }
 
 void place_sensor_on_vek(int32_t station, int32_t* position)

@@ -21,8 +21,8 @@ void setup_morv_drone();
 // Every drawn frame: the drone's object is destroyed and rebuilt, then articulated.
 void construct_skarn_drone(drone_record* drone);
 
-// The variable list of shape 1318, filled in its fixed order.
-void update_vek_object();
+// The variable list of shape 1318, filled in its fixed order; the entries it takes.
+int32_t update_vek_object();
 // Append to the list at the position given; the position advances past what they write.
 void place_weapon_on_vek(int32_t hardpoint, int32_t* position);
 void place_sensor_on_vek(int32_t station, int32_t* position);

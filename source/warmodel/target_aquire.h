@@ -15,6 +15,14 @@ void drone_release_target(drone_record* drone);
 // and the lock bits stay as they are.
 void check_air_drone_target_lock(drone_record* drone);
 
+// Target acquisition, called by the war model's combat step on the drone's frame. Until the
+// rules by task type are built every aircraft looks for air targets as a fighter does, and the
+// air-defence vehicles, ships and artillery look for none.
+void air_drone_aquire_target(drone_record* drone);
+void basic_aircraft_aquire_target(drone_record* drone);
+void drone_aquire_air_target(drone_record* drone);
+void artillery_drone_aquire_target(drone_record* drone);
+
 // Drone target acquisition.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void init_atarget_designate_time();

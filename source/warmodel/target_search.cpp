@@ -4,6 +4,7 @@
 #include "library/maths/matrix.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
+#include "source/warmodel/warmodel.h"
 
 namespace skarn {
 
@@ -33,6 +34,17 @@ target_handle* get_random_air_target_in_range(const vec3d* position, int32_t sid
 target_handle* get_random_ground_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum)
 {
     return first_in_range(position, side, minimum, maximum, false);
+}
+
+target_handle* get_random_ground_target_in_sector(const vec3d*, int32_t x_sector, int32_t y_sector, int32_t side)
+{
+    const war_model_sector_side* record = get_war_model_sector_side(x_sector, y_sector, side);
+    if (!record)
+        return nullptr;
+    const int32_t listed = record->ground_count < war_model_list_size ? record->ground_count : war_model_list_size;
+    if (listed == 0)
+        return nullptr;
+    return record->ground_list[war_model_random() % listed];
 }
 
 } // namespace skarn

@@ -14,4 +14,9 @@ struct vec3d;
 target_handle* get_random_air_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum);
 target_handle* get_random_ground_target_in_range(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum);
 
+// Entry war_model_random() mod min(count, 50) of the side's ground list of the sector; none
+// without drawing when the side has no ground drone listed there. The position is not used.
+target_handle* get_random_ground_target_in_sector(const vec3d* position, int32_t x_sector, int32_t y_sector,
+                                                  int32_t side);
+
 } // namespace skarn

@@ -47,14 +47,29 @@ int32_t lantirn_fitted;
 int32_t jettison_detected;
 
 hardpoint_stores vek_weapons[vek_hardpoints + 1];
-pylon_data pylons_data[pylon_types];
-sensor_data sensors_data[sensor_types];
-vek_weapon_shape vek_weapon_shapes[vek_weapon_types];
-// Where each hardpoint's pylon lands among the aircraft's sub-objects when the stores take one
-// slot each (the slot order of the variable list).
+// The pylons by type: the 3D shape and the stores it carries.
+pylon_data pylons_data[pylon_types] = {{0, 1},    {2091, 1}, {2093, 1}, {2095, 1},
+                                       {2097, 2}, {2099, 3}, {2100, 6}, {2103, 2}};
+// The sensor pods by type (6 and 7 the fuel tanks).
+sensor_data sensors_data[sensor_types] = {{0}, {1181}, {1473}, {1469}, {1471}, {1437}, {1437}, {1439}};
+// How the stores the aircraft carries are shown: the gun pod with its muzzle flash place, the
+// two air-to-air missiles, a rocket pod, a bomb and the laser-guided bomb with its fins.
+vek_weapon_shape vek_weapon_shapes[vek_weapon_types] = {
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {1446, 0, 0, 1},    // 22 gun pod
+    {0, 1447, 0, 0},    // 23 AIM-9M
+    {0, 1448, 0, 0},    // 24 AMRAAM
+    {1452, 0, 0, 0},    // 25 rockets
+    {}, {}, {}, {},
+    {0, 1451, 0, 0},    // 30 MK-82
+    {},
+    {0, 1449, 1450, 1}, // 32 GBU-12
+};
+// Where each hardpoint's pylon sits among the aircraft's sub-objects: the gun in the gear
+// body's gun bay, hardpoints 5, 6 and 7 under the fuselage, the others under the wings.
 hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1] = {
-    {1, {0, 0, 0}},  {1, {21, 0, 0}}, {1, {22, 0, 0}}, {1, {23, 0, 0}}, {1, {24, 0, 0}}, {1, {17, 0, 0}},
-    {1, {15, 0, 0}}, {1, {19, 0, 0}}, {1, {25, 0, 0}}, {1, {26, 0, 0}}, {1, {27, 0, 0}}, {1, {28, 0, 0}},
+    {3, {0, 3, 0}}, {2, {11, 2, 0}}, {2, {11, 3, 0}}, {2, {11, 4, 0}}, {2, {11, 5, 0}}, {1, {5, 0, 0}},
+    {1, {1, 0, 0}}, {1, {9, 0, 0}},  {2, {12, 0, 0}}, {2, {12, 1, 0}}, {2, {12, 2, 0}}, {2, {12, 9, 0}},
 };
 int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
 int32_t cannon_pod_fired_last_round;
@@ -88,13 +103,14 @@ weapon_round weapon_rounds[max_weapon_rounds];
 static uint32_t weapon_random_seed = 1;
 static void fill_weapon_data();
 
-target_handle* designate_fixed_point_target(const int32_t position[3])
+static target_handle* designate_target(int32_t kind, void* object, const int32_t position[3])
 {
     for (target_handle& slot : target_slot_data) {
         if (slot.type != target_kind_none)
             continue;
         slot = target_handle{};
-        slot.type = target_kind_fixed_point;
+        slot.type = kind;
+        slot.object = object;
         slot.position[0] = position[0];
         slot.position[1] = position[1];
         slot.position[2] = position[2];
@@ -102,6 +118,16 @@ target_handle* designate_fixed_point_target(const int32_t position[3])
     }
     debug_log_fatal_long("No target slots left", "\\source\\weapons\\weapons", __LINE__);
     return nullptr;
+}
+
+target_handle* designate_fixed_point_target(const int32_t position[3])
+{
+    return designate_target(target_kind_fixed_point, nullptr, position);
+}
+
+target_handle* designate_ground_target(void* ground_object, const int32_t position[3])
+{
+    return designate_target(target_kind_ground_object, ground_object, position);
 }
 
 static bool in_handle_pool(const target_handle* handle)
@@ -467,20 +493,25 @@ int32_t get_weapon_random()
     return lcg_random(&weapon_random_seed);
 }
 
-int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
+int64_t weapon_fire_interval(int32_t weapon, int32_t count)
 {
     if (weapon <= 0 || weapon >= weapon_name_count)
         return 0;
     const weapon_data_record& w = weapons_data[weapon];
-    int64_t base = w.fire_interval;
+    int64_t interval = w.fire_interval;
     if (w.flags & 1) {
         int64_t burst = int64_t{w.burst_size} * get_forces_burst_size_modifier() / 100;
         if (burst < 1)
             burst = 1;
         if (count % burst == 0)
-            base = w.burst_interval;
+            interval = w.burst_interval;
     }
-    base = base * get_forces_fire_interval_modifier() / 100;
+    return interval * get_forces_fire_interval_modifier() / 100;
+}
+
+int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
+{
+    int64_t base = weapon_fire_interval(weapon, count);
     int64_t spread = base / 2;
     if (spread > 0)
         base += get_weapon_random() % (spread + 1);

@@ -39,7 +39,8 @@ int32_t is_sensor_fitted(int32_t type);
 int32_t is_lantirn_fitted();
 extern int32_t lantirn_fitted;
 // ---- The player's stores as the aircraft's 3D object shows them ------------------------------
-// Until the stores system loads a payload these stay empty; the tests fill them.
+// The shapes of pylons, pods and stores are fixed tables; until the stores system loads a
+// payload the hardpoints and stations stay empty, and the tests fill them.
 constexpr int32_t vek_hardpoints = 11;          // numbered 1..11
 constexpr int32_t vek_store_positions = 8;
 struct hardpoint_stores {
@@ -127,6 +128,8 @@ extern target_handle target_slot_data[target_slots];
 // A free slot made a fixed point in space at the position; none left is fatal ("No target
 // slots left").
 target_handle* designate_fixed_point_target(const int32_t position[3]);
+// A free slot made the ground object's target at the position; none left is fatal.
+target_handle* designate_ground_target(void* ground_object, const int32_t position[3]);
 
 // Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
 // accepted. Until the pool exists a freed handle is only cleared.
@@ -258,7 +261,9 @@ weapon_round* round_of_object(const void* object);
 int32_t get_weapon_random();
 // Ticks before the next shot: the fire interval, or the burst interval when the weapon fires in
 // bursts and the count is a multiple of its burst size (scaled by the forces level, at least 1),
-// scaled by the forces level's fire interval, plus a random part of up to half of that.
+// scaled by the forces level's fire interval; 0 for no weapon. fire_randomiser adds a random part
+// of up to half of that.
+int64_t weapon_fire_interval(int32_t weapon, int32_t count);
 int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle* target);
 // Ticks before a new target may be attacked: the forces level's base acquire time plus 0-999;
 // allied drones (side 1) take level 9.

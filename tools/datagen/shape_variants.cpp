@@ -122,6 +122,10 @@ static std::map<int32_t, shape> variant_shapes()
         s.flags |= skarn::object_collidable;
         shapes[number] = s;
     }
+    shape player = box_like(250, 500, 60, 0);
+    player.sub_objects = {sub_object_at(player_small_part_shape, 0, 0, 0), sub_object_at(0, 0, -100 * object_unit, 0)};
+    player.faces.reopen().gosub(0).gosub(1).end();
+    shapes[armed_shape] = player;
     shapes[grid_pad_shape] = grid_pad();
     shapes[plane_shape] = plane_box();
     shapes[bench_shape] = bench_panel();

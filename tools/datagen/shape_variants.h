@@ -45,6 +45,9 @@ constexpr int32_t nest_half_side = 16;          // object units
 // (the coarse box) beyond the box's switch distance, as shape 1 does: the tests of the rules the
 // engine keys to those numbers read them here, whatever form the game's shapes take.
 constexpr int32_t lod_modified_shapes[] = {453, 1250, 1307};
+// The player's aircraft 1318 as a shape without its optional parts: a plain body as child 0 (no
+// nose gear chain, no launch bar) and one variable slot, so no legs 2 and 6.
+constexpr int32_t player_variant_children = 2;
 // The grid pad's corners: medium and small lattice steps from its origin along x and y.
 constexpr int32_t grid_pad_medium = 2, grid_pad_small = 8;
 

@@ -490,26 +490,72 @@ static shape box_with_children(int32_t half_x, int32_t half_y, int32_t half_z, i
     return s;
 }
 
+// A shape's children at the given indices become variable slots.
+static void make_slots(shape& s, const int32_t* slots, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        s.sub_objects[static_cast<size_t>(slots[i])].shape = 0;
+}
+
+// A small box with variable slots below it, spread along y: a pylon's store places.
+static shape box_with_slots(int32_t half_x, int32_t half_y, int32_t half_z, int32_t places)
+{
+    shape s = box_like(half_x, half_y, half_z, 3);
+    for (int32_t i = 0; i < places; i++)
+        s.sub_objects.push_back(sub_object_at(0, 0, (i - places / 2) * 2 * half_y / places * object_unit,
+                                              -(half_z + 10) * object_unit));
+    end_with_gosubs(s);
+    return s;
+}
+
+static void add_player_stores(std::map<int32_t, shape>& shapes)
+{
+    for (const player_pylon& p : player_pylons)
+        shapes[p.shape] = named(box_with_slots(8, 20 + 10 * p.places, 6, p.places), "Pylon", "Pylon");
+    for (int32_t pod : player_sensor_pod_shapes)
+        if (!shapes.count(pod)) shapes[pod] = named(box_like(10, 50, 10, 4), "Pod", "Sensor pod");
+    for (const player_store& store : player_stores)
+        if (!shapes.count(store.shape)) shapes[store.shape] = named(box_with_slots(6, 40, 6, store.places), "Store", "Store");
+}
+
 static void add_player_aircraft(std::map<int32_t, shape>& shapes)
 {
     shapes[player_small_part_shape] = named(box_like(10, 10, 10, 0), "Part", "Aircraft part");
     shapes[player_nose_strut_shape] = named(box_with_children(6, 6, 20, player_small_part_shape, 1), "Strut", "Nose strut");
-    shapes[player_nose_leg_shape] = named(box_with_children(8, 8, 30, player_small_part_shape, 4), "Leg", "Nose leg");
+    // The nose leg lies along the body when up; down, its pitch stands it upright.
+    shapes[player_nose_leg_shape] = named(box_with_children(8, 30, 8, player_small_part_shape, 4), "Leg", "Nose leg");
     shape bay = box_with_children(20, 40, 10, player_small_part_shape, 5);
     bay.sub_objects[3].shape = player_nose_strut_shape;
     bay.sub_objects[4].shape = player_nose_leg_shape;
     shapes[player_nose_bay_shape] = named(bay, "Bay", "Nose gear bay");
-    shapes[player_lower_leg_shape] = named(box_with_children(8, 8, 20, player_small_part_shape, 1), "Leg", "Lower leg");
-    shapes[player_main_leg_shape] = named(box_with_children(8, 8, 25, player_lower_leg_shape, 1), "Leg", "Main leg");
-    shapes[player_wing_shape] = named(box_with_children(200, 60, 8, player_small_part_shape, 10), "Wing", "Wing");
-    shapes[player_wing_root_shape] = named(box_with_children(60, 60, 8, player_small_part_shape, 4), "Root", "Wing root");
-    shapes[player_fin_shape] = named(box_with_children(6, 40, 50, player_small_part_shape, 1), "Fin", "Fin");
+    // The legs hang their lower parts below them.
+    shape lower = box_with_children(8, 8, 20, player_small_part_shape, 1);
+    lower.sub_objects[0].z = -25 * object_unit;
+    shapes[player_lower_leg_shape] = named(lower, "Leg", "Lower leg");
+    shape leg = box_with_children(8, 8, 25, player_lower_leg_shape, 1);
+    leg.sub_objects[0].z = -40 * object_unit;
+    for (int32_t main_leg : player_main_leg_shapes)
+        shapes[main_leg] = named(leg, "Leg", "Main leg");
+    shape left_wing = box_with_children(200, 60, 8, player_small_part_shape, 10);
+    make_slots(left_wing, player_left_wing_slots, std::size(player_left_wing_slots));
+    shapes[player_left_wing_shape] = named(left_wing, "Wing", "Left wing");
+    shape right_wing = box_with_children(200, 60, 8, player_small_part_shape, 10);
+    make_slots(right_wing, player_right_wing_slots, std::size(player_right_wing_slots));
+    shapes[player_right_wing_shape] = named(right_wing, "Wing", "Right wing");
+    shape root = box_with_children(60, 60, 8, player_small_part_shape, 5);
+    root.sub_objects[4].shape = 0;
+    shapes[player_wing_root_shape] = named(root, "Root", "Wing root");
     shape tail = box_with_children(80, 40, 10, player_small_part_shape, 7);
-    tail.sub_objects[5].shape = tail.sub_objects[6].shape = player_fin_shape;
+    make_slots(tail, player_tail_slots, std::size(player_tail_slots));
     shapes[player_tail_shape] = named(tail, "Tail", "Tail");
+    for (int32_t fin : player_fin_shapes)
+        if (!shapes.count(fin)) shapes[fin] = named(box_with_children(6, 40, 50, player_small_part_shape, 1), "Fin", "Fin");
+    shapes[player_gun_bay_shape] = named(box_with_children(10, 30, 10, player_small_part_shape, 1), "Gun", "Gun bay");
     for (int32_t gear_body : {1323, 1354}) {
         shape body = box_like(30, 60, 15, 0);
         body.sub_objects = {sub_object_at(player_nose_bay_shape, 0, 200 * object_unit, -20 * object_unit)};
+        for (int32_t i = 0; i < player_gear_body_slots; i++)
+            body.sub_objects.push_back(sub_object_at(0, (i - 2) * 20 * object_unit, 100 * object_unit, 20 * object_unit));
         end_with_gosubs(body);
         shapes[gear_body] = named(body, "Gear", "Gear body");
     }
@@ -520,16 +566,21 @@ static void add_player_aircraft(std::map<int32_t, shape>& shapes)
         for (int32_t i = 0; i < 4; i++) n.vertices.push_back(true_point_bytes(i % 2 ? 25 : -25, -12, i < 2 ? 25 : -25));
         shapes[nozzle] = named(n, "Nozzle", "Engine nozzle");
     }
-    // The aircraft: variable slots 0, 1, 5 and 9, the moving parts at their paths, then the
-    // slots of the stores and markings.
+    add_player_stores(shapes);
+    // The aircraft: the moving parts at their paths, the variable slots between them.
     shape aircraft = box_like(250, 500, 60, 0);
-    const int32_t fixed[14] = {0, 0, player_main_leg_shape, player_small_part_shape, player_small_part_shape, 0,
-                               player_main_leg_shape, player_small_part_shape, player_small_part_shape, 0,
-                               player_wing_root_shape, player_wing_shape, player_wing_shape, player_tail_shape};
-    for (int32_t i = 0; i < 14; i++)
-        aircraft.sub_objects.push_back(sub_object_at(fixed[i], (i - 7) * 30 * object_unit, (i % 3) * 40 * object_unit, -40 * object_unit));
-    for (int32_t i = 0; i < player_variable_slot_count; i++)
-        aircraft.sub_objects.push_back(sub_object_at(0, (i - 10) * 25 * object_unit, -100 * object_unit, -70 * object_unit));
+    const int32_t fixed[player_root_children] = {0, 0, 0, player_small_part_shape, player_small_part_shape, 0, 0,
+                                                 player_small_part_shape, player_small_part_shape, 0, player_wing_root_shape,
+                                                 player_left_wing_shape, player_right_wing_shape, player_tail_shape};
+    // Right, forward and up: the gear, doors and fuselage stations under the body, the wings
+    // either side and the tail behind it.
+    static constexpr int32_t places[player_root_children][3] = {
+        {0, 350, -70},   {0, -50, -75},  {-120, 0, -90}, {-150, 20, -62}, {-100, 20, -62}, {-60, 0, -75},
+        {120, 0, -90},   {150, 20, -62}, {100, 20, -62}, {60, 0, -75},    {0, -150, 62},   {-300, -100, 0},
+        {300, -100, 0},  {0, -520, 20}};
+    for (int32_t i = 0; i < player_root_children; i++)
+        aircraft.sub_objects.push_back(sub_object_at(fixed[i], places[i][0] * object_unit, places[i][1] * object_unit,
+                                                     places[i][2] * object_unit));
     end_with_gosubs(aircraft);
     cast_shadow(aircraft, true);
     shapes[armed_shape] = named(aircraft, "Striker", "Armed aircraft");

@@ -108,23 +108,57 @@ constexpr int32_t wingman_part_shape = 454;
 constexpr int32_t carrier_shape = 1250;
 constexpr int32_t armed_shape = 1318;       // the player's aircraft (its game form below)
 // The player's aircraft: its moving parts as fixed sub-objects at the paths the articulation
-// turns, its variable parts in slots 0, 1, 5, 9 and 14 on, filled in list order. Gear bodies
-// 1323 and 1354 carry the nose gear chain as their child 0; the parts take these free slots.
+// turns, and variable slots that take the list in its order, depth first: the gear body (0,
+// whose slots 1-4 take the cockpit, the canopy, the gun bay 1322 and an empty entry), station
+// 2 or hardpoint 6 (1), the left leg 1359 (2), station 1 or hardpoint 5 (5), the right leg 1361
+// (6), station 3 or hardpoint 7 (9), the squadron marking (10-4), hardpoints 1-4 (11-2 to
+// 11-5), hardpoints 8-11 (12-0, 12-1, 12-2, 12-9), two empty entries (13-1, 13-2) and the two
+// fins of the tail marking with their rudders (13-5, 13-6). Gear bodies 1323 and 1354 carry
+// the nose gear chain as their child 0; the parts take these free slots.
 constexpr int32_t player_nose_bay_shape = 2123;     // doors 0-2, strut 3 (child 0), leg 4
 constexpr int32_t player_nose_strut_shape = 2124;
 constexpr int32_t player_nose_leg_shape = 2125;     // two wheels, the steering part, the launch bar
-constexpr int32_t player_main_leg_shape = 2126;     // the lower leg as child 0
 constexpr int32_t player_lower_leg_shape = 2127;    // the wheel as child 0
 constexpr int32_t player_small_part_shape = 2128;
-constexpr int32_t player_wing_shape = 2129;         // ten surfaces
-constexpr int32_t player_wing_root_shape = 2130;    // spoilers 0, 1 and flaps 2, 3
-constexpr int32_t player_tail_shape = 2131;         // hook 0, tailerons 3, 4, fins 5, 6
-constexpr int32_t player_fin_shape = 2132;          // the rudder as child 0
-constexpr int32_t player_variable_slots_from = 14;
-constexpr int32_t player_variable_slot_count = 20;
+constexpr int32_t player_left_wing_shape = 2129;    // ten surfaces and slots
+constexpr int32_t player_wing_root_shape = 2130;    // spoilers 0, 1, flaps 2, 3, the marking 4
+constexpr int32_t player_tail_shape = 2131;         // hook 0, tailerons 3, 4; slots 1, 2, 5, 6
+constexpr int32_t player_right_wing_shape = 2133;
+constexpr int32_t player_main_leg_shapes[] = {1359, 1361};  // the lower leg as child 0
+constexpr int32_t player_gun_bay_shape = 1322;      // the internal gun as child 0
+constexpr int32_t player_root_children = 14;
+constexpr int32_t player_root_slots[] = {0, 1, 2, 5, 6, 9};
+constexpr int32_t player_left_wing_slots[] = {2, 3, 4, 5};
+constexpr int32_t player_right_wing_slots[] = {0, 1, 2, 9};
+constexpr int32_t player_tail_slots[] = {1, 2, 5, 6};
+constexpr int32_t player_gear_body_slots = 4;       // after the nose bay
 // The shapes of the player's variable list, small boxes, and the two nozzles of 12 vertices.
+// The tail markings are fins with the rudder as child 0, except where a shape of that number
+// is already something else (2082 and 2085 are the human figures' limbs).
 constexpr int32_t player_list_shapes[] = {1354, 1323, 2016, 1342, 1341, 1322, 1359, 1361, 1321, 1550, 1554,
                                           1567, 1333, 1331, 1586, 2082, 2076, 2085, 2079, 2088, 1035};
+constexpr int32_t player_fin_shapes[] = {1333, 1331, 1586, 2082, 2076, 2085, 2079, 2088};
+// The stores: pylons by type 1-7 with their store places (variable slots), the sensor pods by
+// type 1-7, and the stores the weapons' table shows (source/weapons: `pylons_data`,
+// `sensors_data`, `vek_weapon_shapes`). Pods and stores with a place of their own take the
+// muzzle flash or the guided bomb's fins there.
+struct player_pylon {
+    int32_t shape, places;
+};
+constexpr player_pylon player_pylons[] = {{2091, 1}, {2093, 1}, {2095, 1}, {2097, 2}, {2099, 3}, {2100, 6}, {2103, 2}};
+constexpr int32_t player_sensor_pod_shapes[] = {1181, 1473, 1469, 1471, 1437, 1439};
+struct player_store {
+    int32_t shape, places;
+};
+constexpr player_store player_stores[] = {
+    {1446, 1},      // gun pod: the muzzle flash 1035
+    {1447, 0},      // short-range missile
+    {1448, 0},      // medium-range missile
+    {1449, 1},      // laser-guided bomb: its fins 1450
+    {1450, 0},
+    {1451, 0},      // bomb
+    {1452, 0},      // rocket pod
+};
 constexpr int32_t player_nozzle_shapes[] = {1325, 2108};
 // The forms the engine's tests read, each a copy at a number the game does not name, so that the
 // game's own shapes above can take their game forms: the wingman's two parts at (0, 0, 0) and at

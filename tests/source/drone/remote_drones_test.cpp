@@ -103,12 +103,17 @@ TEST_F(remote_allocation, a_remote_drone_s_side_follows_the_game_mode_and_it_tak
     for (const auto& c : cases) {
         game_mode = c.mode;
         drone_record* d = c.position ? d2 : d1;
-        war_model_hook_call_count = 0;
+        d->drone_class = 2;     // as an aircraft in the war model, whatever the last shape made it
         ASSERT_EQ(allocate_remote_drone(1, 990, c.position), 1) << c.mode;
         EXPECT_EQ(get_drone_side(d), c.side) << c.mode << " " << c.position;
-        ASSERT_EQ(war_model_hook_call_count, 2);
-        EXPECT_EQ(war_model_hook_calls[0].placed, 0);
-        EXPECT_EQ(war_model_hook_calls[1].placed, 1);
+        // Taken out of the war model and put back on its new side.
+        for (int32_t side = 1; side <= 2; side++) {
+            const war_model_sector_side* record = get_war_model_sector_side(0, 0, side);
+            int32_t listed = 0;
+            for (int32_t i = 0; record && i < war_model_list_size; i++)
+                listed += record->air_list[i] == &d->own_handle || record->ground_list[i] == &d->own_handle;
+            EXPECT_EQ(listed, side == c.side ? 1 : 0) << c.mode << " " << c.position << " side " << side;
+        }
         EXPECT_EQ(d->object.shape, 990);
     }
     // No such drone, no such task.

@@ -75,7 +75,7 @@ TEST(steam_frame, trails_an_aircraft_launched_from_catapult_0)
     // drawn without depth writes in range order, so the eye stands farther from the carrier's
     // origin than from the puffs: the deck is drawn first and the steam on it.
     viewpoint eye{sea + 120 * foot, sea + 600 * foot, 90 * foot, {}};
-    get_transformation_matrix(static_cast<binary_angle>(197 * 11930465), static_cast<binary_angle>(-8 * 11930465), 0,
+    get_transformation_matrix(static_cast<binary_angle>(197u * 11930465u), static_cast<binary_angle>(-8 * 11930465), 0,
                               eye.matrix);
     std::vector<uint16_t> frame = test_support::draw_engine_frame(&eye, 0xFF000000u, width, height);
     test_support::save_frame_png(frame, width, height, "catapult_steam");

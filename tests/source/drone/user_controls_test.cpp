@@ -47,6 +47,7 @@ protected:
     {
         skarn_faults = {};
         uc_state = arrestor_hook_state = flaps_state = speedbrake_state = wheelbrake_state = 0;
+        uc_main_angle = 1.0;
         takeoff_control_surface_state = aoa_stabiliser_state = 0;
         model_airspeed = model_ground_check = autoland_on = 0;
         last_comms_panel_message = nullptr;
@@ -69,12 +70,12 @@ TEST_F(user_controls, gear_lowers_through_doors_and_legs_in_time)
     EXPECT_EQ(currently_armed_pod, -1);
     EXPECT_EQ(armed, 0);
     EXPECT_EQ(current_weapon, 0);
-    EXPECT_EQ(uc_main_angle, 0.0);
-    // The inner doors' 100 degrees at 45 a second.
+    // The legs stay up while the doors open: the inner doors' 100 degrees at 45 a second.
+    EXPECT_EQ(uc_main_angle, 1.0);
     EXPECT_NEAR(seconds_until_gear_leaves(1), 2.22, 0.05);
+    EXPECT_EQ(uc_main_angle, 1.0);
     EXPECT_EQ(message(), "GEAR LOWERING");
-    // The legs start from the top again and come down at the leg rate.
-    uc_main_angle = 1.0;
+    // Then they come down at the leg rate.
     EXPECT_NEAR(seconds_until_gear_leaves(2), 1.27, 0.05);
     EXPECT_EQ(uc_state, 3);
     EXPECT_EQ(message(), "GEAR DOWN");
@@ -305,7 +306,6 @@ TEST_F(user_controls, gear_lights_follow_the_gear_and_the_fence_check_sets_the_e
     update_undercarriage();
     EXPECT_EQ(cockpit_light_state[left_gear_light], 0);
     seconds_until_gear_leaves(1);
-    uc_main_angle = 1.0;
     seconds_until_gear_leaves(2);
     update_undercarriage();
     EXPECT_EQ(ew_mode, 2);
