@@ -15,8 +15,7 @@
 #include "source/gameloop.h"
 #include "tests/support/engine_frame.h"
 #include "tests/support/mission_builder.h"
-#include "tests/support/war_zone_setup.h"
-#include "tools/datagen/war_zones.h"
+#include "tests/support/drone_scene.h"
 
 using namespace skarn;
 
@@ -24,10 +23,7 @@ TEST(carrier_frame, shows_the_deck_with_a_raised_deflector_and_a_lowered_lift)
 {
     constexpr int32_t width = 640, height = 480, foot = 256;
     visual_initialisation_record record{};
-    test_support::load_war_zone(&record, datagen::fixture_war_zone);
-    load_warzone_light_tables(0);
-    set_3d_viewport(0, 0, width, height);
-    initialise_drone_headers();
+    test_support::load_drone_scene(&record, width, height);
     const int32_t sea = 0x4000000;
     drone_record* carrier = test_support::make_drone(test_support::make_task(1, 23), 1250, sea, sea, 0);
     mat_identity_3x3(carrier->position.matrix);

@@ -17,8 +17,7 @@
 #include "source/gameloop.h"
 #include "tests/support/engine_frame.h"
 #include "tests/support/mission_builder.h"
-#include "tests/support/war_zone_setup.h"
-#include "tools/datagen/war_zones.h"
+#include "tests/support/drone_scene.h"
 
 using namespace skarn;
 
@@ -26,10 +25,7 @@ TEST(human_frame, shows_soldiers_kneeling_and_aiming_and_a_crew_member_signallin
 {
     constexpr int32_t width = 640, height = 480, foot = 256;
     visual_initialisation_record record{};
-    test_support::load_war_zone(&record, datagen::fixture_war_zone);
-    load_warzone_light_tables(0);
-    set_3d_viewport(0, 0, width, height);
-    initialise_drone_headers();
+    test_support::load_drone_scene(&record, width, height);
     initialise_manipulation_data();
     const int32_t sea = 0x4000000;
     task_record* task = test_support::make_task(1, 1);
