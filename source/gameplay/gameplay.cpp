@@ -20,6 +20,14 @@ int32_t get_gameplay_side(int32_t x, int32_t y)
     return gameplay_data[sx * 64 + sy];
 }
 
+gameplay_sector_sites gameplay_sites[dynamic_sector_count];
+
+void clear_gameplay_sites()
+{
+    for (gameplay_sector_sites& sector : gameplay_sites)
+        sector = {};
+}
+
 void remove_all_gameplay_destroyed() {}
 
 void setup_killed_drones_in_task_list(task_record*) { note_call("setup_killed_drones_in_task_list"); }
@@ -37,6 +45,7 @@ static int32_t gameplay_reserves[3][5];
 
 void destroy_all_gameplay_data()
 {
+    clear_gameplay_sites();
     for (auto& row : gameplay_sides)
         for (int32_t& side : row)
             side = 0;

@@ -20,6 +20,32 @@ extern uint8_t gameplay_data[dynamic_sector_count];
 // The side of the sector under world x, y; 0 off the map.
 int32_t get_gameplay_side(int32_t x, int32_t y);
 
+// ---- Static air-defence sites ---------------------------------------------------------------------
+// Each allied or enemy sector can hold two AAA and two SAM sites; a slot pair is read up to its
+// first empty slot. The gameplay layer fills the slots once it places the mission's sites; until
+// then tests do, and every slot is empty.
+
+struct target_handle;
+
+struct gameplay_site_object {
+    int32_t position[3];            // world units
+    uint32_t heading;               // binary angle
+    uint32_t next_fire_time;        // game clock ticks
+    int32_t shot_count;
+    target_handle* own_target;      // stands for the site; its object is the site's ground object
+    target_handle* current_target;  // none
+};
+
+constexpr int32_t gameplay_site_slots = 2;
+struct gameplay_sector_sites {
+    gameplay_site_object* aaa[gameplay_site_slots];
+    gameplay_site_object* sam[gameplay_site_slots];
+};
+// Index sx x 64 + sy, as gameplay_data.
+extern gameplay_sector_sites gameplay_sites[dynamic_sector_count];
+// Empties every sector's slots (the objects themselves belong to whoever placed them).
+void clear_gameplay_sites();
+
 // Exit handler: frees the lists of destroyed gameplay objects (none until the gameplay layer).
 void remove_all_gameplay_destroyed();
 
