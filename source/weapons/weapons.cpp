@@ -535,6 +535,42 @@ int32_t object_is_radar(int32_t shape)
     return shape == 46 || shape == 77 || shape == 111 || shape == 328 || shape == 526;
 }
 
+static void not_a_radar(int32_t shape, int32_t line)
+{
+    debug_log_fatal_long("Object %d(%d) not a radar", weapons_path, line, shape, shape);
+}
+
+int32_t get_object_radar_range(int32_t shape)
+{
+    switch (shape) {
+    case 46:
+    case 111:
+        return 10;
+    case 77:
+    case 328:
+    case 526:
+        return 5;
+    }
+    not_a_radar(shape, __LINE__);
+    return 0;
+}
+
+int32_t get_object_radar_floor(int32_t shape)
+{
+    switch (shape) {
+    case 46:
+    case 111:
+        return 128000;          // 500 ft
+    case 77:
+    case 526:
+        return 12800;           // 50 ft
+    case 328:
+        return 76800;           // 300 ft
+    }
+    not_a_radar(shape, __LINE__);
+    return 0;
+}
+
 // ---- Target readers ------------------------------------------------------------------------------
 
 drone_record* get_target_as_drone_func(target_handle* handle)

@@ -277,6 +277,10 @@ int32_t line_of_sight_on_target(target_handle* own, target_handle* target);
 extern int32_t line_of_sight_result;
 // True for the radar shapes 46, 77, 111, 328 and 526.
 int32_t object_is_radar(int32_t shape);
+// A radar shape's range value (10 for 46 and 111, 5 for 77, 328 and 526) and the lowest height
+// it sees (world z units). Any other shape is fatal ("Object %d(%d) not a radar").
+int32_t get_object_radar_range(int32_t shape);
+int32_t get_object_radar_floor(int32_t shape);
 
 // ---- Target readers -------------------------------------------------------------------------------
 // The drone owning a kind-2 handle's object, else none.
