@@ -191,6 +191,7 @@ void setup_drone(drone_record* drone)
     drone->word_32 = 0;
     drone->wing_tip_trails[0] = drone->wing_tip_trails[1] = -1;
     drone->carrier_index = drone->carrier_slot = 255;
+    drone->cap_index = 255;
     drone->command_drone_id_number = command_drone_id_number++;
     drone->flags |= drone_flag_en_route;
     drone->flags &= ~(drone_flag_retreat | 0x1FCu << 8 | 7u << 20 | 7u << 29);

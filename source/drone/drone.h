@@ -107,6 +107,7 @@ struct drone_record {
     uint8_t random_drone_selected;
     uint8_t carrier_index;              // 255 none
     uint8_t carrier_slot;
+    uint8_t cap_index;                  // its place in its side's combat air patrol, 255 none
     target_record own_target;           // its drone pointer names this record
 };
 

@@ -5,7 +5,10 @@
 
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
+#include "source/drone/waypoint.h"
+#include "library/maths/trig.h"
 #include "source/calllog.h"
+#include "source/warmodel/cap.h"
 #include "source/warmodel/target_search.h"
 #include "library/system/timer.h"
 #include "source/weapons/weapons.h"
@@ -48,7 +51,35 @@ void air_drone_aquire_target(drone_record* drone)
 {
     if (game_clock_time < drone->reaction_time)
         return;
-    basic_aircraft_aquire_target(drone);
+    if (get_effective_task_type(drone) == 15)
+        cap_drone_aquire_target(drone);
+    else
+        basic_aircraft_aquire_target(drone);
+}
+
+static vec3d waypoint_point(const waypoint_record* w)
+{
+    return {w->x, w->y, w->z};
+}
+
+int32_t target_proximity_to_flight_path(drone_record* drone, target_handle* target)
+{
+    const waypoint_record* current = drone->current_waypoint;
+    const waypoint_record* previous = drone->previous_waypoint;
+    if (!current || !previous)
+        return 0x7FFFFFFF;
+    int32_t at[3];
+    get_target_position(target, at);
+    const vec3d t = {at[0], at[1], at[2]};
+    const vec3d from = waypoint_point(previous), to = waypoint_point(current);
+    int32_t d = get_3d_perpendicular_distance_of_point_from_line(&from, &to, &t);
+    if (d == 0x7FFFFFFF && current->next) {
+        const vec3d after = waypoint_point(current->next);
+        d = get_3d_perpendicular_distance_of_point_from_line(&to, &after, &t);
+    }
+    if (d == 0x7FFFFFFF)
+        d = get_approx_2d_range(at[0] - current->x, at[1] - current->y);
+    return d;
 }
 
 void drone_aquire_air_target(drone_record*) {}

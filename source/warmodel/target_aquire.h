@@ -23,6 +23,12 @@ void basic_aircraft_aquire_target(drone_record* drone);
 void drone_aquire_air_target(drone_record* drone);
 void artillery_drone_aquire_target(drone_record* drone);
 
+// How far the target lies from the drone's route: from the leg between its previous and current
+// waypoints, else from the leg after it, else the horizontal range to the current waypoint;
+// 0x7FFFFFFF without a current or a previous waypoint.
+struct target_handle;
+int32_t target_proximity_to_flight_path(drone_record* drone, target_handle* target);
+
 // Drone target acquisition.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void init_atarget_designate_time();
