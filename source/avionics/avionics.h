@@ -50,6 +50,10 @@ void compile_EWR_threats();
 // call, the warning with the seconds.
 struct weapon_round;
 void notify_user_missile_locked(weapon_round* round, int32_t seconds);
+// The threat warning told that a radar (a site, vehicle or aircraft) tracks the player; notes
+// its call until the warning exists.
+struct target_handle;
+void notify_users_threat_warning_radar_tracked(target_handle* radar);
 void notify_destroy_morv_weapon(weapon_round* round);
 void reset_ingame_mouse();
 void update_ingame_mouse();

@@ -19,7 +19,7 @@
 #include "source/warmodel/battle.h"
 #include "source/warmodel/cap.h"
 #include "source/warmodel/ewr.h"
-#include "source/warmodel/sites.h"
+#include "source/warmodel/air_defence.h"
 #include "source/warmodel/target_aquire.h"
 #include "source/warmodel/target_search.h"
 #include "source/weapons/weapons.h"

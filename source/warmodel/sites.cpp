@@ -1,8 +1,0 @@
-// source/warmodel/sites.cpp
-#include "source/warmodel/sites.h"
-
-namespace skarn {
-
-void update_warring_ground_objects() {}
-
-} // namespace skarn
