@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t sector = 1 << 22;
 constexpr int32_t patch = ewr_patch_size;
-constexpr int32_t post = 1 << 20;
 // The ridge: one column of posts at 2,000 ft running the whole way north.
 constexpr int32_t ridge_post = 100;
 constexpr int32_t ridge_height = 2000 * 256;
