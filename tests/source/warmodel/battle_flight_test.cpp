@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
@@ -25,6 +26,8 @@
 #include "source/weapons/weapons.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/png_writer.h"
+#include "platform/display.h"
 
 using namespace skarn;
 namespace fh = flight_harness;
@@ -232,6 +235,54 @@ TEST(battle_flight, the_enemy_falls_to_half_strength_then_the_winners_advance_an
         EXPECT_EQ(enemy.leader->position.x, behind->x) << shown;
         EXPECT_EQ(enemy.leader->position.y, behind->y) << shown;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same battle drawn from the west, the pilot on the ground 350 ft west of the allied leader: the
+// first frame after an allied tank fires is kept as a picture, its muzzle flame along the gun.
+// (The shapes are the generator's small boxes; the flame shows as a short streak beside one.)
+TEST(battle_flight, the_first_allied_shot_is_drawn_with_its_muzzle_flame)
+{
+    file_tree user;
+    fh::set_up(user, {.draw_world = true});
+    initialise_drone_headers();
+    shoot_unguided_result = shot_landed;
+
+    drone_record* player = make_drone(make_task(1, 6), 453);
+    const int32_t eye_x = front_x - 350 * ft;
+    add_route(player, {{1, eye_x, allied_y + 100 * ft, 0, 0}, {2, eye_x + 4000000, allied_y + 100 * ft, 0, 0}});
+    side allied = make_side(1, 90, allied_y, leg);
+    make_side(2, 54, enemy_y, -leg);
+    std::string saved;
+    drone_record* shooter = nullptr;
+    fh::frame_end = [&](fh::trace_line&) {
+        if (!saved.empty())
+            return;
+        for (size_t i = 0; i < allied.tanks.size(); i++)
+            if (allied.tanks[i]->weapon_slots[1].load < allied.loads[i]) {
+                shooter = allied.tanks[i];
+                saved = test_support::save_surface_png(platform::surface_id::front, "battle_flight_muzzle_flame");
+                game_loop_active = 0;
+                return;
+            }
+    };
+    for (int32_t i = 0; i < 60; i++)
+        fh::add_frames(1, 40);
+    fh::fly();
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_FALSE(saved.empty());
+    // The frame's one flame, drawn and left in the list: 21.5 ft out along the gun, up to 20 ft
+    // long (scaled by the approximate length of the barrel's vector, which is never short).
+    const flame_record& f = flame_buffer[0];
+    EXPECT_EQ(f.radius, 1280);
+    EXPECT_NEAR(distance_2d(shooter->position.x, shooter->position.y, f.start[0], f.start[1]), 5504, 8);
+    const int32_t length = distance_2d(f.start[0], f.start[1], f.end[0], f.end[1]);
+    EXPECT_LE(length, 5121);
+    EXPECT_GE(length, 5120 * 8 / 9);
+    EXPECT_EQ(f.start[2] - shooter->position.z, 1600);
 }
 
 } // namespace
