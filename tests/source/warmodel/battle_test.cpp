@@ -109,13 +109,37 @@ struct battle : testing::Test {
     }
 };
 
-TEST_F(battle, set_up_faults_are_fatal_with_their_texts)
+// A mission built to fail the set-up, and the fatal text it must give as a pattern.
+struct set_up_fault {
+    std::string pattern;
+    std::function<void()> build;
+};
+
+void expect_fatal_set_ups(const std::vector<set_up_fault>& faults)
 {
-    // Each text as a pattern.
-    struct fault {
-        std::string pattern;
-        std::function<void()> build;
-    };
+    for (const set_up_fault& f : faults) {
+        destroy_all_tasks();
+        f.build();
+        EXPECT_EXIT(find_battle_cells(), testing::ExitedWithCode(255), f.pattern) << f.pattern;
+    }
+}
+
+TEST_F(battle, cells_without_a_side_or_with_a_side_twice_or_once_are_fatal)
+{
+    expect_fatal_set_ups({
+        {"Battle Cell has no side", [] { set_task_battle_cell(make_task(3, 8), 5); }},
+        {"Battle Task:7: Battle cell already has a task for this side", [] {
+             tanks(1, 5, 90, 1);
+             tanks(1, 5, 90, 1)->task_number = 7;
+         }},
+        {"Battle Task:[0-9]+: Task has no drones", [] { set_task_battle_cell(make_task(1, 8), 5); }},
+        {"Battle cell has allied but no enemy task", [] { tanks(1, 9, 90, 1); }},
+        {"Battle cell has enemy but no allied task", [] { tanks(2, 9, 54, 1); }},
+    });
+}
+
+TEST_F(battle, tanks_without_three_waypoints_or_a_target_waypoint_are_fatal)
+{
     auto drone_with = [](int32_t side, std::initializer_list<int32_t> types) {
         task_record* t = make_task(side, 8);
         set_task_battle_cell(t, 3);
@@ -125,27 +149,14 @@ TEST_F(battle, set_up_faults_are_fatal_with_their_texts)
             add_route(d, {{type, centre, centre, 0, 0}});
         return d;
     };
+    const std::string drone = "Battle Task:[0-9]+: Drone .*\\([0-9]+\\) ";
     const std::string must_have_3 = escaped(", must have 3 (three, III, 0x03, 003, 011b)");
-    const fault faults[] = {
-        {"Battle Cell has no side", [] { set_task_battle_cell(make_task(3, 8), 5); }},
-        {"Battle Task:7: Battle cell already has a task for this side", [] {
-             tanks(1, 5, 90, 1);
-             tanks(1, 5, 90, 1)->task_number = 7;
-         }},
-        {"Battle Task:[0-9]+: Task has no drones", [] { set_task_battle_cell(make_task(1, 8), 5); }},
-        {"Battle Task:[0-9]+: Drone .*\\([0-9]+\\) has no waypoints", [&] { drone_with(1, {}); }},
-        {"Battle Task:[0-9]+: Drone .*\\([0-9]+\\) has only ONE waypoint" + must_have_3, [&] { drone_with(2, {4}); }},
-        {"Battle Task:[0-9]+: Drone .*\\([0-9]+\\) has only TWO waypoints" + must_have_3, [&] { drone_with(1, {4, 2}); }},
-        {"Battle Task:[0-9]+: Drone .*\\([0-9]+\\) does not have any TARGET waypoints for the battle to take place at",
-         [&] { drone_with(1, {2, 2, 2}); }},
-        {"Battle cell has allied but no enemy task", [] { tanks(1, 9, 90, 1); }},
-        {"Battle cell has enemy but no allied task", [] { tanks(2, 9, 54, 1); }},
-    };
-    for (const fault& f : faults) {
-        destroy_all_tasks();
-        f.build();
-        EXPECT_EXIT(find_battle_cells(), testing::ExitedWithCode(255), f.pattern) << f.pattern;
-    }
+    expect_fatal_set_ups({
+        {drone + "has no waypoints", [&] { drone_with(1, {}); }},
+        {drone + "has only ONE waypoint" + must_have_3, [&] { drone_with(2, {4}); }},
+        {drone + "has only TWO waypoints" + must_have_3, [&] { drone_with(1, {4, 2}); }},
+        {drone + "does not have any TARGET waypoints for the battle to take place at", [&] { drone_with(1, {2, 2, 2}); }},
+    });
 }
 
 TEST_F(battle, tanks_of_no_side_or_an_unknown_one_are_fatal_where_the_half_is_looked_up)
