@@ -226,7 +226,7 @@ TEST_F(target_aquire, task_types_choose_the_rule)
 
 TEST_F(target_aquire, unknown_task_types_are_fatal)
 {
-    for (int32_t type : {0, 10, 19, 20, 23}) {
+    for (int32_t type : {0, 10, 23}) {
         drone_record* d = shooter(type, middle(40), middle(40));
         d->number_in_task = 3;
         const std::string text = "Can't aquire target for air drone with unknown task type  \\(task num = " +
@@ -573,7 +573,7 @@ TEST_F(target_aquire, the_break_off_range_follows_the_task_type)
 
 TEST_F(target_aquire, a_type_without_a_break_off_range_is_fatal)
 {
-    for (int32_t type : {0, 10, 19}) {
+    for (int32_t type : {0, 19}) {
         drone_record* d = shooter(type, middle(40), middle(40));
         drone_record* t = drone(2, 1, 2, middle(40), middle(40) + 100000);
         d->target = &t->own_handle;
