@@ -13,6 +13,7 @@
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
+#include "source/drone/plane_flight.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/sound/speech.h"
@@ -35,7 +36,6 @@ constexpr uint32_t drone_flag_lock_broken = drone_flag_approach;
 constexpr int32_t sector_shift = 22;
 constexpr int32_t strike_operations = 5;
 constexpr int32_t artillery_air_defence = 19;
-constexpr int32_t ai_flight_mode_combat = 4;
 constexpr int32_t no_dogfight = 10;
 constexpr int32_t radar_guidance = 2;
 constexpr int32_t wingman_ground_target_call = 59;
@@ -426,7 +426,7 @@ static void note_break_off(drone_record* drone)
 // drags on or a target that draws away.
 static void press_attack(drone_record* drone, int32_t break_off)
 {
-    const bool combat = drone->flight_mode == ai_flight_mode_combat;
+    const bool combat = drone->flight_mode == flight_mode_combat;
     const bool keeps_formation = drone->flags & drone_flag_keep_formation;
     if (!combat && !keeps_formation && time_passed(drone->reaction_time)) {
         const vec3d at = drone_at(drone);
