@@ -385,11 +385,11 @@ void remove_drone_from_war_model_sector(drone_record* drone, int32_t x_sector, i
 
 // ---- The step -------------------------------------------------------------------------------------
 
+// Drone combat, the air-defence sites, then the battle cells (none is active until they can be set
+// up).
 void update_war_model()
 {
-    // The drones' combat step (update_warring_drones) joins here with the searches of the grid,
-    // which the soldiers' and air-defence posts' threat checks share; ground battle cells join
-    // once they can be set up, until then none is active.
+    update_warring_drones();
     update_warring_ground_objects();
 }
 

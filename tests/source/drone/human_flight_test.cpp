@@ -187,6 +187,14 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
             EXPECT_FALSE(flash_shown(h));
         }
         arm(gun, dshk, dshk_range);
+        // Neither helicopter fights: armed, each would take the other as its target and leave
+        // its route, the one passing over the soldiers or the one landing beside them.
+        for (drone_record* d : {threat, lander}) {
+            for (drone_weapon_slot& slot : d->weapon_slots)
+                slot.load = 0;
+            check_drone_weapon_supply(d);
+            EXPECT_FALSE(d->flags & drone_flag_armed);
+        }
         EXPECT_EQ(lander->notify_list[0], boarders);
         EXPECT_EQ(lander->notify_list[1], leavers);
     });
