@@ -14,6 +14,7 @@
 #include "source/drone/task.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 
@@ -26,12 +27,9 @@ struct war_model_grid : testing::Test {
 
     void SetUp() override
     {
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
+        test_support::start_war_model_grid();
         allied_war_model_sectors_used = enemy_war_model_sectors_used = 0;
         max_allied_war_model_sectors_used = max_enemy_war_model_sectors_used = 0;
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
     }
 
     // A drone of a new task of the side and type in sector (sx, sy), of the class, in the map.
