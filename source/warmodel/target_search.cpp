@@ -35,6 +35,7 @@ target_handle* the_loop(sector_search search, const vec3d* position, int32_t sid
     if (r1 > last_ring)
         r1 = last_ring;
     if (r0 == 0) {
+        war_model_reads.cells++;
         target_handle* found = search(position, sx, sy, side);
         if (r1 <= 0 || found)
             return found;
@@ -48,6 +49,7 @@ target_handle* the_loop(sector_search search, const vec3d* position, int32_t sid
             for (const auto& s : sides) {
                 if (s[0] < 0 || s[0] >= war_model_sectors || s[1] < 0 || s[1] >= war_model_sectors)
                     continue;
+                war_model_reads.cells++;
                 if (target_handle* found = search(position, s[0], s[1], side))
                     results[count++] = found;
             }
@@ -67,6 +69,7 @@ static target_handle* const* sector_list(int32_t x_sector, int32_t y_sector, int
         return nullptr;
     const int32_t count = air ? record->air_count : record->ground_count;
     *listed = count < war_model_list_size ? count : war_model_list_size;
+    war_model_reads.records++;
     return air ? record->air_list : record->ground_list;
 }
 
@@ -93,6 +96,7 @@ static target_handle* closest_in_list(const vec3d* position, target_handle* cons
 {
     target_handle* best = nullptr;
     int32_t best_range = 0;
+    war_model_reads.entries += listed;
     for (int32_t i = 0; i < listed; i++) {
         if (wanted && !wanted(list[i]))
             continue;
@@ -126,6 +130,7 @@ target_handle* get_random_air_target_in_sector(const vec3d*, int32_t x_sector, i
     target_handle* const* list = sector_list(x_sector, y_sector, side, true, &listed);
     if (listed == 0)
         return nullptr;
+    war_model_reads.entries++;
     target_handle* drawn = list[war_model_random() % listed];
     return destroyed(drawn) || !high_enough(drawn) ? nullptr : drawn;
 }
@@ -136,6 +141,7 @@ target_handle* get_random_ground_target_in_sector(const vec3d*, int32_t x_sector
     target_handle* const* list = sector_list(x_sector, y_sector, side, false, &listed);
     if (listed == 0)
         return nullptr;
+    war_model_reads.entries++;
     return list[war_model_random() % listed];
 }
 
@@ -166,6 +172,7 @@ target_handle* get_random_mobile_air_defense_target_in_sector(const vec3d*, int3
     target_handle* const* list = sector_list(x_sector, y_sector, side, false, &listed);
     target_handle* collected[war_model_list_size];
     int32_t count = 0;
+    war_model_reads.entries += listed;
     for (int32_t i = 0; i < listed; i++)
         if (mobile_air_defence(list[i]))
             collected[count++] = list[i];

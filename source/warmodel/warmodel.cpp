@@ -393,18 +393,23 @@ void update_war_model()
     update_warring_ground_objects();
 }
 
+war_model_read_counts war_model_reads;
+
 void update_warring_drones()
 {
     for (task_record* task = get_first_task(); task; task = get_next_task(task))
         for (drone_record* d = task->first_drone; d; d = get_next_drone(d)) {
+            war_model_reads.drones++;
             if (d == user_drone || d->driver != -1 || !(d->flags & drone_flag_start_speed) ||
                 d->start_time > game_clock_time || get_effective_task_type(d) == 20)
                 continue;
             if (update_drone_combat_systems(d) == 1)
                 continue;
-            for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m))
+            for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m)) {
+                war_model_reads.drones++;
                 if (update_drone_combat_systems(m) == 1)
                     break;
+            }
         }
 }
 
