@@ -227,6 +227,7 @@ TEST_F(player_launch, ctrl_c_then_shift_c_launches_the_player_from_catapult_3_wi
     EXPECT_EQ(r.deflector_dropped_on_deck, 0);
     ASSERT_GE(r.deflector_reset, 0);
     EXPECT_GE(r.deflector_reset, r.left_deck);
+    EXPECT_EQ(catapult_state, 0) << "the bar let go once off the deck";
     EXPECT_EQ(carrier_contents.catapults[3].occupied, 0);
     EXPECT_EQ(carrier_contents.catapults[3].deflector_up, 0);
     // Nobody hurt, no banner.
