@@ -98,9 +98,6 @@ TEST(cap_flight, ground_control_hands_the_patrol_an_intruder_beyond_its_own_sigh
         bandit->flags &= ~drone_flag_armed;             // it only flies
     });
     fh::frame_end = [&](fh::trace_line&) {
-        // The war model's step does not run the drones' combat step yet: the test runs it once a
-        // frame, after the frame's war-model step, as the step will.
-        update_warring_drones();
         drone_record* f = fighters[0];
         target_handle* t = f->target;
         const int32_t floor = get_allied_EWR_floor(bandit->position.x, bandit->position.y);
