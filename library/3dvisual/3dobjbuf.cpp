@@ -248,8 +248,9 @@ static void draw_entry(object_buffer_entry* entry, bool in_bins)
 
 // Smoke, fire, explosions, muzzle flashes, trails and spray are seen through: they write no
 // depth, so a solid object drawn after one would paint over it wherever the two overlap, even
-// where the object lies behind. They are therefore drawn after everything solid, farthest first,
-// tested against the depth the solids left.
+// where the object lies behind (a large object is filed by its origin). With a depth buffer they
+// are therefore drawn after everything solid, farthest first, tested against the depth the
+// solids left.
 static bool see_through(int32_t type)
 {
     switch (type) {
@@ -316,6 +317,11 @@ void flush_object_buffer()
     for (object_buffer_entry* e = flat_object_bin; e; e = e->next) {
         trace("draw_ground_object", e);
         draw_ground_object(e);
+    }
+    // Without a depth buffer the painting order is all there is: everything in range order.
+    if (!platform::target_has_depth()) {
+        each_in_drawing_order(draw_entry);
+        return;
     }
     if (draw_pass(false) == 0)
         return;

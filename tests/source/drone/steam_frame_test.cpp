@@ -11,8 +11,10 @@
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/smoke.h"
+#include "library/graphics/ddraw.h"
 #include "library/ltrunks/metfx.h"
 #include "library/maths/matrix.h"
+#include "platform/device3d.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/catapults.h"
 #include "source/drone/deck_planes.h"
@@ -42,6 +44,9 @@ struct steam_frame : testing::Test {
     void SetUp() override
     {
         test_support::load_drone_scene(&record, width, height);
+        // The flight's display, with its depth buffer.
+        DDSetZBufferStatus(1);
+        ASSERT_TRUE(platform::target_has_depth());
         initialise_smoke();
         task = test_support::make_task(1, 23);
         carrier = test_support::make_drone(task, 1250, sea, sea, 0);
@@ -63,6 +68,7 @@ struct steam_frame : testing::Test {
         }
         remove_mobile_object(&carrier->object);
         deinitialise_smoke();
+        DDSetZBufferStatus(0);
     }
 
     // The catapult's track as a ship-relative heading.
