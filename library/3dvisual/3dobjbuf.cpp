@@ -287,9 +287,9 @@ static int32_t draw_pass(bool see_through_pass)
     return others;
 }
 
-// Terrain is drawn in range order without depth writes (shadows lie on it by that). Before the
-// see-through pass its depth is filled in, the colour untouched, so that a hill hides the smoke
-// behind it as the painting order did.
+// Terrain is drawn in range order without depth writes (shadows lie on it by that). After the
+// solids its depth is filled in, the colour untouched, so that a hill hides the smoke behind it
+// as the painting order did.
 static void fill_terrain_depth()
 {
     bool any = false;
@@ -323,9 +323,12 @@ void flush_object_buffer()
         each_in_drawing_order(draw_entry);
         return;
     }
-    if (draw_pass(false) == 0)
-        return;
+    const int32_t see_through_entries = draw_pass(false);
+    // Filled in every frame, effects or not, so that what is drawn after the buffer (light
+    // points, the cloud layer, rain) meets the same depths from one frame to the next.
     fill_terrain_depth();
+    if (see_through_entries == 0)
+        return;
     D3DZWriteDisable();
     draw_pass(true);
 }

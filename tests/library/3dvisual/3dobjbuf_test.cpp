@@ -206,14 +206,17 @@ TEST_F(object_buffer_frame, draws_see_through_effects_after_the_solids_over_the_
     platform::get_render_state(platform::render_state_z_write_enable, &value);
     EXPECT_EQ(value, 0u);
 
-    // Without an effect the terrain's depth is not filled in.
+    // Without an effect the terrain's depth is filled in all the same, after the solids, so that
+    // what is drawn after the buffer meets the same depths in every frame.
     initialise_object_buffer();
     drawn_entries.clear();
     file(object_terrain, 5000);
     file(object_mobile, 1000);
     flush_object_buffer();
-    ASSERT_EQ(drawn_entries.size(), 2u);
-    EXPECT_EQ(drawn_entries[1].routine, "draw_mobile_object");
+    routines.clear();
+    for (auto& d : drawn_entries)
+        routines.push_back(d.routine);
+    EXPECT_EQ(routines, (std::vector<std::string>{"draw_terrain", "draw_mobile_object", "draw_terrain_depth"}));
 }
 
 TEST_F(object_buffer_frame, draws_each_type_by_its_routine_with_its_states)
@@ -233,8 +236,15 @@ TEST_F(object_buffer_frame, draws_each_type_by_its_routine_with_its_states)
         D3DZWriteEnable();
         platform::clear_device_log();
         flush_object_buffer();
-        ASSERT_EQ(drawn_entries.size(), 1u) << c.routine;
+        ASSERT_FALSE(drawn_entries.empty()) << c.routine;
         EXPECT_EQ(drawn_entries[0].routine, c.routine);
+        if (c.type == object_terrain) {
+            // Its depth follows, with the states the drawing-order test checks.
+            ASSERT_EQ(drawn_entries.size(), 2u);
+            EXPECT_EQ(drawn_entries[1].routine, "draw_terrain_depth");
+            continue;
+        }
+        ASSERT_EQ(drawn_entries.size(), 1u) << c.routine;
         // Depth writes are off first; solid types switch wrapping and depth writes on and off
         // around their drawing.
         std::vector<std::pair<uint32_t, uint32_t>> states;
