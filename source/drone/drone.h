@@ -108,6 +108,7 @@ struct drone_record {
     uint8_t carrier_index;              // 255 none
     uint8_t carrier_slot;
     target_record own_target;           // its drone pointer names this record
+    uint8_t damage;                     // damage taken, 0-255
 };
 
 // Bits of the flags word.

@@ -418,7 +418,7 @@ static void combat_fatal(drone_record* drone, const char* text, int line)
 static int32_t bombing_run(drone_record* drone, int32_t task_type)
 {
     const int32_t weapon = get_drone_weapon_type(drone);
-    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].kind != 6)
+    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].category != 6)
         return 2;
     int32_t at[3];
     get_target_position(drone->target, at);
