@@ -207,7 +207,7 @@ struct shape_row {
 // The rounds' own shapes, their exhaust flames, the launcher pods and the extras drawn on the
 // stores: 7 and 345 the tracers, 9 and 1074 the two player missiles, 1110-1115 the Mavericks and
 // HARM, 1697 and 1467 HP and SLAM, 1117/1175/1178 the gun and rocket pods; the rest ours
-// (1700-1734), small boxes in the generated library.
+// (12 the flare, 1700-1734), small boxes in the generated library.
 static const shape_row shape_rows[] = {
     {1, 7, 0, 0, 0, 0},         {10, 7, 0, 1117, 0, 0},    {19, 7, 0, 0, 0, 0},       {21, 7, 0, 0, 0, 0},
     {22, 7, 0, 1117, 0, 0},     {53, 7, 0, 0, 0, 0},       {54, 7, 0, 0, 0, 0},       {68, 7, 0, 0, 0, 0},
@@ -234,7 +234,7 @@ static const shape_row shape_rows[] = {
     {29, 1721, 1730, 0, 1733, 0}, {11, 1722, 0, 0, 1734, 0}, {20, 1722, 0, 0, 0, 0},
     {55, 1723, 0, 0, 0, 0},     {58, 1723, 0, 0, 0, 0},    {59, 1723, 0, 0, 0, 0},    {60, 1723, 0, 0, 0, 0},
     {64, 1723, 0, 0, 0, 0},     {65, 1723, 0, 0, 0, 0},    {79, 1723, 0, 0, 0, 0},    {84, 1723, 0, 0, 0, 0},
-    {7, 1724, 0, 0, 0, 0},      {8, 1725, 0, 0, 0, 0},
+    {7, 12, 0, 0, 0, 0},        {8, 1725, 0, 0, 0, 0},
 };
 
 static void apply_rows()
@@ -479,21 +479,25 @@ void patch_3d_object_headers()
         set_object_default_sound(shape, -1);
     }
     // 5. The patch rows of the shapes present.
-    for (const patch_info_row& r : patch_info) {
-        object_3d_header* h = find_3d_object_header(r.shape);
-        if (!h)
-            continue;
-        if (std::strlen(r.long_name) >= static_cast<size_t>(long_name_size))
-            debug_log_fatal_long("Patched long name too long for object %d(%s). Memory corruption!!!",
-                                 weapdata_path, __LINE__, r.shape, r.long_name);
-        if (std::strlen(r.short_name) >= static_cast<size_t>(short_name_size))
-            debug_log_fatal_long("Patched short name too long for object %d(%s). Memory corruption!!!",
-                                 weapdata_path, __LINE__, r.shape, r.short_name);
-        write_name(shape_long_name(h), long_name_size, r.long_name);
-        write_name(shape_short_name(h), short_name_size, r.short_name);
-        write_properties(h, r.strength, r.armour_class, r.flag, r.target_class, r.base_priority, r.distance);
-        set_object_default_sound(r.shape, r.default_sound);
-    }
+    for (const patch_info_row& r : patch_info)
+        patch_3d_object_header(r);
+}
+
+void patch_3d_object_header(const patch_info_row& r)
+{
+    object_3d_header* h = find_3d_object_header(r.shape);
+    if (!h)
+        return;
+    if (std::strlen(r.long_name) >= static_cast<size_t>(long_name_size))
+        debug_log_fatal_long("Patched long name too long for object %d(%s). Memory corruption!!!", weapdata_path,
+                             __LINE__, r.shape, r.long_name);
+    if (std::strlen(r.short_name) >= static_cast<size_t>(short_name_size))
+        debug_log_fatal_long("Patched short name too long for object %d(%s). Memory corruption!!!", weapdata_path,
+                             __LINE__, r.shape, r.short_name);
+    write_name(shape_long_name(h), long_name_size, r.long_name);
+    write_name(shape_short_name(h), short_name_size, r.short_name);
+    write_properties(h, r.strength, r.armour_class, r.flag, r.target_class, r.base_priority, r.distance);
+    set_object_default_sound(r.shape, r.default_sound);
 }
 
 void initialise_weapon_data()

@@ -109,6 +109,10 @@ void initialise_sensor_data();
 // priority and distance, and the shape's default sound: the defaults, then the patch rows. The
 // start-up runs it over the headers present, and the flight's set-up again after each load.
 void patch_3d_object_headers();
+// Step 5 for one row: its shape's header takes the row (when the shape is present). A name too
+// long for its field is fatal, naming the shape and the text.
+struct patch_info_row;
+void patch_3d_object_header(const patch_info_row& row);
 
 // The long name of the shape's patch row; an unknown shape gives the end row's.
 const char* get_patch_info_object_name(int32_t shape);
