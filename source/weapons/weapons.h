@@ -5,6 +5,7 @@
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
+// The weapon tables and the target handles come with this header.
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
 
