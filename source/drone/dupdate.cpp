@@ -27,7 +27,7 @@
 #include "source/drone/waypoint.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
-#include "source/warmodel/battle.h"
+#include "source/warmodel/battle_move.h"
 
 namespace skarn {
 

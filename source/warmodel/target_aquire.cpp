@@ -7,6 +7,7 @@
 #include "source/drone/task.h"
 #include "source/calllog.h"
 #include "source/warmodel/target_search.h"
+#include "source/warmodel/warmodel.h"
 #include "library/system/timer.h"
 #include "source/weapons/weapons.h"
 
@@ -55,6 +56,21 @@ void drone_aquire_air_target(drone_record*) {}
 void artillery_drone_aquire_target(drone_record*) {}
 
 void check_air_drone_target_lock(drone_record*) {}
+
+drone_record* get_random_drone_in_task(task_record* task)
+{
+    if (!task || task->live_count <= 0)
+        return nullptr;
+    int32_t k = war_model_random() % task->live_count + 1;
+    for (drone_record* d = task->first_drone; d; d = get_next_drone(d)) {
+        if (!d->dead && --k == 0)
+            return d;
+        for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m))
+            if (!m->dead && --k == 0)
+                return m;
+    }
+    return nullptr;
+}
 
 void init_atarget_designate_time() { note_call("init_atarget_designate_time"); }
 

@@ -23,6 +23,12 @@ void basic_aircraft_aquire_target(drone_record* drone);
 void drone_aquire_air_target(drone_record* drone);
 void artillery_drone_aquire_target(drone_record* drone);
 
+struct task_record;
+// A random living drone of the task: the k-th whose dead flag is clear, k = war_model_random()
+// mod (the task's live count) + 1, counting each drone followed by its formation members; none
+// when the task has no live drone.
+drone_record* get_random_drone_in_task(task_record* task);
+
 // Drone target acquisition.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void init_atarget_designate_time();

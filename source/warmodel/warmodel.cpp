@@ -2,6 +2,7 @@
 #include "source/warmodel/warmodel.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/gndobjs.h"
@@ -385,12 +386,59 @@ void remove_drone_from_war_model_sector(drone_record* drone, int32_t x_sector, i
 
 // ---- The step -------------------------------------------------------------------------------------
 
+// One cell's step: both sides' strength, new targets now and then, the fire, and the outcome,
+// which never depends on another cell.
+static void update_battle_cell(battle_cell& cell)
+{
+    task_record* allied = cell.allied.task;
+    task_record* enemy = cell.enemy.task;
+    const int32_t ra = battle_formation_survival_ratio(allied, &cell.allied);
+    const int32_t re = battle_formation_survival_ratio(enemy, &cell.enemy);
+    cell.allied.aligned = 1;
+    cell.enemy.aligned = 1;
+    if (ra == -1 || re == -1)
+        return;
+    for (battle_cell_half* half : {&cell.allied, &cell.enemy})
+        if (game_clock_time > half->retarget_time) {
+            release_battle_formation_targets(half->task);
+            half->retarget_time = game_clock_time + war_model_random() % 36000;
+        }
+    update_battle_formation_combat_systems(allied);
+    update_battle_formation_combat_systems(enemy);
+    if (ra > battle_beaten_ratio && re > battle_beaten_ratio) {
+        const int32_t sa = check_battle_cell_supply_status(allied);
+        const int32_t se = check_battle_cell_supply_status(enemy);
+        if (!sa) {
+            set_battle_formation_end_condition(allied, 0);
+            set_battle_formation_end_condition(enemy, 1);
+        } else if (!se) {
+            set_battle_formation_end_condition(allied, 1);
+            set_battle_formation_end_condition(enemy, 0);
+        }
+        return;
+    }
+    bool allied_fighting = true;
+    if (ra <= battle_beaten_ratio) {
+        set_battle_formation_end_condition(allied, 0);
+        allied_fighting = false;
+    }
+    if (re <= battle_beaten_ratio) {
+        set_battle_formation_end_condition(enemy, 0);
+        if (allied_fighting)
+            set_battle_formation_end_condition(allied, 1);
+    } else if (!allied_fighting) {
+        set_battle_formation_end_condition(enemy, 1);
+    }
+}
+
 void update_war_model()
 {
     // The drones' combat step (update_warring_drones) joins here with the searches of the grid,
-    // which the soldiers' and air-defence posts' threat checks share; ground battle cells join
-    // once they can be set up, until then none is active.
+    // which the soldiers' and air-defence posts' threat checks share.
     update_warring_ground_objects();
+    for (int32_t n = 1; n < battle_cell_count; n++)
+        if (battle_cells[n].active)
+            update_battle_cell(battle_cells[n]);
 }
 
 void update_warring_drones()

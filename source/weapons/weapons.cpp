@@ -160,6 +160,22 @@ weapon_round* shoot_at_aircraft(target_handle*, target_handle* target, int32_t w
     return shoot_at_aircraft_result;
 }
 
+weapon_round* shoot_unguided_result;
+int32_t shots_at_ground, last_ground_shot_weapon;
+
+weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle*, target_handle* target, int32_t weapon,
+                                                            drone_record*)
+{
+    char detail[32];
+    std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
+    note_call("shoot_unguided_weapon_at_ground_mobile_object", detail);
+    if (!target)
+        return shot_refused;
+    shots_at_ground++;
+    last_ground_shot_weapon = weapon;
+    return shoot_unguided_result;
+}
+
 // ---- Rounds --------------------------------------------------------------------------------------
 
 int32_t construct_guided_weapon_fails;

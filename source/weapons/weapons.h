@@ -125,6 +125,12 @@ extern weapon_round* const shot_refused;
 extern weapon_round* const shot_landed;
 extern weapon_round* shoot_at_aircraft_result;
 extern int32_t shots_at_aircraft, last_shot_weapon;
+// The same for a ground or mobile target; every shot is counted and answers
+// shoot_unguided_result, 0 unless a test sets a round, shot_landed or shot_refused.
+weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle* shooter, target_handle* target,
+                                                            int32_t weapon, drone_record* drone);
+extern weapon_round* shoot_unguided_result;
+extern int32_t shots_at_ground, last_ground_shot_weapon;
 
 // ---- Rounds ------------------------------------------------------------------------------------
 // Until the rounds fly, a built round only stands where it was launched: a pool entry with its
