@@ -51,6 +51,10 @@ void compile_EWR_threats();
 struct weapon_round;
 void notify_user_missile_locked(weapon_round* round, int32_t seconds);
 void notify_destroy_morv_weapon(weapon_round* round);
+// The player's threat warning told that the radar (a site, vehicle or aircraft) tracks him. Until
+// the warning exists each notes its call.
+struct target_handle;
+void notify_users_threat_warning_radar_tracked(target_handle* radar);
 void reset_ingame_mouse();
 void update_ingame_mouse();
 void init_gforce_faders();

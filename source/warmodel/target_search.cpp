@@ -1,9 +1,12 @@
 // source/warmodel/target_search.cpp
 #include "source/warmodel/target_search.h"
 
+#include <initializer_list>
+
 #include "library/maths/matrix.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
+#include "source/gameplay/gameplay.h"
 #include "source/warmodel/warmodel.h"
 
 namespace skarn {
@@ -45,6 +48,29 @@ target_handle* get_random_ground_target_in_sector(const vec3d*, int32_t x_sector
     if (listed == 0)
         return nullptr;
     return record->ground_list[war_model_random() % listed];
+}
+
+target_handle* get_random_air_defense_target(const vec3d* position, int32_t side, int32_t, int32_t)
+{
+    const int32_t x_sector = position->x >> 22, y_sector = position->y >> 22;
+    if (const war_model_sector_side* record = get_war_model_sector_side(x_sector, y_sector, side)) {
+        const int32_t listed = record->ground_count < war_model_list_size ? record->ground_count : war_model_list_size;
+        for (int32_t i = 0; i < listed; i++) {
+            target_handle* t = record->ground_list[i];
+            const drone_record* d = t->type == target_kind_mobile_object ? get_target_as_drone_func(t) : nullptr;
+            if (d && get_effective_task_type(d) == 19)
+                return t;
+        }
+    }
+    if (x_sector < 0 || x_sector >= war_model_sectors || y_sector < 0 || y_sector >= war_model_sectors ||
+        gameplay_data[x_sector * war_model_sectors + y_sector] != side)
+        return nullptr;
+    const gameplay_sector_sites& sites = gameplay_sites[x_sector * war_model_sectors + y_sector];
+    for (const auto* pair : {sites.aaa, sites.sam})
+        for (int32_t i = 0; i < gameplay_site_slots && pair[i]; i++)
+            if (!get_target_status(pair[i]->own_target))
+                return pair[i]->own_target;
+    return nullptr;
 }
 
 } // namespace skarn

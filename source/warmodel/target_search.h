@@ -19,4 +19,9 @@ target_handle* get_random_ground_target_in_range(const vec3d* position, int32_t 
 target_handle* get_random_ground_target_in_sector(const vec3d* position, int32_t x_sector, int32_t y_sector,
                                                   int32_t side);
 
+// A random air-defence site of the side between the ranges: an Artillery - Air Defence drone or a
+// static site still standing in a sector of that side. Until the ring searches are built only the
+// position's own sector is searched: its first such drone, else its first standing static site.
+target_handle* get_random_air_defense_target(const vec3d* position, int32_t side, int32_t minimum, int32_t maximum);
+
 } // namespace skarn

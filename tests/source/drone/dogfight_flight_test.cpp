@@ -46,8 +46,11 @@ TEST(dogfight_flight, two_fighters_fight_for_120_s_within_their_pitch_rate_limit
     fh::add_action([&] {
         allied->target = &enemy->own_handle;
         enemy->target = &allied->own_handle;
-        allied->flags |= drone_flag_attacking;
-        enemy->flags |= drone_flag_attacking;
+        // Each has taken the other as its attacker (acquired): neither breaks off because the
+        // other is beyond its attention, and the lock is looked at again only after 12 s.
+        allied->flags |= drone_flag_attacking | drone_flag_target_acquired;
+        enemy->flags |= drone_flag_attacking | drone_flag_target_acquired;
+        allied->reaction_time = enemy->reaction_time = game_clock_time + 12000;
     });
     int32_t allied_in_combat = 0;
     fh::frame_end = [&](fh::trace_line&) {
