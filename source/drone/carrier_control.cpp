@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "library/2dvisual/poly2d.h"
+#include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/fragment.h"
 #include "library/3dvisual/mobile.h"
@@ -421,6 +422,9 @@ void do_carrier_control(drone_record* carrier)
     update_lifts(deck);
     rotate_that_radar(deck);
     raise_those_barriers(deck);
+    // The parts' places in the world follow the ship every step, drawn or not: the collision
+    // tests read them.
+    maintain_3d_object(&carrier->object);
     draw_steam(deck);
     // 7.
     deck->old_carrier_heading = carrier->heading;

@@ -431,29 +431,39 @@ static void update_battle_cell(battle_cell& cell)
     }
 }
 
+// Drone combat, the air-defence sites, then the battle cells.
 void update_war_model()
 {
-    // The drones' combat step (update_warring_drones) joins here with the searches of the grid,
-    // which the soldiers' and air-defence posts' threat checks share.
+    update_warring_drones();
     update_warring_ground_objects();
     for (int32_t n = 1; n < battle_cell_count; n++)
         if (battle_cells[n].active)
             update_battle_cell(battle_cells[n]);
 }
 
+war_model_read_counts war_model_reads;
+
+// The tanks of a battle cell fire through their cell's fire sequence, each shot with its muzzle
+// flame; the combat step leaves them to it rather than fire them a second time.
 void update_warring_drones()
 {
-    for (task_record* task = get_first_task(); task; task = get_next_task(task))
+    for (task_record* task = get_first_task(); task; task = get_next_task(task)) {
+        if (task->battle_cell)
+            continue;
         for (drone_record* d = task->first_drone; d; d = get_next_drone(d)) {
+            war_model_reads.drones++;
             if (d == user_drone || d->driver != -1 || !(d->flags & drone_flag_start_speed) ||
                 d->start_time > game_clock_time || get_effective_task_type(d) == 20)
                 continue;
             if (update_drone_combat_systems(d) == 1)
                 continue;
-            for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m))
+            for (drone_record* m = d->first_member; m; m = get_next_simple_drone(m)) {
+                war_model_reads.drones++;
                 if (update_drone_combat_systems(m) == 1)
                     break;
+            }
         }
+    }
 }
 
 static void combat_fatal(drone_record* drone, const char* text, int line)

@@ -82,6 +82,14 @@ int32_t update_drone_combat_systems(drone_record* drone);
 // A Move/Fire drone at the waypoint before its target waypoint fires at the target's sector.
 void move_fire_drone_action(drone_record* drone);
 
+// What the steps have read, counted for the benchmark that sets the step beside a bare walk over
+// the same data: drones looked at by the combat step, sectors searched, side records and list
+// entries read by the searches. Only ever added to.
+struct war_model_read_counts {
+    int64_t drones, cells, records, entries;
+};
+extern war_model_read_counts war_model_reads;
+
 // ---- The war model's own generator ------------------------------------------------------------
 // Its state, 1 after initialise_war_model.
 extern int32_t war_model_random_number;

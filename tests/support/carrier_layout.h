@@ -96,6 +96,22 @@ inline void read_deck(skarn::drone_record* carrier, const std::vector<deck_line>
         read_deck_line(carrier, l);
 }
 
+// The launch runs' deck: five aircraft 453 parked along the starboard side, each given its
+// take-off waypoint from the carrier and a route on to the point (x, y).
+inline void read_five_aircraft_for_launch(skarn::drone_record* carrier, int32_t x, int32_t y)
+{
+    using namespace skarn;
+    std::vector<deck_line> deck;
+    for (int i = 0; i < 5; ++i)
+        deck.push_back({453, 60, 150 - 40 * i, 270, 0, 0, -1});
+    read_deck(carrier, deck);
+    for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next)
+        if (n->drone && get_carrier_object_kind(get_drone_object_number(n->drone)) == carrier_kind_aircraft) {
+            add_carrier_waypoint(n->drone, waypoint_carrier_takeoff, carrier);
+            add_route(n->drone, {{1, x, y, 90000, 80000}});
+        }
+}
+
 // The carrier section as the saver writes it.
 inline std::string write_deck(skarn::drone_record* carrier)
 {

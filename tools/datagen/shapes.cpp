@@ -742,6 +742,7 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
     shapes[carrier_barrier_shape] = named(box_from(-8, 8, -480, 480, 0, 48, 4), "Barrier", "Lift barrier");
     shapes[carrier_antenna_shape] = named(box_from(-120, 120, -12, 12, 0, 40, 5), "Radar", "Radar antenna");
     shapes[carrier_small_part_shape] = named(box_like(16, 16, 16, 0), "Part", "Carrier part");
+    shapes[carrier_island_shape] = named(box_from(-200, 200, -664, 664, 0, 1200, 0), "Island", "Carrier island");
     shapes[carrier_holder_shape] =
         named(with_children(box_from(-16, 16, -16, 16, 0, 64, 0), {sub_object_at(carrier_antenna_shape, 0, 0, 64 * u)}),
               "Mast", "Antenna holder");
@@ -755,7 +756,6 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
 
     shape hull;
     add_box(hull, hull.faces, {-120, 100, deck / 2, 2120, 8600, deck / 2, 1});   // the deck covers the outline
-    add_box(hull, hull.faces, {1472, -2648, deck + 600, 200, 664, 600, 0});       // the island
     add_landing_aid(hull, deck);
     const int32_t island_top = (deck + 1200) * u;
     const int32_t deflectors[4][2] = {{15488, 34304}, {-2944, 29568}, {-16640, -44928}, {-26240, -57984}};
@@ -768,10 +768,12 @@ static void add_game_carrier(std::map<int32_t, shape>& shapes)
         hull.sub_objects[16 + 2 * i] = sub_object_at(carrier_lift_shape, 27776, lift_y[i], carrier_deck_height);
         hull.sub_objects[17 + 2 * i] = sub_object_at(carrier_barrier_shape, 27776 - 400 * u, lift_y[i], carrier_deck_height);
     }
+    hull.sub_objects[12] = sub_object_at(carrier_island_shape, 1472 * u, -2648 * u, carrier_deck_height);
     hull.sub_objects[10] = sub_object_at(carrier_mast_shape, 1472 * u, -2300 * u, island_top);
     hull.sub_objects[24] = sub_object_at(carrier_array_shape, 1472 * u, -3000 * u, island_top);
     end_with_gosubs(hull);
     set_extents_from_vertices(hull);
+    hull.words[header_max_z] = carrier_deck_height;     // the landing aid's housing stands above it
     hull.words[header_radius] = carrier_radius;
     hull.words[header_height] = carrier_deck_height;
     cast_shadow(hull, true);

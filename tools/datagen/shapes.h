@@ -167,10 +167,12 @@ constexpr int32_t wingman_form_shape = 2110;
 constexpr int32_t carrier_form_shape = 2111;
 constexpr int32_t fixed_lod_form_shape = 2112;
 constexpr int32_t armed_form_shape = 2113;
-// The game's carrier (1250): a hull whose deck, 65 feet up, covers the deck outline, an island,
-// and 25 top-level parts the deck moves: deflector plates 1-4, lift platforms 16 and 18 with
+// The game's carrier (1250): a hull whose deck, 65 feet up, covers the deck outline, and 25
+// top-level parts the deck moves: deflector plates 1-4, lift platforms 16 and 18 with
 // their barriers 17 and 19, the radar masts 10 (antenna child 0) and 24 (child 3 holding the
-// antenna); the rest small boxes. Its parts take these free slots.
+// antenna), the island 12; the rest small boxes. Its parts take these free slots. The hull's
+// box ends at the deck: what stands on it collides by its own box, so an aircraft that runs off
+// the deck's edge is clear of the ship.
 constexpr int32_t carrier_deflector_shape = 2114;
 constexpr int32_t carrier_lift_shape = 2115;
 constexpr int32_t carrier_barrier_shape = 2116;
@@ -179,6 +181,7 @@ constexpr int32_t carrier_mast_shape = 2118;        // mast 10: the antenna as c
 constexpr int32_t carrier_array_shape = 2119;       // mast 24: four children, child 3 the antenna holder
 constexpr int32_t carrier_holder_shape = 2120;      // a box holding the antenna as child 0
 constexpr int32_t carrier_small_part_shape = 2121;
+constexpr int32_t carrier_island_shape = 2134;      // part 12: the island, a box of its own
 constexpr int32_t carrier_parts = 25;
 constexpr int32_t carrier_radius = 153600;          // 600 ft
 constexpr int32_t carrier_deck_height = 16640;      // 65 ft

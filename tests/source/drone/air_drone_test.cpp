@@ -13,6 +13,7 @@
 #include "source/drone/wingman.h"
 #include "source/warmodel/warmodel.h"
 #include "tests/source/drone/aircraft_fixture.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 using namespace aircraft_test;
@@ -24,24 +25,10 @@ using air_drone = aircraft;
 constexpr int32_t high = 5000 * ft;
 constexpr int32_t mile = 4055040 / 3;
 
-// Part of the rule written out again: the state before the call is returned, the new one
-// takes the high bits of the first step and the high bits of the second.
-struct two_step_generator {
-    uint32_t state = 1;
-    int32_t next()
-    {
-        uint32_t a = state * 1103515245u + 12345u;
-        uint32_t b = a * 1103515245u + 12345u;
-        uint32_t s = state;
-        state = (a & 0x7FFF0000u) | ((b >> 16) & 0x7FFFu);
-        return static_cast<int32_t>(s);
-    }
-};
-
 TEST_F(air_drone, the_war_model_generator_starts_at_1_and_steps_the_shared_seed)
 {
     initialise_war_model();
-    two_step_generator g;
+    test_support::two_step_generator g;
     for (int32_t i = 0; i < 20; ++i) {
         int32_t v = war_model_random();
         EXPECT_EQ(v, g.next()) << i;
@@ -68,7 +55,7 @@ TEST_F(air_drone, retreat_jitter_mirrors_the_point_with_a_random_spread)
     for (const auto& c : cases) {
         drone_record* d = drone(fighter, sea, sea, c.height, {{1, sea, sea, high, 100000}, {1, sea, sea + mile, high, 100000}});
         initialise_war_model();
-        two_step_generator g;
+        test_support::two_step_generator g;
         int32_t point[3] = {sea + c.dx, sea + c.dy, c.height + c.dz};
         do_wary_drifter_impressions(d, point);
         int32_t hx = c.dx / 2, hy = c.dy / 2, hz = c.dz / 2;

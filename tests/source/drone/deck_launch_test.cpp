@@ -51,15 +51,7 @@ drone_record* launch_fixture(int32_t first_leg_degrees)
     const auto p0 = leg(0, 0), p1 = leg(6000, 0), p2 = leg(12000, 0), p3 = leg(18000, 0);
     test_support::add_route(carrier, {{2, p0.first, p0.second, 0, knots20}, {2, p1.first, p1.second, 0, knots20},
                                       {2, p2.first, p2.second, 0, knots20}, {2, p3.first, p3.second, 0, knots20}});
-    std::vector<test_support::deck_line> deck;
-    for (int i = 0; i < 5; ++i)
-        deck.push_back({453, 60, 150 - 40 * i, 270, 0, 0, -1});
-    test_support::read_deck(carrier, deck);
-    for (carrier_mission_object* n = carrier_mission_carrier_data[0].first; n; n = n->next)
-        if (n->drone && get_carrier_object_kind(get_drone_object_number(n->drone)) == carrier_kind_aircraft) {
-            test_support::add_carrier_waypoint(n->drone, waypoint_carrier_takeoff, carrier);
-            test_support::add_route(n->drone, {{1, at(0), at(20000), 90000, 80000}});
-        }
+    test_support::read_five_aircraft_for_launch(carrier, at(0), at(20000));
     drone_record* player = test_support::make_drone(player_task, 1318, at(0), at(0), 0);
     test_support::add_carrier_waypoint(player, waypoint_carrier_takeoff, carrier);
     test_support::add_route(player, {{1, at(0), at(30000), 90000, 80000}});

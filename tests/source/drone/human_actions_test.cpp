@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/mobile.h"
 #include "library/system/timer.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
@@ -17,6 +18,7 @@
 #include "source/gameloop.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 using test_support::make_drone;
@@ -35,6 +37,8 @@ struct human_actions : testing::Test {
         frame_time = 0.02;
         delta_time = static_cast<int32_t>(0.02 * 0x7FFFFFFF);
         game_clock_time = 1000;
+        // Targets are found through the war model's grid, as in a flight.
+        test_support::start_war_model_grid();
     }
     // A soldier of the shape with a weapon of the type, 100 rounds, ranges 0 .. 10,000 ft.
     drone_record* soldier(task_record* task, int32_t shape, int32_t weapon)
@@ -106,14 +110,16 @@ TEST_F(human_actions, a_moving_leader_sends_the_team_into_cover_from_an_enemy_ai
     // An enemy helicopter 4,000 ft away.
     drone_record* heli = make_drone(make_task(2, 1), 0, home + 1024000, home, 25600);
     heli->drone_class = 1;
+    place_mobile_object(&heli->object);
     game_clock_time = h->check_time + 1;
     perform_action_states(leader);
     EXPECT_EQ(h->action_state, 3);
     EXPECT_EQ(get_human_record(member)->action_state, 3);
     EXPECT_EQ(h->destination_kind, 2);
     EXPECT_EQ(h->wanted_speed, 5184);
-    // Beyond 5,000 ft it is no threat.
-    heli->position.x = home + 1300000;
+    // 5,000 ft rounds to no ring of sectors: the check looks only in the leader's own sector, so
+    // in the next one the helicopter is no threat.
+    move_mobile_object(&heli->object, 1 << 22, 0, 0);
     EXPECT_FALSE(leader_check_for_threats(leader));
 }
 
@@ -156,6 +162,7 @@ TEST_F(human_actions, an_infrared_weapon_holds_fire_in_heavy_cloud_and_an_empty_
     weapons_data[sa7].seeker = 3;
     drone_record* heli = make_drone(make_task(2, 1), 0, home + 256000, home, 25600);
     heli->drone_class = 1;
+    place_mobile_object(&heli->object);
     drone_record* d = soldier(make_task(1, 1), 918, sa7);
     perform_action_states(d);
     d->target = &heli->own_handle;

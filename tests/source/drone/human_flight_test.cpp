@@ -40,8 +40,11 @@ using test_support::waypoint_index;
 namespace {
 
 constexpr int32_t ft = 256, kt = 432;
-// The soldiers' start on the flat land; the others in feet from it.
-constexpr int32_t s0x = (30 << 22) + (4 << 18), s0y = (31 << 22) + (4 << 18);
+// The soldiers' start on the flat land; the others in feet from it. The leader's threat check
+// searches its own sector (the war model's searches round 5,000 ft to no ring), so the soldiers
+// start 5,000 ft east of their sector's west edge: the helicopter from the west enters the sector
+// as it comes within 5,000 ft of them.
+constexpr int32_t s0x = (30 << 22) + 5000 * 256, s0y = (31 << 22) + (4 << 18);
 constexpr int32_t at_x(int32_t feet) { return s0x + feet * ft; }
 constexpr int32_t at_y(int32_t feet) { return s0y + feet * ft; }
 constexpr int32_t sea = 100 << 20;
@@ -187,6 +190,14 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
             EXPECT_FALSE(flash_shown(h));
         }
         arm(gun, dshk, dshk_range);
+        // Neither helicopter fights: armed, each would take the other as its target and leave
+        // its route, the one passing over the soldiers or the one landing beside them.
+        for (drone_record* d : {threat, lander}) {
+            for (drone_weapon_slot& slot : d->weapon_slots)
+                slot.load = 0;
+            check_drone_weapon_supply(d);
+            EXPECT_FALSE(d->flags & drone_flag_armed);
+        }
         EXPECT_EQ(lander->notify_list[0], boarders);
         EXPECT_EQ(lander->notify_list[1], leavers);
     });

@@ -18,6 +18,7 @@
 #include "tests/support/carrier_layout.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/quick_start_flight.h"
 #include "tests/support/zone_choice.h"
 #include "tools/datagen/missions.h"
 
@@ -58,18 +59,6 @@ static start_state start_state_now()
     return s;
 }
 
-// The launch's steps but the flight thread, which the harness starts; load_quick_start_mission's
-// answer.
-static int32_t load_as_launched(const datagen::quick_start_mission& m)
-{
-    set_quickstart_game_type(m.number);
-    quick_start_flags_required = 1;
-    set_game_flow(game_flow_quick_start);
-    set_map(m.war_zone);
-    carrier_loading_flag = 1;
-    return load_quick_start_mission();
-}
-
 TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
 {
     {
@@ -81,7 +70,7 @@ TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
         test_support::alias_deck_shapes();
         test_support::record_zone_loads();
         initialise_missions(nullptr, 0);
-        ASSERT_EQ(load_as_launched(m), 1);
+        ASSERT_EQ(test_support::load_as_launched(m), 1);
         int32_t frames = 0;
         start_state first{}, last{};
         fh::frame_end = [&](fh::trace_line&) {
@@ -116,9 +105,7 @@ TEST_P(quick_start_flight, starts_where_its_type_starts_and_flies_600_frames)
             EXPECT_GT(last.carrier_x - first.carrier_x, 60 * 256);
             EXPECT_EQ(last.carrier_y, first.carrier_y);
         }
-        quick_and_dirty_mission_clearance();
-        clear_carrier_data();
-        initialise_carrier_mission_data();
+        test_support::clear_quick_start_flight();
         deinitialise_missions();
         set_game_flow(game_flow_none);
     }
@@ -136,7 +123,7 @@ TEST(quick_start_flights, a_deck_start_after_a_long_runway_flight_starts_on_the_
     for (int32_t mission : {0, 1}) {
         const datagen::quick_start_mission& m = datagen::quick_start_missions[mission];
         SCOPED_TRACE(m.name);
-        ASSERT_EQ(load_as_launched(m), 1);
+        ASSERT_EQ(test_support::load_as_launched(m), 1);
         int32_t frames = 0, collided_at = -1;
         start_state first{};
         vec3d first_prev{}, first_vp{};
@@ -160,9 +147,7 @@ TEST(quick_start_flights, a_deck_start_after_a_long_runway_flight_starts_on_the_
         }
         // The first frame's collision line starts where the aircraft started.
         EXPECT_LT(std::abs(first_vp.x - first_prev.x) + std::abs(first_vp.y - first_prev.y), 30 * 256);
-        quick_and_dirty_mission_clearance();
-        clear_carrier_data();
-        initialise_carrier_mission_data();
+        test_support::clear_quick_start_flight();
         fh::script.clear();
         fh::next_entry = 0;
         fh::trace.clear();

@@ -1,13 +1,19 @@
 // tests/source/warmodel/combat_step_test.cpp
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/mobile.h"
 #include "library/system/timer.h"
 #include "source/drone/drone.h"
+#include "source/drone/drone_weapons.h"
+#include "source/drone/task.h"
 #include "source/gameloop.h"
 #include "source/warmodel/warmodel.h"
+#include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 
@@ -20,10 +26,7 @@ struct combat_step : testing::Test {
 
     void SetUp() override
     {
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
+        test_support::start_war_model_grid();
         num_frames = 0;
         game_clock_time = 1000;
     }
@@ -106,6 +109,68 @@ TEST_F(combat_step, class_0_and_a_class_6_shot_are_fatal)
     drone_record* odd = drone(1, 6, 1);
     odd->target = &target->own_handle;
     EXPECT_EXIT(update_drone_combat_systems(odd), testing::ExitedWithCode(255), "Drone with illegal class trying to fire\\.");
+}
+
+// A bomber at 1,000 ft and 400 kt over flat ground: its time to a ground target ahead is d / v,
+// its bomb's fall from 400 ft (1,000 less the 600 ft a Tactical Bombing aircraft keeps) 5 s.
+struct bombing : combat_step {
+    static constexpr int32_t bomb = 100, speed = 400 * 432, altitude = 1000 * 256;
+
+    void SetUp() override
+    {
+        combat_step::SetUp();
+        weapons_data[bomb] = {};
+        weapons_data[bomb].category = 6;
+        weapons_data[bomb].flags = 2;
+        shoot_at_aircraft_result = shot_landed;
+    }
+    void TearDown() override
+    {
+        weapons_data[bomb] = {};
+        shoot_at_aircraft_result = nullptr;
+    }
+
+    // Off its search frame, so that only the firing rule runs.
+    static drone_record* bomber(int32_t task_type)
+    {
+        drone_record* d = drone(1, 2, 1);
+        set_task_type(d->task, task_type);
+        d->position.z = altitude;
+        d->speed = speed;
+        d->weapon_slots[0] = {4, 0, bomb};
+        check_drone_weapon_supply(d);
+        return d;
+    }
+};
+
+TEST_F(bombing, a_bomb_is_released_closing_within_a_tenth_of_a_second_of_its_fall_time)
+{
+    // The fall time the rule must meet: sqrt(2h / g) from 400 ft at 32 ft/s2.
+    ASSERT_DOUBLE_EQ(std::sqrt(2 * 400.0 / 32.0), 5.0);
+    struct {
+        int32_t task_type;
+        double before, now;     // seconds to the target at the last step and at this one
+        bool released, kept;
+    } cases[] = {
+        {14, 6.0, 5.05, true, false},
+        {14, 6.0, 4.95, true, false},
+        {14, 6.0, 5.15, false, true},   // not yet
+        {14, 6.0, 4.85, false, true},   // passed the window: no bomb, the target stays
+        {14, 4.95, 5.05, false, false}, // moving away: the target is dropped
+        {13, 6.0, 5.05, false, true},   // a strategic bomber keeps its height: 7.9 s of fall
+    };
+    for (const auto& c : cases) {
+        drone_record* d = bomber(c.task_type);
+        drone_record* target = drone(2, 3);
+        move_mobile_object(&target->object, static_cast<int32_t>(std::lround(c.now * speed)), 0, 0);
+        d->target = &target->own_handle;
+        d->time_to_target = c.before;
+        EXPECT_EQ(update_drone_combat_systems(d), 2);
+        EXPECT_EQ(d->weapon_slots[0].load, c.released ? 3 : 4) << c.task_type << " " << c.before << " " << c.now;
+        EXPECT_EQ(d->target != nullptr, c.kept) << c.task_type << " " << c.before << " " << c.now;
+        EXPECT_NEAR(d->time_to_target, c.now, 1e-5);
+        remove_mobile_object(&target->object);
+    }
 }
 
 } // namespace

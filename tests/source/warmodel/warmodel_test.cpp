@@ -14,6 +14,7 @@
 #include "source/drone/task.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 
@@ -26,12 +27,9 @@ struct war_model_grid : testing::Test {
 
     void SetUp() override
     {
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
+        test_support::start_war_model_grid();
         allied_war_model_sectors_used = enemy_war_model_sectors_used = 0;
         max_allied_war_model_sectors_used = max_enemy_war_model_sectors_used = 0;
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
     }
 
     // A drone of a new task of the side and type in sector (sx, sy), of the class, in the map.
@@ -228,40 +226,7 @@ TEST_F(war_model_grid, the_grid_follows_drones_moving_dying_and_crossing_sectors
                 continue;
             move_mobile_object(&d->object, dx, dy, 0);
         }
-        int32_t referenced = 0;
-        for (int32_t sx = 0; sx < war_model_sectors; sx++)
-            for (int32_t sy = 0; sy < war_model_sectors; sy++)
-                for (int32_t side = 1; side <= 2; side++) {
-                    const war_model_sector_side* record = get_war_model_sector_side(sx, sy, side);
-                    int32_t air = 0, ground = 0;
-                    for (drone_record* d : drones)
-                        if (d->object.map_list == sx * map_sectors + sy + 1 && get_drone_side(d) == side)
-                            (d->drone_class <= 2 ? air : ground)++;
-                    if (!record) {
-                        ASSERT_EQ(air + ground, 0) << sx << " " << sy << " " << side;
-                        continue;
-                    }
-                    referenced++;
-                    ASSERT_EQ(record->air_count, air) << step << ": " << sx << " " << sy << " " << side;
-                    ASSERT_EQ(record->ground_count, ground) << step << ": " << sx << " " << sy << " " << side;
-                    for (int32_t pass = 0; pass < 2; pass++) {
-                        target_handle* const* list = pass ? record->ground_list : record->air_list;
-                        const int32_t filled = std::min(pass ? ground : air, war_model_list_size);
-                        for (int32_t i = 0; i < war_model_list_size; i++) {
-                            if (i >= filled) {
-                                ASSERT_EQ(list[i], nullptr);
-                                continue;
-                            }
-                            ASSERT_NE(list[i], nullptr);
-                            const drone_record* d = get_target_as_drone_func(list[i]);
-                            ASSERT_NE(d, nullptr);
-                            EXPECT_EQ(d->object.map_list, sx * map_sectors + sy + 1);
-                            for (int32_t j = 0; j < i; j++)
-                                ASSERT_NE(list[j], list[i]);
-                        }
-                    }
-                }
-        ASSERT_EQ(number_active_warmodel_sectors, referenced) << step;
+        ASSERT_EQ(test_support::war_model_grid_fault(drones), "") << step;
     }
 }
 
