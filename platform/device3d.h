@@ -176,6 +176,8 @@ void release_device();
 bool device_exists();
 // Hands the device another target of the same use (a flipped back buffer); not inside a scene.
 int32_t set_render_target(const colour_target& colour, const depth_target* depth);
+// Whether the device draws into a depth buffer: without one every depth state is without effect.
+bool target_has_depth();
 
 struct viewport_rect {
     int32_t x, y, width, height;    // pixels, inside the target

@@ -246,6 +246,70 @@ static void draw_entry(object_buffer_entry* entry, bool in_bins)
     }
 }
 
+// Smoke, fire, explosions, muzzle flashes, trails and spray are seen through: they write no
+// depth, so a solid object drawn after one would paint over it wherever the two overlap, even
+// where the object lies behind (a large object is filed by its origin). With a depth buffer they
+// are therefore drawn after everything solid, farthest first, tested against the depth the
+// solids left.
+static bool see_through(int32_t type)
+{
+    switch (type) {
+    case object_explosion: case object_smoke: case object_cloud: case object_flame: case object_tank_muzzle:
+    case object_trail: case object_water:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every filed entry in drawing order: the bins far to near, then the rear list (last filed
+// first); the visit is told whether the entry is in the bins.
+template <class Visit>
+static void each_in_drawing_order(Visit visit)
+{
+    for (int32_t bin = distance_sort_bin_count - 1; bin >= 0; bin--)
+        for (object_buffer_entry* e = distance_sort_bins[bin]; e; e = e->next)
+            visit(e, true);
+    for (object_buffer_entry* e = behind_bin; e; e = e->next)
+        visit(e, false);
+}
+
+// Draws the entries whose see-through-ness is the one asked for; the number of the others.
+static int32_t draw_pass(bool see_through_pass)
+{
+    int32_t others = 0;
+    each_in_drawing_order([&](object_buffer_entry* e, bool in_bins) {
+        if (see_through(e->type) == see_through_pass)
+            draw_entry(e, in_bins);
+        else
+            others++;
+    });
+    return others;
+}
+
+// Terrain is drawn in range order without depth writes (shadows lie on it by that). After the
+// solids its depth is filled in, the colour untouched, so that a hill hides the smoke behind it
+// as the painting order did.
+static void fill_terrain_depth()
+{
+    bool any = false;
+    each_in_drawing_order([&](object_buffer_entry* e, bool) {
+        if (e->type != object_terrain)
+            return;
+        if (!any) {
+            any = true;
+            D3DColourWritesOff();
+            D3DZWriteEnable();
+        }
+        trace("draw_terrain_depth", e);
+        draw_terrain_depth(e);
+    });
+    if (any) {
+        D3DZWriteDisable();
+        D3DColourWritesOn();
+    }
+}
+
 void flush_object_buffer()
 {
     // Flat ground objects lie under everything and write no depth.
@@ -254,11 +318,19 @@ void flush_object_buffer()
         trace("draw_ground_object", e);
         draw_ground_object(e);
     }
-    for (int32_t bin = distance_sort_bin_count - 1; bin >= 0; bin--)
-        for (object_buffer_entry* e = distance_sort_bins[bin]; e; e = e->next)
-            draw_entry(e, true);
-    for (object_buffer_entry* e = behind_bin; e; e = e->next)
-        draw_entry(e, false);
+    // Without a depth buffer the painting order is all there is: everything in range order.
+    if (!platform::target_has_depth()) {
+        each_in_drawing_order(draw_entry);
+        return;
+    }
+    const int32_t see_through_entries = draw_pass(false);
+    // Filled in every frame, effects or not, so that what is drawn after the buffer (light
+    // points, the cloud layer, rain) meets the same depths from one frame to the next.
+    fill_terrain_depth();
+    if (see_through_entries == 0)
+        return;
+    D3DZWriteDisable();
+    draw_pass(true);
 }
 
 } // namespace skarn

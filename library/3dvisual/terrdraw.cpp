@@ -120,12 +120,14 @@ static const Gtex* terrain_texture_slot(int32_t number)
     return &stash->slots[slot];
 }
 
-// One copy of the texture over the cell: u grows with x, v falls with y.
-void draw_terrain(object_buffer_entry* entry)
+// The entry's triangle linked in drawing order, clipped when it crosses the view's edges: null
+// when nothing of it is left. One copy of the texture covers the cell: u grows with x, v falls
+// with y. The texture of the triangle in *texture.
+static vertex_record* terrain_triangle(const object_buffer_entry* entry, const Gtex** texture)
 {
     const terrain_object_data& t = entry->data.terrain;
     if (!t.post || !t.vertex)
-        return;
+        return nullptr;
     const terrain_grid_post& p00 = *t.post;
     int32_t second = (t.flags & terrain_first_triangle) ? 0 : 1;
     const triangle_corners& c = cell_triangle(p00.flags & post_crease, second);
@@ -138,14 +140,24 @@ void draw_terrain(object_buffer_entry* entry)
     v[0]->next = v[1];
     v[1]->next = v[2];
     v[2]->next = nullptr;
-    const Gtex* texture = terrain_texture_slot(p00.texture[second]);
-    if (t.outcode == 0) {
-        D3DDrawRGBGouraudShadedTexturedPoly(v[0], texture);
-        return;
-    }
-    vertex_record* clipped = clip_object_polygon(t.outcode, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
-    if (clipped)
-        D3DDrawRGBGouraudShadedTexturedPoly(clipped, texture);
+    *texture = terrain_texture_slot(p00.texture[second]);
+    if (t.outcode == 0)
+        return v[0];
+    return clip_object_polygon(t.outcode, v[0], v[2], vertex_buffer, clip_kind_shaded_textured);
+}
+
+void draw_terrain(object_buffer_entry* entry)
+{
+    const Gtex* texture = nullptr;
+    if (vertex_record* first = terrain_triangle(entry, &texture))
+        D3DDrawRGBGouraudShadedTexturedPoly(first, texture);
+}
+
+void draw_terrain_depth(object_buffer_entry* entry)
+{
+    const Gtex* texture = nullptr;
+    if (vertex_record* first = terrain_triangle(entry, &texture))
+        D3DDrawConstantShadedTexturedPoly(first, 0xFF000000u, nullptr);
 }
 
 // A sector on the map whose posts all have vertices in the table.

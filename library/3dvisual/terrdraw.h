@@ -25,5 +25,8 @@ void scan_terrain();
 // One triangle of an object-buffer entry (or of a sea-level triangle's own entry), clipped when
 // any of its vertices lies outside the view.
 void draw_terrain(object_buffer_entry* entry);
+// The same triangle's depth alone, where it is nearer than what is drawn there: the colour is
+// left as it is. The caller turns colour writes off and depth writes on around it.
+void draw_terrain_depth(object_buffer_entry* entry);
 
 } // namespace skarn

@@ -52,6 +52,19 @@ void D3DTextureWrapOff() { set_cached_state(platform::render_state_texture_addre
 void D3DZWriteEnable() { set_cached_state(platform::render_state_z_write_enable, 1); }
 void D3DZWriteDisable() { set_cached_state(platform::render_state_z_write_enable, 0); }
 void D3DSetZBias(int32_t bias) { set_cached_state(platform::render_state_z_bias, static_cast<uint32_t>(bias)); }
+
+void D3DColourWritesOff()
+{
+    set_cached_state(platform::render_state_source_blend, platform::blend_zero);
+    set_cached_state(platform::render_state_dest_blend, platform::blend_one);
+}
+
+void D3DColourWritesOn()
+{
+    set_cached_state(platform::render_state_source_blend, platform::blend_source_alpha);
+    set_cached_state(platform::render_state_dest_blend, platform::blend_inverse_source_alpha);
+}
+
 void WireFrameOn() { set_cached_state(platform::render_state_fill_mode, platform::fill_wireframe); }
 void WireFrameOff() { set_cached_state(platform::render_state_fill_mode, platform::fill_solid); }
 void VertexFrameOn() { set_cached_state(platform::render_state_fill_mode, platform::fill_point); }

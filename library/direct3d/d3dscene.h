@@ -42,6 +42,10 @@ void D3DTextureWrapOff();
 void D3DZWriteEnable();
 void D3DZWriteDisable();
 void D3DSetZBias(int32_t bias);
+// Colour writes off: blended draws leave the target's colour as it is (the source weighs
+// nothing, the target all) and only test and write depth. On again: the alpha blend.
+void D3DColourWritesOff();
+void D3DColourWritesOn();
 // For debugging: wireframe and point drawing.
 void WireFrameOn();
 void WireFrameOff();

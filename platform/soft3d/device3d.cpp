@@ -213,6 +213,11 @@ bool device_exists()
     return device.exists;
 }
 
+bool target_has_depth()
+{
+    return device.exists && device.has_depth;
+}
+
 int32_t set_render_target(const colour_target& colour, const depth_target* depth)
 {
     device_log_entry e = log_entry(device_call::set_render_target);

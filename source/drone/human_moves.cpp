@@ -549,13 +549,19 @@ void carrier_make_him_face_the_target(drone_record* human, drone_record* carrier
     h->flags |= human_flag_articulate;
 }
 
-// The pointing crew keep the offset still to point through in the wanted heading.
+// The pointing crew keep the offset still to point through in the wanted heading. A blend into
+// the pointing sequence still pending lengthens the way, but never past the clock's limit: the
+// blend ends only when the figure is posed close to the eye, so a far or unseen pointer would
+// otherwise never get there and point for ever.
 void carrier_make_him_point_to_the_target(drone_record* human, drone_record*)
 {
     human_record* h = get_human_record(human);
-    int64_t target = angle_size(human->desired_heading) * 1000 / degrees_90;
+    constexpr int64_t clock_limit = 1000;
+    int64_t target = angle_size(human->desired_heading) * clock_limit / degrees_90;
     if (h->transition_time > 0)
-        target += 1000;
+        target += clock_limit;
+    if (target > clock_limit)
+        target = clock_limit;
     target -= h->animation_clock;
     if (target == 0) {
         human->desired_heading = 0;
@@ -565,7 +571,7 @@ void carrier_make_him_point_to_the_target(drone_record* human, drone_record*)
     const int64_t step = scaled_by_frame(200);
     const int64_t move = target > step ? step : target < -step ? -step : target;
     int64_t clock = h->animation_clock + move;
-    h->animation_clock = static_cast<int32_t>(clock < 0 ? 0 : clock > 1000 ? 1000 : clock);
+    h->animation_clock = static_cast<int32_t>(clock < 0 ? 0 : clock > clock_limit ? clock_limit : clock);
     h->flags |= human_flag_articulate_kept;
 }
 

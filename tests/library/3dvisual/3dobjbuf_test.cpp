@@ -22,14 +22,16 @@ struct drawn {
     std::string routine;
     int32_t type, range;
     uint32_t z_writes;      // the device's depth-write state as the entry was drawn
+    uint32_t source_blend;  // and its source blend factor
 };
 std::vector<drawn> drawn_entries;
 
 void note_drawn(const char* routine, int32_t type, int32_t range)
 {
-    uint32_t z_writes = 0;
+    uint32_t z_writes = 0, source_blend = 0;
     platform::get_render_state(platform::render_state_z_write_enable, &z_writes);
-    drawn_entries.push_back({routine, type, range, z_writes});
+    platform::get_render_state(platform::render_state_source_blend, &source_blend);
+    drawn_entries.push_back({routine, type, range, z_writes, source_blend});
 }
 
 object_buffer_entry* file(int32_t type, int32_t range, int32_t depth_sum = 0)
@@ -160,6 +162,63 @@ TEST_F(object_buffer_frame, flushes_bins_far_to_near_and_then_the_rear_list)
     EXPECT_EQ(num_buffered_objects, 6);
 }
 
+// A see-through effect painted before a solid that is filed nearer would vanish under it even
+// where the solid lies behind the effect: the effects come after everything solid, far to near
+// with the rear list last, over the terrain's depth and writing none themselves.
+TEST_F(object_buffer_frame, draws_see_through_effects_after_the_solids_over_the_terrains_depth)
+{
+    file(object_terrain, 5000);
+    file(object_smoke, 3000);
+    file(object_mobile, 1000);
+    file(object_explosion, -5);
+    file(object_flame, 8000);
+    file(object_water, 2000)->data.water = {water_spout, 1};
+    file(object_trail, 4000);
+    file(object_tank_muzzle, 900);
+    file(object_wreck, 6000);
+    file(object_terrain, 200);
+    file(object_mobile_shadow, 1500);
+    file(object_crater, -7);
+    flush_object_buffer();
+    std::vector<std::string> routines;
+    std::vector<int32_t> ranges;
+    for (auto& d : drawn_entries) {
+        routines.push_back(d.routine);
+        ranges.push_back(d.range);
+    }
+    EXPECT_EQ(routines, (std::vector<std::string>{
+                            "draw_wreck_object", "draw_terrain", "draw_mobile_object_shadow", "draw_mobile_object",
+                            "draw_terrain", "draw_crater", "draw_terrain_depth", "draw_terrain_depth", "AfterBurner",
+                            "ProjectAndDraw2", "draw_smoke", "DrawSpout", "TankMuzzle", "draw_explosion"}));
+    EXPECT_EQ(ranges, (std::vector<int32_t>{6000, 5000, 1500, 1000, 200, -7, 5000, 200, 8000, 4000, 3000, 2000, 900,
+                                            -5}));
+    // The terrain's depth is written with the colour left alone; the effects write no depth and
+    // blend as everything else does.
+    for (size_t i = 6; i < drawn_entries.size(); i++) {
+        const drawn& d = drawn_entries[i];
+        const bool depth = d.routine == "draw_terrain_depth";
+        EXPECT_EQ(d.z_writes, depth ? 1u : 0u) << d.routine;
+        EXPECT_EQ(d.source_blend, depth ? platform::blend_zero : platform::blend_source_alpha) << d.routine;
+    }
+    uint32_t value = 0;
+    platform::get_render_state(platform::render_state_dest_blend, &value);
+    EXPECT_EQ(value, platform::blend_inverse_source_alpha);
+    platform::get_render_state(platform::render_state_z_write_enable, &value);
+    EXPECT_EQ(value, 0u);
+
+    // Without an effect the terrain's depth is filled in all the same, after the solids, so that
+    // what is drawn after the buffer meets the same depths in every frame.
+    initialise_object_buffer();
+    drawn_entries.clear();
+    file(object_terrain, 5000);
+    file(object_mobile, 1000);
+    flush_object_buffer();
+    routines.clear();
+    for (auto& d : drawn_entries)
+        routines.push_back(d.routine);
+    EXPECT_EQ(routines, (std::vector<std::string>{"draw_terrain", "draw_mobile_object", "draw_terrain_depth"}));
+}
+
 TEST_F(object_buffer_frame, draws_each_type_by_its_routine_with_its_states)
 {
     struct { int32_t type; const char* routine; bool solid; } cases[] = {
@@ -177,8 +236,15 @@ TEST_F(object_buffer_frame, draws_each_type_by_its_routine_with_its_states)
         D3DZWriteEnable();
         platform::clear_device_log();
         flush_object_buffer();
-        ASSERT_EQ(drawn_entries.size(), 1u) << c.routine;
+        ASSERT_FALSE(drawn_entries.empty()) << c.routine;
         EXPECT_EQ(drawn_entries[0].routine, c.routine);
+        if (c.type == object_terrain) {
+            // Its depth follows, with the states the drawing-order test checks.
+            ASSERT_EQ(drawn_entries.size(), 2u);
+            EXPECT_EQ(drawn_entries[1].routine, "draw_terrain_depth");
+            continue;
+        }
+        ASSERT_EQ(drawn_entries.size(), 1u) << c.routine;
         // Depth writes are off first; solid types switch wrapping and depth writes on and off
         // around their drawing.
         std::vector<std::pair<uint32_t, uint32_t>> states;
@@ -304,9 +370,10 @@ TEST_F(object_buffer_frame, draws_flat_ground_objects_first_without_depth_writes
         ranges.push_back(d.range);
         z_writes.push_back(static_cast<int32_t>(d.z_writes));
     }
-    EXPECT_EQ(ranges, (std::vector<int32_t>{-1000, 1000, 0x5000000, 4000, 3000, 2000}));
+    // The smoke, though farthest, after the solids.
+    EXPECT_EQ(ranges, (std::vector<int32_t>{-1000, 1000, 4000, 3000, 2000, 0x5000000}));
     // The flat ones without depth writes; standing ground objects switch them on.
-    EXPECT_EQ(z_writes, (std::vector<int32_t>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(z_writes, (std::vector<int32_t>{0, 0, 1, 1, 1, 0}));
     object_3d_headers = nullptr;
     num_3d_objects = 0;
 }

@@ -16,6 +16,7 @@
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
 #include "library/3dvisual/sectscan.h"
+#include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrdraw.h"
 #include "library/direct3d/d3dpoly.h"
 #include "library/direct3d/d3dscene.h"
@@ -315,6 +316,50 @@ TEST_F(island_frame, darkens_at_dusk)
     for (uint16_t p : frame)
         day += p != clear_pixel ? (p >> 11) + ((p >> 5) & 63) / 2 + (p & 31) : 0;
     EXPECT_LT(lit, day);
+}
+
+// Terrain is painted without depth, but the smoke drawn after it still hides behind a hill and
+// shows in front of one: low over the sea south of the island, looking north at its highest hill
+// (3,000 ft, three posts away), with a puff on the near side and one just over the crest.
+TEST_F(island_frame, a_hill_hides_the_smoke_behind_it_and_not_the_smoke_before_it)
+{
+    const int32_t hill_x = datagen::island_hills[0].x, hill_y = datagen::island_hills[0].y;
+    eye.x = static_cast<int32_t>(hill_x * post);
+    eye.y = static_cast<int32_t>((hill_y - 3) * post);
+    eye.z = 500 * foot;
+    get_transformation_matrix(0, 0, 0, eye.matrix);
+    // The flight's display, with its depth buffer.
+    DDSetZBufferStatus(1);
+    ASSERT_TRUE(platform::target_has_depth());
+    initialise_smoke();
+    draw(degrees(30), degrees(-45));
+    const std::vector<uint16_t> bare = frame;
+    struct {
+        double posts_beyond_the_hill;
+        int32_t feet;
+        bool seen;
+    } cases[] = {{-2.5, 1200, true}, {0.9, 2700, false}};
+    for (auto c : cases) {
+        initialise_smoke();
+        vec3d at = {eye.x, static_cast<int32_t>((hill_y + c.posts_beyond_the_hill) * post), c.feet * foot};
+        ASSERT_NE(create_single_damage_smoke(&at, 150000, smoke_burning, 10000), nullptr);
+        draw(degrees(30), degrees(-45));
+        int32_t filed = 0;
+        for (int32_t i = 0; i < num_buffered_objects; i++)
+            filed += object_buffer[i].type == object_smoke;
+        ASSERT_EQ(filed, 1) << c.posts_beyond_the_hill;
+        int32_t changed = 0;
+        for (size_t i = 0; i < frame.size(); i++)
+            changed += frame[i] != bare[i];
+        if (c.seen) {
+            EXPECT_GT(changed, 500) << c.posts_beyond_the_hill;
+            save("smoke_before_a_hill");
+        } else {
+            EXPECT_EQ(changed, 0) << c.posts_beyond_the_hill;
+        }
+    }
+    deinitialise_smoke();
+    DDSetZBufferStatus(0);
 }
 
 TEST(hills_frame, covers_the_screen_without_cracks_from_10000_feet)

@@ -261,3 +261,52 @@ TEST_F(primitives, a_point_after_a_fully_fogged_draw_is_clear)
     EXPECT_EQ(glob_vertex[0].specular, 0xFF000000u);
     EXPECT_EQ(lasttexture, 0u);
 }
+
+// With colour writes off a blended draw only fills in depth: the pixel stays as it was to the
+// bit, and a later draw behind that depth is hidden while one in front shows.
+TEST(colour_writes, off_a_polygon_leaves_the_colour_and_writes_its_depth)
+{
+    std::vector<uint16_t> colour(64 * 64);
+    std::vector<float> depth(64 * 64);
+    platform::colour_target c = {colour.data(), 64 * 2, 64, 64};
+    platform::depth_target d = {depth.data(), 64 * 4, 64, 64};
+    ASSERT_EQ(platform::create_device(platform::hal_device_guid, c, &d), platform::device_ok);
+    for (uint32_t& state : current_state)
+        state = render_state_unknown;
+    lasttexture = 0;
+    platform::set_render_state(platform::render_state_z_func, platform::compare_greater_equal);
+    D3DColourWritesOn();
+    ASSERT_EQ(platform::begin_scene(), platform::device_ok);
+    platform::clear(0, nullptr, platform::clear_target | platform::clear_z_buffer, 0xFF204060u, 0.0f);
+    auto p = polygon(5);
+    D3DZWriteDisable();
+    D3DDrawConstantShadedTexturedPoly(p.data(), 0xFFC08040u, nullptr);
+    platform::flush_device();
+    const uint16_t painted = colour[30 * 64 + 30];
+    ASSERT_NE(painted, colour[0]);
+    ASSERT_EQ(depth[30 * 64 + 30], 0.0f) << "painted without depth";
+
+    D3DColourWritesOff();
+    D3DZWriteEnable();
+    D3DDrawConstantShadedTexturedPoly(p.data(), 0xFF000000u, nullptr);
+    D3DZWriteDisable();
+    D3DColourWritesOn();
+    platform::flush_device();
+    EXPECT_EQ(colour[30 * 64 + 30], painted);
+    EXPECT_EQ(depth[30 * 64 + 30], 0.5f);
+
+    for (float z : {0.4f, 0.6f}) {
+        for (auto& v : p)
+            v.sz = z;
+        D3DDrawConstantShadedTexturedPoly(p.data(), 0xFFFFFFFFu, nullptr);
+        platform::flush_device();
+        EXPECT_EQ(colour[30 * 64 + 30] != painted, z > 0.5f) << z;
+    }
+    platform::end_scene();
+    uint32_t source = 0, dest = 0;
+    platform::get_render_state(platform::render_state_source_blend, &source);
+    platform::get_render_state(platform::render_state_dest_blend, &dest);
+    EXPECT_EQ(source, platform::blend_source_alpha);
+    EXPECT_EQ(dest, platform::blend_inverse_source_alpha);
+    platform::release_device();
+}

@@ -288,3 +288,63 @@ TEST_F(human_moves, articulate_because_visible_poses_only_close_changed_humans)
     drone_record* other = make_drone(make_task(1, 1), 1, home, home);
     articulate_because_visible(&other->object, 0);
 }
+
+// A director told to point (action 19) points through the offset and stops, keeping the
+// pointing sequence, whether or not the engine poses him on the way: unseen, the blend into the
+// sequence never ends, and the pointing must still come to its end.
+TEST_F(human_moves, a_pointing_director_stops_whether_or_not_he_is_posed)
+{
+    drone_record* carrier = make_drone(make_task(1, 1), 0, home, home);
+    carrier_contents.carrier = carrier;
+    carrier_contents.old_carrier_heading = carrier->heading;
+    constexpr uint32_t degree = 11930465;
+    struct {
+        int32_t wanted_degrees;
+        int32_t state, sequence;
+    } cases[] = {{-120, 25, 83}, {100, 26, 84}, {-45, 27, 85}, {30, 28, 86}, {-89, 27, 85}, {90, 26, 84}};
+    for (bool posed : {false, true}) {
+        for (auto c : cases) {
+            drone_record* d = make_drone(make_task(1, 1), 1307, home, home);
+            human_record* h = get_human_record(d);
+            int32_t joints[10][9]{};
+            for (int j = 0; j < 10; j++)
+                h->joint_matrices[j] = joints[j];
+            carrier_object_slot slot{};
+            crew_station_record station{};
+            d->desired_heading = static_cast<binary_angle>(static_cast<uint32_t>(c.wanted_degrees) * degree);
+            h->action_state = 19;
+            carrier_perform_action_states(d, 0, 0, 0, carrier, &slot, &station);
+            ASSERT_EQ(h->move_state, c.state) << c.wanted_degrees;
+            ASSERT_EQ(h->sequence, c.sequence);
+            ASSERT_GT(h->transition_time, 0);
+            // Only the move states from here on: the action would start another pointing.
+            h->action_state = 8;
+            int32_t steps = 0;
+            for (; steps < 1000 && h->move_state != 0; steps++) {
+                game_clock_time += 20;
+                carrier_perform_move_states(d, carrier, &slot, &station);
+                if (posed)
+                    operate_human_body(d);
+            }
+            EXPECT_EQ(h->move_state, 0) << c.wanted_degrees << (posed ? " posed" : " unseen");
+            EXPECT_EQ(d->desired_heading, 0u) << c.wanted_degrees;
+            EXPECT_EQ(h->sequence, c.sequence) << "kept by the stop";
+            // 200 clock units a second: unseen, the way to the limit; posed, at most the first
+            // interval and the way back out to the offset's share.
+            const int32_t per_step = static_cast<int32_t>(int64_t{200} * delta_time / 0x7FFFFFFF);
+            EXPECT_LE(steps, (posed ? 2000 : 1000) / per_step + 1) << c.wanted_degrees;
+            if (posed) {
+                // Posed, the blend is over once the clock has passed its first interval, and the
+                // clock stands at the offset's share of the limit.
+                const int32_t offset = c.wanted_degrees < -90 ? c.wanted_degrees + 90
+                                       : c.wanted_degrees >= 90 ? c.wanted_degrees - 90
+                                                                : c.wanted_degrees;
+                if (offset != 0) {
+                    EXPECT_EQ(h->transition_time, 0) << c.wanted_degrees;
+                }
+                EXPECT_NEAR(h->animation_clock, std::abs(offset) * 1000 / 90, 1) << c.wanted_degrees;
+            }
+        }
+    }
+    carrier_contents.carrier = nullptr;
+}
