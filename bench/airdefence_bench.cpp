@@ -189,8 +189,8 @@ void bench_air_defence_step(benchmark::State& state)
     model_vp = &player;
     const int32_t sam_weapon = get_drone_header_main_weapon_type(201);
     const int32_t aaa_weapon = get_drone_header_main_weapon_type(208);
-    weapons_data[sam_weapon].kind = 2;
-    weapons_data[aaa_weapon].kind = 1;
+    weapons_data[sam_weapon].category = 2;
+    weapons_data[aaa_weapon].category = 1;
     for (int32_t w : {sam_weapon, aaa_weapon}) {
         weapons_data[w].max_range = 4 * 1555456;
         weapons_data[w].fire_interval = 100;

@@ -98,7 +98,7 @@ int32_t is_bomber_with_bombs(const drone_record* drone)
     return (type == 13 || type == 14) && !(drone->flags & drone_flag_bombs_gone);
 }
 
-const weapon_data_record* current_weapon_data(drone_record* drone)
+const weapon_record* current_weapon_data(drone_record* drone)
 {
     int32_t type = get_drone_weapon_type(drone);
     if (type < 0 || type >= weapon_name_count)
@@ -195,7 +195,7 @@ void end_of_route(drone_record* drone)
 void fly_air_drone(drone_record* drone)
 {
     waypoint_record* w = drone->current_waypoint;
-    const weapon_data_record* weapon = current_weapon_data(drone);
+    const weapon_record* weapon = current_weapon_data(drone);
     int32_t radius = (drone->flags & drone_flag_attacking) && weapon ? weapon->max_range / 3 : drone->speed;
 
     int32_t point[3];
@@ -412,12 +412,12 @@ void get_drone_fly_to_point(drone_record* drone, int32_t out_point[3])
         // 2. At the target.
         get_target_position(target, out_point);
         if (drone->flags & drone_flag_attacking) {
-            const weapon_data_record* weapon = current_weapon_data(drone);
+            const weapon_record* weapon = current_weapon_data(drone);
             if (weapon && weapon->round_class != 2) {
                 int32_t target_speed = get_target_speed(target);
                 int32_t own = get_drone_speed(drone);
                 int64_t margin = static_cast<int64_t>(target_speed) * 6 / 5;
-                int32_t lead = own > margin ? own : weapon->max_speed;
+                int32_t lead = own > margin ? own : weapon->speed;
                 if (lead > margin) {
                     vec3d from{drone->position.x, drone->position.y, drone->position.z};
                     vec3d at{out_point[0], out_point[1], out_point[2]};

@@ -56,9 +56,9 @@ constexpr int32_t carrier_shape = 1250;
 constexpr int32_t no_range = 0x7FFFFFFF;
 constexpr int32_t radio_forced = 0, radio_channel = 1;
 
-static const weapon_data_record no_weapon{};
+static const weapon_record no_weapon{};
 
-static const weapon_data_record& data_of(int32_t type)
+static const weapon_record& data_of(int32_t type)
 {
     return type > 0 && type < weapon_name_count ? weapons_data[type] : no_weapon;
 }
@@ -100,7 +100,7 @@ static int32_t target_range_3d(drone_record* drone)
     return get_approx_3d_range(at[0] - drone->position.x, at[1] - drone->position.y, at[2] - drone->position.z);
 }
 
-static bool strictly_inside(int32_t r, const weapon_data_record& w)
+static bool strictly_inside(int32_t r, const weapon_record& w)
 {
     return w.min_range < r && r < w.max_range;
 }
@@ -252,7 +252,7 @@ void check_drone_weapon_supply(drone_record* drone)
     if (get_drone_object_number(drone) == wingman_shape) {
         bool bombs = false;
         for (int32_t s = 1; s < 5; s++)
-            bombs = bombs || (loaded(drone, s) && data_of(drone->weapon_slots[s].weapon_type).kind == 6);
+            bombs = bombs || (loaded(drone, s) && data_of(drone->weapon_slots[s].weapon_type).category == 6);
         if (!bombs)
             drone->flags |= drone_flag_bombs_gone;
     } else {
@@ -337,7 +337,7 @@ static range_pair other_ground(drone_record* drone, bool maximum)
     range_pair p;
     for (int32_t s : {1, 0})
         if (loaded(drone, s)) {
-            const weapon_data_record& w = data_of(drone->weapon_slots[s].weapon_type);
+            const weapon_record& w = data_of(drone->weapon_slots[s].weapon_type);
             maximum ? take_larger(p, w.max_range) : take_smaller(p, w.min_range);
         }
     return p;
@@ -410,8 +410,8 @@ void set_best_ground_weapon_for_target(drone_record* drone)
             if (!loaded(drone, s))
                 continue;
             int32_t t = drone->weapon_slots[s].weapon_type;
-            const weapon_data_record& w = data_of(t);
-            if (bombing(drone, type) ? w.kind == 6 : !is_missile(t) && w.kind != 6 && strictly_inside(r, w))
+            const weapon_record& w = data_of(t);
+            if (bombing(drone, type) ? w.category == 6 : !is_missile(t) && w.category != 6 && strictly_inside(r, w))
                 chosen = s;
         }
         choose_slot(drone, chosen);
@@ -499,7 +499,7 @@ int32_t decrement_drone_weapon_load(drone_record* drone)
     if (!has_chosen_weapon(drone))
         return 0;
     drone_weapon_slot& slot = drone->weapon_slots[drone->current_weapon_slot];
-    if (game_flow == 1 && data_of(slot.weapon_type).kind != 2)
+    if (game_flow == 1 && data_of(slot.weapon_type).category != 2)
         return 0;
     if (slot.load <= 0)
         return 0;
@@ -542,11 +542,11 @@ int32_t drone_can_fire(drone_record* drone, int32_t weapon)
         return 0;
     if (get_effective_task_type(drone) == 15 && drone->target->type == target_kind_fixed_point)
         return 0;
-    const weapon_data_record& w = data_of(weapon);
-    if (w.kind == 3 && (drone->flags & drone_flag_hard_manoeuvre))
+    const weapon_record& w = data_of(weapon);
+    if (w.category == 3 && (drone->flags & drone_flag_hard_manoeuvre))
         return 0;
     int32_t cover = game_visual_config.cloud_cover;
-    if (w.guidance == 3 && (cover == 2 || cover == 3))
+    if (w.seeker == 3 && (cover == 2 || cover == 3))
         return 0;
     return 1;
 }
@@ -562,7 +562,7 @@ static void fire_ballistic(drone_record* drone, int32_t weapon)
     int32_t at[3];
     get_target_position(drone->target, at);
     const int32_t speed = get_target_speed(drone->target);
-    const int32_t round_speed = data_of(weapon).max_speed;
+    const int32_t round_speed = data_of(weapon).speed;
     if (drone->target->type == target_kind_mobile_object && speed > 0 && round_speed > 0) {
         int32_t v[3];
         get_target_heading_vector(drone->target, v);
@@ -583,8 +583,8 @@ static void fire_ballistic(drone_record* drone, int32_t weapon)
 
 static void fire_pod(drone_record* drone, int32_t weapon)
 {
-    const weapon_data_record& w = data_of(weapon);
-    int32_t pod = w.round_class == 4 ? w.pod_value : 0;
+    const weapon_record& w = data_of(weapon);
+    int32_t pod = w.round_class == 4 ? w.pod_object : 0;
     for (int32_t i = 0; i < 2; i++)
         launch_round(construct_simple_weapon(weapon, &drone->position, &drone->own_handle, pod, drone));
 }
@@ -601,7 +601,7 @@ int32_t make_drone_fire(drone_record* drone)
     if (!drone_can_fire(drone, weapon))
         return 0;
     // 2.
-    const weapon_data_record& w = data_of(weapon);
+    const weapon_record& w = data_of(weapon);
     if (w.round_class == 3 || w.round_class == 4 || w.round_class == 5) {
         if (w.round_class == 3)
             fire_ballistic(drone, weapon);
@@ -627,7 +627,7 @@ int32_t make_drone_fire(drone_record* drone)
         }
     }
     // 3.
-    if (is_wingman(drone) && w.kind == 3)
+    if (is_wingman(drone) && w.category == 3)
         play_random_radio_sample(-1, 50, radio_forced, radio_channel);
     // 4. The count of rounds left decides, not decrement's answer: quick start keeps the gun's.
     target_handle* target = drone->target;
@@ -659,8 +659,8 @@ int32_t drone_drop_laser_bombs(drone_record* drone)
     get_3d_normalised_unit_vector(&to_target);
     binary_angle dh = 0, dp = 0;
     calculate_angles_between_3d_vectors(&to_target, &forward, &dh, &dp);
-    const weapon_data_record& lgb = data_of(weapon_laser_bomb);
-    double window = lgb.round_class == 3 || lgb.round_class == 4 ? 0.0 : 0.4 * lgb.release_value;
+    const weapon_record& lgb = data_of(weapon_laser_bomb);
+    double window = lgb.round_class == 3 || lgb.round_class == 4 ? 0.0 : 0.4 * lgb.spread;
     if (std::abs(static_cast<double>(static_cast<int32_t>(dh))) > window ||
         std::abs(static_cast<double>(static_cast<int32_t>(dp))) > window) {
         mess_displayed = 0;
@@ -718,9 +718,9 @@ int32_t make_drone_flare(drone_record* drone)
 // allocating the handle on first use; free_drone frees it.
 static void release_decoy(drone_record* drone, int32_t weapon, const viewpoint* from, target_handle** handle)
 {
-    const weapon_data_record& w = data_of(weapon);
+    const weapon_record& w = data_of(weapon);
     weapon_round* round = launch_round(
-        construct_simple_weapon(weapon, from, &drone->own_handle, w.round_class == 4 ? w.pod_value : 0, drone));
+        construct_simple_weapon(weapon, from, &drone->own_handle, w.round_class == 4 ? w.pod_object : 0, drone));
     if (!*handle) {
         *handle = static_cast<target_handle*>(std::calloc(1, sizeof(target_handle)));
         if (!*handle)
@@ -812,7 +812,7 @@ void notify_drone_missile_locked(drone_record* drone, weapon_round* round)
     if (t > 6)
         return;
     drone->flag_byte |= 1;
-    int32_t seeker = data_of(round->weapon_type).guidance;
+    int32_t seeker = data_of(round->weapon_type).seeker;
     int32_t released = 0;
     if (seeker == 2)
         released = make_drone_chaff(drone);

@@ -244,7 +244,7 @@ bool human_can_fire(drone_record* drone, int32_t weapon)
     if (slot && slot->load > 0) {
         // Infrared seekers lose their target in heavy cloud.
         const int32_t cover = visual_configuration.cloud_cover;
-        return !(weapons_data[weapon].guidance == 3 && (cover == 2 || cover == 3));
+        return !(weapons_data[weapon].seeker == 3 && (cover == 2 || cover == 3));
     }
     if (human_record* h = get_human_record(drone))
         h->flags &= ~human_flag_armed;

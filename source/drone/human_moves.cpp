@@ -466,7 +466,7 @@ static bool aim_at(drone_record* shooter, const vec3d& from, binary_angle* beari
         const auto* instance = static_cast<const object_3d_instance*>(shooter->target->object);
         const auto* target = static_cast<const drone_record*>(instance->owner);
         const int32_t weapon = get_drone_weapon_type(shooter);
-        const int32_t round_speed = weapon > 0 && weapon < weapon_name_count ? weapons_data[weapon].max_speed : 0;
+        const int32_t round_speed = weapon > 0 && weapon < weapon_name_count ? weapons_data[weapon].speed : 0;
         if (target && (instance->flags & instance_drone_object) && round_speed > 0 && target->speed > 0) {
             vec3d heading{q31_mul(q31_one, table_sine(target->heading)), q31_mul(q31_one, table_cosine(target->heading)), 0};
             vec3d lead{};

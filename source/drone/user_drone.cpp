@@ -306,7 +306,7 @@ void construct_skarn_drone(drone_record* drone)
     // 2.
     construct_3d_object(user_aircraft_shape, &drone->object, &drone->position, vek_pod_object_numbers);
     // 3.
-    drone->target = current_target;
+    drone->target = &current_target;
     model_3d = &drone->object;
     model_vp = &drone->position;
     game_visual_config.own_object = model_3d;
@@ -351,7 +351,7 @@ int32_t squadron_index()
     return 0;
 }
 
-int32_t pylon_shape(int32_t type) { return type > 0 && type < pylon_types ? pylons_data[type].shape : 0; }
+int32_t pylon_shape(int32_t type) { return type > 0 && type < pylon_types ? pylons_data[type].object : 0; }
 
 } // namespace
 
@@ -391,7 +391,7 @@ void place_sensor_on_vek(int32_t station, int32_t* position)
 {
     const vek_sensor_record& s = vek_sensors[station];
     if (int32_t pylon = pylon_shape(s.pylon_type)) append(position, pylon);
-    append(position, s.type > 0 && s.type < sensor_types ? sensors_data[s.type].shape : 0);
+    append(position, s.type > 0 && s.type < sensor_types ? sensors_data[s.type].object : 0);
 }
 
 void place_weapon_on_vek(int32_t hardpoint, int32_t* position)
@@ -408,7 +408,7 @@ void place_weapon_on_vek(int32_t hardpoint, int32_t* position)
         if (int32_t shape = pylon_shape(h.intermediate_pylon)) append(position, shape);
         if (int32_t shape = pylon_shape(h.main_pylon)) {
             append(position, shape);
-            store_positions = pylons_data[h.main_pylon].store_count;
+            store_positions = pylons_data[h.main_pylon].stores;
         }
     }
     // 2. An empty hardpoint.
@@ -419,7 +419,7 @@ void place_weapon_on_vek(int32_t hardpoint, int32_t* position)
     }
     // 3. The stores.
     const vek_weapon_shape& w = vek_weapon_shapes[h.weapon_type];
-    int32_t count = h.main_pylon > 0 && h.main_pylon < pylon_types ? pylons_data[h.main_pylon].store_count : 1;
+    int32_t count = h.main_pylon > 0 && h.main_pylon < pylon_types ? pylons_data[h.main_pylon].stores : 1;
     for (int32_t i = 0; i < count; i++) {
         if (w.pod_shape) {
             append(position, w.pod_shape);

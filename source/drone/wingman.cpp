@@ -387,15 +387,15 @@ static void end_break(int32_t wingman, const drone_record* drone)
 // wingman itself.
 static int32_t player_target_usable(const drone_record* drone)
 {
-    target_handle* t = current_target;
-    if (!t || t->type == target_kind_none)
+    target_handle* t = &current_target;
+    if (t->type == target_kind_none)
         return 0;
     return !(t->type == target_kind_mobile_object && t->object == &drone->object);
 }
 
 static target_handle* handle_for_player_target()
 {
-    target_handle* t = current_target;
+    target_handle* t = &current_target;
     if (t->type == target_kind_mobile_object) {
         auto* object = static_cast<object_3d_instance*>(t->object);
         if (object && (object->flags & instance_drone_object) && object->owner)
@@ -739,8 +739,8 @@ int32_t vector_to_nearest_aa_threat(int32_t)
 // take a side from.
 static int32_t player_target_side()
 {
-    const target_handle* t = current_target;
-    if (!t || !t->object)
+    const target_handle* t = &current_target;
+    if (!t->object)
         return -1;
     if (t->type == target_kind_ground_object)
         return ground_object_flags(static_cast<const ground_object_entry*>(t->object)) >> 1 & 3;

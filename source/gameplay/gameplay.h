@@ -21,8 +21,8 @@ extern uint8_t gameplay_data[dynamic_sector_count];
 int32_t get_gameplay_side(int32_t x, int32_t y);
 
 // ---- Static air-defence sites ---------------------------------------------------------------------
-// Each allied or enemy sector can hold two AAA and two SAM sites; a slot pair is read up to its
-// first empty slot. The gameplay layer fills the slots once it places the mission's sites; until
+// Each allied or enemy sector can hold two AAA and two SAM sites, two tanks and two APCs; a slot
+// pair is read up to its first empty slot. The gameplay layer fills the slots once it places the mission's sites; until
 // then tests do, and every slot is empty.
 
 struct target_handle;
@@ -40,6 +40,8 @@ constexpr int32_t gameplay_site_slots = 2;
 struct gameplay_sector_sites {
     gameplay_site_object* aaa[gameplay_site_slots];
     gameplay_site_object* sam[gameplay_site_slots];
+    gameplay_site_object* tank[gameplay_site_slots];
+    gameplay_site_object* apc[gameplay_site_slots];
 };
 // Index sx x 64 + sy, as gameplay_data.
 extern gameplay_sector_sites gameplay_sites[dynamic_sector_count];

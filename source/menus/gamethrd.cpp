@@ -308,6 +308,8 @@ void initialise_game()
     initialise_controls();
     initialise_view_mode();
     initialise_3d_visual(&game_visual_init);
+    // The shapes may have been loaded afresh: their names and strengths come from the weapon tables.
+    patch_3d_object_headers();
     initialise_war_model();
     initialise_carrier_controller_data();
     initialise_drones();

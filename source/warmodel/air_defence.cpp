@@ -67,7 +67,7 @@ void point_gameplay_object_at_target(gameplay_site_object* object)
 
 void gameplay_object_aquire_target(gameplay_site_object* object, int32_t weapon)
 {
-    const weapon_data_record& data = weapons_data[weapon];
+    const weapon_record& data = weapons_data[weapon];
     target_handle* previous = object->current_target;
     if (previous) {
         if (get_target_status(previous) == 0 && site_range(object, previous) <= data.max_range)
@@ -108,7 +108,7 @@ void make_gameplay_object_fire(gameplay_site_object* object, int32_t weapon)
     point_gameplay_object_at_target(object);
     if (game_clock_time < static_cast<int32_t>(object->next_fire_time))
         return;
-    const uint8_t kind = weapons_data[weapon].kind;
+    const uint8_t kind = weapons_data[weapon].category;
     if (kind != 1 && kind != 2) {
         char shape[16];
         debug_log_fatal_long("Gameplay object %s doesn't know how to fire %s", air_defence_path, __LINE__,

@@ -281,7 +281,7 @@ static bool on_drones_frame(const drone_record* drone)
 // spread, at least 1 so that no spread leaves the point where it is.
 static void scatter(drone_record* drone, int32_t at[3])
 {
-    const weapon_data_record& w = weapons_data[indirect_fire_weapon];
+    const weapon_record& w = weapons_data[indirect_fire_weapon];
     int32_t f = w.round_class == 3 ? 5 * w.spread : 0;
     if (f < 1)
         f = 1;

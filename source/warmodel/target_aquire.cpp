@@ -89,7 +89,7 @@ static int32_t smaller(int32_t a, int32_t b)
 
 static uint8_t weapon_kind(int32_t weapon)
 {
-    return weapon > 0 && weapon < weapon_name_count ? weapons_data[weapon].kind : 0;
+    return weapon > 0 && weapon < weapon_name_count ? weapons_data[weapon].category : 0;
 }
 
 static bool is_ground_target(target_handle* target)
@@ -284,8 +284,8 @@ void laser_bomber_aquire_target(drone_record* drone)
     }
     drone->flags |= drone_flag_laser_pending;
     // The player's designation is shared, not copied: the bombs follow his laser.
-    target_handle* designated = current_target;
-    if (!designated || designated->type == target_kind_none || designated == drone->target ||
+    target_handle* designated = &current_target;
+    if (designated->type == target_kind_none || designated == drone->target ||
         !is_ground_target(designated) || target_behind_drone(drone, designated))
         return;
     const vec3d* at = get_target_pos(designated);
@@ -546,7 +546,7 @@ static bool battery_radar_lost(const drone_record* drone)
     if (get_effective_task_type(drone) != artillery_air_defence || !drone->task)
         return false;
     const int32_t weapon = get_drone_header_main_weapon_type(get_drone_object_number(drone));
-    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].guidance != radar_guidance)
+    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].seeker != radar_guidance)
         return false;
     const drone_record* radar = drone->task->first_drone;
     return radar && radar != drone && object_is_radar(get_drone_object_number(radar)) && radar->dead;

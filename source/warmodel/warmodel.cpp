@@ -155,6 +155,18 @@ void initialise_war_model_sector(int32_t x_sector, int32_t y_sector)
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
+// The handles designated for the ground radars at set-up: the shared pool outlives the flight, so
+// the war model gives them back when it is released.
+static target_handle* ground_radar_handles[target_slots];
+static int32_t ground_radar_handle_count;
+
+static void release_ground_radar_handles()
+{
+    for (int32_t i = 0; i < ground_radar_handle_count; i++)
+        release_target_sanely(ground_radar_handles[i]);
+    ground_radar_handle_count = 0;
+}
+
 static void insert_sector_radars(ground_object_list list, int32_t x_sector, int32_t y_sector)
 {
     for (int32_t i = 0; i < list.count; i++) {
@@ -164,6 +176,8 @@ static void insert_sector_radars(ground_object_list list, int32_t x_sector, int3
         const vec3d at = ground_object_position(entry, x_sector, y_sector);
         const int32_t position[3] = {at.x, at.y, get_terrain_elevation(at.x, at.y)};
         target_handle* handle = designate_ground_target(const_cast<ground_object_entry*>(entry), position);
+        if (ground_radar_handle_count < target_slots)
+            ground_radar_handles[ground_radar_handle_count++] = handle;
         insert_radar_in_war_model(x_sector, y_sector, handle);
     }
 }
@@ -182,6 +196,7 @@ void initialise_war_model()
     add_monitor("War: max allied sectors used..", 3, 0);
     add_monitor("War: max enemy sectors used...", 3, 0);
     initialise_warmodel_map();
+    release_ground_radar_handles();     // a flight left without its release
     for (int32_t x = 0; x < war_model_sectors; x++)
         for (int32_t y = 0; y < war_model_sectors; y++) {
             insert_sector_radars(get_static_sector_list(x, y), x, y);
@@ -209,6 +224,7 @@ void deinitialise_war_model()
             release_war_model_sector_side(war_model[x][y].enemy, x, y);
             war_model[x][y].enemy = nullptr;
         }
+    release_ground_radar_handles();
 }
 
 // ---- Placing and removing ------------------------------------------------------------------------
@@ -476,7 +492,7 @@ static void combat_fatal(drone_record* drone, const char* text, int line)
 static int32_t bombing_run(drone_record* drone, int32_t task_type)
 {
     const int32_t weapon = get_drone_weapon_type(drone);
-    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].kind != 6)
+    if (weapon <= 0 || weapon >= weapon_name_count || weapons_data[weapon].category != 6)
         return 2;
     int32_t at[3];
     get_target_position(drone->target, at);

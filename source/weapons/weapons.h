@@ -5,6 +5,9 @@
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
+// The weapon tables and the target handles come with this header.
+#include "source/weapons/targets.h"
+#include "source/weapons/weapdata.h"
 
 namespace skarn {
 
@@ -50,17 +53,6 @@ struct hardpoint_stores {
     int32_t main_pylon, intermediate_pylon;     // pylon types, 0 none
 };
 extern hardpoint_stores vek_weapons[vek_hardpoints + 1];
-struct pylon_data {
-    int32_t shape;
-    int32_t store_count;
-};
-constexpr int32_t pylon_types = 16;
-extern pylon_data pylons_data[pylon_types];
-struct sensor_data {
-    int32_t shape;                  // the pod's 3D shape, 0 none
-};
-constexpr int32_t sensor_types = 16;
-extern sensor_data sensors_data[sensor_types];
 // How a weapon type is shown: a fixed pod, or a store with a second part, and the list slots
 // its shapes' own variable entries take.
 struct vek_weapon_shape {
@@ -98,73 +90,6 @@ void kill_ground_object(ground_object_entry* entry, const vec3d* position, int32
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 
-// ---- Target handles ---------------------------------------------------------------------------
-// What weapons, radars and drones aim at. Every drone embeds the handle that stands for itself;
-// the shared pool of designated handles comes with the weapons.
-
-enum : int32_t {
-    target_kind_none = 0,
-    target_kind_ground_object = 1,
-    target_kind_mobile_object = 2,
-    target_kind_fixed_point = 3,
-};
-
-struct target_handle {
-    int32_t relative_position[3];   // from the player's aircraft (current target only)
-    int32_t position[3];            // ground objects and fixed points
-    int32_t closing_velocity[3];
-    int32_t type;                   // target_kind_...
-    int32_t classification;         // 0 not known yet, 1 ground, 2 air
-    void* object;                   // ground-object entry or mobile 3D instance
-    int32_t track_position[3];
-};
-
-// The target the player's weapons have; none until the weapons are built.
-extern target_handle* current_target;
-
-// The shared pool of designated handles: a slot is free while its kind is 0.
-constexpr int32_t target_slots = 6048;
-extern target_handle target_slot_data[target_slots];
-// A free slot made a fixed point in space at the position; none left is fatal ("No target
-// slots left").
-target_handle* designate_fixed_point_target(const int32_t position[3]);
-// A free slot made the ground object's target at the position; none left is fatal.
-target_handle* designate_ground_target(void* ground_object, const int32_t position[3]);
-
-// Frees a designated handle; a drone's own handle (a mobile object) is left alone; none is
-// accepted. Until the pool exists a freed handle is only cleared.
-void release_target_sanely(target_handle* handle);
-// A debug description of the handle's object; shows nothing.
-void display_target_debug(target_handle* handle);
-// 1 ground, 2 air: the cached value when set; otherwise a helicopter or aircraft drone is air,
-// another drone ground, a fixed point air when it lies off the terrain, a ground object ground.
-// The result is cached in the handle.
-int32_t get_target_classification(target_handle* handle);
-// Where the target is, which way it moves (a Q31 unit vector) and how fast (1/256 ft/s). A
-// mobile object gives its own; ground objects and fixed points stand still facing +y. A handle
-// of kind 0 or of an unknown kind is fatal. The two vector readers return 1.
-int32_t get_target_position(target_handle* handle, int32_t out_position[3]);
-int32_t get_target_heading_vector(target_handle* handle, int32_t out_vector[3]);
-int32_t get_target_speed(target_handle* handle);
-
-// Per weapon type. Until the weapons are built, initialise_weapon_data gives every type the
-// drones carry a row of our own values by its kind; the other rows stay empty.
-struct weapon_data_record {
-    int32_t round_class;            // 2 guided, 3 ballistic
-    int32_t guidance;               // 2 radar, 3 infrared
-    uint8_t flags;                  // bit 0 bursts, bit 1 fires with a round in flight
-    int32_t burst_size;
-    uint8_t kind;                   // 1, 2 at aircraft; 4, 8 ground attack; 6 free-fall bomb
-    int32_t burst_interval;
-    int32_t fire_interval;
-    int32_t min_range, max_range;   // world units
-    int32_t max_speed;
-    int32_t launch_speed;
-    int32_t spread;
-    int32_t pod_value;
-    int32_t release_value;
-};
-
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
 extern int32_t current_weapon;          // the player's selected weapon, 0 none
@@ -175,10 +100,6 @@ extern int32_t wait_for_space_bar_release;
 // Notes where the object stood.
 void blow_up_mobile_object(object_3d_instance* object, int32_t flag);
 void initialise_weapons();
-// The weapon, pylon and sensor tables, built once at start-up.
-void initialise_weapon_data();
-void initialise_pylon_data();
-void initialise_sensor_data();
 void reinitialise_skarn_weapons();
 void initialise_static_objects();
 void update_weapons();
@@ -189,11 +110,6 @@ void store_morv_weapons();
 void find_laser_objects();
 void init_recon_data();
 void init_mine_waypoints();
-
-// The names of the weapon types 0-125, by number; types without a name read "!!Erf!!".
-constexpr int32_t weapon_name_count = 126;
-extern const char* const weapon_names[weapon_name_count];
-extern weapon_data_record weapons_data[weapon_name_count];
 
 // Destroys the drone that owns the object (a stretcher team dies together): a human through
 // kill_human_drone, any other drone through kill_drone.
@@ -236,6 +152,8 @@ struct weapon_round {
     int32_t flame;                      // 1 while the exhaust flame is shown
     int32_t in_use;
 };
+// A round's instance carries owner kind 2 in its control word (bits 6-8).
+constexpr uint32_t round_owner_kind = 2u << 6;
 constexpr int32_t max_weapon_rounds = 256;
 extern weapon_round weapon_rounds[max_weapon_rounds];
 
@@ -277,27 +195,5 @@ int32_t aquire_randomiser(int32_t side);
 // Non-zero while the player's laser designator is on; off until the player's weapons set it.
 int32_t get_laser_designation_state();
 extern int32_t laser_designation_state;
-// Non-zero when the target can be seen from the handle's object; until the terrain checks are
-// built every target is in sight (line_of_sight_result).
-int32_t line_of_sight_on_target(target_handle* own, target_handle* target);
-extern int32_t line_of_sight_result;
-// True for the radar shapes 46, 77, 111, 328 and 526.
-int32_t object_is_radar(int32_t shape);
-// A radar shape's range value (10 for 46 and 111, 5 for 77, 328 and 526) and the lowest height
-// it sees (world z units). Any other shape is fatal ("Object %d(%d) not a radar").
-int32_t get_object_radar_range(int32_t shape);
-int32_t get_object_radar_floor(int32_t shape);
-
-// ---- Target readers -------------------------------------------------------------------------------
-// The drone owning a kind-2 handle's object, else none.
-drone_record* get_target_as_drone_func(target_handle* handle);
-int32_t get_target_object_number(target_handle* handle);
-// The target's position as a vector (kinds 1 and 3: the stored one; kind 2: its object's).
-const vec3d* get_target_pos(target_handle* handle);
-int32_t get_target_side(target_handle* handle);
-// 1 when destroyed or when there is no target.
-int32_t get_target_status(target_handle* handle);
-// 1 when the target lies within round(range / 4,194,304) sectors of the position on both axes.
-int32_t target_in_sector_range(target_handle* handle, const vec3d* position, int32_t range);
 
 } // namespace skarn

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "source/weapons/weapdata.h"
 #include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
 
@@ -832,6 +833,23 @@ static void add_human_shapes(std::map<int32_t, shape>& shapes)
     shapes[1013] = named(box_from(-10, 10, -48, 48, 0, 6, 2), "Stretcher", "Stretcher");
 }
 
+// Every shape the weapon tables name that the library has no form for: rounds, flames, pods,
+// the stores' extras, pylons, sensor pods and jettisoned stores, as small boxes.
+static void add_weapon_shapes(std::map<int32_t, shape>& shapes)
+{
+    std::vector<int32_t> wanted;
+    for (const skarn::weapon_record& w : skarn::weapons_data)
+        for (int32_t s : {w.object, w.pod_object, w.extra_object, w.flame_object})
+            wanted.push_back(s);
+    for (const skarn::pylon_record& p : skarn::pylons_data)
+        wanted.push_back(p.object);
+    for (const skarn::sensor_record& p : skarn::sensors_data)
+        wanted.push_back(p.object);
+    for (int32_t s : wanted)
+        if (s > 0 && s < shape_slots && !shapes.count(s))
+            shapes[s] = named(box_like(8, 30, 8, static_cast<uint8_t>(s % 6)), "Store", "Weapon shape");
+}
+
 std::map<int32_t, shape> engine_shapes()
 {
     std::map<int32_t, shape> shapes;
@@ -889,6 +907,7 @@ std::map<int32_t, shape> engine_shapes()
         if (!shapes.count(drone_type_shapes[i]))
             shapes[drone_type_shapes[i]] =
                 named(box_like(60, 120, 40, static_cast<uint8_t>(i % 6)), "Drone", "Drone type");
+    add_weapon_shapes(shapes);
     return shapes;
 }
 

@@ -77,7 +77,6 @@ struct drone_weapons : testing::Test {
         forces_type = 9;
         game_visual_config.cloud_cover = 0;
         laser_designation_state = 0;
-        line_of_sight_result = 1;
         shoot_at_aircraft_result = nullptr;
         skarn::srand(7);
         clear_call_log();
@@ -168,7 +167,8 @@ TEST_F(drone_weapons, laser_guided_bombers_carry_ten_rounds_in_slot_1)
 
 TEST_F(drone_weapons, quick_start_counts_down_only_weapons_of_kind_2)
 {
-    header({21, 0, 0, 24}, {100, 0, 0, 4});
+    // Slot 3 holds AAA, the one category quick start counts down.
+    header({21, 0, 0, 61}, {100, 0, 0, 4});
     drone_record* d = drone(make_task(2, 1), test_shape, 2);
     struct {
         int32_t flow, slot, after;
@@ -226,8 +226,10 @@ TEST_F(drone_weapons, wingmen_take_their_slots_again_at_flight_start)
 TEST_F(drone_weapons, the_best_ground_weapon_by_shape_task_and_range)
 {
     header({21, 66}, {500, 4});
-    const int32_t gun_max = weapons_data[21].max_range;      // 4,000 ft
-    const int32_t bomb_max = weapons_data[66].max_range;     // 8,000 ft
+    const int32_t gun_max = weapons_data[21].max_range;
+    const int32_t bomb_max = weapons_data[66].max_range;
+    // The laser bomb's window reaches beyond the bomb's.
+    weapons_data[67].max_range = bomb_max * 2;
     const int32_t arm_min = weapons_data[42].min_range, arm_max = weapons_data[42].max_range;
     struct {
         int32_t shape, task, range, slot, type;
@@ -258,22 +260,24 @@ TEST_F(drone_weapons, the_best_ground_weapon_by_shape_task_and_range)
         EXPECT_EQ(get_drone_weapon_type(d), c.type) << c.shape << " task " << c.task << " at " << c.range;
         EXPECT_EQ(d->current_weapon_slot, c.slot) << c.shape << " task " << c.task << " at " << c.range;
     }
+    initialise_weapon_data();
 }
 
 TEST_F(drone_weapons, the_best_air_weapon_walks_the_slots_down_then_slot_0)
 {
     header({21, 23, 23, 24}, {500, 2, 2, 2});
-    // Beyond the gun's 4,000 ft, inside the AIM-9M's window.
+    // Beyond the gun's reach, inside the AIM-9M's window; beyond the AIM-9M's, inside the AMRAAM's.
     const int32_t r9 = weapons_data[21].max_range + 1, r120 = weapons_data[24].max_range - 1;
+    const int32_t beyond9 = weapons_data[23].max_range + 1;
     struct {
         int32_t shape, range, slot;
     } cases[] = {
         {test_shape, r9, 2},                    // slot 1 is not looked at
-        {test_shape, 50000 * ft, 3},
+        {test_shape, beyond9, 3},
         {test_shape, 2000 * ft, 0},             // inside the gun's window
         {test_shape, r120 + 2, 0},              // nothing: slot 0
         {wingman_shape, r9, 2},                 // 453: AIM-9M in slot 2, AMRAAM in 3
-        {wingman_shape, 50000 * ft, 3},
+        {wingman_shape, beyond9, 3},
         {wingman_shape, 2000 * ft, 0},
     };
     for (auto c : cases) {
@@ -328,6 +332,7 @@ TEST_F(drone_weapons, drone_can_fire_refuses_by_time_load_handle_task_manoeuvre_
 TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
 {
     header({0, 66}, {0, 4});
+    weapons_data[66].round_class = 3;   // a bomb made a shell for this test
     drone_record* bomber = drone(make_task(2, 4), test_shape, 2, home, home, 5000 * ft);
     drone_record* truck = drone(make_task(1, 4), 401, 3, home + 4000 * ft, home, 0);
     truck->heading = 0x40000000;        // east
@@ -342,7 +347,7 @@ TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
             rounds.push_back(&r);
     ASSERT_EQ(rounds.size(), 2u);
     int32_t range = get_approx_3d_range(4000 * ft, 0, -5000 * ft);
-    double lead = static_cast<double>(range) * 200 / weapons_data[66].max_speed * truck->speed / 200;
+    double lead = static_cast<double>(range) * 200 / weapons_data[66].speed * truck->speed / 200;
     EXPECT_NEAR(rounds[0]->aim[0], truck->position.x + lead, 2);
     EXPECT_NEAR(rounds[0]->aim[1], truck->position.y, 2);
     EXPECT_EQ(rounds[1]->aim[0] - rounds[0]->aim[0], 12800);
@@ -351,7 +356,7 @@ TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
     EXPECT_GT(call_log_count(), before);
 
     // A round of speed 0 aims at the target itself.
-    weapons_data[66].max_speed = 0;
+    weapons_data[66].speed = 0;
     bomber->weapon_slots[1].next_fire_time = 0;
     ASSERT_EQ(make_drone_fire(bomber), 1);
     int32_t unled = 0;
@@ -366,8 +371,11 @@ TEST_F(drone_weapons, pods_launch_two_rounds_from_the_drone)
 {
     struct {
         int32_t weapon, pod;
-    } cases[] = {{57, weapons_data[57].pod_value}, {16, 0}};
-    ASSERT_NE(weapons_data[57].pod_value, 0);
+    } cases[] = {{57, 1175}, {16, 0}};
+    // A countermeasure-class launcher with its pod, and a free-fall one.
+    weapons_data[57].round_class = 4;
+    weapons_data[57].pod_object = 1175;
+    weapons_data[16].round_class = 5;
     for (auto c : cases) {
         initialise_weapons();
         header({0, c.weapon}, {0, 8});
@@ -386,6 +394,7 @@ TEST_F(drone_weapons, pods_launch_two_rounds_from_the_drone)
         EXPECT_EQ(n, 2) << c.weapon;
         EXPECT_EQ(d->weapon_slots[1].load, 6);
     }
+    initialise_weapon_data();
 }
 
 TEST_F(drone_weapons, shots_at_aircraft_keep_or_release_the_target_and_wait_for_the_last_round)
@@ -571,7 +580,7 @@ TEST_F(drone_weapons, flares_scatter_within_their_box_and_decoys_live_for_their_
 TEST_F(drone_weapons, retargeting_onto_an_attacker_by_task_type_range_and_side)
 {
     header({21, 0, 23}, {500, 0, 4});
-    const int32_t air_max = 30000 * ft;     // the AIM-9M's
+    const int32_t air_max = weapons_data[23].max_range;
     enum { air, ground } ;
     struct {
         int32_t task;

@@ -159,7 +159,7 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
 TEST_F(human_actions, an_infrared_weapon_holds_fire_in_heavy_cloud_and_an_empty_one_stops_the_search)
 {
     constexpr int32_t sa7 = 112;
-    weapons_data[sa7].guidance = 3;
+    weapons_data[sa7].seeker = 3;
     drone_record* heli = make_drone(make_task(2, 1), 0, home + 256000, home, 25600);
     heli->drone_class = 1;
     place_mobile_object(&heli->object);

@@ -127,9 +127,9 @@ TEST_F(user_drone_fixture, a_station_pod_replaces_its_hardpoint_and_fired_stores
     vek_rounds[1][1] = 0;
     vek_weapons[2] = {gun_pod_weapon, 1, 0, 0, 0};
     update_vek_object();
-    EXPECT_EQ(vek_pod_object_numbers[7], sensors_data[3].shape);    // station 1's pod where hardpoint 5 would be
+    EXPECT_EQ(vek_pod_object_numbers[7], sensors_data[3].object);    // station 1's pod where hardpoint 5 would be
     // Hardpoint 1: the rack, a store, and 0 where one was fired.
-    EXPECT_EQ(vek_pod_object_numbers[11], pylons_data[4].shape);
+    EXPECT_EQ(vek_pod_object_numbers[11], pylons_data[4].object);
     EXPECT_EQ(vek_pod_object_numbers[12], vek_weapon_shapes[test_support::mk_82].store_shape);
     EXPECT_EQ(vek_pod_object_numbers[13], 0);
     // The gun pod keeps its shape without rounds and leaves its flash place empty until it fires.
@@ -282,13 +282,13 @@ TEST_F(user_drone_fixture, each_fixture_payload_puts_its_stores_on_the_pylons_of
             ASSERT_NE(pylon, nullptr);
             object_3d_instance* holder = pylon;
             if (h.intermediate_pylon) {
-                EXPECT_EQ(pylon->shape, pylons_data[h.intermediate_pylon].shape);
+                EXPECT_EQ(pylon->shape, pylons_data[h.intermediate_pylon].object);
                 holder = child(pylon, 0);
             }
             if (h.main_pylon) {
-                EXPECT_EQ(shape_of(holder), pylons_data[h.main_pylon].shape);
+                EXPECT_EQ(shape_of(holder), pylons_data[h.main_pylon].object);
             }
-            int32_t places = h.main_pylon ? pylons_data[h.main_pylon].store_count : 1;
+            int32_t places = h.main_pylon ? pylons_data[h.main_pylon].stores : 1;
             for (int32_t i = 0; i < places; i++) {
                 object_3d_instance* store = h.main_pylon ? child(holder, i) : holder;
                 EXPECT_EQ(shape_of(store), expected_store(h, load.hardpoint, i)) << "place " << i;
@@ -303,10 +303,10 @@ TEST_F(user_drone_fixture, each_fixture_payload_puts_its_stores_on_the_pylons_of
             object_3d_instance* at_station = get_sub_object(model_3d, map.path, map.depth);
             ASSERT_NE(at_station, nullptr);
             if (pod.pylon_type) {
-                EXPECT_EQ(at_station->shape, pylons_data[pod.pylon_type].shape);
+                EXPECT_EQ(at_station->shape, pylons_data[pod.pylon_type].object);
                 at_station = child(at_station, 0);
             }
-            EXPECT_EQ(shape_of(at_station), sensors_data[pod.sensor_type].shape);
+            EXPECT_EQ(shape_of(at_station), sensors_data[pod.sensor_type].object);
         }
     }
     test_support::clear_player_payload();
@@ -321,7 +321,7 @@ TEST_F(user_drone_fixture, a_rack_of_two_moves_its_stores_only_on_the_hardpoints
         vek_rounds[hardpoint][0] = vek_rounds[hardpoint][1] = 1;
     }
     construct_skarn_drone(user_drone);
-    const object_3d_header* rack = get_3d_object_header(pylons_data[4].shape);
+    const object_3d_header* rack = get_3d_object_header(pylons_data[4].object);
     struct row {
         int32_t hardpoint, dy, dz;
     };

@@ -160,7 +160,7 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
     fh::add_key(0x001E);
     fh::add_action([&] {
         autopilot_pitch_mode = ap_pitch_baro;
-        current_target = &bandit;
+        current_target = bandit;
     });
     // Q through the keyboard: the menu's three steps.
     std::vector<std::pair<int32_t, int32_t>> q_steps;

@@ -71,13 +71,13 @@ struct wingman_menu : testing::Test {
         user_drone = player;
         initialise_wingman_display_message_system();
         game_clock_time = 10000;
-        current_target = nullptr;
+        current_target = target_handle{};
         clear_call_log();
     }
     void TearDown() override
     {
         user_drone = nullptr;
-        current_target = nullptr;
+        current_target = target_handle{};
         carrier_contents.carrier = nullptr;
     }
 
@@ -344,7 +344,7 @@ TEST_F(wingman_menu, attack_my_target_needs_a_target_other_than_the_wingman)
         int32_t result;
     } cases[] = {{nullptr, 0}, {&empty, 0}, {&d->own_handle, 0}, {&bandit->own_handle, 1}, {&fixed, 1}};
     for (auto c : cases) {
-        current_target = c.target;
+        current_target = c.target ? *c.target : target_handle{};
         d->target = nullptr;
         d->flags = drone_flag_approach;
         EXPECT_EQ(notify_wingman_attack_my_target(2), c.result);
@@ -448,7 +448,7 @@ TEST_F(wingman_menu, a_break_needs_a_target_and_a_second_waits_until_the_first_i
     drone_record* d = add_wingman();
     EXPECT_EQ(break_right(2), 0) << "no target";
     drone_record* bandit = enemy(home_x, home_y + mile, home_z);
-    current_target = &bandit->own_handle;
+    current_target = bandit->own_handle;
     EXPECT_EQ(break_right(2), 1);
     EXPECT_EQ(wingman_breaking_direction[0], 1);
     EXPECT_EQ(wingman_stop_breaking_time[0], 12000);
@@ -618,7 +618,7 @@ TEST_F(wingman_menu, the_identity_check_says_the_side_of_the_players_target)
     for (auto& c : cases) {
         bandit->object.flags = (bandit->object.flags & ~instance_side_mask) | static_cast<uint32_t>(c.side) << 9;
         set_ground_object_field(&ground, ground_object_flags_field, static_cast<uint16_t>(c.side << 1 | 1));
-        current_target = c.target;
+        current_target = c.target ? *c.target : target_handle{};
         EXPECT_EQ(target_identity_check(0), c.result);
         std::vector<int32_t> s = last_sentence();
         ASSERT_EQ(s.size(), c.reply.size() + 2);
@@ -823,7 +823,7 @@ TEST_F(wingman_menu, a_designated_break_target_is_given_back_unless_the_wingman_
     target_handle point{};
     point.type = target_kind_fixed_point;
     point.position[0] = home_x + 5;
-    current_target = &point;
+    current_target = point;
     ASSERT_EQ(break_left(2), 1);
     target_handle* waiting = wingman_break_target[0];
     ASSERT_NE(waiting, nullptr);

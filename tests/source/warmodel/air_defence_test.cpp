@@ -74,7 +74,7 @@ struct air_defence : testing::Test {
         ASSERT_NE(sam_weapon, aaa_weapon);
         for (int32_t w : {sam_weapon, aaa_weapon}) {
             weapons_data[w] = {};
-            weapons_data[w].kind = w == sam_weapon ? 2 : 1;
+            weapons_data[w].category = w == sam_weapon ? 1 : 2;
             weapons_data[w].max_range = 4 * 1555456;
             weapons_data[w].fire_interval = 20;
         }
@@ -179,9 +179,9 @@ TEST_F(air_defence, a_site_in_a_sector_of_neither_side_never_fires)
 TEST_F(air_defence, after_a_complete_burst_the_delay_is_the_burst_interval)
 {
     gameplay_site_object* aaa = add_site(aaa_shape, 10, 10, 1);
-    weapon_data_record& gun = weapons_data[aaa_weapon];
+    weapon_record& gun = weapons_data[aaa_weapon];
     gun.flags = 1;
-    gun.burst_size = 3;
+    gun.burst_length = 3;
     gun.burst_interval = 2000;
     drone_record* bandit = aircraft(2, aaa, 100000);
     aaa->current_target = &bandit->own_handle;
@@ -231,7 +231,7 @@ TEST_F(air_defence, an_uninitialised_site_and_a_weapon_not_fired_at_aircraft_are
     EXPECT_EXIT(step(0, 1000), testing::ExitedWithCode(255), "Uninitialised gameplay object");
     sam->own_target = sites[0]->object.own_target = designate_ground_target(&sites[0]->entry, sam->position);
     gameplay_site_object* aaa = add_site(aaa_shape, 10, 10, 1);
-    weapons_data[aaa_weapon].kind = 4;
+    weapons_data[aaa_weapon].category = 4;
     drone_record* bandit = aircraft(2, aaa, 100000);
     aaa->current_target = &bandit->own_handle;
     const std::string text = std::string("Gameplay object .* doesn't know how to fire ") + weapon_names[aaa_weapon];

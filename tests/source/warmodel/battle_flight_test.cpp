@@ -89,8 +89,11 @@ double worst_alignment(const side& s)
 {
     double worst = 0;
     for (drone_record* d : s.tanks)
-        if (!d->dead)
-            worst = std::max(worst, std::abs(static_cast<int32_t>(d->desired_heading - d->heading)) / 11930465.0);
+        if (!d->dead) {
+            // A half turn reads as -2^31: taken as a double so that its size is 180 degrees.
+            const double error = static_cast<int32_t>(d->desired_heading - d->heading);
+            worst = std::max(worst, std::abs(error) / 11930465.0);
+        }
     return worst;
 }
 

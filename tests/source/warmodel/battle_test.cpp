@@ -321,9 +321,10 @@ TEST_F(battle, indirect_fire_aims_at_a_scattered_point_and_turret_shapes_turn_th
         battle_drone_aquire_target(d);
         ASSERT_NE(d->target, nullptr) << c.shape;
         EXPECT_EQ(d->target->type, target_kind_fixed_point);
-        // 5 x the spread of 256, halved: at most 640 units off the drawn tank.
-        EXPECT_LE(std::abs(d->target->position[0] - victim->position.x), 640);
-        EXPECT_LE(std::abs(d->target->position[1] - victim->position.y), 640);
+        // 5 x the weapon's spread, halved: at most that far off the drawn tank.
+        const int32_t most = 5 * weapons_data[58].spread / 2;
+        EXPECT_LE(std::abs(d->target->position[0] - victim->position.x), most);
+        EXPECT_LE(std::abs(d->target->position[1] - victim->position.y), most);
         const double to_point = std::atan2(static_cast<double>(d->target->position[0] - d->position.x),
                                            static_cast<double>(d->target->position[1] - d->position.y));
         EXPECT_EQ(get_turret_mode(d), c.turret ? turret_aims_at_point : 0) << c.shape;

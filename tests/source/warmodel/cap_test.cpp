@@ -27,6 +27,8 @@ using namespace skarn;
 namespace {
 
 constexpr int32_t sector = 1 << 22;
+// The owner bits of a drone's 3D instance, as every radar drone of a flight carries them.
+constexpr uint32_t drone_owned = 1u << 6;
 constexpr int32_t feet = 256;
 constexpr int32_t cap_weapon = 30;
 constexpr int32_t weapon_range = 1555456;               // one nautical mile
@@ -61,6 +63,7 @@ struct cap_system : testing::Test {
         radar_at.y = 30 * sector + sector / 2;
         radar_object.shape = 46;
         radar_object.world = &radar_at;
+        radar_object.flags = drone_owned;
         radar.type = target_kind_mobile_object;
         radar.object = &radar_object;
         insert_radar_in_war_model(20, 30, &radar);
@@ -297,7 +300,7 @@ TEST_F(cap_system, an_intruder_lost_below_cover_is_chased_to_its_last_position)
         const int32_t at[3] = {px, py, 200 * feet};
         f->target = designate_fixed_point_target(at);
         f->flags |= drone_flag_cap_target;
-        radar_object.flags = c.destroyed ? uint32_t{instance_destroyed} : 0u;
+        radar_object.flags = drone_owned | (c.destroyed ? uint32_t{instance_destroyed} : 0u);
         move(f, px + 1000, py, 5000 * feet);
         move(bandit, px + c.dx, py, c.z);
         target_handle* fixed = f->target;

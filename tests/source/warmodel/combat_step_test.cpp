@@ -120,7 +120,7 @@ struct bombing : combat_step {
     {
         combat_step::SetUp();
         weapons_data[bomb] = {};
-        weapons_data[bomb].kind = 6;
+        weapons_data[bomb].category = 6;
         weapons_data[bomb].flags = 2;
         shoot_at_aircraft_result = shot_landed;
     }

@@ -21,6 +21,8 @@ using namespace skarn;
 namespace {
 
 constexpr int32_t sector = 1 << 22;
+// The owner bits of a drone's 3D instance, as every radar drone of a flight carries them.
+constexpr uint32_t drone_owned = 1u << 6;
 constexpr int32_t patch = ewr_patch_size;
 // The ridge: one column of posts at 2,000 ft running the whole way north.
 constexpr int32_t ridge_post = 100;
@@ -227,6 +229,7 @@ TEST_F(ewr_cover, status_is_1_without_cover_and_once_the_owning_radar_is_destroy
     object_3d_instance object{};
     object.shape = 46;
     object.world = &at;
+    object.flags = drone_owned;
     target_handle radar{};
     radar.type = target_kind_mobile_object;
     radar.object = &object;
@@ -243,4 +246,29 @@ TEST_F(ewr_cover, status_is_1_without_cover_and_once_the_owning_radar_is_destroy
     EXPECT_EQ(get_enemy_EWR_status(45, 10), 1);
     // The floors stay.
     EXPECT_EQ(get_enemy_EWR_floor(at.x, at.y), 128000);
+}
+
+TEST_F(ewr_cover, the_war_model_gives_back_the_handles_of_its_ground_radars)
+{
+    // One radar 46 in sector (20, 30)'s dynamic list, in the engine's block form: a count, then
+    // 12-byte entries (shape, x and y in steps of 256).
+    uint8_t block[2 + 12] = {1, 0, 46, 0, 0, 0x40, 0, 0x40};
+    static uint8_t* lists[64 * 64];
+    lists[20 * 64 + 30] = block;
+    record.dynamic_sector_lists = lists;
+    const int32_t before = number_active_targets;
+    for (int32_t flight = 0; flight < 3; flight++) {
+        initialise_war_model();
+        EXPECT_EQ(number_active_targets, before + 1);
+        EXPECT_NE(get_allied_EWR_floor(20 * sector + sector / 2, 30 * sector + sector / 2), no_radar_cover);
+        deinitialise_war_model();
+        EXPECT_EQ(number_active_targets, before);
+    }
+    // A flight left without its release gives them back at the next set-up.
+    initialise_war_model();
+    initialise_war_model();
+    EXPECT_EQ(number_active_targets, before + 1);
+    deinitialise_war_model();
+    lists[20 * 64 + 30] = nullptr;
+    record.dynamic_sector_lists = nullptr;
 }

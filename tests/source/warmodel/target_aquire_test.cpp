@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
 #include "library/maths/random.h"
 #include "library/system/timer.h"
@@ -22,6 +23,7 @@
 #include "source/warmodel/warmodel.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tools/datagen/shapes.h"
 
 using namespace skarn;
 using test_support::add_route;
@@ -63,8 +65,7 @@ struct target_aquire : testing::Test {
         set_user_remove_mobile_object(war_model_remove_mobile_object);
         clear_gameplay_sites();
         game_clock_time = now;
-        line_of_sight_result = 1;
-        current_target = nullptr;
+        current_target = target_handle{};
         user_drone = nullptr;
         clear_call_log();
     }
@@ -115,6 +116,29 @@ struct target_aquire : testing::Test {
             add_route(d, {{2, x + sector, y1, d->position.z}});
         d->previous_waypoint = first;
         d->current_waypoint = first->next;
+    }
+
+    // A building's box on its own half-way between the two: it hides each from the other.
+    static constexpr int32_t blocker_slots = 8;
+    object_3d_instance blockers[blocker_slots]{};
+    viewpoint blocker_places[blocker_slots]{};
+    int32_t blockers_used = 0;
+    void block_sight(const drone_record* from, const drone_record* to)
+    {
+        ASSERT_LT(blockers_used, blocker_slots);
+        viewpoint& at = blocker_places[blockers_used];
+        at.x = from->position.x / 2 + to->position.x / 2;
+        at.y = from->position.y / 2 + to->position.y / 2;
+        at.z = from->position.z / 2 + to->position.z / 2;
+        object_3d_instance& b = blockers[blockers_used++];
+        b.shape = datagen::box_shape;
+        b.world = &at;
+        place_mobile_object(&b);
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < blockers_used; i++)
+            remove_mobile_object(&blockers[i]);
     }
 };
 
@@ -191,7 +215,8 @@ TEST_F(target_aquire, basic_takes_an_aircraft_near_its_path_in_sight_and_helicop
         leg(d, middle(s) + c.path_x, middle(12) - 2000000, middle(12) + 2000000);
         d->flags |= drone_flag_attacking | drone_flag_retreat;
         drone_record* t = drone(2, 1, c.target_class, middle(s) + 900000, middle(12));
-        line_of_sight_result = c.sight;
+        if (!c.sight)
+            block_sight(d, t);
         basic_aircraft_aquire_target(d);
         if (c.taken) {
             EXPECT_EQ(d->target, &t->own_handle) << s;
@@ -438,10 +463,10 @@ TEST_F(target_aquire, a_laser_bomber_takes_the_players_target_only_in_its_target
         const int32_t wx = x - 100000, wy = y - 100000;
         leg(d, wx, y - 2 * sector, wy, c.waypoint_type);
         drone_record* t = drone(2, 1, 3, wx + c.target_dx, wy + c.target_dy);
-        current_target = &t->own_handle;
+        current_target = t->own_handle;
         d->flags &= ~drone_flag_laser_pending;
         laser_bomber_aquire_target(d);
-        EXPECT_EQ(d->target == &t->own_handle, c.taken) << s;
+        EXPECT_EQ(d->target == &current_target, c.taken) << s;
         EXPECT_EQ((d->flags & drone_flag_laser_pending) != 0, c.waypoint_type == waypoint_target) << s;
     }
 }
@@ -472,7 +497,8 @@ TEST_F(target_aquire, ground_strike_takes_a_target_ahead_near_its_path_in_sight)
         arm(d, gun, 42, c.load1);
         leg(d, x, y - 2 * sector, y + c.target_dy, c.waypoint_type);
         drone_record* t = drone(2, 1, 3, x + c.target_dx, y + c.target_dy);
-        line_of_sight_result = c.sight;
+        if (!c.sight)
+            block_sight(d, t);
         ground_strike_aquire_target(d);
         EXPECT_EQ(d->target == &t->own_handle, c.taken) << s;
         if (c.taken) {
@@ -512,8 +538,10 @@ TEST_F(target_aquire, defence_suppression_finds_air_defence_sites_static_ones_on
         drone_record* striker = shooter(4, middle(s), y);
         striker->weapon_ranges[range_air_max] = 1000000;
         leg(striker, middle(s), y - 2 * sector, y + 2 * sector);
+        ground_object_entry site_entry{};
         target_handle site_handle{};
         site_handle.type = target_kind_ground_object;
+        site_handle.object = &site_entry;
         site_handle.position[0] = middle(s);
         site_handle.position[1] = y + 400000;
         gameplay_site_object site{};

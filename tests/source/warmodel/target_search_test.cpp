@@ -155,7 +155,7 @@ struct static_sites : war_model_search {
             sites[i].position[1] = 20 * sector + offsets[i];
             sites[i].own_target = designate_ground_target(&objects[i], sites[i].position);
         }
-        gameplay_sites[20 * 64 + 20] = {{&sites[0], &sites[1]}, {&sites[2], nullptr}};
+        gameplay_sites[20 * 64 + 20] = {{&sites[0], &sites[1]}, {&sites[2], nullptr}, {}, {}};
     }
     void TearDown() override
     {
@@ -201,6 +201,8 @@ TEST_F(static_sites, destroyed_sites_are_skipped)
         set_ground_object_field(&object, ground_object_flags_field, ground_object_destroyed);
     EXPECT_EQ(get_random_static_air_defense_target_in_sector(&corner, 20, 20, 2), nullptr);
     // The closest one skips a site whose handle is gone.
+    for (ground_object_entry& object : objects)
+        set_ground_object_field(&object, ground_object_flags_field, 0);
     release_target_sanely(sites[1].own_target);
     EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, 2), sites[2].own_target);
 }
