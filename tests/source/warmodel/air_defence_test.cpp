@@ -21,6 +21,7 @@
 #include "source/warmodel/warmodel.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 
@@ -56,10 +57,7 @@ struct air_defence : testing::Test {
     {
         initialise_drone_headers();
         set_null_first_task();
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
+        test_support::start_war_model_grid();
         clear_gameplay_sites();
         std::memset(gameplay_data, 0, sizeof(gameplay_data));
         player.x = 10 * sector + sector / 2;

@@ -19,6 +19,7 @@
 #include "source/warmodel/battle_move.h"
 #include "source/warmodel/warmodel.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 using test_support::add_route;
@@ -45,10 +46,7 @@ struct battle_move : testing::Test {
     void SetUp() override
     {
         initialise_drone_headers();
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
+        test_support::start_war_model_grid();
         game_clock_time = 1000;
         delta_time = 214748365;              // 0.1 s, rounded up
     }

@@ -21,6 +21,7 @@
 #include "tests/support/file_tree.h"
 #include "tests/support/mission_builder.h"
 #include "tests/support/zone_files.h"
+#include "tests/support/war_model_grid.h"
 
 using namespace skarn;
 
@@ -52,10 +53,7 @@ struct cap_system : testing::Test {
         std::strcpy(shapes.record.war_zone_directory, "zone\\");
         initialise_terrain();
         set_null_first_task();                              // each test's own mission only
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
+        test_support::start_war_model_grid();
         for (int32_t x = 0; x < 64; x++)
             for (int32_t y = 0; y < 64; y++)
                 gameplay_data[x * 64 + y] = x < 32 ? 1 : 2;

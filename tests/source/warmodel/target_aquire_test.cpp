@@ -23,6 +23,7 @@
 #include "source/warmodel/warmodel.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/war_model_grid.h"
 #include "tools/datagen/shapes.h"
 
 using namespace skarn;
@@ -59,10 +60,7 @@ struct target_aquire : testing::Test {
     void SetUp() override
     {
         initialise_drone_headers();
-        initialise_mobile_object_map();
-        initialise_warmodel_map();
-        set_user_place_mobile_object(war_model_place_mobile_object);
-        set_user_remove_mobile_object(war_model_remove_mobile_object);
+        test_support::start_war_model_grid();
         clear_gameplay_sites();
         game_clock_time = now;
         current_target = target_handle{};
