@@ -728,7 +728,7 @@ static void release_decoy(drone_record* drone, int32_t weapon, const viewpoint* 
     }
     (*handle)->type = target_kind_mobile_object;
     (*handle)->classification = 0;
-    (*handle)->object = round ? &round->object : nullptr;
+    (*handle)->object = round ? &round->instance : nullptr;
 }
 
 void drone_do_chaff(drone_record* drone)
@@ -795,10 +795,10 @@ void notify_drone_missile_locked(drone_record* drone, weapon_round* round)
     if (!drone || !round)
         return;
     // 1. Seconds to impact; a round that does not move never arrives.
-    int32_t range = get_3d_range(round->position.x - drone->position.x, round->position.y - drone->position.y,
-                                 round->position.z - drone->position.z);
+    int32_t range = get_3d_range(round->viewpoint.x - drone->position.x, round->viewpoint.y - drone->position.y,
+                                 round->viewpoint.z - drone->position.z);
     int32_t t = round->speed > 0 ? range / round->speed : no_range;
-    drone_record* launcher = round->drone ? round->drone : get_target_as_drone_func(round->launcher);
+    drone_record* launcher = get_target_as_drone_func(round->launcher);
     // 2-4.
     if (is_wingman(drone) && is_aircraft(launcher))
         play_random_radio_sample(-1, 23, radio_forced, radio_channel);
@@ -812,7 +812,7 @@ void notify_drone_missile_locked(drone_record* drone, weapon_round* round)
     if (t > 6)
         return;
     drone->flag_byte |= 1;
-    int32_t seeker = data_of(round->weapon_type).seeker;
+    int32_t seeker = data_of(round->type).seeker;
     int32_t released = 0;
     if (seeker == 2)
         released = make_drone_chaff(drone);
@@ -902,12 +902,12 @@ void notify_drone_round_destroyed(drone_record* drone, weapon_round* round)
         notify_destroy_morv_weapon(round);
         notify_iti_missile_destroyed(round);
     }
-    if (round->weapon_type == weapon_flare && drone->flare_decoy && drone->flare_decoy->object == &round->object) {
+    if (round->type == weapon_flare && drone->flare_decoy && drone->flare_decoy->object == &round->instance) {
         drone->flare_decoy->type = target_kind_none;
         drone->flare_decoy->object = nullptr;
         drone->next_flare_time = 0;
-    } else if (round->weapon_type == weapon_chaff && drone->chaff_decoy &&
-               drone->chaff_decoy->object == &round->object) {
+    } else if (round->type == weapon_chaff && drone->chaff_decoy &&
+               drone->chaff_decoy->object == &round->instance) {
         drone->chaff_decoy->type = target_kind_none;
         drone->chaff_decoy->object = nullptr;
         drone->next_chaff_time = 0;

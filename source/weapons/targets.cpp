@@ -425,7 +425,7 @@ static int32_t has_target_decoyed(target_handle* handle, int32_t (*decoyed)(dron
     case owner_drone:
         return decoyed(static_cast<drone_record*>(instance_of(handle)->owner)) ? 1 : 0;
     case owner_round: {
-        const int32_t weapon = static_cast<weapon_round*>(instance_of(handle)->owner)->weapon_type;
+        const int32_t weapon = static_cast<weapon_round*>(instance_of(handle)->owner)->type;
         if (weapon != 7 && weapon != 8)
             debug_log_fatal_long("Weapon targeted on another weapon! How'd that happen?", targets_path, line);
         return 0;

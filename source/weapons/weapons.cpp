@@ -92,8 +92,8 @@ int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_recor
 }
 int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
-weapon_round weapon_rounds[max_weapon_rounds];
-static uint32_t weapon_random_seed = 1;
+static uint32_t weapon_random = 1;
+int32_t user_damage_seed;
 
 int32_t current_weapon;
 int32_t armed;
@@ -112,10 +112,11 @@ void blow_up_mobile_object(object_3d_instance* object, int32_t)
 void initialise_weapons()
 {
     note_call("initialise_weapons");
+    user_damage_seed = static_cast<int32_t>(two_step_shared_random());
+    weapon_random = 1;
     // The rounds of the last flight are gone; each designation is its owner's to release.
-    weapon_random_seed = 1;
-    for (weapon_round& r : weapon_rounds)
-        r.in_use = 0;
+    initialise_rounds();
+    last_round = nullptr;
 }
 void reinitialise_skarn_weapons() { note_call("reinitialise_skarn_weapons"); }
 void initialise_static_objects() { note_call("initialise_static_objects"); }
@@ -180,59 +181,34 @@ weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle*, targ
 
 int32_t construct_guided_weapon_fails;
 
-weapon_round* round_of_object(const void* object)
-{
-    auto* p = static_cast<const char*>(object);
-    auto* first = reinterpret_cast<const char*>(&weapon_rounds[0]);
-    auto* end = reinterpret_cast<const char*>(&weapon_rounds[max_weapon_rounds]);
-    if (!p || p < first || p >= end)
-        return nullptr;
-    weapon_round* round = &weapon_rounds[(p - first) / static_cast<ptrdiff_t>(sizeof(weapon_round))];
-    return &round->object == object ? round : nullptr;
-}
-
-void destroy_round(weapon_round* round)
-{
-    if (!round || !round->in_use)
-        return;
-    if (round->drone)
-        notify_drone_round_destroyed(round->drone, round);
-    round->in_use = 0;
-}
-
 static weapon_round* new_round(int32_t weapon, const viewpoint* launch, target_handle* launcher, drone_record* drone)
 {
-    weapon_round* round = nullptr;
-    for (weapon_round& r : weapon_rounds)
-        if (!r.in_use) {
-            round = &r;
-            break;
-        }
-    if (!round) {
-        round = &weapon_rounds[0];
-        for (weapon_round& r : weapon_rounds)
-            if (r.launch_time - round->launch_time < 0)
-                round = &r;
-        destroy_round(round);
+    // Until rounds end by themselves in flight, a full pool ends its oldest round to make room.
+    if (number_active_rounds >= max_rounds_in_flight) {
+        weapon_round* oldest = &rounds_in_flight[0];
+        for (weapon_round& r : rounds_in_flight)
+            if (r.launch_time - oldest->launch_time < 0)
+                oldest = &r;
+        destroy_round(oldest);
     }
+    weapon_round* round = create_weapon_round();
     *round = weapon_round{};
-    round->object.owner = round;
+    round->instance.owner = round;
     // The launcher's side (bits 9-10) goes with its rounds.
-    round->object.flags = round_owner_kind | (drone ? drone->object.flags & (3u << 9) : 0u);
-    round->object.world = &round->position;
+    round->instance.flags = round_owner_kind | (drone ? drone->object.flags & (3u << 9) : 0u);
+    round->instance.world = &round->viewpoint;
     if (launch)
-        round->position = *launch;
-    round->weapon_type = weapon;
+        round->viewpoint = *launch;
+    round->type = weapon;
+    round->trail = -1;
     const weapon_record* w = weapon > 0 && weapon < weapon_types ? &weapons_data[weapon] : nullptr;
     int64_t speed = w ? int64_t{w->speed} : 0;
     if (drone)
         speed += get_drone_speed(drone);
     round->speed = static_cast<int32_t>(speed > INT32_MAX ? INT32_MAX : speed);
     round->launcher = launcher;
-    round->drone = drone;
     round->launch_time = game_clock_time;
-    round->flame = 1;
-    round->in_use = 1;
+    round->seed = two_step_shared_random();
     char detail[48];
     std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
     note_call("construct_weapon", detail);
@@ -251,9 +227,9 @@ weapon_round* construct_balistic_weapon(int32_t weapon, const vec3d* aim, target
     drone_record* drone = get_target_as_drone_func(launcher);
     weapon_round* round = new_round(weapon, launcher_viewpoint(launcher), launcher, drone);
     if (aim) {
-        round->aim[0] = aim->x;
-        round->aim[1] = aim->y;
-        round->aim[2] = aim->z;
+        round->words.balistic.impact[0] = aim->x;
+        round->words.balistic.impact[1] = aim->y;
+        round->words.balistic.impact[2] = aim->z;
     }
     return round;
 }
@@ -264,8 +240,12 @@ weapon_round* construct_guided_weapon(int32_t weapon, const viewpoint* launch, t
     if (construct_guided_weapon_fails)
         return nullptr;
     weapon_round* round = new_round(weapon, launch, launcher, drone);
-    round->designator = designator;
-    round->target = target;
+    round->flags |= round_guided_built;
+    round->words.guided.designator = designator;
+    if (target) {
+        round->words.guided.target = *target;
+        round->words.guided.target_flags = round_has_target_bit;
+    }
     return round;
 }
 
@@ -273,7 +253,7 @@ weapon_round* construct_simple_weapon(int32_t weapon, const viewpoint* launch, t
                                       int32_t pod_value, drone_record* drone)
 {
     weapon_round* round = new_round(weapon, launch, launcher, drone);
-    round->pod_value = pod_value;
+    round->words.simple.value = pod_value;
     return round;
 }
 
@@ -281,23 +261,24 @@ void notify_iti_missile_destroyed(weapon_round*) { note_call("notify_iti_missile
 
 weapon_round* launch_round(weapon_round* round)
 {
-    if (round)
+    if (round) {
         round->launch_time = game_clock_time;
+        round->flags |= round_launched;
+    }
     return round;
 }
 
 void remove_a_flame(weapon_round* round)
 {
     if (round)
-        round->flame = 0;
+        note_call("remove_a_flame");
 }
 
 // ---- Timing, chance and sight --------------------------------------------------------------------
 
-int32_t get_weapon_random()
-{
-    return lcg_random(&weapon_random_seed);
-}
+int32_t get_weapon_random() { return static_cast<int32_t>(advance_owner_random(&weapon_random)); }
+int32_t get_weapon_random_seed() { return static_cast<int32_t>(weapon_random); }
+void set_weapon_random_seed(int32_t value) { weapon_random = static_cast<uint32_t>(value); }
 
 int64_t weapon_fire_interval(int32_t weapon, int32_t count)
 {

@@ -6,6 +6,7 @@
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
 // The weapon tables and the target handles come with this header.
+#include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
 
@@ -137,26 +138,6 @@ extern int32_t shots_at_ground, last_ground_shot_weapon;
 // 3D instance (so a handle of kind 2 can point at it), its weapon and speed. Nothing ends a round
 // but destroy_round; a full pool ends its oldest round to make room.
 
-struct weapon_round {
-    object_3d_instance object;          // its owner this round, its world `position`
-    viewpoint position;
-    int32_t weapon_type;
-    int32_t speed;                      // 1/256 ft per second
-    int32_t pod_value;
-    int32_t aim[3];                     // ballistic rounds: the aim point
-    target_handle* launcher;
-    target_handle* target;
-    target_handle* designator;
-    drone_record* drone;                // the launching drone, none for the player
-    int32_t launch_time;                // game_clock_time
-    int32_t flame;                      // 1 while the exhaust flame is shown
-    int32_t in_use;
-};
-// A round's instance carries owner kind 2 in its control word (bits 6-8).
-constexpr uint32_t round_owner_kind = 2u << 6;
-constexpr int32_t max_weapon_rounds = 256;
-extern weapon_round weapon_rounds[max_weapon_rounds];
-
 // A shell of the weapon aimed at the position, from the launcher's position.
 weapon_round* construct_balistic_weapon(int32_t weapon, const vec3d* aim, target_handle* launcher);
 // A guided round from the viewpoint at the target, designated by the designator's handle; none
@@ -171,18 +152,19 @@ weapon_round* construct_simple_weapon(int32_t weapon, const viewpoint* launch, t
 weapon_round* launch_round(weapon_round* round);
 // The round's exhaust flame gives way to its plain object.
 void remove_a_flame(weapon_round* round);
-// Ends a round: its launching drone is told (notify_drone_round_destroyed) and the entry freed.
-void destroy_round(weapon_round* round);
 // Removes a finished missile from the player's incoming-missile list; notes its call until the
 // list exists.
 void notify_iti_missile_destroyed(weapon_round* round);
-// The round whose 3D instance this is, or none.
-weapon_round* round_of_object(const void* object);
 
 // ---- Weapon timing, chance and sight -----------------------------------------------------------
 
-// The weapons' own generator (x * 1103515245 + 12345), 0 .. 32767; initialise_weapons seeds it.
+// The weapons' own generator, stepped through the shared seed (advance_owner_random): the first
+// number of a flight is 1.
 int32_t get_weapon_random();
+int32_t get_weapon_random_seed();
+void set_weapon_random_seed(int32_t value);
+// The player's damage seed, drawn from the shared seed at flight start.
+extern int32_t user_damage_seed;
 // Ticks before the next shot: the fire interval, or the burst interval when the weapon fires in
 // bursts and the count is a multiple of its burst size (scaled by the forces level, at least 1),
 // scaled by the forces level's fire interval; 0 for no weapon. fire_randomiser adds a random part

@@ -342,16 +342,16 @@ TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
     const int32_t before = call_log_count();
     ASSERT_EQ(make_drone_fire(bomber), 1);
     std::vector<weapon_round*> rounds;
-    for (weapon_round& r : weapon_rounds)
-        if (r.in_use && r.drone == bomber)
+    for (weapon_round& r : rounds_in_flight)
+        if (r.type && r.launcher == &bomber->own_handle)
             rounds.push_back(&r);
     ASSERT_EQ(rounds.size(), 2u);
     int32_t range = get_approx_3d_range(4000 * ft, 0, -5000 * ft);
     double lead = static_cast<double>(range) * 200 / weapons_data[66].speed * truck->speed / 200;
-    EXPECT_NEAR(rounds[0]->aim[0], truck->position.x + lead, 2);
-    EXPECT_NEAR(rounds[0]->aim[1], truck->position.y, 2);
-    EXPECT_EQ(rounds[1]->aim[0] - rounds[0]->aim[0], 12800);
-    EXPECT_EQ(rounds[1]->aim[1] - rounds[0]->aim[1], 12800);
+    EXPECT_NEAR(rounds[0]->words.balistic.impact[0], truck->position.x + lead, 2);
+    EXPECT_NEAR(rounds[0]->words.balistic.impact[1], truck->position.y, 2);
+    EXPECT_EQ(rounds[1]->words.balistic.impact[0] - rounds[0]->words.balistic.impact[0], 12800);
+    EXPECT_EQ(rounds[1]->words.balistic.impact[1] - rounds[0]->words.balistic.impact[1], 12800);
     EXPECT_EQ(bomber->weapon_slots[1].load, 2) << "one round each for the pair";
     EXPECT_GT(call_log_count(), before);
 
@@ -360,9 +360,9 @@ TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
     bomber->weapon_slots[1].next_fire_time = 0;
     ASSERT_EQ(make_drone_fire(bomber), 1);
     int32_t unled = 0;
-    for (weapon_round& r : weapon_rounds)
-        if (r.in_use && r.drone == bomber && &r != rounds[0] && &r != rounds[1])
-            unled += r.aim[0] == truck->position.x || r.aim[0] == truck->position.x + 12800;
+    for (weapon_round& r : rounds_in_flight)
+        if (r.type && r.launcher == &bomber->own_handle && &r != rounds[0] && &r != rounds[1])
+            unled += r.words.balistic.impact[0] == truck->position.x || r.words.balistic.impact[0] == truck->position.x + 12800;
     EXPECT_EQ(unled, 2);
     initialise_weapon_data();
 }
@@ -384,12 +384,12 @@ TEST_F(drone_weapons, pods_launch_two_rounds_from_the_drone)
         d->target = &tank->own_handle;
         ASSERT_EQ(make_drone_fire(d), 1) << c.weapon;
         int32_t n = 0;
-        for (weapon_round& r : weapon_rounds)
-            if (r.in_use && r.drone == d) {
+        for (weapon_round& r : rounds_in_flight)
+            if (r.type && r.launcher == &d->own_handle) {
                 n++;
-                EXPECT_EQ(r.pod_value, c.pod);
-                EXPECT_EQ(r.position.x, d->position.x);
-                EXPECT_EQ(r.position.z, d->position.z);
+                EXPECT_EQ(r.words.simple.value, c.pod);
+                EXPECT_EQ(r.viewpoint.x, d->position.x);
+                EXPECT_EQ(r.viewpoint.z, d->position.z);
             }
         EXPECT_EQ(n, 2) << c.weapon;
         EXPECT_EQ(d->weapon_slots[1].load, 6);
@@ -462,13 +462,14 @@ TEST_F(drone_weapons, laser_bombs_fall_only_while_the_designator_is_on_and_bombs
     const int32_t shown = comms_panel_messages;
     EXPECT_EQ(make_drone_fire(bomber), 0) << "designator off";
     laser_designation_state = 1;
+    const size_t flames = calls_of("remove_a_flame").size();
     for (int32_t i = 0; i < 3; i++) {
         bomber->weapon_slots[1].next_fire_time = 0;
         EXPECT_EQ(make_drone_fire(bomber), 1);
         ASSERT_NE(bomber->last_round, nullptr);
-        EXPECT_EQ(bomber->last_round->weapon_type, 67);
-        EXPECT_EQ(bomber->last_round->designator, &player->own_handle);
-        EXPECT_EQ(bomber->last_round->flame, 0);
+        EXPECT_EQ(bomber->last_round->type, 67);
+        EXPECT_EQ(bomber->last_round->words.guided.designator, &player->own_handle);
+        EXPECT_EQ(calls_of("remove_a_flame").size(), flames + static_cast<size_t>(i + 1)) << "its flame gone";
     }
     EXPECT_EQ(comms_panel_messages - shown, 1);
     EXPECT_STREQ(last_comms_panel_message, "BOMBS AWAY");
@@ -501,7 +502,7 @@ TEST_F(drone_weapons, a_locked_missile_six_seconds_out_draws_chaff_or_a_flare_on
         weapon_round* m = construct_guided_weapon(c.weapon, &shooter->position, &shooter->own_handle, nullptr,
                                                   &d->own_handle, shooter);
         m->speed = 1000 * ft;
-        m->position.x = d->position.x + c.seconds * m->speed;
+        m->viewpoint.x = d->position.x + c.seconds * m->speed;
         notify_drone_missile_locked(d, m);
         EXPECT_EQ(get_chaff_as_target(d) != nullptr, c.chaff) << c.weapon << " " << c.seconds;
         EXPECT_EQ(get_flare_as_target(d) != nullptr, c.flare) << c.weapon << " " << c.seconds;
@@ -515,8 +516,8 @@ TEST_F(drone_weapons, a_locked_missile_six_seconds_out_draws_chaff_or_a_flare_on
         EXPECT_EQ(next, game_clock_time + weapons_data[c.chaff ? 8 : 7].fire_interval);
         int32_t decoys = 0;
         notify_drone_missile_locked(d, m);
-        for (weapon_round& r : weapon_rounds)
-            decoys += r.in_use && r.drone == d;
+        for (weapon_round& r : rounds_in_flight)
+            decoys += r.type && r.launcher == &d->own_handle;
         EXPECT_EQ(decoys, 1);
     }
     // A round that does not move gives no reaction.
@@ -539,8 +540,8 @@ TEST_F(drone_weapons, flares_scatter_within_their_box_and_decoys_live_for_their_
         drone_do_flare(d);
         weapon_round* r = round_of_object(d->flare_decoy->object);
         ASSERT_NE(r, nullptr);
-        const int32_t off[3] = {r->position.x - d->position.x, r->position.y - d->position.y,
-                                r->position.z - d->position.z};
+        const int32_t off[3] = {r->viewpoint.x - d->position.x, r->viewpoint.y - d->position.y,
+                                r->viewpoint.z - d->position.z};
         for (int32_t k = 0; k < 3; k++) {
             lo[k] = std::min(lo[k], off[k]);
             hi[k] = std::max(hi[k], off[k]);
@@ -557,7 +558,7 @@ TEST_F(drone_weapons, flares_scatter_within_their_box_and_decoys_live_for_their_
     EXPECT_EQ(make_drone_chaff(d), 1);
     weapon_round* chaff = round_of_object(d->chaff_decoy->object);
     ASSERT_NE(chaff, nullptr);
-    EXPECT_NEAR(chaff->position.y, d->position.y - 4200, 1) << "behind the drone";
+    EXPECT_NEAR(chaff->viewpoint.y, d->position.y - 4200, 1) << "behind the drone";
     EXPECT_TRUE(get_drone_chaffed(d));
     const int32_t until = d->next_chaff_time + weapons_data[8].fire_interval + 1000;
     game_clock_time = until;

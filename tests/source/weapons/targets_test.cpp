@@ -112,13 +112,13 @@ TEST_F(target_pool, release_sanely_keeps_a_drones_own_handle_and_frees_a_ground_
     weapon_round* round = construct_simple_weapon(23, &d->position, &d->own_handle, 0, d);
     target_handle r{};
     r.type = target_kind_mobile_object;
-    r.object = &round->object;
+    r.object = &round->instance;
     EXPECT_EXIT(release_target_sanely(&r), failed, "Trying to release weapon round as target, no AMMs thank you!");
-    EXPECT_EXIT(designate_mobile_target(&round->object), failed,
+    EXPECT_EXIT(designate_mobile_target(&round->instance), failed,
                 "Trying to designate weapon round as target, no AMMs thank you!");
     // A guided round may aim at a decoy round only.
     EXPECT_EXIT(has_target_flared(&r), failed, "Weapon targeted on another weapon! How'd that happen\\?");
-    round->weapon_type = 7;
+    round->type = 7;
     EXPECT_EQ(has_target_flared(&r), 0);
     EXPECT_EQ(get_target_classification(&r), 2);
     EXPECT_EQ(get_target_as_round_func(&r), round);
