@@ -28,9 +28,7 @@ static const char source_path[] = "\\source\\warmodel\\target_aquire";
 
 int32_t designate_time;
 
-// The flag bit a CAP controller sets on a target it handed over; the lock is broken while the
-// aircraft flies its approach home.
-constexpr uint32_t drone_flag_cap_directed = 1u << 9;
+// The lock is broken while the aircraft flies its approach home.
 constexpr uint32_t drone_flag_lock_broken = drone_flag_approach;
 
 constexpr int32_t sector_shift = 22;
@@ -59,7 +57,7 @@ void drone_release_target(drone_record* drone)
     if (drone->target && drone->target->type == target_kind_fixed_point)
         release_target_sanely(drone->target);
     drone->target = nullptr;
-    drone->flags &= ~(drone_flag_attacking | drone_flag_target_acquired | drone_flag_cap_directed);
+    drone->flags &= ~(drone_flag_attacking | drone_flag_target_acquired | drone_flag_cap_target);
     if (!drone->task || !drone->task->battle_cell)
         drone->flags &= ~drone_flag_retreat;
     drone->reaction_time = 0;

@@ -490,7 +490,7 @@ int32_t target_in_sector_range(target_handle* handle, const vec3d* point, int32_
 {
     constexpr int32_t sector = 1 << 22;
     const int32_t sectors = range / sector + (range % sector > sector / 2 ? 1 : 0);
-    int32_t at[3];
+    int32_t at[3] = {};
     get_target_position(handle, at);
     const int32_t dx = (at[0] >> 22) - (point->x >> 22);
     const int32_t dy = (at[1] >> 22) - (point->y >> 22);

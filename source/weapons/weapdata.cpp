@@ -1,6 +1,7 @@
 // source/weapons/weapdata.cpp
 #include "source/weapons/weapdata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -447,7 +448,7 @@ static void fill_names()
 static void write_name(char* field, int32_t size, const char* text)
 {
     std::memset(field, 0, static_cast<size_t>(size));
-    std::strncpy(field, text, static_cast<size_t>(size - 1));
+    std::memcpy(field, text, std::min(std::strlen(text), static_cast<size_t>(size - 1)));
 }
 
 static void write_properties(object_3d_header* h, int32_t strength, int32_t armour, int32_t flag,
