@@ -48,6 +48,8 @@ weapon_round* create_weapon_round()
     return nullptr;
 }
 
+void update_rounds() {}
+
 void destroy_round(weapon_round* round)
 {
     if (!round || round->type == 0)

@@ -91,6 +91,8 @@ void initialise_rounds();
 // A free slot, counted: more than max_rounds_in_flight rounds is fatal ("QL error 0131"). The
 // search starts after the slot taken last and wraps round to 0.
 weapon_round* create_weapon_round();
+// The step of every launched round; until rounds fly nothing moves.
+void update_rounds();
 // Ends a round: the launching drone is told first, then the slot is freed and uncounted. A free
 // slot is left alone.
 void destroy_round(weapon_round* round);

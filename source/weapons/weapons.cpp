@@ -101,14 +101,6 @@ int32_t currently_armed_pod = -1;
 int32_t first_time_random_message_played;
 int32_t wait_for_space_bar_release;
 
-void blow_up_mobile_object(object_3d_instance* object, int32_t)
-{
-    char at[64] = "";
-    if (object && object->world)
-        std::snprintf(at, sizeof(at), "%d %d %d", object->world->x, object->world->y, object->world->z);
-    note_call("blow_up_mobile_object", at);
-}
-
 void initialise_weapons()
 {
     note_call("initialise_weapons");

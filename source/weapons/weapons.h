@@ -6,6 +6,7 @@
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
 // The weapon tables and the target handles come with this header.
+#include "source/weapons/blowup.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
@@ -98,8 +99,6 @@ extern int32_t armed;
 extern int32_t currently_armed_pod;     // -1 none
 extern int32_t first_time_random_message_played;
 extern int32_t wait_for_space_bar_release;
-// Notes where the object stood.
-void blow_up_mobile_object(object_3d_instance* object, int32_t flag);
 void initialise_weapons();
 void reinitialise_skarn_weapons();
 void initialise_static_objects();
