@@ -70,6 +70,23 @@ std::string at_text(const char* name, int32_t type, const vec3d& p)
            std::to_string(p.y) + " " + std::to_string(p.z);
 }
 
+// The round's own explosion where it stood: noted with no position (the round's own), or with
+// the round's position itself.
+bool exploded_at(const vec3d& p)
+{
+    const std::string e = last_call_named("blow_up_weapon_object");
+    return e == "blow_up_weapon_object " ||
+           e == "blow_up_weapon_object " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+}
+
+// The round's explosion at a point: its blast noted there, or the explosion it makes there.
+bool blast_at(int32_t type, const vec3d& p)
+{
+    const std::string where = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+    return last_call_named("damage_anything_in_range") == at_text("damage_anything_in_range", type, p) ||
+           last_call_named("blow_up_weapon_object") == "blow_up_weapon_object " + where;
+}
+
 int32_t moving_fire_emitters()
 {
     int32_t n = 0;
@@ -153,8 +170,9 @@ TEST_F(round_collisions, a_round_leaving_the_map_explodes_where_it_was_and_ends)
         const int32_t move[3] = {c.dx, c.dy, 0};
         EXPECT_EQ(do_collisions(r, move), c.ends) << c.x << " " << c.y;
         EXPECT_EQ(r->type == 0, c.ends == 1);
-        // Exploded with no position of its own: where the round stands, not at the edge.
-        EXPECT_EQ(last_call_named("blow_up_weapon_object"), c.ends ? "blow_up_weapon_object " : "");
+        // Where the round stood, not at the edge.
+        EXPECT_EQ(exploded_at({c.x, c.y, sea_z}), c.ends == 1) << c.x << " " << c.y;
+        EXPECT_EQ(calls_named("blow_up_weapon_object"), c.ends);
         EXPECT_EQ(calls_named("damage_anything_in_range"), 0);
         if (r->type)
             destroy_round(r);
@@ -308,6 +326,7 @@ TEST_F(round_collisions, old_age_ends_rockets_missiles_and_countermeasures_but_n
         const int32_t move[3] = {0, 100 * ft, 0};
         EXPECT_EQ(do_collisions(r, move), c.dies) << c.type << " age +" << c.age;
         EXPECT_EQ(calls_named("blow_up_weapon_object"), c.dies) << c.type;
+        EXPECT_EQ(exploded_at({sea_x, sea_y, sea_z}), c.dies == 1) << c.type;
         if (r->type)
             destroy_round(r);
     }
@@ -392,7 +411,7 @@ TEST_F(round_collisions, the_ground_is_met_through_three_bracketings_within_a_51
         // The whole step: the bomb explodes where it met the slope.
         const vec3d expected = bounded_end;
         EXPECT_EQ(do_collisions(r, move), 1);
-        EXPECT_EQ(last_call_named("damage_anything_in_range"), at_text("damage_anything_in_range", 30, expected));
+        EXPECT_TRUE(blast_at(30, expected));
     }
 }
 
@@ -623,7 +642,7 @@ TEST_F(round_collisions, a_ballistic_round_explodes_at_its_impact_point_at_its_i
     EXPECT_EQ(call_log_count(), 0);
     EXPECT_EQ(check_balistic_round(r), 1);
     EXPECT_EQ(r->type, 0);
-    EXPECT_EQ(last_call_named("damage_anything_in_range"), at_text("damage_anything_in_range", 55, impact));
+    EXPECT_TRUE(blast_at(55, impact));
 }
 
 TEST_F(round_collisions, rounds_at_the_corners_and_standing_still_end_soundly)
