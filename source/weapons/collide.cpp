@@ -88,7 +88,7 @@ static ground_object_entry* launcher_ground_object(const weapon_round* round)
 static void make_strike_smoke(const weapon_round* round)
 {
     int32_t shape = round->instance.shape ? round->instance.shape : weapon_of(round).object;
-    const object_3d_header* header = get_3d_object_header(shape);
+    const object_3d_header* header = find_3d_object_header(shape);
     const int32_t size = header ? header_word(header, header_secondary_blast_radius) : 0;
     const vec3d at = round_position(round);
     create_smoke_emitter(&at, nullptr, emitter_puff_size, emitter_moving_fire, size);

@@ -592,10 +592,10 @@ TEST_F(ground_mine, far_from_every_vehicle_it_lives_to_the_end_of_the_flight)
 
 TEST_F(ground_mine, beside_a_tank_its_hits_follow_the_generator_and_its_36th_shot_ends_it)
 {
-    const int32_t tank_shape = get_3d_object_header(68) ? 68 : aircraft_shape;
+    const int32_t tank_shape = find_3d_object_header(68) ? 68 : aircraft_shape;
     drone_record* tank = aircraft(2, land_x + 300 * ft, land_y, 0, tank_shape);
     // Neither a light helicopter nor shape 1201 is shot at, and the nearer one is left for the tank.
-    if (get_3d_object_header(607))
+    if (find_3d_object_header(607))
         aircraft(2, land_x + 50 * ft, land_y, 0, 607);
     const int32_t radius = 1000 * ft;
     skarn::srand(4242u);
