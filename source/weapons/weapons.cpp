@@ -119,7 +119,6 @@ void restore_morv_weapons() { note_call("restore_morv_weapons"); }
 void store_morv_weapons() { note_call("store_morv_weapons"); }
 void find_laser_objects() { note_call("find_laser_objects"); }
 void init_recon_data() { note_call("init_recon_data"); }
-void init_mine_waypoints() { note_call("init_mine_waypoints"); }
 
 void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer)
 {
