@@ -296,7 +296,7 @@ static void run_ground_mine(weapon_round* mine)
     object_3d_instance* target = mine_target(mine);
     if (!target)
         return;
-    const int32_t shots = mine->words.mine.count;
+    const int32_t shots = mine->words.mine.shots;
     if (shots <= 0) {
         destroy_round(mine);
         return;
@@ -310,9 +310,9 @@ static void run_ground_mine(weapon_round* mine)
     if (rand() % n % 10 == 1) {
         const vec3d at = target->world ? vec3d{target->world->x, target->world->y, target->world->z} : round_position(mine);
         do_damage_to_mobile_object(target, mine, &at);
-        mine->words.mine.count = shots - 1;
+        mine->words.mine.shots = shots - 1;
     }
-    if (mine->words.mine.count <= 0)
+    if (mine->words.mine.shots <= 0)
         destroy_round(mine);
 }
 
