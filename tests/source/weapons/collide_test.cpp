@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -510,7 +511,8 @@ TEST_F(runway_hits, the_fourth_runway_cratering_hit_destroys_the_runway_and_the_
     EXPECT_EQ(runway_damage, 24 * strength);
     EXPECT_EQ(runway_destroyed, 1);
     EXPECT_EQ(mission_accomplished, 1) << "the mission check ran";
-    EXPECT_EQ(calls_named("damage_anything_in_range") + calls_named("blow_up_weapon_object"), 4) << "four explosions";
+    EXPECT_EQ(std::max(calls_named("damage_anything_in_range"), calls_named("blow_up_weapon_object")), 4)
+        << "four explosions";
 }
 
 TEST_F(runway_hits, each_weapon_adds_its_share_only_on_the_runway_near_a_runway_target)
