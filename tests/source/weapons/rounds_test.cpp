@@ -313,8 +313,10 @@ TEST_F(round_objects, a_new_flight_destructs_the_rounds_left_by_the_last_without
 {
     weapon_round* r = built(23, 10 * sector, 10 * sector);
     built(24, 12 * sector, 10 * sector);
+    last_round = r;
     game_clock_time = 0;
     initialise_rounds();
+    EXPECT_EQ(last_round, nullptr);
     EXPECT_EQ(number_active_rounds, 0);
     EXPECT_EQ(r->type, 0);
     EXPECT_EQ(in_list(10, 10), 0);
