@@ -573,6 +573,9 @@ TEST_F(missile_flight, missiles_fly_the_reference_law_to_their_burst)
                                                int32_t(s.launcher[2]), 0, 0);
         drone_record* target = make_aircraft(theirs, int32_t(s.target[0]), int32_t(s.target[1]), int32_t(s.target[2]),
                                              static_cast<uint32_t>(s.target_heading_degrees * degree), s.target_speed);
+        // This fighter carries no flares or chaff: nothing but the law decides the flight.
+        target->next_flare_time = 0x7FFFFFFF;
+        target->next_chaff_time = 0x7FFFFFFF;
         const int32_t start_speed = 500 * knot + 7680;     // off an aircraft at 500 kt
         weapon_round* r = make_round(s.type, int32_t(s.start[0]), int32_t(s.start[1]), int32_t(s.start[2]), 0, 0,
                                      start_speed, &launcher->own_handle, true);
