@@ -298,9 +298,19 @@ static void show_navigation()
     format_line(comms_panel_string2, "%s %s %s", name, frequency, runway);
 }
 
+// While the comms are failed no message is on show, not even one shown before the failure, so
+// none expires until the lines come back.
+static void hide_messages()
+{
+    comms_message* m = comms_first_message;
+    for (int32_t i = 0; m && i < number_comms_messages; i++, m = m->next)
+        m->shown = 0;
+}
+
 void set_up_strings()
 {
     if (skarn_fault_bit(fault_comms)) {
+        hide_messages();
         garble_line(comms_panel_string1);
         garble_line(comms_panel_string2);
         garble_line(comms_panel_string3);

@@ -66,7 +66,7 @@ void add_comms_panel_updateing_message(int32_t id, int32_t priority, const char*
 void update_comms_panel();
 // Composes the three display lines; the up-front control calls it each time it draws its
 // scratch pad. It marks the messages it shows, so only drawn messages expire. While the comms
-// are failed the lines are noise and nothing is marked.
+// are failed the lines are noise and no message is on show, so none expires.
 void set_up_strings();
 
 // The trace of the messages posted, for the debug monitor and the call log: the last text

@@ -358,6 +358,9 @@ TEST_F(comms, outside_quick_start_the_lines_show_the_waypoint_and_the_airfield)
 TEST_F(comms, failed_comms_garble_the_lines_and_hold_the_queue)
 {
     add_comms_panel_message("FUEL LOW", 3, 200);
+    add_comms_panel_message("GEAR DOWN", 2, 200);
+    lines();                    // shown once before the failure
+    update_comms_panel();
     set_skarn_fault_bit(fault_comms, 1);
     std::set<size_t> lengths;
     for (int32_t frame = 0; frame < 300; frame++) {
@@ -371,11 +374,13 @@ TEST_F(comms, failed_comms_garble_the_lines_and_hold_the_queue)
         update_comms_panel();
     }
     EXPECT_EQ(lengths, (std::set<size_t>{12, 13, 14, 15, 16, 17, 18, 19}));
-    EXPECT_EQ(number_comms_messages, 1);
-    EXPECT_EQ(find("FUEL LOW")->life, 200);
+    EXPECT_EQ(number_comms_messages, 2);
+    EXPECT_EQ(find("FUEL LOW")->life, 190);
+    EXPECT_EQ(find("GEAR DOWN")->life, 190);
 
     set_skarn_fault_bit(fault_comms, 0);
     EXPECT_EQ(lines()[0], "FUEL LOW");
+    EXPECT_EQ(lines()[1], "GEAR DOWN");
 }
 
 TEST_F(comms, the_up_front_control_traces_each_line_that_changes)
