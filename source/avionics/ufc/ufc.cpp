@@ -37,4 +37,8 @@ void draw_ufc()
     }
 }
 
+int32_t aspj_status, decoy_status;
+int32_t get_aspj_status() { return aspj_status; }
+int32_t get_decoy_status() { return decoy_status; }
+
 } // namespace skarn
