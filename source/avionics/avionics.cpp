@@ -6,6 +6,8 @@
 
 #include "source/avionics/cockpit.h"
 #include "source/avionics/ilsbeacn.h"
+#include "source/avionics/ufc/ufc.h"
+#include "source/avionics/views.h"
 #include "source/calllog.h"
 #include "library/maths/trig.h"
 #include "source/drone/air_drone.h"
@@ -110,7 +112,14 @@ int32_t do_next_waypoint()
     user_drone->current_waypoint = next ? next : user_drone->first_waypoint;
     return 1;
 }
-void draw_avionics_displays() { note_call("draw_avionics_displays"); }
+// Of the displays only the up-front control's scratch pad is composed yet, in the two cockpit
+// views, as the real drawing does.
+void draw_avionics_displays()
+{
+    note_call("draw_avionics_displays");
+    if (view_mode == 0 || view_mode == 21)
+        draw_ufc();
+}
 void register_avionics_keys() { note_call("register_avionics_keys"); }
 void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }
 void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }

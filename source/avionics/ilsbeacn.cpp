@@ -2,6 +2,7 @@
 #include "source/avionics/ilsbeacn.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "library/maths/trig.h"
 
@@ -158,5 +159,9 @@ void cancel_carrier_landing_clearance()
     if (stored_pretalkdown_waypoint && user_drone)
         user_drone->current_waypoint = stored_pretalkdown_waypoint;
 }
+
+void get_airfield_name(char* text) { std::snprintf(text, airfield_text_size, "%s", "NO ILS  "); }
+void get_airfield_freq(char* text) { std::snprintf(text, airfield_text_size, "%s", "000.0"); }
+void get_airfield_runway(char* text) { std::snprintf(text, airfield_text_size, "%s", "00"); }
 
 } // namespace skarn

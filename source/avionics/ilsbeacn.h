@@ -39,4 +39,13 @@ int32_t request_carrier_landing_clearance();
 // Alt+L and the wave-off: only with a carrier and a clearance held.
 void cancel_carrier_landing_clearance();
 
+// The selected airfield's texts for the comms panel, each written into at least
+// airfield_text_size bytes: the name cut or padded to 8 characters, the ILS frequency and the
+// runway number of two digits. Until the war zone's airfield list is loaded no airfield has an
+// ILS: "NO ILS  ", "000.0" and "00".
+constexpr int32_t airfield_text_size = 9;
+void get_airfield_name(char* text);
+void get_airfield_freq(char* text);
+void get_airfield_runway(char* text);
+
 } // namespace skarn

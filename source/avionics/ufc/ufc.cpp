@@ -1,6 +1,10 @@
 // source/avionics/ufc/ufc.cpp
 #include "source/avionics/ufc/ufc.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "source/avionics/comms.h"
 #include "source/calllog.h"
 
 namespace skarn {
@@ -16,6 +20,22 @@ void set_ufc_channel(int32_t channel) { ufc_channel = channel; }
 
 const char* ufc_ap_hdg_mode_legend;
 void auto_switch_ufc_ap_hdg_mode(const char* legend) { ufc_ap_hdg_mode_legend = legend; }
+
+static char traced_comms_lines[3][comms_text_size];
+
+void draw_ufc()
+{
+    set_up_strings();
+    const char* lines[3] = {comms_panel_string1, comms_panel_string2, comms_panel_string3};
+    for (int32_t i = 0; i < 3; i++) {
+        if (std::strcmp(traced_comms_lines[i], lines[i]) == 0)
+            continue;
+        std::snprintf(traced_comms_lines[i], comms_text_size, "%s", lines[i]);
+        char detail[comms_text_size + 4];
+        std::snprintf(detail, sizeof detail, "%d %s", i + 1, lines[i]);
+        note_call("ufc_comms_line", detail);
+    }
+}
 
 int32_t aspj_status, decoy_status;
 int32_t get_aspj_status() { return aspj_status; }

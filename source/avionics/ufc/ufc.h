@@ -27,6 +27,11 @@ extern int32_t ufc_channel;
 void auto_switch_ufc_ap_hdg_mode(const char* legend);
 extern const char* ufc_ap_hdg_mode_legend;
 
+// Draws the panel. Until it is drawn only its scratch pad's comms panel lines are composed
+// (set_up_strings), each frame, so the panel's messages show and expire as on the real panel;
+// each line that changed is traced ("ufc_comms_line N text").
+void draw_ufc();
+
 // The self-protection jammer (1 on) and the towed decoy's flag as the up-front control sets
 // them; until its pages are built they stay 0 unless a test sets them.
 int32_t get_aspj_status();
