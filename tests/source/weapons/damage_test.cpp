@@ -324,6 +324,15 @@ TEST_F(damage_world, a_tank_entry_is_destroyed_once_and_recorded_with_its_killer
     kill_ground_object(tank, &at, &round);
     EXPECT_EQ(count_debrief(debrief_ground_destroyed), 1);
     EXPECT_EQ(count_calls("blow_up_ground_object"), 1);
+    // Another player's kill, reported by notice: recorded as that player's, once.
+    ground_object_entry* other = place_ground(22, 20, {{target_shape, 10, 10, 2}});
+    vec3d there = position_of(other, 22, 20);
+    kill_remote_ground_object(other, &there, 4);
+    kill_remote_ground_object(other, &there, 4);
+    EXPECT_TRUE(destroyed(other));
+    EXPECT_EQ(count_debrief(debrief_ground_destroyed), 2);
+    EXPECT_EQ(last_debrief(debrief_ground_destroyed)->d, 4);
+    EXPECT_EQ(count_calls("blow_up_ground_object"), 2);
 }
 
 TEST_F(damage_world, damage_below_the_strength_is_kept_in_the_entry)
@@ -546,31 +555,35 @@ TEST_F(damage_world, a_hit_on_the_player_shakes_and_rolls_failures_from_its_seed
         EXPECT_EQ(fault_bits_set(), 0) << seed;
         EXPECT_EQ(player->damage_handled, 9);
     }
-    // The same seed and hits give the same faults; each shown with priority 3 and life 400.
-    auto run = [&](int32_t seed) {
-        initialise_skarn_fault_status();
-        initialise_engine_faults();
-        player->damage = 0;
-        player->damage_handled = 0;
-        user_damage_seed = seed;
-        std::vector<std::string> texts;
-        for (int32_t hit = 0; hit < 5; hit++) {
-            player->damage = static_cast<uint8_t>(player->damage + 30);
-            const int32_t before = comms_panel_messages;
-            do_damage_to_user();
-            if (comms_panel_messages != before) {
-                texts.emplace_back(last_comms_panel_message);
-                EXPECT_EQ(last_comms_panel_priority, 3);
-                EXPECT_EQ(last_comms_panel_life, 400);
-            }
+    // Seed 4,242 and five hits of 30 points: these faults, in this order, each shown with
+    // priority 3 and life 400. Heavy hits mostly take list C.
+    initialise_skarn_fault_status();
+    initialise_engine_faults();
+    player->damage = player->damage_handled = 0;
+    user_damage_seed = 4242;
+    clear_call_log();
+    for (int32_t hit = 0; hit < 5; hit++) {
+        player->damage = static_cast<uint8_t>(player->damage + 30);
+        do_damage_to_user();
+        if (comms_panel_messages) {
+            EXPECT_EQ(last_comms_panel_priority, 3);
+            EXPECT_EQ(last_comms_panel_life, 400);
         }
-        return std::make_pair(texts, fault_bits_set());
-    };
-    auto first = run(4242);
-    auto second = run(4242);
-    EXPECT_EQ(first, second);
-    EXPECT_GT(first.second, 0);
-    EXPECT_FALSE(first.first.empty());
+    }
+    std::vector<std::string> shown;
+    for (const std::string& e : log_entries())
+        if (e.rfind("add_comms_panel_message ", 0) == 0)
+            shown.push_back(e.substr(std::strlen("add_comms_panel_message ")));
+    EXPECT_EQ(shown, (std::vector<std::string>{"L ENGINE FAULT", "SURFACE DAMAGE", "R FUEL LEAK", "ELECTRIC FAIL",
+                                               "L ENGINE FIRE", "R ENGINE FIRE", "OXYGEN FAIL", "PRESSURE LOSS",
+                                               "L FUEL LEAK", "R ENGINE FAULT", "HUD FAIL", "HYD OIL LEAK", "EW FAIL",
+                                               "R AFTERBURNER FAIL", "L AFTERBURNER FAIL"}));
+    // HUD; EW; surfaces; oxygen, generator, cabin pressure and hydraulic oil.
+    const uint8_t bytes[4] = {0x02, 0x40, 0x08, 0x27};
+    EXPECT_EQ(std::memcmp(skarn_faults.bits, bytes, 4), 0);
+    const uint16_t words[12] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0};
+    EXPECT_EQ(std::memcmp(&skarn_faults.fuel_leak[0], words, sizeof words), 0);
+    EXPECT_EQ(player->damage_handled, 150);
 }
 
 TEST_F(damage_world, each_failure_has_its_bit_and_text_and_is_not_repeated)
@@ -635,4 +648,15 @@ TEST_F(damage_world, invulnerable_stops_after_the_shake_and_the_killing_hit_ends
     EXPECT_EQ(collision_object, target_shape);
     EXPECT_EQ(count_debrief(debrief_killed_by_drone), 1);
     EXPECT_EQ(count_debrief(debrief_mobile_destroyed), 0);
+    EXPECT_EQ(count_calls("qln_send_game_user"), 0);
+    // In a network game a ground site's kill sends the crashed packet, once the flight runs.
+    initialise_die_flag();
+    qlnet_game = 5;
+    ground_object_entry* site = place_ground(40, 40, {{target_shape, 10, 10, 2}});
+    fired_by(site);
+    player->damage = 199;
+    damage_mobile_object(&player->object, &round, &at);
+    EXPECT_EQ(die_flag, 4);
+    EXPECT_EQ(count_calls("qln_send_game_user_crashed"), 1);
+    EXPECT_EQ(count_debrief(debrief_killed_by_ground_object), 1);
 }
