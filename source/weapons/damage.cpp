@@ -1,6 +1,8 @@
 // source/weapons/damage.cpp
 #include "source/weapons/damage.h"
 
+#include <cstdio>
+
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
@@ -11,6 +13,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
+#include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/air_combat.h"
 #include "source/drone/drone.h"
@@ -571,6 +574,16 @@ int32_t damage_mobile_object(object_3d_instance* object, weapon_round* round, co
 
 // ---- Sweeps and direct hits ------------------------------------------------------------------------
 
+// Each explosion and direct hit goes into the flight's trace (source/calllog.h) with its weapon
+// and where it happened.
+static void note_round_call(const char* name, const vec3d* at, const weapon_round* round)
+{
+    char detail[80];
+    std::snprintf(detail, sizeof(detail), "weapon %d at %d %d %d", round ? round->type : 0, at ? at->x : 0,
+                  at ? at->y : 0, at ? at->z : 0);
+    note_call(name, detail);
+}
+
 // Objects are gathered before any is damaged: a kill may move an object off the map's lists.
 static constexpr int32_t sweep_limit = 1024;
 
@@ -625,6 +638,7 @@ void damage_ground_objects_in_range_exclusive(const vec3d* position, weapon_roun
 
 void damage_anything_in_range(const vec3d* position, weapon_round* round)
 {
+    note_round_call("damage_anything_in_range", position, round);
     if (!position || !round || round->type == no_damage_weapon)
         return;
     initialise_max_damage();
@@ -637,6 +651,7 @@ void damage_anything_in_range(const vec3d* position, weapon_round* round)
 void do_damage_to_ground_object(ground_object_entry* entry, const vec3d* hit, weapon_round* round,
                                 const vec3d* round_position)
 {
+    note_round_call("do_damage_to_ground_object", hit, round);
     if (!entry || !hit || !round_position)
         return;
     initialise_max_damage();
@@ -658,6 +673,7 @@ void do_damage_to_ground_object(ground_object_entry* entry, const vec3d* hit, we
 
 void do_damage_to_mobile_object(object_3d_instance* object, weapon_round* round, const vec3d* position)
 {
+    note_round_call("do_damage_to_mobile_object", position, round);
     drone_record* drone = drone_of(object);
     if (!drone || !position)
         return;
@@ -720,7 +736,7 @@ struct user_failure {
     int32_t bit;
     const char* text;
     void (*generate)();
-    uint16_t* word;
+    int16_t* word;
     int32_t fitted;
 };
 
@@ -732,7 +748,7 @@ static const user_failure list_a[] = {
     {-1, nullptr, generate_afterburner2_fault, &skarn_faults.afterburner_failure[1], fitted_always},
     {fault_autopilot, "AUTOPILOT FAIL", nullptr, nullptr, fitted_always},
     {fault_hook, "ARRESTOR HOOK JAMMED", nullptr, nullptr, fitted_always},
-    {17, "JETTISON SYSTEM FAIL", nullptr, nullptr, fitted_always},
+    {fault_jettison, "JETTISON SYSTEM FAIL", nullptr, nullptr, fitted_always},
     {fault_laser_designator, "LASER DESGTR FAIL", nullptr, nullptr, fitted_lantirn},
     {fault_recon_pod, "RECON POD FAIL", nullptr, nullptr, fitted_recon_pod},
     {fault_iff, "IFF FAIL", nullptr, nullptr, fitted_always},
@@ -742,15 +758,15 @@ static const user_failure list_a[] = {
 
 static const user_failure list_b[] = {
     {fault_gear_damage, "GEAR JAMMED", nullptr, nullptr, fitted_always},
-    {15, "GUN FAIL", nullptr, nullptr, fitted_always},
+    {fault_gun, "GUN FAIL", nullptr, nullptr, fitted_always},
     {fault_pnvs, "PNVS FAIL", nullptr, nullptr, fitted_always},
     {fault_ew, "EW FAIL", nullptr, nullptr, fitted_always},
-    {3, "THREAT WARN FAIL", nullptr, nullptr, fitted_always},
-    {8, "RADAR FAIL", nullptr, nullptr, fitted_always},
-    {1, "HUD FAIL", nullptr, nullptr, fitted_always},
-    {9, "HUD FLIR FAIL", nullptr, nullptr, fitted_lantirn_pod},
+    {fault_threat_warning, "THREAT WARN FAIL", nullptr, nullptr, fitted_always},
+    {fault_radar, "RADAR FAIL", nullptr, nullptr, fitted_always},
+    {fault_hud, "HUD FAIL", nullptr, nullptr, fitted_always},
+    {fault_flir, "HUD FLIR FAIL", nullptr, nullptr, fitted_lantirn_pod},
     {-1, nullptr, nullptr, nullptr, fitted_always},
-    {27, "EJECTOR SEAT FAIL", nullptr, nullptr, fitted_always},
+    {fault_ejection_seat, "EJECTOR SEAT FAIL", nullptr, nullptr, fitted_always},
     {fault_mpcd, "MPCD FAIL", nullptr, nullptr, fitted_always},
     {fault_ufc, "UFC FAIL", nullptr, nullptr, fitted_always},
     {-1, nullptr, generate_bleed_air_fail_engine1, &skarn_faults.bleed_air_failure[0], fitted_always},
@@ -758,7 +774,7 @@ static const user_failure list_b[] = {
     {fault_ddi_left, "DDI L FAIL", nullptr, nullptr, fitted_always},
     {fault_ddi_right, "DDI R FAIL", nullptr, nullptr, fitted_always},
     // The communications, which only garble the comms panel.
-    {fault_avionics_further, nullptr, nullptr, nullptr, fitted_always},
+    {fault_comms, nullptr, nullptr, nullptr, fitted_always},
 };
 
 static const user_failure list_c[] = {
@@ -768,10 +784,10 @@ static const user_failure list_c[] = {
     {-1, nullptr, generate_fire_engine2, &skarn_faults.engine_fire[1], fitted_always},
     {-1, "L FUEL LEAK", generate_fuel_leak_left, &skarn_faults.fuel_leak[0], fitted_always},
     {-1, "R FUEL LEAK", generate_fuel_leak_right, &skarn_faults.fuel_leak[1], fitted_always},
-    {26, "PRESSURE LOSS", nullptr, nullptr, fitted_always},
+    {fault_cabin_pressure, "PRESSURE LOSS", nullptr, nullptr, fitted_always},
     {fault_flight_control_damage, "SURFACE DAMAGE", nullptr, nullptr, fitted_always},
     {fault_electrical, "ELECTRIC FAIL", nullptr, nullptr, fitted_always},
-    {fault_controls_jammed, "HYD OIL LEAK", nullptr, nullptr, fitted_always},
+    {fault_hydraulic_oil, "HYD OIL LEAK", nullptr, nullptr, fitted_always},
     {fault_oxygen, "OXYGEN FAIL", nullptr, nullptr, fitted_always},
 };
 

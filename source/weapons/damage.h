@@ -20,9 +20,9 @@ struct ground_object_entry;
 // The largest destruction of the current explosion, for the explosion's size.
 extern int32_t max_damage;
 extern int32_t max_damage_radius;
-// Hits on allied objects by the player's rounds since the last "FRIENDLY FIRE"; 0 at start.
+// Hits on allied objects by the player's rounds since the last "FRIENDLY FIRE", and the game
+// time the drones read after the player's aircraft was badly hurt; both 0 at flight start.
 extern int32_t friendly_fire_flag;
-// The game time after which the drones may call the player heavily damaged again.
 extern int32_t chicken_time;
 
 // A round's explosion at the position: nothing for weapon type 11; otherwise its blast, then the

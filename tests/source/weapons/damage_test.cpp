@@ -528,7 +528,7 @@ int32_t fault_bits_set()
     int32_t n = 0;
     for (int32_t i = 0; i < 31; i++)
         n += skarn_fault_bit(i);
-    const uint16_t* words = &skarn_faults.fuel_leak[0];
+    const int16_t* words = &skarn_faults.fuel_leak[0];
     for (int32_t i = 0; i < 12; i++)
         n += words[i] ? 1 : 0;
     return n;
@@ -581,7 +581,7 @@ TEST_F(damage_world, a_hit_on_the_player_shakes_and_rolls_failures_from_its_seed
     // HUD; EW; surfaces; oxygen, generator, cabin pressure and hydraulic oil.
     const uint8_t bytes[4] = {0x02, 0x40, 0x08, 0x27};
     EXPECT_EQ(std::memcmp(skarn_faults.bits, bytes, 4), 0);
-    const uint16_t words[12] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0};
+    const int16_t words[12] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0};
     EXPECT_EQ(std::memcmp(&skarn_faults.fuel_leak[0], words, sizeof words), 0);
     EXPECT_EQ(player->damage_handled, 150);
 }
