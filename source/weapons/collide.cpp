@@ -32,7 +32,7 @@ constexpr int32_t ground_mine = 20;
 constexpr int32_t runway_cratering_weapon = 29;
 constexpr int64_t runway_target_range = 4055039;   // about 15,840 ft from the runway target
 constexpr int32_t mine_sensor_height = 2560;       // the mine has landed within 10 ft of the ground
-constexpr int32_t burst_height_above_ground = 12800;         // types 14 and 15 burst 50 ft up
+constexpr int32_t dispenser_burst_height = 12800;         // types 14 and 15 burst 50 ft up
 constexpr int32_t intercept_steps = 8;
 constexpr int32_t intercept_brackets = 3;
 constexpr int32_t max_mine_divisor = 0x7FFFFFFE;
@@ -216,7 +216,7 @@ static bool below_terrain(const vec3d* p, const weapon_round* round)
 {
     int64_t z = p->z;
     if (round->type == 14 || round->type == 15)
-        z -= burst_height_above_ground;
+        z -= dispenser_burst_height;
     return z <= get_terrain_elevation(p->x, p->y);
 }
 
