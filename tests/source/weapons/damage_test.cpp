@@ -660,3 +660,50 @@ TEST_F(damage_world, invulnerable_stops_after_the_shake_and_the_killing_hit_ends
     EXPECT_EQ(count_calls("qln_send_game_user_crashed"), 1);
     EXPECT_EQ(count_debrief(debrief_killed_by_ground_object), 1);
 }
+
+// ---- Whole hits ----------------------------------------------------------------------------------
+
+TEST_F(damage_world, an_amraam_kills_an_enemy_fighter_and_a_sam_only_damages_the_player)
+{
+    drone_record* player = make_player();
+    set_game_flow(game_flow_quick_start);
+    drone_record* fighter = make(2, target_shape, 41 * sector, 41 * sector, 200000, 2);
+    set_shape(target_shape, 10, 0, 1, 0);
+    ASSERT_GE(weapons_data[24].damage, 10);
+    weapon_round amraam{};
+    amraam.type = 24;
+    amraam.launcher = &player->own_handle;
+    vec3d burst = {fighter->position.x, fighter->position.y, fighter->position.z};
+    random_number_seed = 1;
+    damage_anything_in_range(&burst, &amraam);
+    EXPECT_TRUE(fighter->dead);
+    EXPECT_EQ(count_calls("blow_up_mobile_object"), 1);
+    EXPECT_EQ(count_debrief(debrief_mobile_destroyed), 1);
+    EXPECT_EQ(last_debrief(debrief_mobile_destroyed)->b, debrief_drone_word(player));
+    EXPECT_EQ(quick_start_score, (forces_type + 6) * 1000 / 15 + 1);
+
+    // An enemy site's SAM bursting at the player's aircraft, strong enough to take it: damage and
+    // failures, no kill.
+    set_game_flow(game_flow_single_missions);
+    set_shape(player_shape, 254, 0, 0, 0);
+    ground_object_entry* site = place_ground(39, 39, {{armoured_shape, 10, 10, 2}});
+    weapon_round sam{};
+    sam.type = 73;
+    fired_by(site);
+    sam.launcher = round.launcher;
+    vec3d at = {player->position.x, player->position.y, player->position.z};
+    int32_t faults_before = check_for_faults();
+    const int32_t dealt = [&] {
+        random_number_seed = 1;
+        return calculate_damage(player_shape, &sam, 0);
+    }();
+    ASSERT_GT(dealt, 10);
+    ASSERT_LT(dealt, 254);
+    random_number_seed = 1;
+    user_damage_seed = 99;
+    damage_anything_in_range(&at, &sam);
+    EXPECT_GT(player->damage, 0);
+    EXPECT_LE(player->damage, dealt);
+    EXPECT_EQ(die_flag, 0);
+    EXPECT_GT(check_for_faults(), faults_before);
+}
