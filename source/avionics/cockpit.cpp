@@ -1,6 +1,8 @@
 // source/avionics/cockpit.cpp
 #include "source/avionics/cockpit.h"
 
+#include <cstdio>
+
 #include "source/calllog.h"
 #include "library/2dvisual/draw2d.h"
 #include "library/2dvisual/viewport.h"
@@ -59,7 +61,12 @@ void FinishComposite()
 
 int32_t CompositeDone() { return composite_done; }
 
-void wobble_cockpit_now(int32_t, int32_t, int32_t) { note_call("wobble_cockpit_now"); }
+void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration, double x_fraction)
+{
+    char values[64];
+    std::snprintf(values, sizeof values, "%d %d %d %.2f", start_power, end_power, duration, x_fraction);
+    note_call("wobble_cockpit_now", values);
+}
 
 void do_info_text(const char* text, int32_t colour)
 {

@@ -122,8 +122,10 @@ void CreateLightsComposite();
 void UpdateAHorizonColour();
 void redraw_all_switches();
 
-// Starts a cockpit shake; with powers 0 it stops any shake.
-void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration);
+// Starts a cockpit shake from the start to the end power (pixels) over the duration (ticks), the
+// x fraction scaling the sideways part; with powers 0 it stops any shake. Until the panorama
+// shakes, each call is noted with its values.
+void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration, double x_fraction = 1.0);
 // A line centred across the cockpit screen a quarter of the way down, in the current font.
 void do_info_text(const char* text, int32_t colour);
 // The line over the whole cockpit screen of the back buffer in the 5 x 9 RGB font; 0 when the

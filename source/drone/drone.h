@@ -110,6 +110,7 @@ struct drone_record {
     uint8_t cap_index;                  // its place in its side's combat air patrol, 255 none
     target_record own_target;           // its drone pointer names this record
     uint8_t damage;                     // damage taken, 0-255
+    uint8_t damage_handled;             // the player's: the damage the failures were last rolled for
 };
 
 // Bits of the flags word.

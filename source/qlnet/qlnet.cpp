@@ -1,6 +1,8 @@
 // source/qlnet/qlnet.cpp
 #include "source/qlnet/qlnet.h"
 
+#include <cstdio>
+
 #include "source/calllog.h"
 #include "library/graphics/font.h"
 
@@ -42,5 +44,32 @@ qln_player_entry qln_player_list[qln_players];
 int32_t local_player_id;
 drone_record* qln_get_drone_numbered(int32_t) { return nullptr; }
 int32_t qln_get_number_from_drone(const drone_record*) { return -1; }
+
+int32_t qln_deathmatch_damage_modifier = 1;
+int32_t qln_get_deathmatch_damage_modifier() { return qln_deathmatch_damage_modifier; }
+
+static void note_values(const char* name, int32_t a, int32_t b, int32_t c)
+{
+    char values[48];
+    std::snprintf(values, sizeof values, "%d %d %d", a, b, c);
+    note_call(name, values);
+}
+
+void qln_add_to_kills_list(int32_t drone_number, int32_t task_id, int32_t destroyer_side)
+{
+    note_values("qln_add_to_kills_list", drone_number, task_id, destroyer_side);
+}
+
+void qln_add_to_gobs_list(int32_t x, int32_t y, int32_t destroyer_side)
+{
+    note_values("qln_add_to_gobs_list", x, y, destroyer_side);
+}
+
+void qln_send_game_user_killed(int32_t killer_id)
+{
+    char value[16];
+    std::snprintf(value, sizeof value, "%d", killer_id);
+    note_call("qln_send_game_user_killed", value);
+}
 
 } // namespace skarn

@@ -29,6 +29,17 @@ drone_record* qln_get_drone_numbered(int32_t number);
 // runs.
 int32_t qln_get_number_from_drone(const drone_record* drone);
 
+// The damage multiplier of deathmatch games; 1 until the session's rules set it.
+extern int32_t qln_deathmatch_damage_modifier;
+int32_t qln_get_deathmatch_damage_modifier();
+// This frame's lists of kills for the other players: a destroyed mobile object by its number in
+// its task and the task's identifier, a destroyed ground object by its position, each with the
+// destroyer's side code. Until packets are sent each notes its call with its values.
+void qln_add_to_kills_list(int32_t drone_number, int32_t task_id, int32_t destroyer_side);
+void qln_add_to_gobs_list(int32_t x, int32_t y, int32_t destroyer_side);
+// The "killed by" packet naming the player whose drone killed this machine's player.
+void qln_send_game_user_killed(int32_t killer_id);
+
 int32_t qln_message_being_written();    // 1 while a chat line is typed
 void add_qln_message(const char* text); // a chat line shown for 6 s
 // Prints a text on the cockpit screen at pixel (x, y) in the current font.

@@ -59,4 +59,8 @@ void play_random_pilot_sample(int32_t row, int32_t)
     random_pilot_samples_played++;
 }
 
+int32_t last_pilot_stressed_ticks;
+
+void set_pilot_stressed(int32_t ticks) { last_pilot_stressed_ticks = ticks; }
+
 } // namespace skarn

@@ -17,6 +17,10 @@ extern int32_t last_pilot_sample;
 // and the count of calls are kept.
 void play_random_pilot_sample(int32_t row, int32_t channel);
 extern int32_t last_random_pilot_row, random_pilot_samples_played;
+// Keeps the pilot's breathing stressed for the ticks from now: nothing is heard yet; the last
+// ticks asked for are kept.
+void set_pilot_stressed(int32_t ticks);
+extern int32_t last_pilot_stressed_ticks;
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 // A random sample of a radio list spoken by the speaker (a call-sign sample, -1 any); nothing is

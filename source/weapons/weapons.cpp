@@ -84,9 +84,6 @@ int32_t vek_rounds_left(int32_t hardpoint, int32_t position)
     return vek_rounds[hardpoint][position];
 }
 
-void kill_3d_instance(object_3d_instance*, int32_t) { note_call("kill_3d_instance"); }
-void kill_ground_object(ground_object_entry*, const vec3d*, int32_t) { note_call("kill_ground_object"); }
-
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
 {
     if (!waypoint) {
@@ -439,19 +436,6 @@ void restore_morv_weapons() { note_call("restore_morv_weapons"); }
 void store_morv_weapons() { note_call("store_morv_weapons"); }
 void find_laser_objects() { note_call("find_laser_objects"); }
 void init_recon_data() { note_call("init_recon_data"); }
-
-void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer)
-{
-    if (!object || !object->owner || !(object->flags & instance_drone_object))
-        return;
-    auto* drone = static_cast<drone_record*>(object->owner);
-    if (drone->object.flags & instance_destroyed)
-        return;
-    if (is_human_shape(drone->object.shape))
-        kill_human_drone(drone, killer);
-    else
-        kill_drone(drone);
-}
 
 static int32_t landed_marker;
 weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});

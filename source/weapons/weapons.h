@@ -7,6 +7,8 @@
 #include "library/maths/matrix.h"
 // The weapon tables and the target handles come with this header.
 #include "source/weapons/blowup.h"
+// The kills, for their callers.
+#include "source/weapons/damage.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
@@ -82,13 +84,6 @@ struct waypoint_record;
 // a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
 // has no end) is fatal.
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
-// Destroy a mobile object or a ground object once and record the kill. Stand-ins until the
-// weapons' damage is built: each notes its call (source/calllog.h).
-struct object_3d_instance;
-struct ground_object_entry;
-struct vec3d;
-void kill_3d_instance(object_3d_instance* object, int32_t by);
-void kill_ground_object(ground_object_entry* entry, const vec3d* position, int32_t by);
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 
@@ -171,10 +166,6 @@ void store_morv_weapons();
 void find_laser_objects();
 void init_recon_data();
 void init_mine_waypoints();
-
-// Destroys the drone that owns the object (a stretcher team dies together): a human through
-// kill_human_drone, any other drone through kill_drone.
-void kill_remote_3d_instance(object_3d_instance* object, drone_record* killer);
 
 // One shot of the weapon at an air target: the round, 0 when nothing was fired now, or
 // shot_refused when the target cannot be shot at. Until the rounds fly every shot is counted

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/2dvisual/viewport.h"
+#include "library/3dvisual/3dobjs1.h"
 #include "library/graphics/screen.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/controls.h"
@@ -108,6 +109,9 @@ TEST(wingman_flight, break_right_spread_and_return_to_base_move_the_wingmen_wher
     infinite_fuel = 1;
     start_heading = 0;
 
+    // Breaking and rejoining, the player passes through a wingman's place: here the wingmen's
+    // shape is not collided with, or the collision would end that wingman.
+    object_3d_headers[453]->bytes[object_3d_flags_byte] &= static_cast<uint8_t>(~object_collidable);
     task_record* flight = make_task(1, 6);
     drone_record* player = make_drone(flight, 453, sea, sea, height);
     add_route(player, {{1, sea, sea, height, cruise}, {1, sea, sea + 80 * mile, height, cruise}});

@@ -211,6 +211,9 @@ TEST_F(round_collisions, a_mobile_object_on_the_move_is_hit_but_the_launchers_ow
     place_mobile_object(&player->object);
     ASSERT_EQ(get_drone_side(enemy), 2);
     ASSERT_EQ(get_drone_side(ally), 1);
+    // The targets cannot be destroyed here, so a hit's damage adds no smoke of its own: only the
+    // collision's fire is counted.
+    set_header_word(object_3d_headers[aircraft_shape], header_strength, 255);
     struct {
         const char* what;
         drone_record* target;

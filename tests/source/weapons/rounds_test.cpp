@@ -268,7 +268,8 @@ TEST_F(flying, a_ballistic_round_waits_for_its_impact_time_and_has_no_object)
     update_rounds();
     EXPECT_EQ(shell->type, 0);
     EXPECT_EQ(number_active_rounds, 0);
-    EXPECT_EQ(call_log_count(), 1);
+    // The shell's explosion, then what the blast itself does.
+    ASSERT_GE(call_log_count(), 1);
     EXPECT_STREQ(call_log_entry(0), "damage_anything_in_range weapon 58 at 83886080 83886080 0");
 }
 
