@@ -176,6 +176,15 @@ void stop_sound_effect(int32_t e)
     }
 }
 
+int32_t sound_is_currently_playing(int32_t e)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < number_of_sound_channels; i++)
+        if (channel_info[i].buffer && channel_info[i].effect == e && get_channel_sample_status(i) == 2)
+            n++;
+    return n;
+}
+
 void stop_gattling_gun_sound()
 {
     if (!sound_on())
@@ -237,6 +246,14 @@ void play_delayed_sound_effect(int32_t sample, int32_t delay, int32_t a, int32_t
 {
     char values[48];
     std::snprintf(values, sizeof values, "%d %d %d %d", sample, delay, a, b);
+    note_call("play_delayed_sound_effect", values);
+}
+
+void play_delayed_sound_effect(int32_t effect, int32_t clock_time, const vec3d* position, const vec3d*)
+{
+    char values[64];
+    const vec3d at = position ? *position : vec3d{};
+    std::snprintf(values, sizeof values, "%d at %d: %d %d %d", effect, clock_time, at.x, at.y, at.z);
     note_call("play_delayed_sound_effect", values);
 }
 

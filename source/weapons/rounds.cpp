@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "library/3dvisual/mobile.h"
 #include "library/debug/debug.h"
 #include "library/maths/random.h"
 #include "source/drone/drone_weapons.h"
@@ -56,7 +57,12 @@ void destroy_round(weapon_round* round)
         return;
     if (drone_record* drone = get_target_as_drone_func(round->launcher))
         notify_drone_round_destroyed(drone, round);
-    // Until rounds are built into the world's object map there is no instance to take out of it.
+    // A round built with its object (every class but the ballistic) takes it off the map and
+    // frees it.
+    if (round->instance.world) {
+        remove_mobile_object(&round->instance);
+        destruct_3d_object(&round->instance);
+    }
     if (round == last_round)
         last_round = nullptr;
     *round = weapon_round{};
