@@ -178,11 +178,13 @@ void stop_sound_effect(int32_t e)
 
 int32_t sound_is_currently_playing(int32_t e)
 {
-    int32_t n = 0;
-    for (int32_t i = 0; i < number_of_sound_channels; i++)
-        if (channel_info[i].buffer && channel_info[i].effect == e && get_channel_sample_status(i) == 2)
-            n++;
-    return n;
+    if (!sound_on())
+        return 0;
+    int32_t playing = 0;
+    for (const channel_record& c : channel_info)
+        if (c.buffer && c.effect == e && sample_status(c.buffer) == 2)
+            playing++;
+    return playing;
 }
 
 void stop_gattling_gun_sound()

@@ -362,7 +362,7 @@ void initialise_visible_weapon(weapon_round* round, const viewpoint* launch, dro
     round->pitch = static_cast<int32_t>(pitch);
     round->roll = 0;
     // 7.
-    place_mobile_object(&round->instance);
+    place_round_object(round);
 }
 
 static void rebuild_with_flame(weapon_round* round, bool shown)
