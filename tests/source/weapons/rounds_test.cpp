@@ -164,6 +164,8 @@ constexpr int32_t one = 0x7FFFFFFF;
 
 // A round flying north from the place, built as the constructs build it and launched.
 struct flying : testing::Test {
+    test_support::drone_shapes shapes;     // the constructs build the rounds' 3D objects
+
     void SetUp() override
     {
         initialise_weapon_data();
@@ -182,8 +184,16 @@ struct flying : testing::Test {
     void TearDown() override { initialise_rounds(); }
     static weapon_round* launched(int32_t type, int32_t x, int32_t y, int32_t z = 100000)
     {
-        viewpoint at{x, y, z, {one, 0, 0, 0, one, 0, 0, 0, one}};
-        weapon_round* r = construct_simple_weapon(type, &at, nullptr, 0, nullptr);
+        // The round as a construct leaves it, at the weapon's speed, without building a shape
+        // the library may not hold.
+        weapon_round* r = create_weapon_round();
+        initialise_weapon_round(r, type, nullptr);
+        r->flags = 0;
+        r->viewpoint = viewpoint{x, y, z, {one, 0, 0, 0, one, 0, 0, 0, one}};
+        r->instance.owner = r;
+        r->instance.world = &r->viewpoint;
+        r->instance.flags = round_owner_kind;
+        r->speed = weapons_data[type].speed;
         launch_round(r);
         return r;
     }
@@ -234,6 +244,7 @@ TEST_F(flying, launched_rounds_fly_straight_and_move_in_the_map_and_built_ones_w
 TEST_F(flying, a_ballistic_round_waits_for_its_impact_time_and_has_no_object)
 {
     const vec3d aim{20 * sector, 20 * sector, 0};
+    weapons_data[58].spread = 0;    // the shell lands on its aim point
     weapon_round* shell = construct_balistic_weapon(58, &aim, nullptr);
     launch_round(shell);
     shell->words.balistic.impact_time = game_clock_time + 10;
