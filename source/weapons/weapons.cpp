@@ -256,15 +256,22 @@ static int32_t priority_score(int64_t p)
     return static_cast<int32_t>(p > INT32_MAX ? INT32_MAX : p);
 }
 
+// to - from on each axis, wrapping as the map's unsigned coordinates do.
+static void offset_between(const int32_t from[3], const int32_t to[3], int32_t out[3])
+{
+    for (int32_t i = 0; i < 3; i++)
+        out[i] = static_cast<int32_t>(static_cast<uint32_t>(to[i]) - static_cast<uint32_t>(from[i]));
+}
+
 static int32_t range_between(const int32_t from[3], const int32_t to[3])
 {
-    return get_3d_range(static_cast<int32_t>(static_cast<uint32_t>(to[0]) - static_cast<uint32_t>(from[0])),
-                        static_cast<int32_t>(static_cast<uint32_t>(to[1]) - static_cast<uint32_t>(from[1])),
-                        static_cast<int32_t>(static_cast<uint32_t>(to[2]) - static_cast<uint32_t>(from[2])));
+    int32_t d[3];
+    offset_between(from, to, d);
+    return get_3d_range(d[0], d[1], d[2]);
 }
 
 // A ground target off the nose loses priority the farther it lies abeam and the farther away it
-// is; one abeam or behind has none.
+// is (ahead or behind alike); one more abeam than along the heading has none.
 static int64_t ground_target_priority(int64_t p, const int32_t d[3], int32_t range)
 {
     const binary_angle h = cockpit_display_values.heading;
@@ -302,7 +309,8 @@ int32_t get_target_priority(target_handle* handle, int32_t x, int32_t y, int32_t
     }
     int64_t p = header_word(header, header_base_priority);
     if (classification == 1) {
-        const int32_t d[3] = {at[0] - x, at[1] - y, at[2] - z};
+        int32_t d[3];
+        offset_between(from, at, d);
         p = ground_target_priority(p, d, range);
     }
     return priority_score(p - range_penalty(range));
@@ -329,7 +337,8 @@ static constexpr int32_t plus_forty_degrees = 0x1C71C71C;
 
 static uint32_t root_of_squares(int64_t a, int64_t b)
 {
-    const uint64_t sum = static_cast<uint64_t>(a * a) + static_cast<uint64_t>(b * b);
+    const uint64_t ua = static_cast<uint64_t>(a < 0 ? -a : a), ub = static_cast<uint64_t>(b < 0 ? -b : b);
+    const uint64_t sum = ua * ua + ub * ub;
     return isqrt64(static_cast<uint32_t>(sum), static_cast<uint32_t>(sum >> 32));
 }
 
@@ -345,12 +354,12 @@ int32_t get_heading_and_pitch_to_current_target(int32_t* heading, int32_t* pitch
     if (current_target.type == target_kind_none || !model_vp)
         return 0;
     const int32_t* m = model_vp->matrix;
-    const int64_t d[3] = {int64_t{current_target.position[0]} - model_vp->x,
-                          int64_t{current_target.position[1]} - model_vp->y,
-                          int64_t{current_target.position[2]} - model_vp->z};
+    const int32_t from[3] = {model_vp->x, model_vp->y, model_vp->z};
+    int32_t d[3];
+    offset_between(from, current_target.position, d);
     int64_t axis[3];
     for (int32_t i = 0; i < 3; i++)
-        axis[i] = (m[3 * i] * d[0] + m[3 * i + 1] * d[1] + m[3 * i + 2] * d[2]) / 2147483648LL;
+        axis[i] = (int64_t{m[3 * i]} * d[0] + int64_t{m[3 * i + 1]} * d[1] + int64_t{m[3 * i + 2]} * d[2]) / 2147483648LL;
     const int64_t a = axis[0], b = axis[1], c = axis[2];
     const uint32_t h = root_of_squares(a, b);
     int32_t out_heading = 0;

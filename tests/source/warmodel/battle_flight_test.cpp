@@ -24,6 +24,7 @@
 #include "source/gameloop.h"
 #include "source/warmodel/battle.h"
 #include "source/weapons/weapons.h"
+#include "tests/support/battle_lines.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/mission_builder.h"
 #include "tests/support/png_writer.h"
@@ -37,15 +38,12 @@ using test_support::make_task;
 
 namespace {
 
-constexpr int32_t kt = 432;
 constexpr int32_t ft = 256;
-constexpr int32_t cell = 7;
-constexpr int32_t ten_tanks = 12;           // "Airfield Armoured Defences": a leader and nine members
-// The flat west of the island: the allied line south, the enemy line 8,000 ft north of it.
-constexpr int32_t front_x = (30 << 22) + (2 << 20);
-constexpr int32_t allied_y = (31 << 22) + (1 << 20);
-constexpr int32_t enemy_y = allied_y + 8000 * ft;
-constexpr int32_t leg = 1000 * ft;
+constexpr int32_t cell = test_support::battle_cell_number;
+constexpr int32_t front_x = test_support::battle_front_x;
+constexpr int32_t allied_y = test_support::battle_allied_y;
+constexpr int32_t enemy_y = test_support::battle_enemy_y;
+constexpr int32_t leg = test_support::battle_leg;
 
 struct side {
     task_record* task;
@@ -55,25 +53,12 @@ struct side {
     int32_t shots = 0;
 };
 
-// Ten tanks of the shape at their Target waypoint, a waypoint behind them and a Target waypoint
-// ahead and to the east of them, where the winners stop.
 side make_side(int32_t side_number, int32_t shape, int32_t y, int32_t ahead)
 {
     side s;
-    s.task = make_task(side_number, 8);
-    set_task_battle_cell(s.task, cell);
-    s.leader = make_drone(s.task, shape);
-    set_drone_formation_type(s.leader, ten_tanks);
-    set_drone_object_number(s.leader, shape);
-    for (drone_record* m = s.leader->first_member; m; m = get_next_simple_drone(m))
-        set_drone_object_number(m, shape);
-    add_route(s.leader, {{2, front_x, y - ahead, 0, 20 * kt},
-                         {4, front_x, y, 0, 20 * kt},
-                         {4, front_x + leg, y + ahead, 0, 20 * kt}});
-    set_drone_start_waypoint(s.leader, 1);
-    s.tanks.push_back(s.leader);
-    for (drone_record* m = s.leader->first_member; m; m = get_next_simple_drone(m))
-        s.tanks.push_back(m);
+    s.tanks = test_support::make_battle_line(side_number, shape, y, ahead);
+    s.leader = s.tanks.front();
+    s.task = s.leader->task;
     for (drone_record* d : s.tanks)
         s.loads.push_back(d->weapon_slots[1].load);
     return s;
