@@ -668,8 +668,10 @@ int32_t drone_drop_laser_bombs(drone_record* drone)
     }
     if (!get_laser_designation_state())
         return 0;
-    weapon_round* round = construct_guided_weapon(weapon_laser_bomb, &drone->position, &drone->own_handle,
-                                                  user_drone ? &user_drone->own_handle : nullptr, drone->target, drone);
+    // The drone launches; the player's laser designates.
+    weapon_round* round = construct_guided_weapon(weapon_laser_bomb, &drone->position,
+                                                  user_drone ? &user_drone->own_handle : nullptr, &drone->own_handle,
+                                                  drone->target, drone);
     drone->last_round = round;
     if (!round)
         return 0;

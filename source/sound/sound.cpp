@@ -251,6 +251,14 @@ void play_delayed_sound_effect(int32_t sample, int32_t delay, int32_t a, int32_t
     note_call("play_delayed_sound_effect", values);
 }
 
+void play_delayed_sound_effect(int32_t effect, int32_t clock_time, const vec3d* position, const vec3d*)
+{
+    char values[64];
+    const vec3d at = position ? *position : vec3d{};
+    std::snprintf(values, sizeof values, "%d at %d: %d %d %d", effect, clock_time, at.x, at.y, at.z);
+    note_call("play_delayed_sound_effect", values);
+}
+
 void initialise_sound_queue() { note_call("initialise_sound_queue"); }
 void reset_all_sounds() { note_call("reset_all_sounds"); }
 void process_sound_queue() { note_call("process_sound_queue"); }

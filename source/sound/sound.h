@@ -57,6 +57,9 @@ int32_t get_current_callsign_sound_effect(int32_t flag);
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 void play_delayed_sound_effect(int32_t sample, int32_t delay, int32_t a, int32_t b);
+// An effect due at a game-clock time at a position; noted with the effect, the time and the
+// position.
+void play_delayed_sound_effect(int32_t effect, int32_t clock_time, const vec3d* position, const vec3d* velocity);
 void initialise_sound_queue();
 void reset_all_sounds();
 void process_sound_queue();

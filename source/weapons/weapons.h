@@ -9,6 +9,7 @@
 #include "source/weapons/blowup.h"
 // The kills, for their callers.
 #include "source/weapons/damage.h"
+#include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
@@ -184,25 +185,6 @@ weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle* shoot
 extern weapon_round* shoot_unguided_result;
 extern int32_t shots_at_ground, last_ground_shot_weapon;
 
-// ---- Rounds ------------------------------------------------------------------------------------
-// Until the rounds fly, a built round only stands where it was launched: a pool entry with its
-// 3D instance (so a handle of kind 2 can point at it), its weapon and speed. Nothing ends a round
-// but destroy_round; a full pool ends its oldest round to make room.
-
-// A shell of the weapon aimed at the position, from the launcher's position.
-weapon_round* construct_balistic_weapon(int32_t weapon, const vec3d* aim, target_handle* launcher);
-// A guided round from the viewpoint at the target, designated by the designator's handle; none
-// when construct_guided_weapon_fails is set (tests).
-weapon_round* construct_guided_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
-                                      target_handle* designator, target_handle* target, drone_record* drone);
-extern int32_t construct_guided_weapon_fails;
-// A straight-flying round from the viewpoint.
-weapon_round* construct_simple_weapon(int32_t weapon, const viewpoint* launch, target_handle* launcher,
-                                      int32_t pod_value, drone_record* drone);
-// Puts a built round in flight: its launch time; returns the round.
-weapon_round* launch_round(weapon_round* round);
-// The round's exhaust flame gives way to its plain object.
-void remove_a_flame(weapon_round* round);
 // Removes a finished missile from the player's incoming-missile list; notes its call until the
 // list exists.
 void notify_iti_missile_destroyed(weapon_round* round);

@@ -333,6 +333,7 @@ TEST_F(drone_weapons, a_ballistic_pair_leads_a_moving_target)
 {
     header({0, 66}, {0, 4});
     weapons_data[66].round_class = 3;   // a bomb made a shell for this test
+    weapons_data[66].spread = 0;        // landing on its aim point
     drone_record* bomber = drone(make_task(2, 4), test_shape, 2, home, home, 5000 * ft);
     drone_record* truck = drone(make_task(1, 4), 401, 3, home + 4000 * ft, home, 0);
     truck->heading = 0x40000000;        // east
@@ -462,14 +463,14 @@ TEST_F(drone_weapons, laser_bombs_fall_only_while_the_designator_is_on_and_bombs
     const int32_t shown = comms_panel_messages;
     EXPECT_EQ(make_drone_fire(bomber), 0) << "designator off";
     laser_designation_state = 1;
-    const size_t flames = calls_of("remove_a_flame").size();
     for (int32_t i = 0; i < 3; i++) {
         bomber->weapon_slots[1].next_fire_time = 0;
         EXPECT_EQ(make_drone_fire(bomber), 1);
         ASSERT_NE(bomber->last_round, nullptr);
         EXPECT_EQ(bomber->last_round->type, 67);
         EXPECT_EQ(bomber->last_round->words.guided.designator, &player->own_handle);
-        EXPECT_EQ(calls_of("remove_a_flame").size(), flames + static_cast<size_t>(i + 1)) << "its flame gone";
+        EXPECT_EQ(bomber->last_round->launcher, &bomber->own_handle) << "the drone launches";
+        EXPECT_TRUE(bomber->last_round->flags & round_launched);
     }
     EXPECT_EQ(comms_panel_messages - shown, 1);
     EXPECT_STREQ(last_comms_panel_message, "BOMBS AWAY");
@@ -499,7 +500,7 @@ TEST_F(drone_weapons, a_locked_missile_six_seconds_out_draws_chaff_or_a_flare_on
     for (auto c : cases) {
         drone_record* d = drone(make_task(2, 1), test_shape, 2);
         drone_record* shooter = drone(make_task(1, 1), 225, 2);
-        weapon_round* m = construct_guided_weapon(c.weapon, &shooter->position, &shooter->own_handle, nullptr,
+        weapon_round* m = construct_guided_weapon(c.weapon, &shooter->position, nullptr, &shooter->own_handle,
                                                   &d->own_handle, shooter);
         m->speed = 1000 * ft;
         m->viewpoint.x = d->position.x + c.seconds * m->speed;
@@ -639,7 +640,7 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
     drone_record* tank = drone(make_task(2, 4), 401, 3, home + 1000 * ft, home, 0);
     user_drone = player;
 
-    weapon_round* m = construct_guided_weapon(24, &bandit->position, &bandit->own_handle, nullptr,
+    weapon_round* m = construct_guided_weapon(24, &bandit->position, nullptr, &bandit->own_handle,
                                               &wingman->own_handle, bandit);
     m->speed = 1000 * ft;
     notify_drone_missile_locked(wingman, m);
@@ -662,7 +663,7 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
 
     // The end of the player's round reaches the weapon camera and the incoming-missile list; a
     // drone's last round is forgotten.
-    weapon_round* shot = construct_guided_weapon(24, &player->position, &player->own_handle, nullptr,
+    weapon_round* shot = construct_guided_weapon(24, &player->position, nullptr, &player->own_handle,
                                                  &bandit->own_handle, player);
     player->last_round = shot;
     clear_call_log();

@@ -85,9 +85,8 @@ TEST_F(rounds, owner_seeds_come_from_the_shared_seed_and_leave_it_at_x2)
     // A round's start seed from the shared seed, then its own draws.
     random_number_seed = 424242u;
     const reference_draw start = reference(424242u);
-    const viewpoint at{1000, 2000, 300, {}};
-    weapon_round* r = construct_simple_weapon(23, &at, nullptr, 0, nullptr);
-    ASSERT_NE(r, nullptr);
+    weapon_round* r = take();
+    initialise_weapon_round(r, 23, nullptr);
     EXPECT_EQ(r->seed, start.next);
     EXPECT_EQ(random_number_seed, start.shared);
     uint32_t state = start.next;
@@ -107,22 +106,6 @@ TEST_F(rounds, the_pool_holds_1024_rounds_and_one_more_is_fatal)
     EXPECT_EQ(number_active_rounds, 1024);
     EXPECT_EQ(max_active_rounds, 1024);
     EXPECT_EXIT(create_weapon_round(), failed, "QL error 0131");
-}
-
-TEST_F(rounds, the_stand_in_constructs_end_the_oldest_round_when_the_pool_is_full)
-{
-    const viewpoint at{0, 0, 0, {}};
-    const int32_t clock = game_clock_time;
-    for (int32_t i = 0; i < max_rounds_in_flight; i++) {
-        game_clock_time = clock + (i == 9 ? -5 : i);
-        construct_simple_weapon(23, &at, nullptr, 0, nullptr);
-    }
-    game_clock_time = clock + 2000;
-    weapon_round* r = construct_simple_weapon(24, &at, nullptr, 0, nullptr);
-    game_clock_time = clock;
-    EXPECT_EQ(r, &rounds_in_flight[9]) << "the oldest made room";
-    EXPECT_EQ(r->type, 24);
-    EXPECT_EQ(number_active_rounds, max_rounds_in_flight);
 }
 
 TEST_F(rounds, the_search_wraps_from_1023_to_0)
@@ -164,13 +147,10 @@ TEST_F(rounds, destroying_frees_the_slot_lowers_the_count_and_forgets_the_last_r
 TEST_F(rounds, a_round_is_found_by_its_own_instance_only)
 {
     const viewpoint at{0, 0, 0, {}};
-    weapon_round* r = construct_simple_weapon(23, &at, nullptr, 0, nullptr);
+    weapon_round* r = take(23);
     EXPECT_EQ(round_of_object(&r->instance), r);
     EXPECT_EQ(round_of_object(&r->viewpoint), nullptr);
     EXPECT_EQ(round_of_object(&at), nullptr);
-    EXPECT_EQ(r->instance.owner, r);
-    EXPECT_EQ(r->instance.world, &r->viewpoint);
-    EXPECT_EQ(r->instance.flags & (7u << 6), round_owner_kind);
 }
 
 } // namespace
@@ -184,6 +164,8 @@ constexpr int32_t one = 0x7FFFFFFF;
 
 // A round flying north from the place, built as the constructs build it and launched.
 struct flying : testing::Test {
+    test_support::drone_shapes shapes;     // the constructs build the rounds' 3D objects
+
     void SetUp() override
     {
         initialise_weapon_data();
@@ -202,8 +184,16 @@ struct flying : testing::Test {
     void TearDown() override { initialise_rounds(); }
     static weapon_round* launched(int32_t type, int32_t x, int32_t y, int32_t z = 100000)
     {
-        viewpoint at{x, y, z, {one, 0, 0, 0, one, 0, 0, 0, one}};
-        weapon_round* r = construct_simple_weapon(type, &at, nullptr, 0, nullptr);
+        // The round as a construct leaves it, at the weapon's speed, without building a shape
+        // the library may not hold.
+        weapon_round* r = create_weapon_round();
+        initialise_weapon_round(r, type, nullptr);
+        r->flags = 0;
+        r->viewpoint = viewpoint{x, y, z, {one, 0, 0, 0, one, 0, 0, 0, one}};
+        r->instance.owner = r;
+        r->instance.world = &r->viewpoint;
+        r->instance.flags = round_owner_kind;
+        r->speed = weapons_data[type].speed;
         launch_round(r);
         return r;
     }
@@ -258,6 +248,7 @@ TEST_F(flying, launched_rounds_fly_straight_and_move_in_the_map_and_built_ones_w
 TEST_F(flying, a_ballistic_round_waits_for_its_impact_time_and_has_no_object)
 {
     const vec3d aim{20 * sector, 20 * sector, 0};
+    weapons_data[58].spread = 0;    // the shell lands on its aim point
     weapon_round* shell = construct_balistic_weapon(58, &aim, nullptr);
     launch_round(shell);
     shell->words.balistic.impact_time = game_clock_time + 10;
