@@ -176,7 +176,8 @@ flight_result fly_battle()
         built_round b;
         b.from = facing(x, y, high, east);
         b.east = east;
-        b.round = launch_round(construct_simple_weapon(gun, &b.from, &player_side[0]->own_handle, 0, player_side[0]));
+        // Built without the tank's drone, the round takes none of its velocity and keeps its line.
+        b.round = launch_round(construct_simple_weapon(gun, &b.from, &player_side[0]->own_handle, 0, nullptr));
         ASSERT_NE(b.round, nullptr);
         b.launch_time = b.round->launch_time;
         b.last_x = x;
