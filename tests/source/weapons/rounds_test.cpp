@@ -187,6 +187,7 @@ constexpr int32_t one = 0x7FFFFFFF;
 struct flying : testing::Test {
     void SetUp() override
     {
+        initialise_maths_library();
         initialise_weapon_data();
         initialise_rounds();
         initialise_mobile_object_map();
