@@ -7,19 +7,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/3dview.h"
 #include "library/3dvisual/craters.h"
 #include "library/3dvisual/explode.h"
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
+#include "library/fx/trails.h"
 #include "library/fx/water.h"
+#include "library/ltrunks/metfx.h"
+#include "library/system/timer.h"
 #include "library/maths/random.h"
 #include "source/calllog.h"
 #include "source/sound/gamefx.h"
@@ -28,6 +34,7 @@
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
 #include "tests/library/3dvisual/debris_fixture.h"
+#include "tests/support/engine_frame.h"
 #include "tools/datagen/features.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/shapes.h"
@@ -533,4 +540,162 @@ TEST_F(blow_up, a_partial_blow_up_bangs_by_a_quarter_of_the_radius)
         EXPECT_EQ(s.debris + s.wreck_smoke + s.long_craters, 0);
         EXPECT_EQ(ground_object_shape(&entry), c.shape);
     }
+}
+
+// ---- Headless frames, for a person to look at ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t width = 640, height = 480;
+constexpr uint32_t clear_colour = 0xFFFF00FFu;
+constexpr int32_t fiftieth = 0x7FFFFFFF / 50;
+
+struct blow_up_picture : blow_up {
+    void SetUp() override
+    {
+        blow_up::SetUp();
+        load_warzone_light_tables(0);
+        set_3d_viewport(0, 0, width, height);
+    }
+
+    // The eye at the place, facing north, pitched by the degrees.
+    void look_from(int32_t x, int32_t y, int32_t z, int32_t pitch_degrees)
+    {
+        start_at({x, y + 2000 * foot, z});
+        eye = {x, y, z, {}};
+        get_transformation_matrix(0, static_cast<binary_angle>(pitch_degrees) * angle_per_degree, 0, eye.matrix);
+        initialise_3d_viewpoint(&eye);
+    }
+
+    std::vector<uint16_t> draw(const std::function<void()>& before_each = {})
+    {
+        visual_configuration_record config = default_visual_config;
+        config.flags |= visual_splashes | visual_afterburner | visual_missile_trails | visual_smoke;
+        set_3d_visual_configuration(&config);
+        return test_support::draw_engine_frame(&eye, clear_colour, width, height, before_each);
+    }
+
+    // Where a world point lands on the screen; false behind the eye.
+    bool screen_of(const vec3d& p, double* sx, double* sy) const
+    {
+        double w[3] = {double(p.x) - eye.x, double(p.y) - eye.y, double(p.z) - eye.z};
+        return test_support::project_direction(eye.matrix, w, view_fov_scaler, width, height, sx, sy);
+    }
+
+    // A round of the type bursts at the point; the world then runs for some fiftieths.
+    shown burst_and_run(int32_t type, const vec3d& point, int32_t steps)
+    {
+        weapon_round round{};
+        round.type = type;
+        blow_up_weapon_object(&round, 0, 0, &point);
+        for (int32_t i = 0; i < steps; i++)
+            update_3d_visual(fiftieth);
+        return what_is_shown();
+    }
+
+    // Pixels that differ between two frames, within a square about a screen point (all of the
+    // frame for a half-side of 0).
+    static int32_t changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, double cx = 0,
+                           double cy = 0, int32_t half = 0)
+    {
+        int32_t n = 0;
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++) {
+                if (half && (std::abs(x - cx) > half || std::abs(y - cy) > half))
+                    continue;
+                n += a[y * width + x] != b[y * width + x];
+            }
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(blow_up_picture, an_airburst_shows_a_fireball_in_the_sky_and_nothing_on_the_ground)
+{
+    // A surface-to-air missile bursts 300 feet up, 1,000 feet ahead of an eye 50 feet up.
+    const int32_t sam = 75;
+    ASSERT_EQ(weapons_data[sam].category, weapon_category_sam);
+    look_from(flat_x, flat_y - 1500 * foot, 50 * foot, 8);
+    vec3d burst = {flat_x, flat_y - 500 * foot, 300 * foot};
+    shown s = burst_and_run(sam, burst, 4);
+    ASSERT_EQ(s.fireballs, 1);
+    EXPECT_EQ(s.long_craters + s.short_craters + s.debris, 0);
+    std::vector<uint16_t> with = draw();
+    test_support::save_frame_png(with, width, height, "blowup_airburst");
+    EXPECT_EQ(filed(object_explosion), 1);
+    initialise_explosions();
+    std::vector<uint16_t> without = draw();
+    double cx, cy;
+    ASSERT_TRUE(screen_of(burst, &cx, &cy));
+    // The fireball's square is 2 x 12,800 units across at 1,000 feet: about 30 pixels.
+    int32_t near = changed(with, without, cx, cy, 40);
+    EXPECT_GT(near, 200);
+    EXPECT_EQ(changed(with, without), near);
+}
+
+TEST_F(blow_up_picture, a_bomb_on_the_island_leaves_a_crater_and_throws_burning_debris)
+{
+    look_from(flat_x, flat_y - 160 * foot, 25 * foot, 6);
+    vec3d impact = {flat_x, flat_y, 0};
+    shown s = burst_and_run(bomb, impact, 12);
+    ASSERT_EQ(s.long_shape, small_crater_shape);
+    ASSERT_GE(s.debris, 6);
+    std::vector<uint16_t> with = draw();
+    test_support::save_frame_png(with, width, height, "blowup_bomb_on_the_island");
+    EXPECT_EQ(filed(object_crater), 1);
+    EXPECT_GT(filed(object_smoke), 20);
+    // The debris hides the crater: it is looked at alone as well.
+    initialise_smoke();
+    std::vector<uint16_t> crater = draw();
+    test_support::save_frame_png(crater, width, height, "blowup_bomb_crater");
+    initialise_craters();
+    std::vector<uint16_t> without = draw();
+    double cx, cy;
+    ASSERT_TRUE(screen_of(impact, &cx, &cy));
+    EXPECT_GT(changed(crater, without, cx, cy, 40), 100) << "the crater";
+    EXPECT_EQ(changed(crater, without, cx, cy, 40), changed(crater, without));
+    EXPECT_GT(changed(with, crater), 5000) << "the debris";
+}
+
+TEST_F(blow_up_picture, a_missiles_flame_and_a_sams_smoke_trail_show_against_the_sky)
+{
+    look_from(flat_x, flat_y - 300 * foot, 200 * foot, 12);
+    // A SAM's trail comes in from the distance on the left; the missile, at its last point,
+    // passes 80 feet ahead of the eye.
+    game_clock_time = 1000;
+    int32_t trail = CreateNewTrail(nullptr, 200, 0, 0, 256, 600, trail_not_attached, -1, -1);
+    ASSERT_GE(trail, 0);
+    vec3d missile{};
+    const int32_t points = 120;
+    for (int32_t k = 0; k < points; k++) {
+        game_clock_time = 1000 + 4 * k;
+        double t = double(k) / (points - 1);
+        missile = {eye.x + static_cast<int32_t>((-300 + 310 * t) * foot),
+                   eye.y + static_cast<int32_t>((500 - 420 * t) * foot),
+                   eye.z + static_cast<int32_t>((-150 + 175 * (2 * t - t * t)) * foot)};
+        AddPointToTrail(trail, &missile);
+    }
+    // Its forward axis along the last stretch of the path: the flame trails behind the body.
+    vec3d forward = {310 * foot, -420 * foot, 0};
+    get_3d_normalised_unit_vector(&forward);
+    auto flame = [&] {
+        int32_t start[3], end[3];
+        const int32_t* f = &forward.x;
+        const int32_t* m = &missile.x;
+        for (int i = 0; i < 3; i++) {
+            start[i] = m[i] - q31_mul(f[i], 1152);
+            end[i] = start[i] - q31_mul(f[i], 5120);
+        }
+        create_flame(256, start, end);
+    };
+    std::vector<uint16_t> with = draw(flame);
+    test_support::save_frame_png(with, width, height, "blowup_missile_flame_and_trail");
+    std::vector<uint16_t> trail_only = draw();
+    InitTrails();
+    std::vector<uint16_t> sky = draw();
+    double cx, cy;
+    ASSERT_TRUE(screen_of(missile, &cx, &cy));
+    EXPECT_GT(changed(with, trail_only, cx, cy, 40), 30) << "the flame";
+    EXPECT_GT(changed(trail_only, sky), 1000) << "the trail";
 }
