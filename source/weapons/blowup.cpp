@@ -15,7 +15,6 @@
 #include "library/maths/random.h"
 #include "source/calllog.h"
 #include "source/sound/gamefx.h"
-#include "source/sound/speech.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
 

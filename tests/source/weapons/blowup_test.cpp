@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "library/maths/random.h"
 #include "source/calllog.h"
 #include "source/sound/gamefx.h"
-#include "source/sound/speech.h"
 #include "source/weapons/blowup.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
@@ -70,7 +68,7 @@ struct shown {
     int32_t bases = 0, base_growth = 0, base_maximum = 0;
     int32_t fireballs = 0, fireball_size = 0;
     int32_t debris = 0, wreck_smoke = 0, burning = 0, moving_fire = 0, wreck_smoke_size = 0;
-    std::vector<int32_t> sound_rows;    // the random-sound rows, in order
+    int32_t sounds = 0, last_row = -1;  // random sounds played, and the row of the last
     int32_t short_sounds = 0, short_sound = -1;
 };
 
@@ -95,6 +93,8 @@ struct blow_up : test_support::island_debris {
         clear_call_log();
         short_sound_effects_played = 0;
         last_short_sound_effect = -1;
+        random_sounds_played = 0;
+        last_random_sound_row = -1;
     }
 
     static shown what_is_shown()
@@ -132,11 +132,8 @@ struct blow_up : test_support::island_debris {
                 s.wreck_smoke_size = e.burst_size;
             }
         }
-        for (int32_t i = 0; i < call_log_count(); i++) {
-            const char* e = call_log_entry(i);
-            if (std::strncmp(e, "play_random_sound ", 18) == 0)
-                s.sound_rows.push_back(std::atoi(e + 18));
-        }
+        s.sounds = random_sounds_played;
+        s.last_row = last_random_sound_row;
         s.short_sounds = short_sound_effects_played;
         s.short_sound = last_short_sound_effect;
         return s;
@@ -231,7 +228,8 @@ TEST_F(blow_up, a_rounds_explosion_leaves_what_its_category_surface_and_height_c
             EXPECT_EQ(s.debris, 0) << c.what;
         }
         EXPECT_EQ(s.wreck_smoke + s.moving_fire, 0) << c.what;
-        EXPECT_EQ(s.sound_rows, std::vector<int32_t>(e.explosion_sounds, 0)) << c.what;
+        EXPECT_EQ(s.sounds, e.explosion_sounds) << c.what;
+        EXPECT_EQ(s.last_row, e.explosion_sounds ? 0 : -1) << c.what;
         EXPECT_EQ(s.short_sounds, e.splash_sounds) << c.what;
         if (e.splash_sounds) {
             EXPECT_EQ(s.short_sound, water_impact_sound) << c.what;
@@ -256,14 +254,15 @@ TEST_F(blow_up, a_round_bursts_at_the_given_point_and_skip_and_skip_effects_hold
     blow_up_weapon_object(&round, 1, 0, &flat);
     s = what_is_shown();
     EXPECT_EQ(s.long_craters + s.debris + s.fireballs, 0);
-    EXPECT_TRUE(s.sound_rows.empty());
+    EXPECT_EQ(s.sounds, 0);
     EXPECT_EQ(call_log_count(), 0);
     // skip_effects: the sound alone.
     start_at(flat);
     blow_up_weapon_object(&round, 0, 1, &flat);
     s = what_is_shown();
     EXPECT_EQ(s.long_craters + s.debris + s.fireballs + s.bases, 0);
-    EXPECT_EQ(s.sound_rows, std::vector<int32_t>{0});
+    EXPECT_EQ(s.sounds, 1);
+    EXPECT_EQ(s.last_row, 0);
     // No round, a free slot, a type outside the table: nothing.
     start_at(flat);
     blow_up_weapon_object(nullptr, 0, 0, &flat);
@@ -362,9 +361,9 @@ TEST_F(blow_up, explosion_sound_is_row_zero_and_none_for_size_zero)
 {
     start_at(flat);
     create_explosion_sound(0, &flat);
-    EXPECT_TRUE(what_is_shown().sound_rows.empty());
+    EXPECT_EQ(random_sounds_played, 0);
     create_explosion_sound(1, &flat);
-    EXPECT_EQ(what_is_shown().sound_rows, std::vector<int32_t>{0});
+    EXPECT_EQ(random_sounds_played, 1);
     EXPECT_EQ(last_random_sound_row, 0);
 }
 
@@ -384,7 +383,8 @@ TEST_F(blow_up, a_destroyed_tank_entry_takes_its_destroyed_shape_with_debris_smo
     EXPECT_GE(s.debris, 6);
     EXPECT_EQ(s.wreck_smoke, 1);
     EXPECT_EQ(s.wreck_smoke_size, 6000);
-    EXPECT_EQ(s.sound_rows, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(s.sounds, 2);
+    EXPECT_EQ(s.last_row, 0);
     EXPECT_EQ(s.long_craters + s.short_craters + s.bases + s.fireballs, 0);
 
     // Four in ten wrecks keep exploding, the others burn.
@@ -400,15 +400,37 @@ TEST_F(blow_up, a_destroyed_tank_entry_takes_its_destroyed_shape_with_debris_smo
     EXPECT_EQ(burning + exploding, 400);
     EXPECT_NEAR(exploding / 400.0, 0.4, 0.08);
 
-    // A shape without a destroyed shape is gone; sound class 4 takes row 1; no blast, no bang.
+    // A shape without a destroyed shape is gone.
     set_shape_word(tank, header_destroyed_shape, -1);
-    set_shape_word(tank, header_sound_class, 4);
-    set_shape_word(tank, header_secondary_blast_radius, 0);
-    start_at(flat);
     set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(tank));
     blow_up_ground_object(&entry, &flat);
     EXPECT_EQ(ground_object_shape(&entry), 0);
-    EXPECT_EQ(what_is_shown().sound_rows, std::vector<int32_t>{1});
+}
+
+TEST_F(blow_up, the_sound_class_chooses_the_row_of_the_bang)
+{
+    // Without a secondary blast there is no explosion sound: the class's row alone is heard.
+    const int32_t shape = datagen::box_shape;
+    set_shape_word(shape, header_secondary_blast_radius, 0);
+    struct {
+        int32_t sound_class, ground_row, mobile_row;
+    } cases[] = {{0, 0, 0}, {1, 0, 2}, {2, 0, 2}, {3, 2, 2}, {4, 1, 0}, {5, 0, 0}};
+    for (auto c : cases) {
+        set_shape_word(shape, header_sound_class, c.sound_class);
+        start_at(flat);
+        ground_object_entry entry{};
+        set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(shape));
+        blow_up_ground_object(&entry, &flat);
+        EXPECT_EQ(random_sounds_played, 1) << c.sound_class;
+        EXPECT_EQ(last_random_sound_row, c.ground_row) << c.sound_class;
+        viewpoint place = {flat.x, flat.y, 0, {}};
+        object_3d_instance object{};
+        object.world = &place;
+        object.shape = static_cast<uint16_t>(shape);
+        blow_up_mobile_object(&object, 0);
+        EXPECT_EQ(random_sounds_played, 2) << c.sound_class;
+        EXPECT_EQ(last_random_sound_row, c.mobile_row) << c.sound_class;
+    }
 }
 
 TEST_F(blow_up, the_chimney_goes_out_and_the_quiet_shapes_show_nothing)
@@ -443,7 +465,7 @@ TEST_F(blow_up, the_chimney_goes_out_and_the_quiet_shapes_show_nothing)
         shown s = what_is_shown();
         EXPECT_EQ(ground_object_shape(&e), quiet);
         EXPECT_EQ(s.debris + s.wreck_smoke, 0) << quiet;
-        EXPECT_TRUE(s.sound_rows.empty()) << quiet;
+        EXPECT_EQ(s.sounds, 0) << quiet;
     }
 }
 
@@ -458,14 +480,14 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
         vec3d at;
         int32_t moving_fire, bases, wreck_smoke;
         bool debris;
-        std::vector<int32_t> rows;
+        int32_t sounds;     // the class's row, then the explosion
     } cases[] = {
-        {"21 ft over land", jet, above(flat, 21), 1, 0, 0, false, {2, 0}},
-        {"20 ft over land", jet, above(flat, 20), 0, 0, 1, true, {2, 0}},
-        {"on the sea", jet, sea, 0, 1, 0, false, {2, 0}},
-        {"on the runway", jet, runway, 0, 0, 1, true, {2, 0}},
-        {"the carrier", carrier_shape_index, sea, 0, 0, 0, false, {}},
-        {"the carrier aloft", carrier_shape_index, above(flat, 500), 0, 0, 0, false, {}},
+        {"21 ft over land", jet, above(flat, 21), 1, 0, 0, false, 2},
+        {"20 ft over land", jet, above(flat, 20), 0, 0, 1, true, 2},
+        {"on the sea", jet, sea, 0, 1, 0, false, 2},
+        {"on the runway", jet, runway, 0, 0, 1, true, 2},
+        {"the carrier", carrier_shape_index, sea, 0, 0, 0, false, 0},
+        {"the carrier aloft", carrier_shape_index, above(flat, 500), 0, 0, 0, false, 0},
     };
     for (auto& c : cases) {
         start_at(c.at);
@@ -480,7 +502,8 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
         EXPECT_EQ(s.bases, c.bases) << c.what;
         EXPECT_EQ(s.wreck_smoke, c.wreck_smoke) << c.what;
         EXPECT_EQ(s.debris != 0, c.debris) << c.what;
-        EXPECT_EQ(s.sound_rows, c.rows) << c.what;
+        EXPECT_EQ(s.sounds, c.sounds) << c.what;
+        EXPECT_EQ(s.last_row, c.sounds ? 0 : -1) << c.what;
         EXPECT_EQ(s.long_craters + s.short_craters + s.fireballs, 0) << c.what;
         if (c.bases) {
             EXPECT_EQ(s.base_growth, 20000) << c.what;
@@ -536,7 +559,8 @@ TEST_F(blow_up, a_partial_blow_up_bangs_by_a_quarter_of_the_radius)
         set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(c.shape));
         partly_blow_up_ground_object(&entry, &flat);
         shown s = what_is_shown();
-        EXPECT_EQ(s.sound_rows, std::vector<int32_t>(2 * c.sounds, 0)) << c.shape << " " << c.radius;
+        EXPECT_EQ(s.sounds, 2 * c.sounds) << c.shape << " " << c.radius;
+        EXPECT_EQ(s.last_row, c.sounds ? 0 : -1);
         EXPECT_EQ(s.debris + s.wreck_smoke + s.long_craters, 0);
         EXPECT_EQ(ground_object_shape(&entry), c.shape);
     }
