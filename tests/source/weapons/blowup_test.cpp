@@ -532,12 +532,15 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
     ASSERT_GT(num_splashes, 0);
     EXPECT_GE(splashes[0].vz, 12800 - 2);
     EXPECT_LT(splashes[0].vz, 25600 + 2);
-    // None, or an instance without a place: nothing.
+    // None, or an instance without a place: nothing to see or hear, though the call is noted.
     start_at(flat);
     blow_up_mobile_object(nullptr, 0);
     object.world = nullptr;
     blow_up_mobile_object(&object, 0);
-    EXPECT_EQ(call_log_count(), 0);
+    shown s = what_is_shown();
+    EXPECT_EQ(s.debris + s.wreck_smoke + s.moving_fire + s.bases + s.sounds, 0);
+    ASSERT_EQ(call_log_count(), 1);
+    EXPECT_STREQ(call_log_entry(0), "blow_up_mobile_object ");
 }
 
 TEST_F(blow_up, a_partial_blow_up_bangs_by_a_quarter_of_the_radius)
