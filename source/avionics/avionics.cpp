@@ -145,5 +145,6 @@ void notify_user_missile_locked(weapon_round*, int32_t seconds)
 
 void notify_destroy_morv_weapon(weapon_round*) { note_call("notify_destroy_morv_weapon"); }
 void notify_users_threat_warning_radar_tracked(target_handle*) { note_call("notify_users_threat_warning_radar_tracked"); }
+int32_t latest_missile_impact_time;
 
 } // namespace skarn

@@ -55,6 +55,9 @@ void notify_destroy_morv_weapon(weapon_round* round);
 // the warning exists each notes its call.
 struct target_handle;
 void notify_users_threat_warning_radar_tracked(target_handle* radar);
+// The game-clock tick of the latest expected missile impact on the player: the threat warning
+// writes it, the rounds clear it while no guided round is locked on the player.
+extern int32_t latest_missile_impact_time;
 void reset_ingame_mouse();
 void update_ingame_mouse();
 void init_gforce_faders();

@@ -15,6 +15,7 @@
 namespace skarn {
 
 int32_t view_mode;
+int32_t in_cockpit = 1;
 object_3d_instance* drone_camera_subject;
 
 int32_t get_view_mode()

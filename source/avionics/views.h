@@ -10,6 +10,9 @@ struct object_3d_instance;
 // themselves come with the cockpit.
 extern int32_t view_mode;
 int32_t get_view_mode();
+// 1 while the view is from inside the cockpit; 1 at flight start, and until the views are
+// built nothing changes it.
+extern int32_t in_cockpit;
 // 1 when the current view can be moved while Alt is held, 2 when the stick moves it.
 extern int32_t view_moves;
 // Non-zero while the pilot is blacked out; nothing blacks him out until the g-force effects exist.

@@ -22,7 +22,6 @@ double takeoff_pitch_moment_effect;
 float departure_disturbance[3];
 float departure_time;
 
-constexpr uint32_t condition_departure = 0x80;
 constexpr double feet_per_second_to_knots = 0.5924170616113744;
 constexpr double degrees_to_radians = 0.01745329251994444;
 

@@ -176,6 +176,17 @@ void stop_sound_effect(int32_t e)
     }
 }
 
+int32_t sound_is_currently_playing(int32_t e)
+{
+    if (!sound_on())
+        return 0;
+    int32_t playing = 0;
+    for (const channel_record& c : channel_info)
+        if (c.buffer && c.effect == e && sample_status(c.buffer) == 2)
+            playing++;
+    return playing;
+}
+
 void stop_gattling_gun_sound()
 {
     if (!sound_on())

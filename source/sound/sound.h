@@ -41,6 +41,8 @@ void set_channel_panning(int32_t channel, int32_t pan);
 void set_channel_volume(int32_t channel, int32_t volume);
 
 void stop_sound_effect(int32_t effect);
+// The number of channels playing the effect; 0 while sound is off.
+int32_t sound_is_currently_playing(int32_t effect);
 void stop_gattling_gun_sound();
 void stop_game_sounds();
 void stop_game_sounds_except_explosions();

@@ -7,6 +7,9 @@
 
 namespace skarn {
 
+int32_t friendly_fire_flag;
+int32_t chicken_time;
+
 static void note_round_call(const char* name, const vec3d* at, const weapon_round* round)
 {
     char detail[80];

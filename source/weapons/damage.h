@@ -9,6 +9,11 @@ namespace skarn {
 
 struct ground_object_entry;
 
+// Hits on allied objects this flight, and the game time the drones read after the player's
+// aircraft was badly hurt; both 0 at flight start.
+extern int32_t friendly_fire_flag;
+extern int32_t chicken_time;
+
 // ---- Damage by rounds ----------------------------------------------------------------------------
 // Until hits do damage, each of these notes its call and its arguments (source/calllog.h) and
 // damages nothing.

@@ -82,22 +82,85 @@ extern weapon_round rounds_in_flight[max_rounds_in_flight];
 extern int32_t number_active_rounds;
 extern int32_t max_active_rounds;       // the highest count of the flight
 extern int32_t last_round_slot;         // one past the slot taken last
-extern int32_t target_locked_device;
+extern int32_t target_locked_device;    // the sensor page's locked device; cleared at flight start
 // The round the player fired last; cleared when it ends.
 extern weapon_round* last_round;
 
-// Empties the pool and its counters at flight start.
+// Empties the pool and its counters at flight start. The 3D objects of rounds left from the last
+// flight are destructed first, without telling their launchers (their drones are gone).
 void initialise_rounds();
 // A free slot, counted: more than max_rounds_in_flight rounds is fatal ("QL error 0131"). The
 // search starts after the slot taken last and wraps round to 0.
 weapon_round* create_weapon_round();
-// The step of every launched round; until rounds fly nothing moves.
+// The step of every launched round, once per simulation step: ballistic rounds wait for their
+// impact; the others are steered, moved, checked for collisions, moved in the mobile-object map
+// and given their exhaust flames. Afterwards, with no guided round locked on the player, the
+// latest missile impact time is cleared.
 void update_rounds();
-// Ends a round: the launching drone is told first, then the slot is freed and uncounted. A free
-// slot is left alone.
+// Ends a round: the launching drone is told first; every round but a ballistic one leaves the
+// mobile-object map and its 3D object is destructed; then the slot is freed and uncounted and
+// last_round forgotten when it was this round. A free slot is left alone.
 void destroy_round(weapon_round* round);
 // The round whose 3D instance this is, or none.
 weapon_round* round_of_object(const void* object);
+// The round's 3D object into the mobile-object map at its position (nothing off the map), and
+// out of it again; taking out a round that is not in the map does nothing.
+void place_round_object(weapon_round* round);
+void remove_round_object(weapon_round* round);
+
+// ---- Targets and seeker lock ----------------------------------------------------------------------
+// Only guided rounds (round class 2) have a target; the queries answer none or 0 for the others.
+
+// What the round is sent at: its own target copy; a laser seeker (but types 36 and 39) whose
+// designator is a drone and whose target is not designated by ground forces goes for whatever the
+// designating drone aims at. None unless it is a live handle (non-zero type).
+target_handle* get_rounds_target(weapon_round* round);
+// What guidance steers at: the target's lock checked first; type 27 steers at the target itself,
+// every other type at its lock while that is a live handle.
+target_handle* get_rounds_adjusted_target(weapon_round* round);
+// 1 while the round has a target: without a designator while the target lives (a dead one
+// clears the round's target bit); with one while the designator lives (else the bit is cleared)
+// and its drone aims at something.
+int32_t round_has_target(weapon_round* round);
+// 1 while the seeker is locked.
+int32_t round_has_lock(weapon_round* round);
+// One chance for a decoy (chaff, flare, jammer) to draw the seeker: in game modes 1, 4 and 5 one
+// in 24 on the round's own numbers; otherwise one in 18 (forces level 0) to one in 6 (level 11)
+// for the player's rounds, one in 2 to one in 6 for everybody else's.
+bool weapon_distracted_by_decoy(weapon_round* round);
+// Whether the seeker keeps, loses, re-acquires or is decoyed from its lock on the target, by its
+// seeker kind (laser, radar, infrared); laser and radar seekers need the target in sight of the
+// terrain. Clocks in game ticks; a seeker blinded by cloud never locks again.
+void check_round_target_lock(weapon_round* round, target_handle* target);
+// For diagnostics: the long names of the launcher and of the round's target.
+const char* get_rounds_origins_name(weapon_round* round);
+const char* get_rounds_target_name(weapon_round* round);
+
+// ---- Mine laying ---------------------------------------------------------------------------------
+// The counts num_mine_lay_waypoints and num_successful_minelay_waypoints are the debriefing's
+// (source/menus/debrief/debrief.h). The letters list holds, in the order they were laid, the
+// letters of the mine-lay waypoints achieved; "0" fills the rest.
+constexpr int32_t mine_lay_letters = 100;
+extern char list_of_mine_lay_waypoint_letters[mine_lay_letters];
+struct waypoint_record;
+// Flight start: the letters to "0", both counts to 0, and each mine-lay waypoint (type 17) of the
+// player's task drone counted and marked not yet laid. It notes its call (source/calllog.h).
+void init_mine_waypoints();
+// 1 once a mine-lay waypoint's mines were laid this flight.
+int32_t mine_lay_waypoint_done(const waypoint_record* waypoint);
+// A mine round has come down: every mine-lay waypoint of the player's task drone within
+// 1,260,000 - forces level x 84,000 of it (horizontal, approximate) that was not yet laid is
+// laid, the mission checked and "GOOD MINES  " shown; none within reach shows "OFF TARGET  ".
+void scan_for_mine_lay_success(weapon_round* round);
+
+// ---- Exhaust flames and smoke trails -----------------------------------------------------------
+// The smoke preferences: smoke_density and smoke_lifetime are the weapons' (weapons.h).
+extern int32_t smoke_diameter;
+// This step's flame behind a motor: sized by the time since launch (shrinking over the first 400
+// ticks), attached aft of the round by its shape, and made only on the last sub-step of an
+// accelerated frame; surface-to-air missiles also leave a smoke trail when trails are on. The
+// dummy types (92-126) show a flame of size 0 at the round.
+void add_exhaust_flame(weapon_round* round);
 
 // ---- Per-owner generators -------------------------------------------------------------------------
 // Each owner keeps its own state and steps it through the shared random_number_seed: two steps

@@ -92,17 +92,78 @@ void kill_ground_object(ground_object_entry* entry, const vec3d* position, int32
 // The payload's present weight, lb; none until the stores are loaded.
 double get_current_payload_weight();
 
-// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
-struct object_3d_instance;
 extern int32_t current_weapon;          // the player's selected weapon, 0 none
 extern int32_t armed;
 extern int32_t currently_armed_pod;     // -1 none
-extern int32_t first_time_random_message_played;
 extern int32_t wait_for_space_bar_release;
+
+// ---- The weapons' flight start and step ----------------------------------------------------------
+// At flight start: the player's damage seed, the weapons' generator, the cheat and stores-page
+// lock by game flow, the stores, rounds and jettison switches, the damage code's and the drones'
+// warning times, the radio chatter's clock and the gun-sound flags.
 void initialise_weapons();
+// Once per simulation step, after the chaff and flares: the rounds, the jettison, the gun
+// sounds and the radio chatter.
+void update_weapons();
+
+// The gun-sound flags: the internal gun and the gun pod fired in this step and in the last.
+extern int32_t gun_fired_this_round, gun_fired_last_round;
+extern int32_t cannon_pod_fired_this_round;
+// Gun effect 599, the internal gun's sound.
+constexpr int32_t gattling_gun_effect = 599;
+
+// ---- Radio chatter -------------------------------------------------------------------------------
+// Game-clock tick of the next random radio effect; 6000 at flight start.
+extern int32_t play_next_random_effect_time;
+// Cleared by the game loop at flight start; set once the first chatter of a flight has played.
+extern int32_t first_time_random_message_played;
+// One step of the random radio chatter: the effect it played, 0 when none.
+int32_t play_random_radio_effect();
+// The chatter effects: A at any time, B the narrower choice of the third and fourth minutes.
+int32_t is_chatter_effect(int32_t effect);
+int32_t is_early_chatter_effect(int32_t effect);
+
+// ---- Target priorities and the current target's direction -------------------------------------------
+// The threat warning's priority of a target seen from a world position: -1 for a handle that is
+// neither a ground nor a mobile object or a shape that is no target; otherwise at least 0.
+int32_t get_target_priority(target_handle* handle, int32_t x, int32_t y, int32_t z);
+// The padlock's priority of a 3D object as seen from the player's aircraft: -1 for none,
+// otherwise at least 0.
+int32_t get_padlock_target_priority(const object_3d_instance* object);
+// The current target's heading and pitch in the aircraft's axes (binary angles, the heading
+// within -90..+90 degrees, the pitch within -60..+40); 0 without a current target, else 1.
+int32_t get_heading_and_pitch_to_current_target(int32_t* heading, int32_t* pitch);
+
+// ---- The automatic gunner ------------------------------------------------------------------------
+// Left over from an aircraft with a gunner; nothing activates it.
+extern int32_t morv_laser_designator_status;
+extern int32_t sg_status;
+extern int32_t manual_lock_mode;
+constexpr int32_t sg_priority_slots = 8;
+extern int32_t sg_target_priorities[sg_priority_slots];
+extern const int32_t sg_default_target_priorities[sg_priority_slots + 1];  // ends with 0
+void disable_silicon_gunner();
+int32_t get_silicon_gunner_state();                 // always 0
+const int32_t* get_default_sg_priorities();
+// Up to 8 non-zero entries of the list (the default list when none), then the default entries
+// not yet present, in default order.
+void set_sg_target_priorities(const int32_t* list);
+void play_target_recognition_sound_effect();       // does nothing
+void cycle_current_target_forwards();              // does nothing
+
+// ---- Stores, jettison and turret ---------------------------------------------------------------------
+// Until the stores and the jettison are built: the stores' flight start sets the GUN's range
+// from the forces level and disarms; the payload the set-up (or a test) put on the hardpoints
+// stays. The jettison switches have nothing to reset or step, and the turret gun does nothing.
+void initialise_vek_weapons();
+void initialise_jettison_status();
+void update_jettison_status();
+int32_t position_turret_gun();                     // 8
+
+// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
+struct object_3d_instance;
 void reinitialise_skarn_weapons();
 void initialise_static_objects();
-void update_weapons();
 void update_chaff_flares();
 void register_weapons_keys();
 void restore_morv_weapons();
@@ -173,8 +234,9 @@ int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle* target);
 // Ticks before a new target may be attacked: the forces level's base acquire time plus 0-999;
 // allied drones (side 1) take level 9.
 int32_t aquire_randomiser(int32_t side);
-// Non-zero while the player's laser designator is on; off until the player's weapons set it.
+// Non-zero while the player's laser designator is on (morv_laser_designator_status); off until
+// the player's weapons set it.
 int32_t get_laser_designation_state();
-extern int32_t laser_designation_state;
+inline int32_t& laser_designation_state = morv_laser_designator_status;
 
 } // namespace skarn

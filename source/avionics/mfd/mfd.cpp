@@ -16,6 +16,8 @@ void Flir__update(Flir* flir)
 void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
 void register_mfd_keys() { note_call("register_mfd_keys"); }
 void deinitialise_mfds() { note_call("deinitialise_mfds"); }
+int32_t mfd_sms_mode_lock;
+void switch_mfd_sms_mode_lock(int32_t on) { mfd_sms_mode_lock = on ? 1 : 0; }
 void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
 
 } // namespace skarn

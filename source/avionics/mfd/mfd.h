@@ -15,6 +15,10 @@ void Flir__update(Flir* flir);
 void draw_mfd_3d_displays();
 void register_mfd_keys();
 void deinitialise_mfds();
+// The stores page's mode lock (its M LCK key): 1 locks the page's mode. Until the page is
+// built the switch is only stored.
+extern int32_t mfd_sms_mode_lock;
+void switch_mfd_sms_mode_lock(int32_t on);
 // Sizes and allocates the ground-mapping radar picture at start-up.
 void initialise_gmapping_radar();
 

@@ -27,4 +27,10 @@ extern int32_t ufc_channel;
 void auto_switch_ufc_ap_hdg_mode(const char* legend);
 extern const char* ufc_ap_hdg_mode_legend;
 
+// The self-protection jammer (1 on) and the towed decoy's flag as the up-front control sets
+// them; until its pages are built they stay 0 unless a test sets them.
+int32_t get_aspj_status();
+int32_t get_decoy_status();
+extern int32_t aspj_status, decoy_status;
+
 } // namespace skarn

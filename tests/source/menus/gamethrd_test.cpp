@@ -138,6 +138,8 @@ struct die_flag_case {
 TEST(die_flag, each_code_by_the_cheat_flags)
 {
     static drone_record player;
+    static viewpoint player_at{};
+    player.object.world = &player_at;    // the blow-up happens where the aircraft stands
     user_drone = &player;
     die_flag_case cases[] = {
         {1, false, false, 1, true, false, false, false},   {1, true, true, 1, true, false, false, false},

@@ -169,12 +169,12 @@ TEST_F(engine_faults, an_apu_fire_sets_an_engine_fire_only_on_an_engine_with_a_f
         SetUp();
         // The spread's own faults would give both engines faults in time: only the fires that
         // come while the engine fault was there from the start are counted.
-        skarn_faults.engine_fault[0] = static_cast<uint16_t>(c.left_fault);
-        skarn_faults.engine_fault[1] = static_cast<uint16_t>(c.right_fault);
+        skarn_faults.engine_fault[0] = static_cast<int16_t>(c.left_fault);
+        skarn_faults.engine_fault[1] = static_cast<int16_t>(c.right_fault);
         generate_apu_fire();
         int32_t spreads = 0;
         for (int32_t t = 0; t < 400 && !skarn_faults.engine_fire[0] && !skarn_faults.engine_fire[1]; t++) {
-            uint16_t faults[2] = {skarn_faults.engine_fault[0], skarn_faults.engine_fault[1]};
+            int16_t faults[2] = {skarn_faults.engine_fault[0], skarn_faults.engine_fault[1]};
             game_clock_time += 12000;
             do_apu_fire();
             spreads++;
@@ -183,8 +183,8 @@ TEST_F(engine_faults, an_apu_fire_sets_an_engine_fire_only_on_an_engine_with_a_f
                     EXPECT_NE(faults[i], 0) << i;
                 }
             }
-            skarn_faults.engine_fault[0] = static_cast<uint16_t>(c.left_fault);
-            skarn_faults.engine_fault[1] = static_cast<uint16_t>(c.right_fault);
+            skarn_faults.engine_fault[0] = static_cast<int16_t>(c.left_fault);
+            skarn_faults.engine_fault[1] = static_cast<int16_t>(c.right_fault);
         }
         EXPECT_EQ(skarn_faults.engine_fire[0], c.left_fault);
         EXPECT_EQ(skarn_faults.engine_fire[1], c.right_fault);

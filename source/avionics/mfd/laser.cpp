@@ -1,0 +1,11 @@
+// source/avionics/mfd/laser.cpp
+#include "source/avionics/mfd/laser.h"
+
+namespace skarn {
+
+int32_t is_laser_on_and_ok()
+{
+    return 0;
+}
+
+} // namespace skarn

@@ -1,0 +1,13 @@
+// source/avionics/mfd/laser.h
+#pragma once
+#include <cstdint>
+
+namespace skarn {
+
+// ---- The laser designator -----------------------------------------------------------------------
+// Until the FLIR page and its designator pod exist the laser is never on.
+
+// 1 when the FLIR is powered and out of its reset, the pod fitted and the laser sound; 0.
+int32_t is_laser_on_and_ok();
+
+} // namespace skarn
