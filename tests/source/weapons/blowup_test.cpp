@@ -27,7 +27,9 @@
 #include "library/system/timer.h"
 #include "library/maths/random.h"
 #include "source/calllog.h"
+#include "source/gameloop.h"
 #include "source/sound/gamefx.h"
+#include "source/visual.h"
 #include "source/weapons/blowup.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
@@ -688,40 +690,40 @@ TEST_F(blow_up_picture, a_bomb_on_the_island_leaves_a_crater_and_throws_burning_
 TEST_F(blow_up_picture, a_missiles_flame_and_a_sams_smoke_trail_show_against_the_sky)
 {
     look_from(flat_x, flat_y - 300 * foot, 200 * foot, 12);
-    // A SAM's trail comes in from the distance on the left; the missile, at its last point,
-    // passes 80 feet ahead of the eye.
-    game_clock_time = 1000;
-    int32_t trail = CreateNewTrail(nullptr, 200, 0, 0, 256, 600, trail_not_attached, -1, -1);
-    ASSERT_GE(trail, 0);
-    vec3d missile{};
-    const int32_t points = 120;
+    // A surface-to-air missile comes in from the distance on the left, climbing, and passes 80
+    // feet ahead of the eye, its motor burning for 1.2 seconds: the flame and the trail are the
+    // rounds' own.
+    const int32_t sam = 73;
+    ASSERT_EQ(weapons_data[sam].category, weapon_category_sam);
+    game_visual_config.flags |= visual_missile_trails;
+    frame_time = 0.02;
+    acceleration = 2;   // the flame is made on a frame's last sub-step only
+    weapon_round round{};
+    round.type = sam;
+    round.trail = -1;
+    const int32_t points = 60;
     for (int32_t k = 0; k < points; k++) {
         game_clock_time = 1000 + 4 * k;
         double t = double(k) / (points - 1);
-        missile = {eye.x + static_cast<int32_t>((-300 + 310 * t) * foot),
-                   eye.y + static_cast<int32_t>((500 - 420 * t) * foot),
-                   eye.z + static_cast<int32_t>((-150 + 175 * (2 * t - t * t)) * foot)};
-        AddPointToTrail(trail, &missile);
+        round.viewpoint.x = eye.x + static_cast<int32_t>((-300 + 310 * t) * foot);
+        round.viewpoint.y = eye.y + static_cast<int32_t>((500 - 420 * t) * foot);
+        round.viewpoint.z = eye.z + static_cast<int32_t>((-150 + 175 * (2 * t - t * t)) * foot);
+        vec3d along = {310 * foot, -420 * foot, static_cast<int32_t>(175 * (2 - 2 * t) * foot)};
+        get_3d_normalised_unit_vector(&along);
+        generate_matrix_from_vector(&along, round.viewpoint.matrix);
+        quick_frame = 0;
+        add_exhaust_flame(&round);
     }
-    // Its forward axis along the last stretch of the path: the flame trails behind the body.
-    vec3d forward = {310 * foot, -420 * foot, 0};
-    get_3d_normalised_unit_vector(&forward);
-    auto flame = [&] {
-        int32_t start[3], end[3];
-        const int32_t* f = &forward.x;
-        const int32_t* m = &missile.x;
-        for (int i = 0; i < 3; i++) {
-            start[i] = m[i] - q31_mul(f[i], 1152);
-            end[i] = start[i] - q31_mul(f[i], 5120);
-        }
-        create_flame(256, start, end);
-    };
-    std::vector<uint16_t> with = draw(flame);
+    ASSERT_NE(round.trail, -1);
+    EXPECT_EQ(next_free_flame, 0) << "no flame on a frame's first sub-step";
+    quick_frame = 1;
+    std::vector<uint16_t> with = draw([&] { add_exhaust_flame(&round); });
     test_support::save_frame_png(with, width, height, "blowup_missile_flame_and_trail");
     std::vector<uint16_t> trail_only = draw();
     InitTrails();
     std::vector<uint16_t> sky = draw();
     double cx, cy;
+    vec3d missile = {round.viewpoint.x, round.viewpoint.y, round.viewpoint.z};
     ASSERT_TRUE(screen_of(missile, &cx, &cy));
     EXPECT_GT(changed(with, trail_only, cx, cy, 40), 30) << "the flame";
     EXPECT_GT(changed(trail_only, sky), 1000) << "the trail";
