@@ -91,6 +91,7 @@ void initialise_rounds()
     number_active_rounds = 0;
     max_active_rounds = 0;
     target_locked_device = 0;
+    last_round = nullptr;
 }
 
 weapon_round* create_weapon_round()
@@ -337,7 +338,14 @@ static void clear_locked_bit(weapon_round* round)
     round->words.guided.target_flags &= static_cast<uint8_t>(~round_locked_bit);
 }
 
-// The seeker follows the decoy the target's drone released until it re-acquires.
+// The chaff or flare the target's drone released (only drones release them).
+static target_handle* decoy_of(target_handle* target, bool flare)
+{
+    drone_record* drone = get_target_as_drone_func(target);
+    return !drone ? nullptr : flare ? drone->flare_decoy : drone->chaff_decoy;
+}
+
+// The seeker follows the decoy until it re-acquires.
 static void take_decoy(weapon_round* round, target_handle* decoy, int32_t now)
 {
     round->words.guided.next_lock_check = wrapping_add(now, 800);
@@ -383,7 +391,7 @@ static bool radar_seeker_decoyed(weapon_round* round, target_handle* target, int
         if (!weapon_distracted_by_decoy(round) || (resists && skarn::rand() % 10 >= 5)) {
             g.next_lock_check = wrapping_add(now, 600);
         } else {
-            take_decoy(round, get_target_as_drone_func(target)->chaff_decoy, now);
+            take_decoy(round, decoy_of(target, false), now);
             return true;
         }
     }
@@ -471,7 +479,7 @@ void check_round_target_lock(weapon_round* round, target_handle* target)
         }
         if (now >= g.next_lock_check && has_target_flared(target)) {
             if (weapon_distracted_by_decoy(round)) {
-                take_decoy(round, get_target_as_drone_func(target)->flare_decoy, now);
+                take_decoy(round, decoy_of(target, true), now);
                 return;
             }
             g.next_lock_check = wrapping_add(now, 400);

@@ -87,7 +87,8 @@ extern int32_t target_locked_device;    // the sensor page's locked device; clea
 extern weapon_round* last_round;
 
 // Empties the pool and its counters at flight start. The 3D objects of rounds left from the last
-// flight are destructed first, without telling their launchers (their drones are gone).
+// flight are destructed first, without telling their launchers (their drones are gone), and
+// last_round is forgotten.
 void initialise_rounds();
 // A free slot, counted: more than max_rounds_in_flight rounds is fatal ("QL error 0131"). The
 // search starts after the slot taken last and wraps round to 0.
