@@ -88,7 +88,7 @@ static ground_object_entry* launcher_ground_object(const weapon_round* round)
 static void make_strike_smoke(const weapon_round* round)
 {
     int32_t shape = round->instance.shape ? round->instance.shape : weapon_of(round).object;
-    const object_3d_header* header = get_3d_object_header(shape);
+    const object_3d_header* header = find_3d_object_header(shape);
     const int32_t size = header ? header_word(header, header_secondary_blast_radius) : 0;
     const vec3d at = round_position(round);
     create_smoke_emitter(&at, nullptr, emitter_puff_size, emitter_moving_fire, size);
@@ -296,7 +296,7 @@ static void run_ground_mine(weapon_round* mine)
     object_3d_instance* target = mine_target(mine);
     if (!target)
         return;
-    const int32_t shots = mine->words.mine.count;
+    const int32_t shots = mine->words.mine.shots;
     if (shots <= 0) {
         destroy_round(mine);
         return;
@@ -310,9 +310,9 @@ static void run_ground_mine(weapon_round* mine)
     if (rand() % n % 10 == 1) {
         const vec3d at = target->world ? vec3d{target->world->x, target->world->y, target->world->z} : round_position(mine);
         do_damage_to_mobile_object(target, mine, &at);
-        mine->words.mine.count = shots - 1;
+        mine->words.mine.shots = shots - 1;
     }
-    if (mine->words.mine.count <= 0)
+    if (mine->words.mine.shots <= 0)
         destroy_round(mine);
 }
 

@@ -401,12 +401,6 @@ static int32_t live(const target_handle* handle)
     return handle && handle->type != target_kind_none;
 }
 
-// What the seeker follows this step: the lock while it holds a live handle.
-static target_handle* seeker_target(weapon_round* round)
-{
-    return live(round->lock) ? round->lock : nullptr;
-}
-
 // ---- Seeker cone and proximity burst -------------------------------------------------------------
 
 // A random member of the player's task other than the player, for a radio call; none alone.
@@ -549,7 +543,7 @@ void calculate_guided_missile_round_move(weapon_round* round, int32_t move[3])
     else if (w.man_in_loop)
         target = round->words.guided.target_flags & round_has_target_bit ? &round->words.guided.target : nullptr;
     else
-        target = seeker_target(round);
+        target = get_rounds_adjusted_target(round);
     if (target && !live(target))
         target = nullptr;
     // 2.

@@ -32,6 +32,7 @@ struct submunition_round_words {
 struct mine_round_words {
     int32_t radius;                     // sensing radius of the ground mine (type 20)
     int32_t count;
+    int32_t shots;                      // shots left, 36 at launch
 };
 union round_kind_words {
     guided_round_words guided;

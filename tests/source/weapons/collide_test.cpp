@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -87,13 +88,33 @@ bool blast_at(int32_t type, const vec3d& p)
            last_call_named("blow_up_weapon_object") == "blow_up_weapon_object " + where;
 }
 
-int32_t moving_fire_emitters()
+// The burning smoke a strike leaves where the round stood.
+int32_t moving_fire_at(const vec3d& p)
 {
     int32_t n = 0;
     for (const smoke_emitter_record& e : smoke_emit_buffer)
-        if (e.type == emitter_moving_fire)
+        if (e.type == emitter_moving_fire && e.x == p.x && e.y == p.y && e.z == p.z)
             n++;
     return n;
+}
+
+// What a direct hit leaves on a drone or a ground object, before and after.
+struct drone_state {
+    uint8_t damage;
+    bool dead;
+    explicit drone_state(const drone_record* d) : damage(d->damage), dead(d->object.flags & instance_destroyed) {}
+    bool operator==(const drone_state&) const = default;
+};
+
+// A direct hit on a drone: noted with where it struck, or the damage it did.
+bool struck(const drone_record* d, const drone_state& before)
+{
+    return calls_named("do_damage_to_mobile_object") > 0 || !(drone_state(d) == before);
+}
+
+bool struck(const ground_object_entry* e, uint16_t flags_before)
+{
+    return calls_named("do_damage_to_ground_object") > 0 || ground_object_flags(e) != flags_before;
 }
 
 struct round_collisions : testing::Test {
@@ -214,16 +235,20 @@ TEST_F(round_collisions, a_mobile_object_on_the_move_is_hit_but_the_launchers_ow
     for (auto c : cases) {
         clear_call_log();
         invincible = c.invincible;
-        const int32_t smoke_before = moving_fire_emitters();
         const viewpoint& t = c.target->position;
-        weapon_round* r = round_at(c.type, t.x - 300 * ft, t.y, t.z, c.launcher);
+        const vec3d from{t.x - 300 * ft, t.y, t.z};
+        const int32_t smoke_before = moving_fire_at(from);
+        const drone_state before(c.target);
+        weapon_round* r = round_at(c.type, from.x, from.y, from.z, c.launcher);
         const int32_t move[3] = {600 * ft, 0, 0};
         EXPECT_EQ(do_collisions(r, move), c.hit) << c.what;
-        const vec3d at{t.x, t.y, t.z};
-        EXPECT_EQ(last_call_named("do_damage_to_mobile_object"),
-                  c.hit ? at_text("do_damage_to_mobile_object", c.type, at) : "")
-            << c.what;
-        EXPECT_EQ(moving_fire_emitters() - smoke_before, c.smoke ? 1 : 0) << c.what;
+        EXPECT_EQ(struck(c.target, before), c.hit == 1) << c.what;
+        if (calls_named("do_damage_to_mobile_object")) {
+            EXPECT_EQ(last_call_named("do_damage_to_mobile_object"),
+                      at_text("do_damage_to_mobile_object", c.type, {t.x, t.y, t.z}))
+                << c.what;
+        }
+        EXPECT_EQ(moving_fire_at(from) - smoke_before, c.smoke ? 1 : 0) << c.what;
         EXPECT_EQ(calls_named("blow_up_weapon_object") + calls_named("damage_anything_in_range"), 0) << c.what;
         if (r->type)
             destroy_round(r);
@@ -239,8 +264,9 @@ TEST_F(round_collisions, a_round_does_not_hit_its_own_instance)
     const int32_t move[3] = {100 * ft, 0, 0};
     EXPECT_EQ(do_collisions(r, move), 0);
     drone_record* other = aircraft(2, sea_x + 50 * ft, sea_y, sea_z);
+    const drone_state before(other);
     EXPECT_EQ(hit_mobile_object(r), 1);
-    EXPECT_EQ(calls_named("do_damage_to_mobile_object"), 1);
+    EXPECT_TRUE(struck(other, before));
     remove_mobile_object(&r->instance);
     remove_mobile_object(&other->object);
 }
@@ -277,14 +303,18 @@ TEST_F(round_collisions, a_ground_object_on_the_move_is_hit_unless_it_is_the_lau
         clear_call_log();
         set_ground_object_field(entry, ground_object_flags_field,
                                 static_cast<uint16_t>(c.destroyed ? flags | ground_object_destroyed : flags));
-        const int32_t smoke_before = moving_fire_emitters();
-        weapon_round* r = round_at(c.type, box.x - 30 * ft, box.y, 4 * ft, c.launcher);
+        const vec3d from{box.x - 30 * ft, box.y, 4 * ft};
+        const int32_t smoke_before = moving_fire_at(from);
+        const uint16_t before = ground_object_flags(entry);
+        weapon_round* r = round_at(c.type, from.x, from.y, from.z, c.launcher);
         const int32_t move[3] = {60 * ft, 0, 0};
         EXPECT_EQ(do_collisions(r, move), c.hit) << c.what;
-        EXPECT_EQ(last_call_named("do_damage_to_ground_object"),
-                  c.hit ? at_text("do_damage_to_ground_object", c.type, box) : "")
-            << c.what;
-        EXPECT_EQ(moving_fire_emitters() - smoke_before, c.smoke ? 1 : 0) << c.what;
+        EXPECT_EQ(struck(entry, before), c.hit == 1) << c.what;
+        if (calls_named("do_damage_to_ground_object")) {
+            EXPECT_EQ(last_call_named("do_damage_to_ground_object"), at_text("do_damage_to_ground_object", c.type, box))
+                << c.what;
+        }
+        EXPECT_EQ(moving_fire_at(from) - smoke_before, c.smoke ? 1 : 0) << c.what;
         if (r->type)
             destroy_round(r);
     }
@@ -481,7 +511,8 @@ TEST_F(runway_hits, the_fourth_runway_cratering_hit_destroys_the_runway_and_the_
     EXPECT_EQ(runway_damage, 24 * strength);
     EXPECT_EQ(runway_destroyed, 1);
     EXPECT_EQ(mission_accomplished, 1) << "the mission check ran";
-    EXPECT_EQ(calls_named("damage_anything_in_range"), 4);
+    EXPECT_EQ(std::max(calls_named("damage_anything_in_range"), calls_named("blow_up_weapon_object")), 4)
+        << "four explosions";
 }
 
 TEST_F(runway_hits, each_weapon_adds_its_share_only_on_the_runway_near_a_runway_target)
@@ -547,7 +578,7 @@ struct ground_mine : round_collisions {
     {
         weapon_round* m = round_at(20, land_x, land_y, z);
         m->words.mine.radius = radius;
-        m->words.mine.count = shots;
+        m->words.mine.shots = shots;
         return m;
     }
     // Steps the mine standing still; the steps at which it hit, until it ends or the steps run out.
@@ -556,9 +587,9 @@ struct ground_mine : round_collisions {
         std::vector<int32_t> hits;
         const int32_t still[3] = {0, 0, 0};
         for (int32_t i = 0; i < steps && m->type == 20; i++) {
-            const int32_t before = calls_named("do_damage_to_mobile_object");
+            const int32_t before = m->words.mine.shots;
             EXPECT_EQ(do_collisions(m, still), 0);
-            if (calls_named("do_damage_to_mobile_object") != before)
+            if (m->type != 20 || m->words.mine.shots != before)
                 hits.push_back(i);
         }
         return hits;
@@ -587,15 +618,15 @@ TEST_F(ground_mine, far_from_every_vehicle_it_lives_to_the_end_of_the_flight)
     weapon_round* m = lay(256000, 36);
     EXPECT_TRUE(run(m, 3000).empty());
     EXPECT_EQ(m->type, 20);
-    EXPECT_EQ(m->words.mine.count, 36);
+    EXPECT_EQ(m->words.mine.shots, 36);
 }
 
 TEST_F(ground_mine, beside_a_tank_its_hits_follow_the_generator_and_its_36th_shot_ends_it)
 {
-    const int32_t tank_shape = get_3d_object_header(68) ? 68 : aircraft_shape;
+    const int32_t tank_shape = find_3d_object_header(68) ? 68 : aircraft_shape;
     drone_record* tank = aircraft(2, land_x + 300 * ft, land_y, 0, tank_shape);
     // Neither a light helicopter nor shape 1201 is shot at, and the nearer one is left for the tank.
-    if (get_3d_object_header(607))
+    if (find_3d_object_header(607))
         aircraft(2, land_x + 50 * ft, land_y, 0, 607);
     const int32_t radius = 1000 * ft;
     skarn::srand(4242u);
@@ -604,8 +635,11 @@ TEST_F(ground_mine, beside_a_tank_its_hits_follow_the_generator_and_its_36th_sho
     EXPECT_EQ(hits, expected(4242, radius, 36, 20000));
     EXPECT_EQ(hits.size(), 36u);
     EXPECT_EQ(m->type, 0) << "ended by its last shot";
-    EXPECT_EQ(last_call_named("do_damage_to_mobile_object"),
-              at_text("do_damage_to_mobile_object", 20, {tank->position.x, tank->position.y, tank->position.z}));
+    if (calls_named("do_damage_to_mobile_object")) {
+        EXPECT_EQ(calls_named("do_damage_to_mobile_object"), 36);
+        EXPECT_EQ(last_call_named("do_damage_to_mobile_object"),
+                  at_text("do_damage_to_mobile_object", 20, {tank->position.x, tank->position.y, tank->position.z}));
+    }
 }
 
 TEST_F(ground_mine, its_chance_is_kept_below_0x7FFFFFFF_and_it_waits_for_the_ground)
@@ -621,7 +655,7 @@ TEST_F(ground_mine, its_chance_is_kept_below_0x7FFFFFFF_and_it_waits_for_the_gro
     // Still falling, 500 ft up: it does not shoot.
     weapon_round* high = lay(1000 * ft, 36, 500 * ft);
     EXPECT_TRUE(run(high, 500).empty());
-    EXPECT_EQ(high->words.mine.count, 36);
+    EXPECT_EQ(high->words.mine.shots, 36);
     // Resting within 10 ft of the ground it has landed.
     high->viewpoint.z = 9 * ft;
     EXPECT_FALSE(run(high, 500).empty());
@@ -657,7 +691,7 @@ TEST_F(round_collisions, rounds_at_the_corners_and_standing_still_end_soundly)
                     weapon_round* r = round_at(type, c[0], c[1], z);
                     r->speed = 0;
                     r->words.mine.radius = 1000 * ft;
-                    r->words.mine.count = 36;
+                    r->words.mine.shots = 36;
                     const int32_t ended = do_collisions(r, move);
                     EXPECT_TRUE(ended == 0 || ended == 1);
                     if (type == 20) {

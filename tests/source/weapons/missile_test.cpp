@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "library/maths/matrix.h"
@@ -571,6 +573,9 @@ TEST_F(missile_flight, missiles_fly_the_reference_law_to_their_burst)
                                                int32_t(s.launcher[2]), 0, 0);
         drone_record* target = make_aircraft(theirs, int32_t(s.target[0]), int32_t(s.target[1]), int32_t(s.target[2]),
                                              static_cast<uint32_t>(s.target_heading_degrees * degree), s.target_speed);
+        // This fighter carries no flares or chaff: nothing but the law decides the flight.
+        target->next_flare_time = 0x7FFFFFFF;
+        target->next_chaff_time = 0x7FFFFFFF;
         const int32_t start_speed = 500 * knot + 7680;     // off an aircraft at 500 kt
         weapon_round* r = make_round(s.type, int32_t(s.start[0]), int32_t(s.start[1]), int32_t(s.start[2]), 0, 0,
                                      start_speed, &launcher->own_handle, true);
@@ -583,6 +588,13 @@ TEST_F(missile_flight, missiles_fly_the_reference_law_to_their_burst)
         const reference_outcome expected = fly_reference(s, start_speed, game_clock_time, 3000);
         ASSERT_TRUE(expected.burst) << "the reference bursts; it ended after " << expected.steps << " steps, miss " << expected.miss_feet;
 
+        // Every step traced for a person to read: position, speed, heading, pitch, lock and range.
+        std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+        const std::string trace_path = std::string(SKARN_TEST_OUTPUT) + "/missile_" + std::to_string(s.type) + "_" +
+                                       std::to_string(int32_t(s.target_heading_degrees)) + ".csv";
+        FILE* trace = std::fopen(trace_path.c_str(), "w");
+        ASSERT_NE(trace, nullptr);
+        std::fprintf(trace, "step,x,y,z,speed_fps,heading_deg,pitch_deg,locked,range_ft\n");
         const double th = s.target_heading_degrees * pi / 180.0;
         int32_t steps = 0;
         double miss = -1.0;
@@ -605,11 +617,16 @@ TEST_F(missile_flight, missiles_fly_the_reference_law_to_their_burst)
             EXPECT_LE(std::abs(turned), limit) << step;
             EXPECT_LE(std::abs(pitched), limit) << step;
             steps = step;
+            std::fprintf(trace, "%d,%d,%d,%d,%.1f,%.3f,%.3f,%d,%.1f\n", step, r->viewpoint.x, r->viewpoint.y,
+                         r->viewpoint.z, r->speed / 256.0, static_cast<uint32_t>(r->heading) / double(degree),
+                         r->pitch / double(degree), r->lock != nullptr,
+                         ProcessPreProgrammedWeapons(r, &target->position.x) / 256.0);
             if (!(r->flags & round_launched))
                 miss = std::sqrt(std::pow(double(r->viewpoint.x) - target->position.x, 2) +
                                  std::pow(double(r->viewpoint.y) - target->position.y, 2) +
                                  std::pow(double(r->viewpoint.z) - target->position.z, 2)) / foot;
         }
+        std::fclose(trace);
         ASSERT_FALSE(r->flags & round_launched) << "the round burst";
         EXPECT_EQ(count_calls("damage_anything_in_range"), 1);
         EXPECT_NE(last_call("damage_anything_in_range").find(std::to_string(r->viewpoint.x)), std::string::npos)

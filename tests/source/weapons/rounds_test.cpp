@@ -220,8 +220,12 @@ struct flying : testing::Test {
 
 TEST_F(flying, launched_rounds_fly_straight_and_move_in_the_map_and_built_ones_wait)
 {
+    // The gun round flies by its own law: its nose from the trig tables, its launch velocity
+    // along the nose.
+    initialise_maths_library();
     weapon_round* r = launched(21, 10 * sector, 11 * sector - 500);
     r->speed = 200 * 1000;
+    r->velocity[1] = r->speed;
     place_round_object(r);
     ASSERT_EQ(in_list(10, 10), 1);
     viewpoint at{3000, 4000, 500, {one, 0, 0, 0, one, 0, 0, 0, one}};
