@@ -81,4 +81,12 @@ void play_short_sound_effect(int32_t sample, const vec3d*, const vec3d*)
     short_sound_effects_played++;
 }
 
+int32_t last_random_sound_row = -1, random_sounds_played;
+
+void play_random_sound(int32_t row, const vec3d*, const vec3d*)
+{
+    last_random_sound_row = row;
+    random_sounds_played++;
+}
+
 } // namespace skarn

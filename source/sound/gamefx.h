@@ -80,5 +80,9 @@ extern int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
 // count of calls are kept.
 void play_short_sound_effect(int32_t sample, const vec3d* position, const vec3d* velocity);
 extern int32_t last_short_sound_effect, short_sound_effects_played;
+// A random effect of a row of the random-sound table at the position; until the rows play, the
+// last row asked for and the count of calls are kept.
+void play_random_sound(int32_t row, const vec3d* position, const vec3d* velocity);
+extern int32_t last_random_sound_row, random_sounds_played;
 
 } // namespace skarn

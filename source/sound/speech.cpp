@@ -37,20 +37,6 @@ void play_sample_list(const int32_t* list, int32_t count, int32_t channel)
     note_call("play_sample_list", values);
 }
 
-int32_t last_random_sound_row = -1, random_sounds_played;
-
-void play_random_sound(int32_t row, const vec3d* position, const vec3d*)
-{
-    last_random_sound_row = row;
-    random_sounds_played++;
-    char values[64];
-    if (position)
-        std::snprintf(values, sizeof values, "%d %d %d %d", row, position->x, position->y, position->z);
-    else
-        std::snprintf(values, sizeof values, "%d", row);
-    note_call("play_random_sound", values);
-}
-
 int32_t last_random_pilot_row = -1, random_pilot_samples_played;
 
 void play_random_pilot_sample(int32_t row, int32_t)

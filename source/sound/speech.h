@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "library/maths/matrix.h"
-
 namespace skarn {
 
 // Speech queues and random sounds: none yet.
@@ -33,10 +31,5 @@ void play_radio_sample(int32_t before, int32_t sample, int32_t after, int32_t fo
 // A sentence of samples, on a radio channel or with -1 in the pilot's voice; noted as
 // "play_sample_list" with the channel and the samples.
 void play_sample_list(const int32_t* list, int32_t count, int32_t channel);
-// A random effect of a row of the random-sound table at the position: the rows do not exist
-// yet, so nothing plays; the call is noted with the row and the position, and the last row
-// asked for and the count of calls are kept.
-void play_random_sound(int32_t row, const vec3d* position, const vec3d* velocity);
-extern int32_t last_random_sound_row, random_sounds_played;
 
 } // namespace skarn

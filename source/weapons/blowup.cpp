@@ -15,7 +15,6 @@
 #include "library/maths/random.h"
 #include "source/calllog.h"
 #include "source/sound/gamefx.h"
-#include "source/sound/speech.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
 
@@ -204,8 +203,12 @@ void blow_up_ground_object(ground_object_entry* entry, const vec3d* position)
 
 void blow_up_mobile_object(object_3d_instance* object, int32_t)
 {
-    if (!object || !object->world)
+    if (!object)
         return;
+    if (!object->world) {
+        note_at("blow_up_mobile_object", nullptr);
+        return;
+    }
     vec3d at = {object->world->x, object->world->y, object->world->z};
     note_at("blow_up_mobile_object", &at);
     if (object->shape == carrier_shape_index)

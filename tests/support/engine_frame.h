@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@ namespace test_support {
 
 // Two frames of the engine over a target cleared to the colour, so that the second's light
 // level follows the configuration's light; the device log holds the second frame's calls alone.
-// Then the target's pixels, row by row.
+// Then the target's pixels, row by row. before_each runs before each frame: what lives one frame
+// only, such as a flame, is made there.
 inline std::vector<uint16_t> draw_engine_frame(const skarn::viewpoint* eye, uint32_t clear_colour, int32_t width,
-                                               int32_t height)
+                                               int32_t height, const std::function<void()>& before_each = {})
 {
     for (int i = 0; i < 2; i++) {
+        if (before_each)
+            before_each();
         EXPECT_EQ(platform::begin_scene(), platform::device_ok);
         platform::clear(0, nullptr, platform::clear_target, clear_colour, 0.0f);
         platform::end_scene();

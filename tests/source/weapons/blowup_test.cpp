@@ -6,28 +6,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dmain.h"
+#include "library/3dvisual/3dobjbuf.h"
 #include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/3dview.h"
 #include "library/3dvisual/craters.h"
 #include "library/3dvisual/explode.h"
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/smoke.h"
 #include "library/3dvisual/terrain.h"
+#include "library/fx/trails.h"
 #include "library/fx/water.h"
+#include "library/ltrunks/metfx.h"
+#include "library/system/timer.h"
 #include "library/maths/random.h"
 #include "source/calllog.h"
+#include "source/gameloop.h"
 #include "source/sound/gamefx.h"
-#include "source/sound/speech.h"
+#include "source/visual.h"
 #include "source/weapons/blowup.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapdata.h"
 #include "tests/library/3dvisual/debris_fixture.h"
+#include "tests/support/engine_frame.h"
 #include "tools/datagen/features.h"
 #include "tools/datagen/ground_objects.h"
 #include "tools/datagen/shapes.h"
@@ -63,7 +70,7 @@ struct shown {
     int32_t bases = 0, base_growth = 0, base_maximum = 0;
     int32_t fireballs = 0, fireball_size = 0;
     int32_t debris = 0, wreck_smoke = 0, burning = 0, moving_fire = 0, wreck_smoke_size = 0;
-    std::vector<int32_t> sound_rows;    // the random-sound rows, in order
+    int32_t sounds = 0, last_row = -1;  // random sounds played, and the row of the last
     int32_t short_sounds = 0, short_sound = -1;
 };
 
@@ -88,6 +95,8 @@ struct blow_up : test_support::island_debris {
         clear_call_log();
         short_sound_effects_played = 0;
         last_short_sound_effect = -1;
+        random_sounds_played = 0;
+        last_random_sound_row = -1;
     }
 
     static shown what_is_shown()
@@ -125,11 +134,8 @@ struct blow_up : test_support::island_debris {
                 s.wreck_smoke_size = e.burst_size;
             }
         }
-        for (int32_t i = 0; i < call_log_count(); i++) {
-            const char* e = call_log_entry(i);
-            if (std::strncmp(e, "play_random_sound ", 18) == 0)
-                s.sound_rows.push_back(std::atoi(e + 18));
-        }
+        s.sounds = random_sounds_played;
+        s.last_row = last_random_sound_row;
         s.short_sounds = short_sound_effects_played;
         s.short_sound = last_short_sound_effect;
         return s;
@@ -224,7 +230,8 @@ TEST_F(blow_up, a_rounds_explosion_leaves_what_its_category_surface_and_height_c
             EXPECT_EQ(s.debris, 0) << c.what;
         }
         EXPECT_EQ(s.wreck_smoke + s.moving_fire, 0) << c.what;
-        EXPECT_EQ(s.sound_rows, std::vector<int32_t>(e.explosion_sounds, 0)) << c.what;
+        EXPECT_EQ(s.sounds, e.explosion_sounds) << c.what;
+        EXPECT_EQ(s.last_row, e.explosion_sounds ? 0 : -1) << c.what;
         EXPECT_EQ(s.short_sounds, e.splash_sounds) << c.what;
         if (e.splash_sounds) {
             EXPECT_EQ(s.short_sound, water_impact_sound) << c.what;
@@ -249,14 +256,15 @@ TEST_F(blow_up, a_round_bursts_at_the_given_point_and_skip_and_skip_effects_hold
     blow_up_weapon_object(&round, 1, 0, &flat);
     s = what_is_shown();
     EXPECT_EQ(s.long_craters + s.debris + s.fireballs, 0);
-    EXPECT_TRUE(s.sound_rows.empty());
+    EXPECT_EQ(s.sounds, 0);
     EXPECT_EQ(call_log_count(), 0);
     // skip_effects: the sound alone.
     start_at(flat);
     blow_up_weapon_object(&round, 0, 1, &flat);
     s = what_is_shown();
     EXPECT_EQ(s.long_craters + s.debris + s.fireballs + s.bases, 0);
-    EXPECT_EQ(s.sound_rows, std::vector<int32_t>{0});
+    EXPECT_EQ(s.sounds, 1);
+    EXPECT_EQ(s.last_row, 0);
     // No round, a free slot, a type outside the table: nothing.
     start_at(flat);
     blow_up_weapon_object(nullptr, 0, 0, &flat);
@@ -355,9 +363,9 @@ TEST_F(blow_up, explosion_sound_is_row_zero_and_none_for_size_zero)
 {
     start_at(flat);
     create_explosion_sound(0, &flat);
-    EXPECT_TRUE(what_is_shown().sound_rows.empty());
+    EXPECT_EQ(random_sounds_played, 0);
     create_explosion_sound(1, &flat);
-    EXPECT_EQ(what_is_shown().sound_rows, std::vector<int32_t>{0});
+    EXPECT_EQ(random_sounds_played, 1);
     EXPECT_EQ(last_random_sound_row, 0);
 }
 
@@ -377,7 +385,8 @@ TEST_F(blow_up, a_destroyed_tank_entry_takes_its_destroyed_shape_with_debris_smo
     EXPECT_GE(s.debris, 6);
     EXPECT_EQ(s.wreck_smoke, 1);
     EXPECT_EQ(s.wreck_smoke_size, 6000);
-    EXPECT_EQ(s.sound_rows, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(s.sounds, 2);
+    EXPECT_EQ(s.last_row, 0);
     EXPECT_EQ(s.long_craters + s.short_craters + s.bases + s.fireballs, 0);
 
     // Four in ten wrecks keep exploding, the others burn.
@@ -393,15 +402,37 @@ TEST_F(blow_up, a_destroyed_tank_entry_takes_its_destroyed_shape_with_debris_smo
     EXPECT_EQ(burning + exploding, 400);
     EXPECT_NEAR(exploding / 400.0, 0.4, 0.08);
 
-    // A shape without a destroyed shape is gone; sound class 4 takes row 1; no blast, no bang.
+    // A shape without a destroyed shape is gone.
     set_shape_word(tank, header_destroyed_shape, -1);
-    set_shape_word(tank, header_sound_class, 4);
-    set_shape_word(tank, header_secondary_blast_radius, 0);
-    start_at(flat);
     set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(tank));
     blow_up_ground_object(&entry, &flat);
     EXPECT_EQ(ground_object_shape(&entry), 0);
-    EXPECT_EQ(what_is_shown().sound_rows, std::vector<int32_t>{1});
+}
+
+TEST_F(blow_up, the_sound_class_chooses_the_row_of_the_bang)
+{
+    // Without a secondary blast there is no explosion sound: the class's row alone is heard.
+    const int32_t shape = datagen::box_shape;
+    set_shape_word(shape, header_secondary_blast_radius, 0);
+    struct {
+        int32_t sound_class, ground_row, mobile_row;
+    } cases[] = {{0, 0, 0}, {1, 0, 2}, {2, 0, 2}, {3, 2, 2}, {4, 1, 0}, {5, 0, 0}};
+    for (auto c : cases) {
+        set_shape_word(shape, header_sound_class, c.sound_class);
+        start_at(flat);
+        ground_object_entry entry{};
+        set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(shape));
+        blow_up_ground_object(&entry, &flat);
+        EXPECT_EQ(random_sounds_played, 1) << c.sound_class;
+        EXPECT_EQ(last_random_sound_row, c.ground_row) << c.sound_class;
+        viewpoint place = {flat.x, flat.y, 0, {}};
+        object_3d_instance object{};
+        object.world = &place;
+        object.shape = static_cast<uint16_t>(shape);
+        blow_up_mobile_object(&object, 0);
+        EXPECT_EQ(random_sounds_played, 2) << c.sound_class;
+        EXPECT_EQ(last_random_sound_row, c.mobile_row) << c.sound_class;
+    }
 }
 
 TEST_F(blow_up, the_chimney_goes_out_and_the_quiet_shapes_show_nothing)
@@ -436,7 +467,7 @@ TEST_F(blow_up, the_chimney_goes_out_and_the_quiet_shapes_show_nothing)
         shown s = what_is_shown();
         EXPECT_EQ(ground_object_shape(&e), quiet);
         EXPECT_EQ(s.debris + s.wreck_smoke, 0) << quiet;
-        EXPECT_TRUE(s.sound_rows.empty()) << quiet;
+        EXPECT_EQ(s.sounds, 0) << quiet;
     }
 }
 
@@ -451,14 +482,14 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
         vec3d at;
         int32_t moving_fire, bases, wreck_smoke;
         bool debris;
-        std::vector<int32_t> rows;
+        int32_t sounds;     // the class's row, then the explosion
     } cases[] = {
-        {"21 ft over land", jet, above(flat, 21), 1, 0, 0, false, {2, 0}},
-        {"20 ft over land", jet, above(flat, 20), 0, 0, 1, true, {2, 0}},
-        {"on the sea", jet, sea, 0, 1, 0, false, {2, 0}},
-        {"on the runway", jet, runway, 0, 0, 1, true, {2, 0}},
-        {"the carrier", carrier_shape_index, sea, 0, 0, 0, false, {}},
-        {"the carrier aloft", carrier_shape_index, above(flat, 500), 0, 0, 0, false, {}},
+        {"21 ft over land", jet, above(flat, 21), 1, 0, 0, false, 2},
+        {"20 ft over land", jet, above(flat, 20), 0, 0, 1, true, 2},
+        {"on the sea", jet, sea, 0, 1, 0, false, 2},
+        {"on the runway", jet, runway, 0, 0, 1, true, 2},
+        {"the carrier", carrier_shape_index, sea, 0, 0, 0, false, 0},
+        {"the carrier aloft", carrier_shape_index, above(flat, 500), 0, 0, 0, false, 0},
     };
     for (auto& c : cases) {
         start_at(c.at);
@@ -473,7 +504,8 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
         EXPECT_EQ(s.bases, c.bases) << c.what;
         EXPECT_EQ(s.wreck_smoke, c.wreck_smoke) << c.what;
         EXPECT_EQ(s.debris != 0, c.debris) << c.what;
-        EXPECT_EQ(s.sound_rows, c.rows) << c.what;
+        EXPECT_EQ(s.sounds, c.sounds) << c.what;
+        EXPECT_EQ(s.last_row, c.sounds ? 0 : -1) << c.what;
         EXPECT_EQ(s.long_craters + s.short_craters + s.fireballs, 0) << c.what;
         if (c.bases) {
             EXPECT_EQ(s.base_growth, 20000) << c.what;
@@ -502,12 +534,15 @@ TEST_F(blow_up, a_destroyed_mobile_object_burns_in_the_air_ploughs_into_water_or
     ASSERT_GT(num_splashes, 0);
     EXPECT_GE(splashes[0].vz, 12800 - 2);
     EXPECT_LT(splashes[0].vz, 25600 + 2);
-    // None, or an instance without a place: nothing.
+    // None, or an instance without a place: nothing to see or hear, though the call is noted.
     start_at(flat);
     blow_up_mobile_object(nullptr, 0);
     object.world = nullptr;
     blow_up_mobile_object(&object, 0);
-    EXPECT_EQ(call_log_count(), 0);
+    shown s = what_is_shown();
+    EXPECT_EQ(s.debris + s.wreck_smoke + s.moving_fire + s.bases + s.sounds, 0);
+    ASSERT_EQ(call_log_count(), 1);
+    EXPECT_STREQ(call_log_entry(0), "blow_up_mobile_object ");
 }
 
 TEST_F(blow_up, a_partial_blow_up_bangs_by_a_quarter_of_the_radius)
@@ -529,8 +564,167 @@ TEST_F(blow_up, a_partial_blow_up_bangs_by_a_quarter_of_the_radius)
         set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(c.shape));
         partly_blow_up_ground_object(&entry, &flat);
         shown s = what_is_shown();
-        EXPECT_EQ(s.sound_rows, std::vector<int32_t>(2 * c.sounds, 0)) << c.shape << " " << c.radius;
+        EXPECT_EQ(s.sounds, 2 * c.sounds) << c.shape << " " << c.radius;
+        EXPECT_EQ(s.last_row, c.sounds ? 0 : -1);
         EXPECT_EQ(s.debris + s.wreck_smoke + s.long_craters, 0);
         EXPECT_EQ(ground_object_shape(&entry), c.shape);
     }
+}
+
+// ---- Headless frames, for a person to look at ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t width = 640, height = 480;
+constexpr uint32_t clear_colour = 0xFFFF00FFu;
+constexpr int32_t fiftieth = 0x7FFFFFFF / 50;
+
+struct blow_up_picture : blow_up {
+    void SetUp() override
+    {
+        blow_up::SetUp();
+        load_warzone_light_tables(0);
+        set_3d_viewport(0, 0, width, height);
+    }
+
+    // The eye at the place, facing north, pitched by the degrees.
+    void look_from(int32_t x, int32_t y, int32_t z, int32_t pitch_degrees)
+    {
+        start_at({x, y + 2000 * foot, z});
+        eye = {x, y, z, {}};
+        get_transformation_matrix(0, static_cast<binary_angle>(pitch_degrees) * angle_per_degree, 0, eye.matrix);
+        initialise_3d_viewpoint(&eye);
+    }
+
+    std::vector<uint16_t> draw(const std::function<void()>& before_each = {})
+    {
+        visual_configuration_record config = default_visual_config;
+        config.flags |= visual_splashes | visual_afterburner | visual_missile_trails | visual_smoke;
+        set_3d_visual_configuration(&config);
+        return test_support::draw_engine_frame(&eye, clear_colour, width, height, before_each);
+    }
+
+    // Where a world point lands on the screen; false behind the eye.
+    bool screen_of(const vec3d& p, double* sx, double* sy) const
+    {
+        double w[3] = {double(p.x) - eye.x, double(p.y) - eye.y, double(p.z) - eye.z};
+        return test_support::project_direction(eye.matrix, w, view_fov_scaler, width, height, sx, sy);
+    }
+
+    // A round of the type bursts at the point; the world then runs for some fiftieths.
+    shown burst_and_run(int32_t type, const vec3d& point, int32_t steps)
+    {
+        weapon_round round{};
+        round.type = type;
+        blow_up_weapon_object(&round, 0, 0, &point);
+        for (int32_t i = 0; i < steps; i++)
+            update_3d_visual(fiftieth);
+        return what_is_shown();
+    }
+
+    // Pixels that differ between two frames, within a square about a screen point (all of the
+    // frame for a half-side of 0).
+    static int32_t changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, double cx = 0,
+                           double cy = 0, int32_t half = 0)
+    {
+        int32_t n = 0;
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++) {
+                if (half && (std::abs(x - cx) > half || std::abs(y - cy) > half))
+                    continue;
+                n += a[y * width + x] != b[y * width + x];
+            }
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(blow_up_picture, an_airburst_shows_a_fireball_in_the_sky_and_nothing_on_the_ground)
+{
+    // A surface-to-air missile bursts 300 feet up, 1,000 feet ahead of an eye 50 feet up.
+    const int32_t sam = 75;
+    ASSERT_EQ(weapons_data[sam].category, weapon_category_sam);
+    look_from(flat_x, flat_y - 1500 * foot, 50 * foot, 8);
+    vec3d burst = {flat_x, flat_y - 500 * foot, 300 * foot};
+    shown s = burst_and_run(sam, burst, 4);
+    ASSERT_EQ(s.fireballs, 1);
+    EXPECT_EQ(s.long_craters + s.short_craters + s.debris, 0);
+    std::vector<uint16_t> with = draw();
+    test_support::save_frame_png(with, width, height, "blowup_airburst");
+    EXPECT_EQ(filed(object_explosion), 1);
+    initialise_explosions();
+    std::vector<uint16_t> without = draw();
+    double cx, cy;
+    ASSERT_TRUE(screen_of(burst, &cx, &cy));
+    // The fireball's square is 2 x 12,800 units across at 1,000 feet: about 30 pixels.
+    int32_t near = changed(with, without, cx, cy, 40);
+    EXPECT_GT(near, 200);
+    EXPECT_EQ(changed(with, without), near);
+}
+
+TEST_F(blow_up_picture, a_bomb_on_the_island_leaves_a_crater_and_throws_burning_debris)
+{
+    look_from(flat_x, flat_y - 160 * foot, 25 * foot, 6);
+    vec3d impact = {flat_x, flat_y, 0};
+    shown s = burst_and_run(bomb, impact, 12);
+    ASSERT_EQ(s.long_shape, small_crater_shape);
+    ASSERT_GE(s.debris, 6);
+    std::vector<uint16_t> with = draw();
+    test_support::save_frame_png(with, width, height, "blowup_bomb_on_the_island");
+    EXPECT_EQ(filed(object_crater), 1);
+    EXPECT_GT(filed(object_smoke), 20);
+    // The debris hides the crater: it is looked at alone as well.
+    initialise_smoke();
+    std::vector<uint16_t> crater = draw();
+    test_support::save_frame_png(crater, width, height, "blowup_bomb_crater");
+    initialise_craters();
+    std::vector<uint16_t> without = draw();
+    double cx, cy;
+    ASSERT_TRUE(screen_of(impact, &cx, &cy));
+    EXPECT_GT(changed(crater, without, cx, cy, 40), 100) << "the crater";
+    EXPECT_EQ(changed(crater, without, cx, cy, 40), changed(crater, without));
+    EXPECT_GT(changed(with, crater), 5000) << "the debris";
+}
+
+TEST_F(blow_up_picture, a_missiles_flame_and_a_sams_smoke_trail_show_against_the_sky)
+{
+    look_from(flat_x, flat_y - 300 * foot, 200 * foot, 12);
+    // A surface-to-air missile comes in from the distance on the left, climbing, and passes 80
+    // feet ahead of the eye, its motor burning for 1.2 seconds: the flame and the trail are the
+    // rounds' own.
+    const int32_t sam = 73;
+    ASSERT_EQ(weapons_data[sam].category, weapon_category_sam);
+    game_visual_config.flags |= visual_missile_trails;
+    frame_time = 0.02;
+    acceleration = 2;   // the flame is made on a frame's last sub-step only
+    weapon_round round{};
+    round.type = sam;
+    round.trail = -1;
+    const int32_t points = 60;
+    for (int32_t k = 0; k < points; k++) {
+        game_clock_time = 1000 + 4 * k;
+        double t = double(k) / (points - 1);
+        round.viewpoint.x = eye.x + static_cast<int32_t>((-300 + 310 * t) * foot);
+        round.viewpoint.y = eye.y + static_cast<int32_t>((500 - 420 * t) * foot);
+        round.viewpoint.z = eye.z + static_cast<int32_t>((-150 + 175 * (2 * t - t * t)) * foot);
+        vec3d along = {310 * foot, -420 * foot, static_cast<int32_t>(175 * (2 - 2 * t) * foot)};
+        get_3d_normalised_unit_vector(&along);
+        generate_matrix_from_vector(&along, round.viewpoint.matrix);
+        quick_frame = 0;
+        add_exhaust_flame(&round);
+    }
+    ASSERT_NE(round.trail, -1);
+    EXPECT_EQ(next_free_flame, 0) << "no flame on a frame's first sub-step";
+    quick_frame = 1;
+    std::vector<uint16_t> with = draw([&] { add_exhaust_flame(&round); });
+    test_support::save_frame_png(with, width, height, "blowup_missile_flame_and_trail");
+    std::vector<uint16_t> trail_only = draw();
+    InitTrails();
+    std::vector<uint16_t> sky = draw();
+    double cx, cy;
+    vec3d missile = {round.viewpoint.x, round.viewpoint.y, round.viewpoint.z};
+    ASSERT_TRUE(screen_of(missile, &cx, &cy));
+    EXPECT_GT(changed(with, trail_only, cx, cy, 40), 30) << "the flame";
+    EXPECT_GT(changed(trail_only, sky), 1000) << "the trail";
 }
