@@ -3,7 +3,8 @@
 // 10,000 ft fires an AMRAAM at an enemy fighter 10 nm ahead coming head-on at 300 kt. Every frame
 // of the round is traced; it flies straight until its guidance starts, turns no faster than its
 // limit, bursts beside the fighter and kills it, with the kill's records. The same flight flown
-// again traces the same.
+// again traces the same. A SAM fired at the player's aircraft hurts it without killing it: its
+// failures show on the comms lines, and the next flight starts with none.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -302,7 +303,6 @@ sam_result fly_sam()
     destroy_all_tasks();
     clear_debrief_record();
     random_number_seed = 0x2545F491u;
-    set_game_flow(game_flow_single_missions);
 
     drone_record* player = make_player();
     // The launcher 3 nm ahead, facing the player.
@@ -328,6 +328,8 @@ sam_result fly_sam()
     };
     fh::add_action([&] {
         ASSERT_EQ(user_drone, player);
+        // A single mission's rules from here: taken off in one, the aircraft would stand on the sea.
+        set_game_flow(game_flow_single_missions);
         user_damage_seed = 4242;
         result.faults_before = check_for_faults();
         viewpoint from = launcher->position;
@@ -359,7 +361,7 @@ sam_result fly_sam()
 
 } // namespace
 
-TEST_F(guided_flight, DISABLED_a_sam_at_the_player_damages_it_without_a_kill_and_the_next_flight_starts_clear)
+TEST_F(guided_flight, a_sam_at_the_player_damages_it_without_a_kill_and_the_next_flight_starts_clear)
 {
     const sam_result r = fly_sam();
     ASSERT_TRUE(r.launched);
@@ -371,6 +373,8 @@ TEST_F(guided_flight, DISABLED_a_sam_at_the_player_damages_it_without_a_kill_and
     for (size_t i = 1; i < r.faults_by_frame.size(); i++)
         EXPECT_GE(r.faults_by_frame[i], r.faults_by_frame[i - 1]) << "frame " << i;
     EXPECT_FALSE(r.fault_lines.empty()) << "a fault on the comms lines";
+    std::printf("SAM: damage %d, faults %d to %d, first fault line \"%s\"\n", r.damage, r.faults_before,
+                r.faults_after, r.fault_lines.empty() ? "" : r.fault_lines.front().c_str());
 
     // The next flight: faults, conditions and the panel clear.
     fh::restart();
