@@ -52,11 +52,6 @@ static vec3d round_position(const weapon_round* round)
     return {round->viewpoint.x, round->viewpoint.y, round->viewpoint.z};
 }
 
-static int32_t clamp_to_int32(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
 // ---- The checks --------------------------------------------------------------------------------
 
 int32_t hit_map_edge(weapon_round* round)
@@ -74,14 +69,6 @@ static object_3d_instance* launcher_instance(const weapon_round* round)
     if (!launcher || launcher->type != target_kind_mobile_object)
         return nullptr;
     return static_cast<object_3d_instance*>(launcher->object);
-}
-
-static ground_object_entry* launcher_ground_object(const weapon_round* round)
-{
-    const target_handle* launcher = round->launcher;
-    if (!launcher || launcher->type != target_kind_ground_object)
-        return nullptr;
-    return static_cast<ground_object_entry*>(launcher->object);
 }
 
 // The burning smoke a round leaves at its position where it strikes an object.
@@ -130,7 +117,7 @@ int32_t hit_mobile_object(weapon_round* round)
 int32_t hit_ground_object(weapon_round* round)
 {
     vec3d hit{};
-    ground_object_entry* entry = ground_object_line_collision_test(&move_start, &move_end, &hit, launcher_ground_object(round));
+    ground_object_entry* entry = ground_object_line_collision_test(&move_start, &move_end, &hit, round_launcher_ground_object(round));
     if (!entry || (ground_object_flags(entry) & ground_object_destroyed))
         return 0;
     if (weapon_of(round).category != weapon_category_gun)
@@ -192,7 +179,7 @@ static int64_t runway_damage_of(int32_t type, const weapon_record& w)
 
 static void add_runway_damage(const weapon_round* round)
 {
-    runway_damage = clamp_to_int32(int64_t{runway_damage} + runway_damage_of(round->type, weapon_of(round)));
+    runway_damage = q31_saturate(int64_t{runway_damage} + runway_damage_of(round->type, weapon_of(round)));
     const weapon_record& cratering = weapons_data[runway_cratering_weapon];
     if (int64_t{runway_damage} > 18 * (int64_t{cratering.crater_kind} * cratering.damage)) {
         runway_destroyed = 1;
@@ -256,8 +243,8 @@ int32_t bound_move_with_ground(const int32_t move[3], weapon_round* round)
     move_start = round_position(round);
     // The mine's end is taken 10 ft lower: a mine resting on the ground, or about to, has landed.
     const int64_t sink = round->type == ground_mine ? mine_sensor_height : 0;
-    move_end = {clamp_to_int32(int64_t{move_start.x} + move[0]), clamp_to_int32(int64_t{move_start.y} + move[1]),
-                clamp_to_int32(int64_t{move_start.z} + move[2] - sink)};
+    move_end = {q31_saturate(int64_t{move_start.x} + move[0]), q31_saturate(int64_t{move_start.y} + move[1]),
+                q31_saturate(int64_t{move_start.z} + move[2] - sink)};
     vec3d before = move_start, after = move_end;
     if (!do_funky_ground_intercept(&move_start, &move_end, &before, &after, round)) {
         bounded_move = {move[0], move[1], move[2]};
@@ -268,7 +255,7 @@ int32_t bound_move_with_ground(const int32_t move[3], weapon_round* round)
         do_funky_ground_intercept(&from, &to, &before, &after, round);
     }
     bounded_end = after;
-    bounded_move = {clamp_to_int32(int64_t{after.x} - move_start.x), clamp_to_int32(int64_t{after.y} - move_start.y), 0};
+    bounded_move = {q31_saturate(int64_t{after.x} - move_start.x), q31_saturate(int64_t{after.y} - move_start.y), 0};
     return 1;
 }
 

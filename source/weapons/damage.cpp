@@ -144,13 +144,6 @@ static bool wingman_of_player(const drone_record* d)
 
 // ---- Launchers -------------------------------------------------------------------------------------
 
-static ground_object_entry* launcher_ground_object(const weapon_round* round)
-{
-    if (!round || !round->launcher || round->launcher->type != target_kind_ground_object)
-        return nullptr;
-    return static_cast<ground_object_entry*>(round->launcher->object);
-}
-
 static drone_record* launcher_drone(const weapon_round* round)
 {
     if (!round || !round->launcher || round->launcher->type != target_kind_mobile_object)
@@ -162,7 +155,7 @@ static drone_record* launcher_drone(const weapon_round* round)
 // false for a launcher of any other kind.
 static bool find_killer(const weapon_round* round, ground_object_entry** ground, drone_record** drone)
 {
-    *ground = launcher_ground_object(round);
+    *ground = round_launcher_ground_object(round);
     *drone = launcher_drone(round);
     if (!round || !round->launcher) {
         *drone = user_drone;
@@ -180,7 +173,7 @@ static int32_t killer_side(const ground_object_entry* ground, const drone_record
 
 static int32_t launcher_side(const weapon_round* round)
 {
-    return killer_side(launcher_ground_object(round), launcher_drone(round));
+    return killer_side(round_launcher_ground_object(round), launcher_drone(round));
 }
 
 static bool players_round(const weapon_round* round) { return user_drone && launcher_drone(round) == user_drone; }
@@ -305,7 +298,7 @@ static constexpr int32_t bridge_chain_end_feet = 128000;
 // The rest of a bridge of the shape around the position falls, section by section.
 static void bridge_chain(int32_t shape, const vec3d* position, weapon_round* round)
 {
-    ground_object_entry* killer_ground = launcher_ground_object(round);
+    ground_object_entry* killer_ground = round_launcher_ground_object(round);
     drone_record* killer_drone = launcher_drone(round);
     int32_t last_distance = 0;
     for (;;) {
@@ -474,7 +467,7 @@ void kill_3d_instance(object_3d_instance* object, weapon_round* round)
 // A ground launcher does not harm its own side.
 static bool spared_by_own_ground_launcher(const weapon_round* round, int32_t side)
 {
-    const ground_object_entry* launcher = launcher_ground_object(round);
+    const ground_object_entry* launcher = round_launcher_ground_object(round);
     return launcher && entry_side(launcher) == side;
 }
 

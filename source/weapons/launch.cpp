@@ -43,11 +43,6 @@ static const weapon_record& weapon_of(int32_t type)
     return weapons_data[type];
 }
 
-static int32_t clamp_to_int32(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
 static int32_t clamp_to_map(int64_t c)
 {
     return c < 0 ? 0 : c > 0x0FFFFFFF ? 0x0FFFFFFF : static_cast<int32_t>(c);
@@ -169,13 +164,13 @@ void construct_balistic_weapon_into(weapon_round* round, int32_t type, const vec
     b.impact[1] = clamp_to_map(y);
     b.impact[2] = get_terrain_elevation(b.impact[0], b.impact[1]);
     // Ticks of flight from the launcher to the aim point, and a second's jitter.
-    const int64_t range = get_3d_range(clamp_to_int32(int64_t{aim->x} - from[0]), clamp_to_int32(int64_t{aim->y} - from[1]),
-                                       clamp_to_int32(int64_t{aim->z} - from[2]));
+    const int64_t range = get_3d_range(q31_saturate(int64_t{aim->x} - from[0]), q31_saturate(int64_t{aim->y} - from[1]),
+                                       q31_saturate(int64_t{aim->z} - from[2]));
     const int64_t flight = w.speed > 0 ? range * 200 / w.speed : 0;
-    b.impact_time = clamp_to_int32(int64_t{game_clock_time} + flight + round_random(round) % 1000);
+    b.impact_time = q31_saturate(int64_t{game_clock_time} + flight + round_random(round) % 1000);
     const vec3d at{b.impact[0], b.impact[1], b.impact[2]};
     const vec3d still{0, 0, 0};
-    play_delayed_sound_effect(incoming_shell_sound_effect, clamp_to_int32(int64_t{b.impact_time} - 300), &at, &still);
+    play_delayed_sound_effect(incoming_shell_sound_effect, q31_saturate(int64_t{b.impact_time} - 300), &at, &still);
 }
 
 weapon_round* construct_simple_weapon(int32_t type, const viewpoint* launch, target_handle* launcher,
@@ -273,7 +268,7 @@ static void drop_from_player(weapon_round* round)
 static void drop_from_drone(weapon_round* round, const drone_record* drone)
 {
     for (int32_t i = 0; i < 3; i++)
-        round->velocity[i] = delta_time > 0 ? clamp_to_int32((int64_t{drone->velocity[i]} << 31) / delta_time) : 0;
+        round->velocity[i] = delta_time > 0 ? q31_saturate((int64_t{drone->velocity[i]} << 31) / delta_time) : 0;
 }
 
 // The ground mine's counters from its height above the terrain: 36 shots, its sensing radius
@@ -284,7 +279,7 @@ static void arm_ground_mine(weapon_round* round, const viewpoint* launch)
     mine_round_words& m = round->words.mine;
     m.shots = 36;
     m.radius = truncate_to_int32(static_cast<double>(h) / 1.67);
-    m.count = clamp_to_int32(h / 25600 + 1);
+    m.count = q31_saturate(h / 25600 + 1);
 }
 
 void initialise_visible_weapon(weapon_round* round, const viewpoint* launch, drone_record* drone,
@@ -393,7 +388,7 @@ void random_spread_for_cluster_bomb(weapon_round* round, int32_t small)
     const int32_t width = small ? 5000 : 30000;
     for (int32_t& c : round->velocity) {
         const int32_t d = lcg_random(&random_number_seed) % (width + 1) - width / 2;
-        c = clamp_to_int32(int64_t{c} + d);
+        c = q31_saturate(int64_t{c} + d);
     }
 }
 
@@ -436,8 +431,8 @@ void add_simple_drag_factor(weapon_round* round)
 // The offset of a position from the eye, each component kept in range.
 static vec3d from_eye(const vec3d* position)
 {
-    return {clamp_to_int32(int64_t{position->x} - vp.x), clamp_to_int32(int64_t{position->y} - vp.y),
-            clamp_to_int32(int64_t{position->z} - vp.z)};
+    return {q31_saturate(int64_t{position->x} - vp.x), q31_saturate(int64_t{position->y} - vp.y),
+            q31_saturate(int64_t{position->z} - vp.z)};
 }
 
 int32_t calculate_external_sound_volume(const vec3d* position)

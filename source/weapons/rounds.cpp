@@ -120,8 +120,7 @@ weapon_round* create_weapon_round()
 // a - b without overflow, held to the int32 range.
 static int32_t clamped_difference(int32_t a, int32_t b)
 {
-    const int64_t d = int64_t{a} - b;
-    return static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d);
+    return q31_saturate(int64_t{a} - b);
 }
 
 static int32_t wrapping_add(int32_t a, int32_t b)
@@ -214,6 +213,13 @@ void destroy_round(weapon_round* round)
         last_round = nullptr;
     *round = weapon_round{};
     number_active_rounds--;
+}
+
+ground_object_entry* round_launcher_ground_object(const weapon_round* round)
+{
+    if (!round || !round->launcher || round->launcher->type != target_kind_ground_object)
+        return nullptr;
+    return static_cast<ground_object_entry*>(round->launcher->object);
 }
 
 weapon_round* round_of_object(const void* object)

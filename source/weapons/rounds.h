@@ -103,6 +103,9 @@ void update_rounds();
 // mobile-object map and its 3D object is destructed; then the slot is freed and uncounted and
 // last_round forgotten when it was this round. A free slot is left alone.
 void destroy_round(weapon_round* round);
+// The ground object that fired the round, none when a mobile object or nobody did.
+struct ground_object_entry;
+ground_object_entry* round_launcher_ground_object(const weapon_round* round);
 // The round whose 3D instance this is, or none.
 weapon_round* round_of_object(const void* object);
 // The round's 3D object into the mobile-object map at its position (nothing off the map), and
