@@ -9,7 +9,7 @@
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/menus/prefscrn.h"
 #include "source/calllog.h"
 

@@ -32,7 +32,7 @@
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/mfd/mfd.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"

@@ -7,7 +7,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/ilsbeacn.h"
 #include "source/avionics/ufc/ufc.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "library/maths/trig.h"
 #include "source/drone/air_drone.h"
@@ -22,6 +22,9 @@
 #include "source/sound/gamefx.h"
 
 namespace skarn {
+
+cockpit_display_values_record cockpit_display_values;
+int32_t low_fuel_warning_reset;
 
 int32_t carrier_landing_weight_warning_on, field_landing_weight_warning_on;
 
@@ -121,6 +124,7 @@ void draw_avionics_displays()
         draw_ufc();
 }
 void register_avionics_keys() { note_call("register_avionics_keys"); }
+void draw_accelerated_time() { note_call("draw_accelerated_time"); }
 void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }
 void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }
 void find_tacan_beacons_from_map_data_and_initialise_them()
@@ -152,7 +156,6 @@ void notify_user_missile_locked(weapon_round*, int32_t seconds)
     note_call("notify_user_missile_locked", detail);
 }
 
-void notify_destroy_morv_weapon(weapon_round*) { note_call("notify_destroy_morv_weapon"); }
 void notify_users_threat_warning_radar_tracked(target_handle*) { note_call("notify_users_threat_warning_radar_tracked"); }
 int32_t latest_missile_impact_time;
 

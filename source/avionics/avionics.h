@@ -34,6 +34,25 @@ int32_t monitor_carrier_landing_weight();
 // Moves the player's current waypoint to the next, wrapping to the first; returns 1.
 int32_t do_next_waypoint();
 void draw_avionics_displays();
+// The "x%d" readout while time is accelerated.
+void draw_accelerated_time();
+
+// The flight values the displays show.
+struct cockpit_display_values_record {
+    int32_t word[3];
+    uint32_t heading, pitch, roll;      // binary angles from the flight model
+    double radar_altitude;
+    double vertical_speed;
+    double airspeed;
+    int32_t wheels_down;
+    int32_t atc_speed;                  // knots, written by the autothrottle
+    int32_t altitude_readout;           // feet, written by the pitch autopilot
+    double bingo_fuel_level;            // pounds
+};
+extern cockpit_display_values_record cockpit_display_values;
+
+// Set when the master caution is turned off while the fuel is low: silences the low-fuel tone.
+extern int32_t low_fuel_warning_reset;
 void register_avionics_keys();
 void register_visual_detail_keys();
 void tacan_beacon_list__clear();
@@ -45,12 +64,10 @@ void initialise_airfield_number();
 void initialise_flight_plan_extents();
 void compile_EWR_threats();
 
-// The player's missile warning and weapon camera, told of missiles locked on (with the seconds
-// to impact) and of rounds that ended. Until the warnings and the camera exist each notes its
-// call, the warning with the seconds.
+// The player's missile warning, told of missiles locked on (with the seconds to impact). Until
+// the warning exists it notes its call with the seconds.
 struct weapon_round;
 void notify_user_missile_locked(weapon_round* round, int32_t seconds);
-void notify_destroy_morv_weapon(weapon_round* round);
 // The player's threat warning told that the radar (a site, vehicle or aircraft) tracks him. Until
 // the warning exists each notes its call.
 struct target_handle;

@@ -31,80 +31,17 @@ void set_cockpit_mode(int32_t mode)
     cockpit_screen_h = cockpit_screen_sizes[mode][1];
 }
 
-int32_t cockpit_screen_w = 640, cockpit_screen_h = 480;
-cockpit_display_values_record cockpit_display_values;
 int32_t cool_movie_sequence_stage;
-uint8_t* day_cockpit;
-uint8_t* night_cockpit;
-uint8_t* composite_cockpit;
-int32_t cockpit_bitmap_w, cockpit_bitmap_h;
-screen_record* pilots_panoramic_cockpit;
 
-static int32_t composite_done = 1;
-
-void load_virtual_cockpit() { note_call("load_virtual_cockpit"); }
 void init_virtual_cockpit_view_modes() { note_call("init_virtual_cockpit_view_modes"); }
 
-void SetupComposite(uint8_t*, uint8_t*, uint8_t*, float, int32_t, int32_t)
-{
-    note_call("SetupComposite");
-    composite_done = 0;
-}
 
-void NextCompositeScan() { note_call("NextCompositeScan"); }
 
-void FinishComposite()
-{
-    note_call("FinishComposite");
-    composite_done = 1;
-}
 
-int32_t CompositeDone() { return composite_done; }
-
-void wobble_cockpit_now(int32_t start_power, int32_t end_power, int32_t duration, double x_fraction)
-{
-    char values[64];
-    std::snprintf(values, sizeof values, "%d %d %d %.2f", start_power, end_power, duration, x_fraction);
-    note_call("wobble_cockpit_now", values);
-}
-
-void do_info_text(const char* text, int32_t colour)
-{
-    int32_t x = cockpit_screen_w / 2 - get_text_string_width(text) / 2;
-    int32_t y = cockpit_screen_h / 4 - get_text_character_height() / 2;
-    qln_print_hud_text(text, x, y, colour);
-}
-
-int32_t draw_info_text_on_back_buffer(const char* text, int32_t colour)
-{
-    if (!FakeOldScreen())
-        return 0;
-    set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
-    set_text_font(&rgb_5x9);
-    do_info_text(text, colour);
-    EndFakeOldScreen();
-    return 1;
-}
-
-void display_quit_yn_graphics()
-{
-    note_call("display_quit_yn_graphics");
-    screen_record* previous = active_screen;
-    if (draw_info_text_on_back_buffer(get_locale_string(1), GetRGBColour(255, 255, 0)) && previous)
-        set_active_screen(previous);
-}
-
-void CreateLightsComposite() { note_call("CreateLightsComposite"); }
 void UpdateAHorizonColour() { note_call("UpdateAHorizonColour"); }
 void redraw_all_switches() { note_call("redraw_all_switches"); }
 void turn_all_lights_off() { note_call("turn_all_lights_off"); }
 void initialise_cockpit_dials() { note_call("initialise_cockpit_dials"); }
-void initialise_virtual_cockpit() { note_call("initialise_virtual_cockpit"); }
-void reset_virtual_cockpit() { note_call("reset_virtual_cockpit"); }
-void draw_virtual_cockpit() { note_call("draw_virtual_cockpit"); }
-void deinitialise_cockpits() { note_call("deinitialise_cockpits"); }
-void register_cockpit_keys() { note_call("register_cockpit_keys"); }
-void draw_accelerated_time() { note_call("draw_accelerated_time"); }
 
 int32_t cockpit_light_state[cockpit_lights];
 int32_t cockpit_light_switches;
@@ -149,7 +86,6 @@ void toggle_l_bleed_light_on() { switch_light(left_bleed_light, 1); }
 void toggle_r_bleed_light_on() { switch_light(right_bleed_light, 1); }
 uint64_t cockpit_switches_to_redraw;
 int32_t lamp_test_on;
-int32_t low_fuel_warning_reset;
 
 void restore_all_lights() { lamp_test_on = 0; }
 void flash_all_lights_on() { lamp_test_on = 1; }

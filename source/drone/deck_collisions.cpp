@@ -6,6 +6,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/smoke.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"

@@ -8,6 +8,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/maths/matrix.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/crew_logic.h"

@@ -9,6 +9,7 @@
 #include "library/debug/debug.h"
 #include "library/maths/matrix.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/models/model.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"

@@ -11,6 +11,7 @@
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/gameloop.h"
 #include "source/drone/air_drone.h"
 #include "source/drone/dheader.h"

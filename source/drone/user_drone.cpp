@@ -15,7 +15,7 @@
 #include "library/fx/trails.h"
 #include "library/maths/matrix.h"
 #include "source/avionics/avionics.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"

@@ -38,7 +38,7 @@
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mpcd/mpcd.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"

@@ -5,6 +5,7 @@
 
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/avionics/ufc/ufc.h"

@@ -6,6 +6,7 @@
 #include "library/maths/random.h"
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/menus/gameflow.h"

@@ -3,6 +3,7 @@
 
 #include "source/gameloop.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
 #include "source/weapons/weapons.h"

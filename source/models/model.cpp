@@ -12,7 +12,7 @@
 #include "library/system/keyboard.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"

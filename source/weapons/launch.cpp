@@ -10,7 +10,7 @@
 #include "library/debug/debug.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/gameloop.h"
 #include "source/models/fmmaths.h"

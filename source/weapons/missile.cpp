@@ -9,6 +9,7 @@
 #include "library/maths/matrix.h"
 #include "library/maths/random.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/mfd/flir.h"
 #include "source/avionics/mfd/laser.h"
 #include "source/drone/drone.h"

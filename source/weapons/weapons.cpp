@@ -13,8 +13,9 @@
 #include "library/3dvisual/3dobjs1.h"
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/mfd/mfd.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/menus/gameflow.h"
 #include "source/sound/gamefx.h"
@@ -38,51 +39,8 @@ int32_t infinite_weapons;
 int32_t invulnerable;
 int32_t global_laser_timeout;
 
-int32_t weapon_launch_overspeed;
-int32_t vek_pod_object_numbers[vek_pod_object_slots];
-vek_sensor_record vek_sensors[vek_pod_stations];
-
-double get_current_payload_weight() { return 0.0; }
-
-int32_t is_sensor_fitted(int32_t type)
-{
-    for (const vek_sensor_record& s : vek_sensors)
-        if (s.type == type)
-            return 1;
-    return 0;
-}
-
-int32_t lantirn_fitted;
 int32_t jettison_detected;
 
-hardpoint_stores vek_weapons[vek_hardpoints + 1];
-// How the stores the aircraft carries are shown: the gun pod with its muzzle flash place, the
-// two air-to-air missiles, a rocket pod, a bomb and the laser-guided bomb with its fins.
-vek_weapon_shape vek_weapon_shapes[vek_weapon_types] = {
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    {1446, 0, 0, 1},    // 22 gun pod
-    {0, 1447, 0, 0},    // 23 AIM-9M
-    {0, 1448, 0, 0},    // 24 AMRAAM
-    {1452, 0, 0, 0},    // 25 rockets
-    {}, {}, {}, {},
-    {0, 1451, 0, 0},    // 30 MK-82
-    {},
-    {0, 1449, 1450, 1}, // 32 GBU-12
-};
-// Where each hardpoint's pylon sits among the aircraft's sub-objects: the gun in the gear
-// body's gun bay, hardpoints 5, 6 and 7 under the fuselage, the others under the wings.
-hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1] = {
-    {3, {0, 3, 0}}, {2, {11, 2, 0}}, {2, {11, 3, 0}}, {2, {11, 4, 0}}, {2, {11, 5, 0}}, {1, {5, 0, 0}},
-    {1, {1, 0, 0}}, {1, {9, 0, 0}},  {2, {12, 0, 0}}, {2, {12, 1, 0}}, {2, {12, 2, 0}}, {2, {12, 9, 0}},
-};
-int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
-int32_t cannon_pod_fired_last_round;
-
-int32_t vek_rounds_left(int32_t hardpoint, int32_t position)
-{
-    if (hardpoint < 1 || hardpoint > vek_hardpoints || position < 0 || position >= vek_store_positions) return 0;
-    return vek_rounds[hardpoint][position];
-}
 
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
 {
@@ -96,17 +54,13 @@ int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_recor
     if (surface == 4 || surface == 6 || surface == 7) return 1;
     return surface == 3 && skarn_on_carrier ? 1 : 0;
 }
-int32_t is_lantirn_fitted() { return lantirn_fitted; }
 
 static uint32_t weapon_random = 1;
 int32_t user_damage_seed;
 
-int32_t current_weapon;
-int32_t armed;
-int32_t currently_armed_pod = -1;
-int32_t wait_for_space_bar_release;
 
 int32_t gun_fired_this_round, gun_fired_last_round;
+int32_t cannon_pod_fired_last_round;
 int32_t cannon_pod_fired_this_round;
 int32_t play_next_random_effect_time = 6000;
 int32_t first_time_random_message_played;
@@ -414,26 +368,12 @@ void cycle_current_target_forwards() {}
 
 // ---- Stores, jettison and turret ---------------------------------------------------------------------
 
-static constexpr int32_t gun_weapon = 21;
-
-void initialise_vek_weapons()
-{
-    // 1,000 to 4,000 ft by the forces level: the one write to the weapon table in a flight.
-    int32_t range = 256000 + (9 - get_forces_level()) * 85248;
-    range = range < 256000 ? 256000 : range > 1024000 ? 1024000 : range;
-    weapons_data[gun_weapon].max_range = range;
-    armed = 0;
-}
 void initialise_jettison_status() {}
 void update_jettison_status() {}
 int32_t position_turret_gun() { return 8; }
 
-void reinitialise_skarn_weapons() { note_call("reinitialise_skarn_weapons"); }
 void initialise_static_objects() { note_call("initialise_static_objects"); }
 void update_chaff_flares() { note_call("update_chaff_flares"); }
-void register_weapons_keys() { note_call("register_weapons_keys"); }
-void restore_morv_weapons() { note_call("restore_morv_weapons"); }
-void store_morv_weapons() { note_call("store_morv_weapons"); }
 void find_laser_objects() { note_call("find_laser_objects"); }
 void init_recon_data() { note_call("init_recon_data"); }
 

@@ -12,6 +12,9 @@
 #include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
+// The player's stores and his selection and firing, for their callers.
+#include "source/weapons/fire.h"
+#include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
 
 namespace skarn {
@@ -27,55 +30,6 @@ extern int32_t invulnerable;
 // How long a laser designation lasts, as the mission sets it.
 extern int32_t global_laser_timeout;
 
-// Set while a release was refused for overspeed.
-extern int32_t weapon_launch_overspeed;
-// The 3D objects of the stores and pods fitted, the variable list of the player's aircraft.
-constexpr int32_t vek_pod_object_slots = 192;
-extern int32_t vek_pod_object_numbers[vek_pod_object_slots];
-// The five pod stations; the first int of each is the type fitted there (6 a small external
-// fuel tank, 7 a large one). The stores system fills them; until then the tests do.
-struct vek_sensor_record {
-    int32_t type;
-    int32_t pylon_type;             // the station's own pylon, 0 none
-};
-constexpr int32_t vek_pod_stations = 5;
-extern vek_sensor_record vek_sensors[vek_pod_stations];
-// 1 when a pod station holds a sensor of that type.
-int32_t is_sensor_fitted(int32_t type);
-// 1 with the targeting pod fitted; until the stores are loaded the flight's set-up (or a test)
-// says so through lantirn_fitted.
-int32_t is_lantirn_fitted();
-extern int32_t lantirn_fitted;
-// ---- The player's stores as the aircraft's 3D object shows them ------------------------------
-// The shapes of pylons, pods and stores are fixed tables; until the stores system loads a
-// payload the hardpoints and stations stay empty, and the tests fill them.
-constexpr int32_t vek_hardpoints = 11;          // numbered 1..11
-constexpr int32_t vek_store_positions = 8;
-struct hardpoint_stores {
-    int32_t weapon_type;            // 0 none
-    int32_t quantity;
-    int32_t payload_code;           // 23-50 weapons, 51-58 sensor pods
-    int32_t main_pylon, intermediate_pylon;     // pylon types, 0 none
-};
-extern hardpoint_stores vek_weapons[vek_hardpoints + 1];
-// How a weapon type is shown: a fixed pod, or a store with a second part, and the list slots
-// its shapes' own variable entries take.
-struct vek_weapon_shape {
-    int32_t pod_shape, store_shape, second_shape;
-    int32_t extra_slots;
-};
-constexpr int32_t vek_weapon_types = 64;
-extern vek_weapon_shape vek_weapon_shapes[vek_weapon_types];
-constexpr int32_t gun_pod_weapon = 22;
-constexpr int32_t muzzle_flash_shape = 1035;
-// Each hardpoint's pylon as a path of child indices from the aircraft's root, depth 1 to 3.
-struct hardpoint_map_entry {
-    int32_t depth;
-    int32_t path[3];
-};
-extern hardpoint_map_entry vek_hardpoint_map[vek_hardpoints + 1];
-extern int32_t vek_rounds[vek_hardpoints + 1][vek_store_positions];
-int32_t vek_rounds_left(int32_t hardpoint, int32_t position);
 extern int32_t cannon_pod_fired_last_round;     // the gun pod fired in the previous frame
 
 // Set once stores were jettisoned; until the stores are built nothing jettisons.
@@ -85,13 +39,7 @@ struct waypoint_record;
 // a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
 // has no end) is fatal.
 int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
-// The payload's present weight, lb; none until the stores are loaded.
-double get_current_payload_weight();
 
-extern int32_t current_weapon;          // the player's selected weapon, 0 none
-extern int32_t armed;
-extern int32_t currently_armed_pod;     // -1 none
-extern int32_t wait_for_space_bar_release;
 
 // ---- The weapons' flight start and step ----------------------------------------------------------
 // At flight start: the player's damage seed, the weapons' generator, the cheat and stores-page
@@ -148,22 +96,16 @@ void play_target_recognition_sound_effect();       // does nothing
 void cycle_current_target_forwards();              // does nothing
 
 // ---- Stores, jettison and turret ---------------------------------------------------------------------
-// Until the stores and the jettison are built: the stores' flight start sets the GUN's range
-// from the forces level and disarms; the payload the set-up (or a test) put on the hardpoints
-// stays. The jettison switches have nothing to reset or step, and the turret gun does nothing.
-void initialise_vek_weapons();
+// Until the jettison is built the jettison switches have nothing to reset or step, and the
+// turret gun does nothing.
 void initialise_jettison_status();
 void update_jettison_status();
 int32_t position_turret_gun();                     // 8
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
-void reinitialise_skarn_weapons();
 void initialise_static_objects();
 void update_chaff_flares();
-void register_weapons_keys();
-void restore_morv_weapons();
-void store_morv_weapons();
 void find_laser_objects();
 void init_recon_data();
 void init_mine_waypoints();

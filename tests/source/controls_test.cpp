@@ -12,7 +12,7 @@
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 
 using namespace skarn;
 

@@ -9,13 +9,14 @@
 
 #include "library/direct3d/colour.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/menus/gamethrd.h"
 #include "source/qlnet/qlnet.h"
 #include "source/startup.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/png_writer.h"
+#include "source/avionics/avionics.h"
 
 using namespace skarn;
 namespace fh = flight_harness;

@@ -31,7 +31,7 @@
 #include "library/system/timer.h"
 #include "platform/files.h"
 #include "platform/timer.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/menus/gameflow.h"
 #include "source/calllog.h"
 #include "source/gameloop.h"

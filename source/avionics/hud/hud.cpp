@@ -8,6 +8,22 @@ namespace skarn {
 int32_t aoa_indexer_state = 2;
 int32_t hud_flash_25_value;
 int32_t ew_mode;
+int32_t hud_mode;
+int32_t last_master_mode;
+
+int32_t get_aircraft_master_mode()
+{
+    return hud_mode <= 0 ? 1 : hud_mode <= 4 ? 2 : 3;
+}
+
+void set_master_mode(int32_t mode)
+{
+    if (mode == last_master_mode)
+        return;
+    note_call("set_master_mode");
+    last_master_mode = mode;
+    hud_mode = mode == 2 ? 1 : mode == 3 ? 5 : 0;
+}
 
 void initialise_hud_display() { note_call("initialise_hud_display"); }
 void update_hud_prefs() { note_call("update_hud_prefs"); }

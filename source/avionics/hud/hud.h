@@ -15,4 +15,14 @@ extern int32_t aoa_indexer_state;
 extern int32_t hud_flash_25_value;
 extern int32_t ew_mode;
 
+// The symbology mode (0 navigation, 1-4 air, 5 and above ground) and the master mode it gives:
+// 1 NAV for 0, 2 AIR for 1-4, 3 GROUND for 5 and above.
+extern int32_t hud_mode;
+int32_t get_aircraft_master_mode();
+// The master mode last set (0 none, 1 NAV, 2 AIR, 3 GROUND). Until the display chooses its
+// modes, setting a new master mode gives its first symbology mode (0, 1 or 5); the same mode
+// again changes nothing.
+extern int32_t last_master_mode;
+void set_master_mode(int32_t mode);
+
 } // namespace skarn

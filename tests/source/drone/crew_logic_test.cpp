@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/deck_collisions.h"
 #include "source/drone/deck_crew.h"
 #include "source/drone/deck_paths.h"

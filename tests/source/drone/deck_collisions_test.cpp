@@ -8,6 +8,7 @@
 
 #include "library/2dvisual/poly2d.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/steam.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"

@@ -9,6 +9,7 @@
 
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
 #include "source/drone/free_points.h"

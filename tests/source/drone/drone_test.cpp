@@ -8,7 +8,8 @@
 
 #include "library/maths/random.h"
 #include "library/system/timer.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
+#include "source/avionics/cameras.h"
 #include "source/controls.h"
 #include "source/drone/carrier_deck.h"
 #include "source/gameloop.h"

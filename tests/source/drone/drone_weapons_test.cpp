@@ -27,6 +27,7 @@
 #include "source/visual.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "source/avionics/cameras.h"
 
 using namespace skarn;
 using test_support::make_drone;

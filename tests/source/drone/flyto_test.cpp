@@ -11,6 +11,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/drone/air_drone.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"

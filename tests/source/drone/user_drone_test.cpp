@@ -13,7 +13,7 @@
 #include "library/3dvisual/3dbuild.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/mobile.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/avionics/faults.h"
 #include "source/drone/carrier_control.h"

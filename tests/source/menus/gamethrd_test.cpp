@@ -19,7 +19,7 @@
 #include "platform/display.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"

@@ -9,7 +9,7 @@
 #include "source/drone/carrier_deck.h"
 #include "source/drone/user_drone.h"
 #include "library/3dvisual/features.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/menus/gameflow.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/model.h"

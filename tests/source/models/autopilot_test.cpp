@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/avionics/ufc/ufc.h"

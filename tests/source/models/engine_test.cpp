@@ -9,7 +9,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/controls.h"
 #include "source/avionics/cockpit.h"
 #include "source/drone/user_controls.h"

@@ -8,6 +8,7 @@
 
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/gameloop.h"

@@ -8,7 +8,7 @@
 #include "library/system/keyboard.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_controls.h"
 #include "source/drone/waypoint.h"

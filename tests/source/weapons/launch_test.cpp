@@ -15,7 +15,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/gameloop.h"

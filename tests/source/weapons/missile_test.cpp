@@ -17,6 +17,7 @@
 #include "library/maths/matrix.h"
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"

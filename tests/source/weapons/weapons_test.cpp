@@ -15,6 +15,7 @@
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/avionics/cockpit.h"
+#include "source/avionics/avionics.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"

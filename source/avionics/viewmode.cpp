@@ -1,5 +1,5 @@
-// source/avionics/views.cpp
-#include "source/avionics/views.h"
+// source/avionics/viewmode.cpp
+#include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "library/2dvisual/draw2d.h"
 #include "library/3dvisual/3dmain.h"
@@ -16,17 +16,12 @@ namespace skarn {
 
 int32_t view_mode;
 int32_t in_cockpit = 1;
-object_3d_instance* drone_camera_subject;
 
 int32_t get_view_mode()
 {
     return view_mode;
 }
 
-void set_drone_camera_subject(object_3d_instance* instance)
-{
-    drone_camera_subject = instance;
-}
 
 
 int32_t home_view_mode;

@@ -1,4 +1,4 @@
-// source/avionics/views.h
+// source/avionics/viewmode.h
 #pragma once
 #include <cstdint>
 
@@ -18,10 +18,6 @@ extern int32_t view_moves;
 // Non-zero while the pilot is blacked out; nothing blacks him out until the g-force effects exist.
 extern int32_t gforce_blackout;
 int32_t have_i_lost_control_due_to_gforce();
-
-// The drone the drone view shows.
-extern object_3d_instance* drone_camera_subject;
-void set_drone_camera_subject(object_3d_instance* instance);
 
 // View modes and cameras.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).

@@ -1,6 +1,6 @@
-// tests/source/avionics/views_test.cpp
+// tests/source/avionics/viewmode_test.cpp
 // The views in headless flights: the world drawn every frame from the player's viewpoint.
-#include "source/avionics/views.h"
+#include "source/avionics/viewmode.h"
 
 #include <gtest/gtest.h>
 
