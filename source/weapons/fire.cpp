@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "library/debug/debug.h"
 #include "library/maths/trig.h"
 #include "library/system/dinput.h"
@@ -848,8 +849,10 @@ int32_t fire_weapon(int32_t code)
         weapon_round* round = release_store(code, type, h, s, continuing, marked, &refused);
         if (refused)
             return 0;
-        if (round)
+        if (round) {
             qln_send_game_player_fired_weapon(round);
+            platform::trace("fired %s from hardpoint %d", name_of(type), h);
+        }
         if (current_target.type == target_kind_mobile_object) {
             drone_record* drone = get_target_as_drone_func(&current_target);
             if (drone)
