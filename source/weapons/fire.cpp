@@ -87,114 +87,113 @@ constexpr double least_g = 0.75;
 
 // ---- The stores as the trigger reads them ----------------------------------------------------------
 
-static int32_t selected_stores[vek_hardpoints + 1];
-static int32_t next_fire_times[weapon_types];
-static const int32_t mirror_hardpoints[vek_hardpoints + 1] = {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-
 static bool valid_hardpoint(int32_t h)
 {
     return h >= 0 && h <= vek_hardpoints;
 }
 
+static bool valid_type(int32_t type)
+{
+    return type > 0 && type < vek_weapon_type_count;
+}
+
 static int32_t store_places(int32_t h)
 {
-    return valid_hardpoint(h) && vek_weapons[h].weapon_type ? vek_store_positions : 0;
+    return valid_hardpoint(h) ? vek_weapons.hardpoint[h].store_places : 0;
 }
 
 static int32_t store_type(int32_t h, int32_t s)
 {
-    return s < store_places(h) ? vek_weapons[h].weapon_type : 0;
+    return s >= 0 && s < store_places(h) ? vek_weapons.hardpoint[h].stores[s].weapon_type : 0;
 }
 
 static int32_t store_rounds(int32_t h, int32_t s)
 {
-    return s < store_places(h) ? vek_rounds[h][s] : 0;
+    return s >= 0 && s < store_places(h) ? vek_weapons.hardpoint[h].stores[s].rounds_left : 0;
 }
 
 static int32_t get_selected_store(int32_t h)
 {
-    return valid_hardpoint(h) ? selected_stores[h] : 0;
+    return valid_hardpoint(h) ? vek_weapons.hardpoint[h].selected_store : 0;
 }
 
 static void set_selected_store(int32_t h, int32_t store)
 {
     if (valid_hardpoint(h))
-        selected_stores[h] = store;
+        vek_weapons.hardpoint[h].selected_store = store;
 }
 
 static int32_t release_count(int32_t h)
 {
-    const int32_t type = store_type(h, 0);
-    if (type <= 0 || type >= weapon_types || weapons_data[type].category != weapon_category_bomb)
-        return 1;
-    const int32_t n = weapons_data[type].rack_variant;
-    return n < 1 ? 1 : n > 12 ? 12 : n;
+    return valid_hardpoint(h) ? vek_weapons.hardpoint[h].release_count : 1;
 }
 
 static int32_t type_rounds(int32_t type)
 {
-    int32_t n = 0;
-    for (int32_t h = 0; h <= vek_hardpoints; h++)
-        for (int32_t s = 0; s < store_places(h); s++)
-            if (store_type(h, s) == type)
-                n += store_rounds(h, s);
-    return n;
-}
-
-static int32_t type_on_hardpoint(int32_t h, int32_t type)
-{
-    for (int32_t s = 0; s < store_places(h); s++)
-        if (store_type(h, s) == type && store_rounds(h, s) > 0)
-            return 1;
-    return 0;
+    return valid_type(type) ? vek_weapons.round_count[type] : 0;
 }
 
 static int32_t first_hardpoint_of(int32_t type)
 {
-    if (type <= 0)
-        return -1;
-    for (int32_t h = 0; h <= vek_hardpoints; h++)
-        if (type_on_hardpoint(h, type))
-            return h;
-    return -1;
+    return valid_type(type) ? vek_weapons.first_hardpoint[type] : -1;
 }
 
-static void set_first_hardpoint(int32_t, int32_t) {}
-static void rebuild_first_hardpoints() {}
+static void set_first_hardpoint(int32_t type, int32_t h)
+{
+    if (valid_type(type))
+        vek_weapons.first_hardpoint[type] = h;
+}
+
+// For each hardpoint in order, the first store with rounds of each type not met yet.
+static void rebuild_first_hardpoints()
+{
+    for (int32_t& h : vek_weapons.first_hardpoint)
+        h = -1;
+    for (int32_t h = 0; h <= vek_hardpoints; h++)
+        for (int32_t s = 0; s < store_places(h); s++) {
+            const int32_t type = store_type(h, s);
+            if (valid_type(type) && store_rounds(h, s) > 0 && vek_weapons.first_hardpoint[type] < 0)
+                vek_weapons.first_hardpoint[type] = h;
+        }
+}
 
 // One round off the store and off the type's count, unless the weapons never run out.
 static void count_down_store(int32_t h, int32_t s)
 {
-    if (infinite_weapons || s >= store_places(h) || vek_rounds[h][s] <= 0)
+    if (infinite_weapons || store_rounds(h, s) <= 0)
         return;
-    vek_rounds[h][s]--;
+    store_slot& slot = vek_weapons.hardpoint[h].stores[s];
+    slot.rounds_left--;
+    if (valid_type(slot.weapon_type) && vek_weapons.round_count[slot.weapon_type] > 0)
+        vek_weapons.round_count[slot.weapon_type]--;
 }
 
 static int32_t next_fire_time(int32_t type)
 {
-    return type > 0 && type < weapon_types ? next_fire_times[type] : 0;
+    return valid_type(type) ? vek_weapons.next_fire_time[type] : 0;
 }
 
 static void set_next_fire_time(int32_t type, int32_t tick)
 {
-    if (type > 0 && type < weapon_types)
-        next_fire_times[type] = tick;
+    if (valid_type(type))
+        vek_weapons.next_fire_time[type] = tick;
+}
+
+static int32_t mirror_of(int32_t h)
+{
+    return valid_hardpoint(h) ? vek_weapons.mirror_hardpoint[h] : h;
 }
 
 // Where the selected store of the type leaves the aircraft, with its offset from the aircraft
 // when the walk found one.
-static viewpoint launch_point;
-static const viewpoint* launch_viewpoint(int32_t, const int32_t** offset)
+static const viewpoint* launch_viewpoint(int32_t type, const int32_t** offset)
 {
-    *offset = nullptr;
-    if (model_vp)
-        launch_point = *model_vp;
-    else if (user_drone)
-        launch_point = user_drone->position;
-    return &launch_point;
+    const viewpoint* v = get_morv_weapon_launch_viewpoint(type);
+    *offset = launch_offset_supplied ? launch_offset : nullptr;
+    return v;
 }
 
-static void lower_payload_weight(int32_t) {}
+static void lower_payload_weight(int32_t type) { weapon_update_current_payload_weight(type); }
 
 // ---- Tests of the type and the mode ---------------------------------------------------------------
 
@@ -360,7 +359,7 @@ static int32_t find_store(int32_t start, int32_t step, int32_t requested, store_
                 return 1;
             }
         }
-        h = (h + step + vek_hardpoints + 1) % (vek_hardpoints + 1);
+        h = (h + step + vek_hardpoint_count) % (vek_hardpoint_count);
     }
     return 0;
 }
@@ -402,7 +401,7 @@ static int32_t step_weapon(int32_t step, int32_t requested)
     if (currently_armed_pod < 0)
         start = step > 0 ? 0 : vek_hardpoints;
     else
-        start = (currently_armed_pod + step + vek_hardpoints + 1) % (vek_hardpoints + 1);
+        start = (currently_armed_pod + step + vek_hardpoint_count) % (vek_hardpoint_count);
     int32_t h = 0;
     int32_t s = 0;
     if (find_store(start, step, requested, steppable, &h, &s)) {
@@ -430,7 +429,7 @@ int32_t previous_weapon(int32_t requested) { return step_weapon(-1, requested); 
 
 int32_t assign_skarn_to_this_weapon(int32_t requested)
 {
-    const int32_t start = currently_armed_pod < 0 ? 0 : (currently_armed_pod + 1) % (vek_hardpoints + 1);
+    const int32_t start = currently_armed_pod < 0 ? 0 : (currently_armed_pod + 1) % (vek_hardpoint_count);
     int32_t h = 0;
     int32_t s = 0;
     if (find_store(start, 1, requested, any_store, &h, &s)) {
@@ -860,7 +859,7 @@ int32_t fire_weapon(int32_t code)
         }
         set_next_fire_time(type, game_clock_time + weapons_data[type].fire_interval);
         count--;
-        h = mirror_hardpoints[h];
+        h = mirror_of(h);
         set_first_hardpoint(type, h);
     }
     // 6. What is left to select.

@@ -43,8 +43,6 @@ constexpr int32_t foot = 256;
 constexpr int32_t degree = 11930465;
 enum : int32_t { gun = 21, gepod = 22, aim_9m = 23, amraam = 24, agm_65f = 28, mk_82 = 30, kmgu = 11 };
 
-// The game clock runs on from test to test, so that no next-fire time of an earlier test blocks.
-int32_t test_clock = 100000;
 
 struct fire : testing::Test {
     ts::drone_shapes shapes;
@@ -56,13 +54,15 @@ struct fire : testing::Test {
         initialise_rounds();
         initialise_mobile_object_map();
         destroy_all_tasks();
-        test_clock += 100000;
-        game_clock_time = test_clock;
+        game_clock_time = 5000;
         player = ts::make_drone(ts::make_task(1, 6), 453, home, home, 10000 * foot);
         user_drone = player;
         model_vp = &player->position;
-        std::memset(vek_weapons, 0, sizeof vek_weapons);
-        std::memset(vek_rounds, 0, sizeof vek_rounds);
+        // The flight start's stores, then every hardpoint emptied (the hand-over fits the GUN).
+        initialise_vek_weapons();
+        for (hardpoint_stores& h : vek_weapons.hardpoint)
+            h = {};
+        reinitialise_skarn_weapons();
         current_weapon = 0;
         currently_armed_pod = -1;
         armed = 1;
@@ -106,21 +106,29 @@ struct fire : testing::Test {
         windows_key_int(56 | 0x80);
     }
 
-    // Stores of the type on the hardpoint, each with the type's rounds per store.
+    // Stores of the type on the one hardpoint (its mirror left as it is), each with the type's
+    // rounds per store, recounted as the flight start counts them.
     static void load(int32_t hardpoint, int32_t type, int32_t stores)
     {
-        vek_weapons[hardpoint].weapon_type = type;
-        vek_weapons[hardpoint].quantity = stores;
+        hardpoint_stores& h = vek_weapons.hardpoint[hardpoint];
+        h = {};
+        h.pylon_type = hardpoint == 0 ? 0 : 1;
+        h.weapon_type = type;
+        h.store_places = stores;
+        h.store_count = stores;
+        h.release_count = 1;
         for (int32_t s = 0; s < stores; s++)
-            vek_rounds[hardpoint][s] = weapons_data[type].rounds_per_store;
+            h.stores[s].weapon_type = type;
+        reinitialise_skarn_weapons();
     }
-    static int32_t rounds_on(int32_t hardpoint)
+    // The rounds left on the hardpoint's first store, set as firing would have left them.
+    static void set_rounds_left(int32_t hardpoint, int32_t rounds)
     {
-        int32_t n = 0;
-        for (int32_t s = 0; s < vek_store_positions; s++)
-            n += vek_rounds[hardpoint][s];
-        return n;
+        store_slot& slot = vek_weapons.hardpoint[hardpoint].stores[0];
+        vek_weapons.round_count[slot.weapon_type] += rounds - slot.rounds_left;
+        slot.rounds_left = rounds;
     }
+    static int32_t rounds_on(int32_t hardpoint) { return number_of_rounds_on_hardpoint(hardpoint); }
     static int32_t rounds_of(int32_t type)
     {
         int32_t n = 0;
@@ -453,7 +461,7 @@ TEST_F(fire, the_gun_fires_by_frame_time_and_never_more_than_the_store_holds)
     for (auto c : cases) {
         SetUp();
         load(0, gun, 1);
-        vek_rounds[0][0] = c.rounds_left;
+        set_rounds_left(0, c.rounds_left);
         select(gun);
         frame_time = c.frame_time;
         qlnet_game = c.network;

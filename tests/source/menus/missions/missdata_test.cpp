@@ -335,8 +335,8 @@ TEST_F(world_data, world_tags_set_their_globals)
     EXPECT_EQ(infinite_weapons, 1);
     EXPECT_EQ(global_laser_timeout, 77);
     EXPECT_EQ(command_difficulty_level, 2);
-    EXPECT_EQ(payload_hardpoint_data[3].code, 30);
-    EXPECT_EQ(payload_hardpoint_data[3].quantity, 2);
+    EXPECT_EQ(payload[3].code, 30);
+    EXPECT_EQ(payload[3].quantity, 2);
     EXPECT_EQ(mission_number, 5);
     EXPECT_EQ(total_flying_time, 900);
 }
