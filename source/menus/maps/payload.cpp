@@ -69,6 +69,12 @@ const int32_t sensorConfigurations[payload_hardpoints][8] = {
     {}, {}, {},
 };
 
+static int32_t saturated_sum(int64_t a, int64_t b)
+{
+    int64_t sum = a + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 static bool is_weapon_code(int32_t code)
 {
     return code >= 23 && code <= 50;
@@ -97,9 +103,10 @@ int32_t SetPayload(int32_t hardpoint, int32_t code, int32_t quantity)
     } else if (code - 50 < sensor_types) {
         added = double(quantity) * sensors_data[code - 50].weight;
     }
+    // A mission may name any quantity: the weights saturate rather than wrap.
     int32_t pounds = added < 0.0 ? 0 : added > 1e9 ? 1000000000 : static_cast<int32_t>(added);
-    h.weight += pounds;
-    TotalPayloadWeight += pounds;
+    h.weight = saturated_sum(h.weight, pounds);
+    TotalPayloadWeight = saturated_sum(TotalPayloadWeight, pounds);
     h.attach_variant = weapons_data[code].rack_variant;
     fuelWeight = static_cast<int32_t>(get_default_fuel_load());
     return 1;
@@ -129,7 +136,7 @@ int32_t GetPayloadWeight()
 {
     int32_t total = 0;
     for (const payload_hardpoint& h : payload)
-        total += h.weight;
+        total = saturated_sum(total, h.weight);
     return total;
 }
 

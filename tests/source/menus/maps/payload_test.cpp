@@ -87,6 +87,16 @@ TEST_F(payload_records, six_mk82_add_their_weight_and_reset_the_fuel)
     EXPECT_EQ(GetPayloadWeapon(6), 0);
 }
 
+TEST_F(payload_records, a_missions_huge_quantities_saturate_the_weights)
+{
+    for (int32_t i = 0; i < 5; i++)
+        for (int32_t h = 1; h <= 11; h++)
+            ASSERT_EQ(SetPayload(h, 40, 2000000000), 1);
+    EXPECT_EQ(TotalPayloadWeight, INT32_MAX);
+    EXPECT_EQ(payload[3].weight, INT32_MAX);
+    EXPECT_EQ(GetPayloadWeight(), INT32_MAX);
+}
+
 TEST_F(payload_records, is_sensor_holds_for_codes_51_to_58)
 {
     for (int32_t code = 0; code < 70; code++)
