@@ -8,6 +8,7 @@ namespace skarn {
 int32_t weapon_launch_overspeed;
 int32_t current_weapon;
 int32_t armed;
+int32_t following_one_of_these_stupid_pre_programmed_drop_shite_thingies;
 int32_t currently_armed_pod = -1;
 int32_t wait_for_space_bar_release;
 
