@@ -70,6 +70,14 @@ void toggle_nose_gear_light(int32_t on) { switch_light(nose_gear_light, on); }
 void toggle_left_gear_light(int32_t on) { switch_light(left_gear_light, on); }
 void toggle_right_gear_light(int32_t on) { switch_light(right_gear_light, on); }
 int32_t LAUNCH_BAR_Position;
+void toggle_master_caution_light_on() { switch_light(master_caution_light, 1); }
+void toggle_master_caution_light_off() { switch_light(master_caution_light, 0); }
+void toggle_lock_light_on() { switch_light(lock_light, 1); }
+void toggle_lock_light_off() { switch_light(lock_light, 0); }
+void toggle_shoot_light_on() { switch_light(shoot_light, 1); }
+void toggle_shoot_light_off() { switch_light(shoot_light, 0); }
+void update_cockpit_lights() { note_call("update_cockpit_lights"); }
+
 void toggle_flaps_full_light_on() { switch_light(flaps_full_light, 1); }
 void toggle_flaps_full_light_off() { switch_light(flaps_full_light, 0); }
 void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }

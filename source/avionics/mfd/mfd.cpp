@@ -42,4 +42,15 @@ void* harm_current_ground_target_gameplay_object;
 int32_t found_a_sp_harm_threat;
 void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
 
+int32_t left_mfd_display_mode = 2, right_mfd_display_mode = 2;
+int32_t moving_map_range;
+
+void initialise_mfds()
+{
+    note_call("initialise_mfds");
+    left_mfd_display_mode = right_mfd_display_mode = 2;
+}
+void draw_pilot_mfds() { note_call("draw_pilot_mfds"); }
+void reset_mfd_3d_displays() { note_call("reset_mfd_3d_displays"); }
+
 } // namespace skarn

@@ -58,4 +58,20 @@ extern int32_t found_a_sp_harm_threat;
 // Sizes and allocates the ground-mapping radar picture at start-up.
 void initialise_gmapping_radar();
 
+// The pages each DDI shows, and the pages the avionics keys ask for.
+enum : int32_t {
+    mfd_page_radar = 2,
+    mfd_page_maverick = 3,
+    mfd_page_flir = 11,
+    mfd_page_slam_seeker = 13,
+};
+// The DDIs' power modes: 0 off, 1 night, 2 day.
+extern int32_t left_mfd_display_mode, right_mfd_display_mode;
+// The moving map's range, world units; 0x1000000 at flight start.
+extern int32_t moving_map_range;
+void initialise_mfds();
+// Both DDIs, each into its own texture in the virtual cockpit.
+void draw_pilot_mfds();
+void reset_mfd_3d_displays();
+
 } // namespace skarn
