@@ -16,12 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/viewport.h"
 #include "library/direct3d/colour.h"
+#include "library/graphics/convtab.h"
+#include "library/graphics/font.h"
+#include "library/graphics/screen.h"
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/mfd/mfd.h"
+#include "source/startup.h"
+#include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/raster_screen.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/cockpit.h"
 
@@ -485,3 +493,85 @@ TEST(cockpit_geometry, scales_the_640_column_and_takes_the_800_and_1024_columns_
     generate_switch_and_light_positions();
 }
 
+
+// ---- Texts -------------------------------------------------------------------------------------
+
+namespace {
+
+struct ink_box {
+    int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+};
+
+ink_box box_of(const std::vector<uint16_t>& pixels, int32_t w, uint16_t colour)
+{
+    ink_box box;
+    for (size_t i = 0; i < pixels.size(); i++)
+        if (pixels[i] == colour) {
+            const int32_t x = static_cast<int32_t>(i) % w, y = static_cast<int32_t>(i) / w;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y),
+                   box.count + 1};
+        }
+    return box;
+}
+
+} // namespace
+
+TEST(cockpit_texts, ask_the_end_mission_question_in_yellow_centred_in_each_language)
+{
+    test_support::set_up_display();
+    create_conv_table();
+    UsePrimaryCols();
+    test_support::raster_screen own(16, 16);
+    set_cockpit_mode(0);
+    const int32_t saved_language = product_language;
+    struct { int32_t language; const char* text; } cases[] = {
+        {1, "END MISSION? Y/N"}, {3, "FINIR MISSION? O/N"}, {4, "ENDE DES EINSATZES? J/N"}};
+    const uint16_t yellow = GetRGBColour(255, 255, 0);
+    for (auto c : cases) {
+        SCOPED_TRACE(c.language);
+        product_language = c.language;
+        EXPECT_STREQ(get_locale_string(1), c.text);
+        platform::fill_surface(platform::surface_id::back, nullptr, 0);
+        display_quit_yn_graphics();
+        EXPECT_EQ(active_screen, own.screen) << "the screen before it is active again";
+        std::vector<uint16_t> pixels;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(platform::copy_surface(platform::surface_id::back, pixels, w, h));
+        const ink_box box = box_of(pixels, w, yellow);
+        ASSERT_GT(box.count, 0);
+        set_text_font(&rgb_5x9);
+        const int32_t width = get_text_string_width(c.text);
+        const int32_t x = 320 - width / 2, y = 120 - get_text_character_height() / 2;
+        EXPECT_GE(box.left, x);
+        EXPECT_LE(box.right, x + width);
+        EXPECT_NEAR((box.left + box.right) / 2, 320, 3) << "centred";
+        EXPECT_GE(box.top, y);
+        EXPECT_LE(box.bottom, y + get_text_character_height());
+        if (c.language == 1)
+            test_support::save_surface_png(platform::surface_id::back, "end_mission_question");
+    }
+    product_language = saved_language;
+}
+
+TEST(cockpit_texts, place_the_information_text_centred_a_quarter_down_the_cockpit_screen)
+{
+    test_support::set_up_display();
+    create_conv_table();
+    UsePrimaryCols();
+    for (int32_t mode : {0, 4}) {
+        set_cockpit_mode(mode);
+        test_support::raster_screen screen(cockpit_screen_w, cockpit_screen_h);
+        set_2d_viewport_and_window(0, 0, cockpit_screen_w, cockpit_screen_h, 0, 0, cockpit_screen_w, cockpit_screen_h);
+        set_text_font(&rgb_5x9);
+        const uint16_t blue = GetRGBColour(0, 170, 255);
+        do_info_text("GAME PAUSED", blue);
+        const ink_box box = box_of(screen.memory, cockpit_screen_w, blue);
+        ASSERT_GT(box.count, 0) << mode;
+        const int32_t width = get_text_string_width("GAME PAUSED");
+        EXPECT_GE(box.left, cockpit_screen_w / 2 - width / 2) << mode;
+        EXPECT_LE(box.right, cockpit_screen_w / 2 - width / 2 + width) << mode;
+        EXPECT_GE(box.top, cockpit_screen_h / 4 - get_text_character_height() / 2) << mode;
+        EXPECT_LE(box.bottom, cockpit_screen_h / 4 + get_text_character_height()) << mode;
+    }
+    set_cockpit_mode(0);
+}
