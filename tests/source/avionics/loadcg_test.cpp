@@ -18,6 +18,7 @@
 
 #include "library/2dvisual/viewport.h"
 #include "library/direct3d/colour.h"
+#include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
 #include "library/graphics/font.h"
 #include "library/graphics/screen.h"
@@ -574,4 +575,55 @@ TEST(cockpit_texts, place_the_information_text_centred_a_quarter_down_the_cockpi
         EXPECT_LE(box.bottom, cockpit_screen_h / 4 + get_text_character_height()) << mode;
     }
     set_cockpit_mode(0);
+}
+
+// ---- The player's pictures ---------------------------------------------------------------------
+
+// The presentable data blended by day and by night, with every switch, light and dial drawn at
+// its place, as the player sees the whole panorama.
+TEST(cockpit_player_pictures, compose_a_panel_under_a_see_through_canopy_by_day_and_by_night)
+{
+    file_tree user;
+    platform::set_user_folder(user.root.c_str());
+    register_read_only_path(SKARN_DEFAULT_DATA);
+    test_support::set_up_display();
+    create_conv_table();
+    UsePrimaryCols();
+    set_cockpit_mode(0);
+    load_avionics_display_positions();
+    initialise_cockpit_graphics();
+    ASSERT_NE(composite_cockpit, nullptr);
+    struct placed { int32_t x, y, image; } items[] = {
+        {COCKPIT_MFDleft_X, COCKPIT_MFDleft_Y, 1}, {COCKPIT_MFDright_X, COCKPIT_MFDright_Y, 4},
+        {COCKPIT_UFCD_Vol1_X, COCKPIT_UFCD_Vol1_Y, 12}, {COCKPIT_UFCD_Vol2_X, COCKPIT_UFCD_Vol2_Y, 25},
+        {COCKPIT_UFCD_Bright_X, COCKPIT_UFCD_Bright_Y, 80}, {COCKPIT_UFCD_Hue_X, COCKPIT_UFCD_Hue_Y, 90},
+        {COCKPIT_MastArm_X, COCKPIT_MastArm_Y, 117}, {COCKPIT_EmrgJett_X, COCKPIT_EmrgJett_Y, 118},
+        {COCKPIT_LDG_GEAR_X, COCKPIT_LDG_GEAR_Y, 176}, {COCKPIT_HOOK_BAR_X, COCKPIT_HOOK_BAR_Y, 194},
+        {COCKPIT_JETT_X, COCKPIT_JETT_Y, 186}, {COCKPIT_RADAR_X, COCKPIT_RADAR_Y, 212},
+        {COCKPIT_FLAP_X, COCKPIT_FLAP_Y, 181}, {COCKPIT_LAUNCH_BAR_X, COCKPIT_LAUNCH_BAR_Y, 179},
+        {COCKPIT_LOCK_X, COCKPIT_LOCK_Y, 219}, {COCKPIT_SHOOT_X, COCKPIT_SHOOT_Y, 220},
+        {COCKPIT_AOA_Grn_X, COCKPIT_AOA_Grn_Y, 225}, {COCKPIT_AOA_Org_X, COCKPIT_AOA_Org_Y, 226},
+        {COCKPIT_AOA_Red_X, COCKPIT_AOA_Red_Y, 230}, {COCKPIT_FIRE_L_X, COCKPIT_FIRE_L_Y, 235},
+        {COCKPIT_MAST_CAUT_X, COCKPIT_MAST_CAUT_Y, 237}, {COCKPIT_GEAR_X, COCKPIT_GEAR_Y, 249},
+        {COCKPIT_HOOK1_X, COCKPIT_HOOK1_Y, 238}, {COCKPIT_NOSE_X, COCKPIT_NOSE_Y, 307},
+        {COCKPIT_LEFT_X, COCKPIT_LEFT_Y, 309}, {COCKPIT_RIGHT_X, COCKPIT_RIGHT_Y, 311},
+        {COCKPIT_A_A_X, COCKPIT_A_A_Y, 289}, {COCKPIT_A_G_X, COCKPIT_A_G_Y, 290},
+        {COCKPIT_AIRSPEED_DIAL_X, COCKPIT_AIRSPEED_DIAL_Y, 324}, {COCKPIT_ALTIMETER_DIAL_X, COCKPIT_ALTIMETER_DIAL_Y, 325},
+        {COCKPIT_CLIMBER_DIAL_X, COCKPIT_CLIMBER_DIAL_Y, 337}, {COCKPIT_ALTIMETER_DIGITS_X, COCKPIT_ALTIMETER_DIGITS_Y, 326},
+    };
+    test_support::raster_screen panorama(cockpit_bitmap_w, cockpit_bitmap_h);
+    for (auto [level, name] : {std::pair{100.0f, "cockpit_panorama_day"}, {0.0f, "cockpit_panorama_night"}}) {
+        SetupComposite(day_cockpit, night_cockpit, composite_cockpit, level, cockpit_bitmap_w, cockpit_bitmap_h);
+        FinishComposite();
+        CreateLightsComposite();
+        std::memcpy(panorama.memory.data(), composite_cockpit, panorama.memory.size() * 2);
+        EXPECT_EQ(panorama.at(640, 200), GetRGBColour(0, 0, 255)) << "the canopy lets the world through";
+        EXPECT_EQ(panorama.at(600, 200), GetRGBColour(0, 0, 255)) << "and so does the HUD glass";
+        EXPECT_NE(panorama.at(640, 700), GetRGBColour(0, 0, 255)) << "the panel is opaque";
+        for (const placed& p : items) {
+            const cockpit_image& g = graphics_header[p.image];
+            set_clipped_24bit_to_16bit_block(p.y, g.height, g.width, p.x, g.pixels, 0);
+        }
+        panorama.save_png(name);
+    }
 }
