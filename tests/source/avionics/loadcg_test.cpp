@@ -626,4 +626,5 @@ TEST(cockpit_player_pictures, compose_a_panel_under_a_see_through_canopy_by_day_
         }
         panorama.save_png(name);
     }
+    deinitialise_cockpit_graphics();
 }
