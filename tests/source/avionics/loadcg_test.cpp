@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "library/2dvisual/viewport.h"
+#include "library/debug/debug.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
@@ -322,8 +323,15 @@ TEST_F(cockpit_pictures, place_switches_lights_and_dials_inside_the_panorama_wit
 TEST_F(cockpit_pictures, keep_the_first_mode_once_built_and_log_the_wait_once)
 {
     load(0);
+    const int32_t installed = debug_installed;
+    debug_installed = 1;    // the log takes messages
+    const int32_t lines = debug_line_count;
     set_cockpit_mode(4);
+    EXPECT_NE(std::strstr(debug_line, "Game Resolution 4 takes effect at the next start"), nullptr) << debug_line;
     set_cockpit_mode(2);
+    set_cockpit_mode(0);
+    EXPECT_EQ(debug_line_count, lines + 1) << "said once";
+    debug_installed = installed;
     EXPECT_EQ(cockpit_mode, 0);
     EXPECT_EQ(cockpit_screen_w, 640);
     EXPECT_EQ(cockpit_graphics_mem_buffer_size, 671070);
