@@ -252,6 +252,17 @@ TEST_F(cockpit_pictures, load_every_image_in_its_numbering_and_start_the_blend_a
         EXPECT_NE(day_cockpit[panel + c], night_cockpit[panel + c]) << c;
     EXPECT_EQ(rgb_at(day_cockpit + (static_cast<size_t>(200) * cockpit_bitmap_w + 640) * 3), 0x0000FFu);
     EXPECT_EQ(rgb_at(night_cockpit + (static_cast<size_t>(200) * cockpit_bitmap_w + 640) * 3), 0x0000FFu);
+    // The fixture's panel: a cell colour every 32 pixels with the ruler between, as a picture.
+    test_support::set_up_display();
+    create_conv_table();
+    UsePrimaryCols();
+    SetupComposite(day_cockpit, night_cockpit, composite_cockpit, 100.0f, cockpit_bitmap_w, cockpit_bitmap_h);
+    FinishComposite();
+    EXPECT_EQ(composite_cockpit[700 * cockpit_bitmap_w + 101],
+              GetRGBColour(16 * (101 / 32 % 15) + 8, 16 * (700 / 32 % 15) + 8, 96));
+    test_support::raster_screen panorama(cockpit_bitmap_w, cockpit_bitmap_h);
+    std::memcpy(panorama.memory.data(), composite_cockpit, panorama.memory.size() * 2);
+    panorama.save_png("cockpit_fixture_panorama_day");
 }
 
 TEST_F(cockpit_pictures, blend_the_image_set_keeping_blue_day_pixels_only)
