@@ -74,4 +74,16 @@ void initialise_mfds();
 void draw_pilot_mfds();
 void reset_mfd_3d_displays();
 
+// The eight displays' rectangles in panorama pixels: 0 left DDI, 1 right DDI, 2 MPCD, 3 IFEI,
+// 4 up-front control, 5 standby horizon, 6 RWR scope, 7 standby compass.
+struct moveable_display {
+    int32_t x, y, width, height;
+    int32_t enabled;    // always 1
+};
+constexpr int32_t moveable_display_count = 8;
+extern moveable_display moveable_displays[moveable_display_count];
+// Until the layout file is read: the default layout of moveable_avionics, scaled by
+// cockpit_multiplier.
+void load_avionics_display_positions();
+
 } // namespace skarn
