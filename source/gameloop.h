@@ -35,6 +35,9 @@ extern int32_t game_mode;               // 0 in this game
 extern int32_t connection_mode;         // non-zero in a networked game; 0 in this game
 extern int32_t product_number;          // the game data's product; 0 in this game
 extern int32_t following_mate;
+// 1 while the aircraft is not flown by the flight model (the pilot's view and the waypoint keys
+// are then refused); nothing sets it yet.
+extern int32_t control_mode;
 
 // Per-flight counters, reset at the loop's start.
 extern int32_t number_of_humans_boarded;

@@ -12,5 +12,7 @@ int32_t currently_armed_pod = -1;
 int32_t wait_for_space_bar_release;
 
 void register_weapons_keys() { note_call("register_weapons_keys"); }
+void notify_avionics_of_weapon_launch(weapon_round*) { note_call("notify_avionics_of_weapon_launch"); }
+void notify_avionics_of_weapon_destroyed(weapon_round*) { note_call("notify_avionics_of_weapon_destroyed"); }
 
 } // namespace skarn

@@ -19,5 +19,7 @@ void deinitialise_mfds() { note_call("deinitialise_mfds"); }
 int32_t mfd_sms_mode_lock;
 void switch_mfd_sms_mode_lock(int32_t on) { mfd_sms_mode_lock = on ? 1 : 0; }
 void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
+void fudge_gmapping_radar_for_virtual_cockpit() { note_call("fudge_gmapping_radar_for_virtual_cockpit"); }
+void unfudge_gmapping_radar_for_virtual_cockpit() { note_call("unfudge_gmapping_radar_for_virtual_cockpit"); }
 
 } // namespace skarn

@@ -21,5 +21,8 @@ extern int32_t mfd_sms_mode_lock;
 void switch_mfd_sms_mode_lock(int32_t on);
 // Sizes and allocates the ground-mapping radar picture at start-up.
 void initialise_gmapping_radar();
+// The ground-mapping picture resized for the virtual cockpit's display and back.
+void fudge_gmapping_radar_for_virtual_cockpit();
+void unfudge_gmapping_radar_for_virtual_cockpit();
 
 } // namespace skarn

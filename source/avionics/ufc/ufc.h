@@ -37,5 +37,7 @@ void draw_ufc();
 int32_t get_aspj_status();
 int32_t get_decoy_status();
 extern int32_t aspj_status, decoy_status;
+// The up-front control laid out for the virtual cockpit (1) or the 2D cockpit (0).
+void set_up_resolution_ufc(int32_t virtual_cockpit);
 
 } // namespace skarn
