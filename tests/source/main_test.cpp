@@ -566,7 +566,8 @@ TEST(skarn_script, the_view_keys_show_the_aircraft_from_outside_and_ctrl_e_ends_
                                     "key ctrl+e\n"
                                     "frames 5\n"
                                     "png ejected.png\n"
-                                    "wait flight ended, die code 0\n" +
+                                    "wait flight ended, die code 0\n"
+                                    "frames 5\n" +
                                         std::string(back_to_main_and_out));
     run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", path}, "",
                                {"SKARN_USER=" + user});
