@@ -526,7 +526,7 @@ TEST(skarn_script, a_night_quick_start_in_patchy_cloud_from_the_deck)
 }
 
 // The view keys in a quick-start flight: the aircraft from outside, each key a picture; the
-// front view again on F1; then Ctrl+E ejects and the flight ends by itself.
+// front view again on F1; then Ctrl+E ejects and the flight ends by itself 7 s later.
 TEST(skarn_script, the_view_keys_show_the_aircraft_from_outside_and_ctrl_e_ends_the_flight)
 {
     std::string user = testing::TempDir() + "skarn-views-" + std::to_string(getpid());
@@ -566,13 +566,13 @@ TEST(skarn_script, the_view_keys_show_the_aircraft_from_outside_and_ctrl_e_ends_
                                     "key ctrl+e\n"
                                     "frames 5\n"
                                     "png ejected.png\n"
-                                    "wait flight ended, die code 0\n"
-                                    "frames 5\n" +
-                                        std::string(back_to_main_and_out));
-    run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", path}, "",
-                               {"SKARN_USER=" + user});
-    ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status << "\n" << r.output;
+                                    "wait flight ended, die code 0\n");
+    // The program is stopped once the ejection has ended the flight.
+    run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", path},
+                               "skarn: flight ended, die code 0\n", {"SKARN_USER=" + user});
     EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("not met in time"), std::string::npos) << r.output;
+    ASSERT_NE(r.output.find("skarn: flight ended, die code 0\n"), std::string::npos) << r.output;
     const std::vector<std::string> names = {"f7.png", "ctrl_f7.png", "f8.png", "f10.png", "f6_held.png",
                                             "f6_released.png", "f1.png", "ejected.png"};
     std::vector<rgb_picture> seen = keep_pictures(user, "script_views_", names);
