@@ -116,8 +116,8 @@ TEST_F(cameras, the_newest_round_is_kept_until_it_ends_and_the_displays_are_told
     int32_t launches = 0, ends = 0;
     for (int32_t i = 0; i < call_log_count(); i++) {
         std::string e = call_log_entry(i);
-        launches += e == "notify_avionics_of_weapon_launch";
-        ends += e == "notify_avionics_of_weapon_destroyed";
+        launches += e == "notify_mfd_maverick_of_weapon_launch";
+        ends += e == "notify_mfd_slam_of_weapon_destroyed";
     }
     EXPECT_EQ(launches, 2);
     EXPECT_EQ(ends, 2);
