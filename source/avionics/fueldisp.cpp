@@ -9,5 +9,7 @@ int32_t ifei_reset_switch_pos;
 
 void initialise_fuel_display() { note_call("initialise_fuel_display"); }
 void draw_fuel_display() { note_call("draw_fuel_display"); }
+void fudge_for_virtual_cockpit() { note_call("fudge_for_virtual_cockpit"); }
+void unfudge_for_virtual_cockpit() { note_call("unfudge_for_virtual_cockpit"); }
 
 } // namespace skarn

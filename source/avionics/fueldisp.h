@@ -9,5 +9,8 @@ namespace skarn {
 extern int32_t ifei_reset_switch_pos;   // 1 while the reset switch is held: the bingo call re-arms
 void initialise_fuel_display();
 void draw_fuel_display();
+// The indicator moved for the virtual cockpit's display and back.
+void fudge_for_virtual_cockpit();
+void unfudge_for_virtual_cockpit();
 
 } // namespace skarn

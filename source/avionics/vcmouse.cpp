@@ -16,5 +16,7 @@ int32_t switch_flir_up(int32_t) { return note_switch("switch_flir_up"); }
 int32_t switch_flir_down(int32_t) { return note_switch("switch_flir_down"); }
 int32_t switch_ldt_up(int32_t) { return note_switch("switch_ldt_up"); }
 int32_t switch_ldt_down(int32_t) { return note_switch("switch_ldt_down"); }
+void disable_ingame_mouse_updating() { note_call("disable_ingame_mouse_updating"); }
+void enable_ingame_mouse_updating() { note_call("enable_ingame_mouse_updating"); }
 
 } // namespace skarn

@@ -11,5 +11,8 @@ int32_t switch_flir_up(int32_t key);
 int32_t switch_flir_down(int32_t key);
 int32_t switch_ldt_up(int32_t key);
 int32_t switch_ldt_down(int32_t key);
+// The pointer stops and starts following the mouse (the virtual cockpit turns the head with it).
+void disable_ingame_mouse_updating();
+void enable_ingame_mouse_updating();
 
 } // namespace skarn

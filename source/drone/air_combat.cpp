@@ -8,6 +8,7 @@
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "source/drone/dheader.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
 #include "source/drone/flyto.h"

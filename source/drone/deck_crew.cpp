@@ -16,6 +16,7 @@
 #include "source/drone/deck_planes.h"
 #include "source/drone/deck_zones.h"
 #include "source/drone/dheader.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/drone/human_actions.h"
 #include "source/drone/hookup_crew.h"

@@ -12,6 +12,7 @@
 #include "source/drone/deck_crew.h"
 #include "source/drone/deck_route.h"
 #include "source/drone/dheader.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/drone/dupdate.h"
 #include "source/drone/dying.h"

@@ -43,7 +43,6 @@ drone_record* user_drone;
 drone_record* current_drone;
 drone_record* debug_drone;
 drone_record* last_drone;
-drone_record* camera_drone;
 int32_t command_drone_id_number;
 int32_t default_sub_object_list[200];
 

@@ -172,7 +172,6 @@ extern drone_record* user_drone;        // the player's
 extern drone_record* current_drone;     // selected for editing and the map
 extern drone_record* debug_drone;
 extern drone_record* last_drone;        // the leader whose members the camera walks
-extern drone_record* camera_drone;
 extern int32_t command_drone_id_number;
 extern int32_t default_sub_object_list[200];
 

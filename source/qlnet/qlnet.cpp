@@ -40,6 +40,7 @@ void qln_send_game_user_crashed() { note_call("qln_send_game_user_crashed"); }
 void qln_start_game() { note_call("qln_start_game"); }
 void qln_end_game() { note_call("qln_end_game"); }
 void qln_set_deathmatch_atmospherics() { note_call("qln_set_deathmatch_atmospherics"); }
+void qln_restart_user_drone() { note_call("qln_restart_user_drone"); }
 
 qln_player_entry qln_player_list[qln_players];
 int32_t local_player_id;

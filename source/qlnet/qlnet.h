@@ -58,6 +58,8 @@ void qln_send_game_user_crashed();
 void qln_start_game();
 void qln_end_game();
 void qln_set_deathmatch_atmospherics();
+// Puts the player's aircraft back into a network game after its crash view.
+void qln_restart_user_drone();
 // The mission loader hands over the path of every world file it loads; the server of a
 // network game keeps the file to send it to the others.
 void qln_mission_load_mission_to_send(const char* path);

@@ -569,3 +569,67 @@ TEST(skarn_script, a_night_quick_start_in_patchy_cloud_from_the_deck)
     }
     std::filesystem::remove_all(user);
 }
+
+// The view keys in a quick-start flight: the aircraft from outside, each key a picture; the
+// front view again on F1; then Ctrl+E ejects and the flight ends by itself 7 s later.
+TEST(skarn_script, the_view_keys_show_the_aircraft_from_outside_and_ctrl_e_ends_the_flight)
+{
+    std::string user = testing::TempDir() + "skarn-views-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("views.script",
+                                    "wait start-up done\n"
+                                    "click 100 110\n"          // Quickstart
+                                    "wait screen: Quick Start Screen\n"
+                                    "click 100 70\n"           // Air to air
+                                    "wait screen: quickstart air screen\n"
+                                    "click 100 170\n"          // Barents Sea
+                                    "wait flight started\n"
+                                    "frames 20\n"
+                                    "key f7\n"
+                                    "frames 5\n"
+                                    "png f7.png\n"
+                                    "key ctrl+f7\n"
+                                    "frames 5\n"
+                                    "png ctrl_f7.png\n"
+                                    "key f8\n"
+                                    "frames 5\n"
+                                    "png f8.png\n"
+                                    "key f10\n"               // from where the pylon camera was
+                                    "frames 2\n"
+                                    "key f10\n"               // again: 60 ft behind the aircraft
+                                    "frames 5\n"
+                                    "png f10.png\n"
+                                    "down f6\n"
+                                    "frames 5\n"
+                                    "png f6_held.png\n"
+                                    "up f6\n"
+                                    "frames 5\n"
+                                    "png f6_released.png\n"
+                                    "key f1\n"
+                                    "frames 5\n"
+                                    "png f1.png\n"
+                                    "key ctrl+e\n"
+                                    "frames 5\n"
+                                    "png ejected.png\n"
+                                    "wait flight ended, die code 0\n");
+    // The program is stopped once the ejection has ended the flight.
+    run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", path},
+                               "skarn: flight ended, die code 0\n", {"SKARN_USER=" + user});
+    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("not met in time"), std::string::npos) << r.output;
+    ASSERT_NE(r.output.find("skarn: flight ended, die code 0\n"), std::string::npos) << r.output;
+    const std::vector<std::string> names = {"f7.png", "ctrl_f7.png", "f8.png", "f10.png", "f6_held.png",
+                                            "f6_released.png", "f1.png", "ejected.png"};
+    std::vector<rgb_picture> seen = keep_pictures(user, "script_views_", names);
+    ASSERT_EQ(seen.size(), names.size());
+    auto differ = [](const rgb_picture& a, const rgb_picture& b) {
+        return a.width == b.width && a.rgb != b.rgb;
+    };
+    // Every outside view is a picture of its own; the front view after F6 and F1 is not one of them.
+    for (size_t i = 0; i < 4; i++)
+        for (size_t j = i + 1; j < 4; j++)
+            EXPECT_TRUE(differ(seen[i], seen[j])) << names[i] << " and " << names[j] << " are the same";
+    EXPECT_TRUE(differ(seen[4], seen[0])) << "the check view is not the external view";
+    EXPECT_TRUE(differ(seen[6], seen[0])) << "F1 gives the front view back";
+    std::filesystem::remove_all(user);
+}

@@ -12,5 +12,6 @@ int32_t is_hotas_under_mouse_control() { return hotas_mouse_control; }
 void initialise_hotas() { note_call("initialise_hotas"); }
 void clear_hotas_displays() { note_call("clear_hotas_displays"); }
 void scan_hotas_controls() { note_call("scan_hotas_controls"); }
+void disable_hotas_mouse_control() { note_call("disable_hotas_mouse_control"); }
 
 } // namespace skarn

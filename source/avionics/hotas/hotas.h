@@ -13,5 +13,7 @@ int32_t is_hotas_under_mouse_control();
 void initialise_hotas();
 void clear_hotas_displays();
 void scan_hotas_controls();
+// The mouse goes back from the display cursor to the pointer.
+void disable_hotas_mouse_control();
 
 } // namespace skarn

@@ -13,7 +13,7 @@ void initialise_mpcd_display()
     mpcd_settings.map_scale = 20;
 }
 
-void generate_mpcd_positions(int32_t) { note_call("generate_mpcd_positions"); }
+void generate_mpcd_positions(int32_t virtual_cockpit) { note_call("generate_mpcd_positions", virtual_cockpit ? "1" : "0"); }
 void draw_mpcd_display() { note_call("draw_mpcd_display"); }
 
 } // namespace skarn

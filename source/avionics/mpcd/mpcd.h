@@ -15,8 +15,9 @@ struct mpcd_settings_record {
 extern mpcd_settings_record mpcd_settings;
 
 void initialise_mpcd_display();
+// Places the display for the virtual cockpit (1) or the 2D cockpit (0).
+void generate_mpcd_positions(int32_t virtual_cockpit);
 
-void generate_mpcd_positions(int32_t mode);
 void draw_mpcd_display();
 
 } // namespace skarn

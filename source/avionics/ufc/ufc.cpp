@@ -42,8 +42,8 @@ void draw_ufc()
 int32_t aspj_status, decoy_status;
 int32_t get_aspj_status() { return aspj_status; }
 int32_t get_decoy_status() { return decoy_status; }
+void set_up_resolution_ufc(int32_t virtual_cockpit) { note_call("set_up_resolution_ufc", virtual_cockpit ? "1" : "0"); }
 
-void set_up_resolution_ufc(int32_t) { note_call("set_up_resolution_ufc"); }
 void initialise_ufc() { note_call("initialise_ufc"); }
 void scan_ufc_keys() { note_call("scan_ufc_keys"); }
 void scan_ufc_hotas_keys() { note_call("scan_ufc_hotas_keys"); }

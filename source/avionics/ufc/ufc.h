@@ -37,11 +37,12 @@ void draw_ufc();
 int32_t get_aspj_status();
 int32_t get_decoy_status();
 extern int32_t aspj_status, decoy_status;
+// The up-front control laid out for the virtual cockpit (1) or the 2D cockpit (0).
+void set_up_resolution_ufc(int32_t virtual_cockpit);
 
 // The panel's layout for a cockpit resolution row, its flight start and its keys (from the
 // keyboard in the front view, from the HOTAS cursor in the virtual cockpit).
 // Stand-ins until the panel is built: each notes its call (source/calllog.h).
-void set_up_resolution_ufc(int32_t mode);
 void initialise_ufc();
 void scan_ufc_keys();
 void scan_ufc_hotas_keys();

@@ -1,4 +1,5 @@
 // tests/source/drone/deck_planes_test.cpp
+#include "source/avionics/viewmode.h"
 #include "source/drone/deck_planes.h"
 
 #include <gtest/gtest.h>

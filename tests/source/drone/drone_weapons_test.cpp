@@ -669,7 +669,7 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
     player->last_round = shot;
     clear_call_log();
     destroy_round(shot);
-    EXPECT_EQ(calls_of("notify_destroy_morv_weapon").size(), 1u);
+    EXPECT_EQ(calls_of("notify_mfd_slam_of_weapon_destroyed").size(), 1u);
     EXPECT_EQ(calls_of("notify_iti_missile_destroyed").size(), 1u);
     EXPECT_EQ(player->last_round, nullptr);
     user_drone = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/3dvisual/mobile.h"
+#include "source/avionics/viewmode.h"
 #include "source/drone/drone.h"
 #include "source/drone/formation.h"
 #include "source/drone/task.h"

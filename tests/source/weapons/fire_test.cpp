@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/avionics/cameras.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -600,10 +602,11 @@ TEST_F(fire, a_missile_leaves_with_the_target_and_tells_the_network_and_the_view
     for (int32_t i = 0; i < call_log_count(); i++) {
         const std::string e = call_log_entry(i);
         sent += e.find("qln_send_game_player_fired_weapon") == 0;
-        viewed += e.find("notify_launch_morv_weapon") == 0;
+        viewed += e.find("notify_mfd_maverick_of_weapon_launch") == 0;
     }
     EXPECT_EQ(sent, 1);
-    EXPECT_EQ(viewed, 1);
+    EXPECT_EQ(viewed, 1) << "the view hands the round on to the displays";
+    EXPECT_EQ(latest_weapon_round, round);
     EXPECT_EQ(get_cc_weapon_release_state(), 0);
 }
 
