@@ -40,6 +40,8 @@ void init_virtual_cockpit_view_modes() { note_call("init_virtual_cockpit_view_mo
 
 void UpdateAHorizonColour() { note_call("UpdateAHorizonColour"); }
 void redraw_all_switches() { note_call("redraw_all_switches"); }
+void initialise_pilot_artificial_horizon() { note_call("initialise_pilot_artificial_horizon"); }
+void initialise_cockpit_lights() { note_call("initialise_cockpit_lights"); }
 void turn_all_lights_off() { note_call("turn_all_lights_off"); }
 void initialise_cockpit_dials() { note_call("initialise_cockpit_dials"); }
 

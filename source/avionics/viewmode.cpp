@@ -6,6 +6,7 @@
 #include "library/3dvisual/3dview.h"
 #include "library/fx/hudglass.h"
 #include "library/graphics/screen.h"
+#include "library/system/keyboard.h"
 #include "source/avionics/cockpit.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
@@ -100,11 +101,36 @@ int32_t is_viewmode_affected_by_night_vision(int32_t view)
 
 void initialise_view_mode() { note_call("initialise_view_mode"); }
 void deinitialise_view_mode() { note_call("deinitialise_view_mode"); }
-void register_view_mode_keys() { note_call("register_view_mode_keys"); }
+void register_view_mode_keys()
+{
+    note_call("register_view_mode_keys");
+    register_key(59, set_pilot_front_view_mode);    // F1
+}
 void initialise_camera_drone() { note_call("initialise_camera_drone"); }
 void reset_onboard_camera_views() { note_call("reset_onboard_camera_views"); }
 void reset_night_vision() { note_call("reset_night_vision"); }
 void draw_night_vision_effect() { note_call("draw_night_vision_effect"); }
+void generate_view_viewport_positions() { note_call("generate_view_viewport_positions"); }
+
+int32_t set_pilot_front_view_mode(int32_t)
+{
+    cockpit_visible = 1;
+    set_view_mode(0);
+    return 1;
+}
+
+// A check view entered while the game loop runs.
+static int32_t enter_check_view(int32_t view)
+{
+    if (game_loop_active)
+        set_view_mode(view);
+    return 1;
+}
+
+int32_t set_check_view_5(int32_t) { return enter_check_view(13); }
+int32_t set_check_view_7(int32_t) { return enter_check_view(14); }
+int32_t set_check_view_11(int32_t) { return enter_check_view(16); }
+int32_t set_check_view_13(int32_t) { return enter_check_view(15); }
 
 int32_t view_moves;
 int32_t gforce_blackout;

@@ -47,4 +47,14 @@ void reset_onboard_camera_views();
 void reset_night_vision();
 void draw_night_vision_effect();
 
+// The views' viewports at the cockpit's resolution, set up at start-up.
+void generate_view_viewport_positions();
+// F1: the 2D cockpit shown, view 0. The check views, each only while the game loop runs:
+// Ctrl+F6 view 13 (sticky), Ctrl+F5 view 14 (sticky), Shift+F5 view 16, Shift+F6 view 15.
+int32_t set_pilot_front_view_mode(int32_t key_code);
+int32_t set_check_view_5(int32_t key_code);
+int32_t set_check_view_7(int32_t key_code);
+int32_t set_check_view_11(int32_t key_code);
+int32_t set_check_view_13(int32_t key_code);
+
 } // namespace skarn

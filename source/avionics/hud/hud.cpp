@@ -26,6 +26,8 @@ void set_master_mode(int32_t mode)
 }
 
 void initialise_hud_display() { note_call("initialise_hud_display"); }
+void draw_hud_display() { note_call("draw_hud_display"); }
+uint32_t hud_colour = 0x07E0;
 void update_hud_prefs() { note_call("update_hud_prefs"); }
 
 } // namespace skarn

@@ -22,4 +22,24 @@ void switch_mfd_sms_mode_lock(int32_t on);
 // Sizes and allocates the ground-mapping radar picture at start-up.
 void initialise_gmapping_radar();
 
+// The eight cockpit displays' rectangles in the cockpit picture, by index: 0 left DDI, 1 right
+// DDI, 2 MPCD, 3 IFEI, 4 UFC, 5 standby horizon, 6 RWR scope, 7 standby compass.
+struct moveable_display {
+    int32_t x, y, width, height;
+    int32_t enabled;        // always 1
+};
+constexpr int32_t moveable_display_count = 8;
+extern moveable_display moveable_displays[moveable_display_count];
+// At start-up, once the cockpit mode is set. Until the layout file is read, the default layout
+// of moveable_avionics scaled to the cockpit's resolution.
+void load_avionics_display_positions();
+// The two DDIs floated over the outside views while show_mfds_on_outside_view is set: until the
+// pages draw, nothing is drawn.
+extern int32_t show_mfds_on_outside_view;
+void draw_mfd_only();
+int32_t toggle_extern_mfd_visibility(int32_t key_code);     // Ctrl+F3
+// Stand-ins until the displays are built: each notes its call (source/calllog.h).
+void generate_extern_mfd_resoltion_variables();
+void initialise_mfd_check();
+
 } // namespace skarn
