@@ -22,14 +22,7 @@ int32_t vcockpit_hud_on = 1, vcockpit_lddi_on = 1, vcockpit_rddi_on = 1, vcockpi
         vcockpit_mpcd_on = 1, vcockpit_ahorizon_on = 1, vcockpit_compass_on = 1;
 int32_t vcockpit_invert_mouse;
 
-void set_cockpit_mode(int32_t mode)
-{
-    if (mode < 0 || mode >= cockpit_modes)
-        mode = 0;
-    cockpit_mode = mode;
-    cockpit_screen_w = cockpit_screen_sizes[mode][0];
-    cockpit_screen_h = cockpit_screen_sizes[mode][1];
-}
+void set_cockpit_mode(int32_t mode) { cockpit_mode = choose_cockpit_resolution(mode); }
 
 int32_t cool_movie_sequence_stage;
 

@@ -110,13 +110,13 @@ const pilots_panel pilots_panels_640x480[pilots_panels] = {
 // The cockpit's scale against 640 x 480.
 static double multiplier()
 {
-    return cockpit_screen_w / 640.0;
+    return static_cast<double>(cockpit_multiplier);
 }
 
 // A 640 x 480 length at the cockpit's resolution, truncated toward zero after adding a half.
-static int32_t scaled(double length)
+static int32_t scaled(int32_t length)
 {
-    return static_cast<int32_t>(length * multiplier() + 0.5);
+    return cockpit_scaled(length);
 }
 
 // A double result as a pixel: truncated, held inside the int32 range (a view straight up or
@@ -185,6 +185,7 @@ static void compute_virtual_angles()
 void load_virtual_cockpit()
 {
     load_avionics_display_positions();
+    initialise_cockpit_graphics();
     initialise_pilot_artificial_horizon();
     initialise_cockpit_lights();
     generate_mouse_positions();
@@ -800,9 +801,44 @@ void draw_virtual_cockpit()
     EndFakeOldScreen();
 }
 
+// One bezel image at its panorama position, only the part inside the active screen.
+static void draw_bezel(int32_t image, int32_t x, int32_t y)
+{
+    const cockpit_image& b = graphics_header[image];
+    if (!b.pixels || b.width < 1 || b.height < 1)
+        return;
+    int32_t x0 = std::max(x, 0), x1 = std::min(x + b.width, screen_width);
+    int32_t y0 = std::max(y, 0), y1 = std::min(y + b.height, screen_height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int32_t row = y0; row < y1; row++) {
+        const uint8_t* source = b.pixels + (static_cast<ptrdiff_t>(row - y) * b.width + (x0 - x)) * 3;
+        set_masked_24bit_to_16bit_block(x0, 1, row, x1 - x0, source, 0);
+    }
+}
+
 void draw_cockpit_display_bezels()
 {
     reset_screen_extent();
+    const int32_t corners[12][2] = {
+        {COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_X, COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_Y},
+        {COCKPIT_LEFT_MFD_TOP_RIGHT_BEZEL_X, COCKPIT_LEFT_MFD_TOP_RIGHT_BEZEL_Y},
+        {COCKPIT_LEFT_MFD_BOTTOM_LEFT_BEZEL_X, COCKPIT_LEFT_MFD_BOTTOM_LEFT_BEZEL_Y},
+        {COCKPIT_LEFT_MFD_BOTTOM_RIGHT_BEZEL_X, COCKPIT_LEFT_MFD_BOTTOM_RIGHT_BEZEL_Y},
+        {COCKPIT_RIGHT_MFD_TOP_LEFT_BEZEL_X, COCKPIT_RIGHT_MFD_TOP_LEFT_BEZEL_Y},
+        {COCKPIT_RIGHT_MFD_TOP_RIGHT_BEZEL_X, COCKPIT_RIGHT_MFD_TOP_RIGHT_BEZEL_Y},
+        {COCKPIT_RIGHT_MFD_BOTTOM_LEFT_BEZEL_X, COCKPIT_RIGHT_MFD_BOTTOM_LEFT_BEZEL_Y},
+        {COCKPIT_RIGHT_MFD_BOTTOM_RIGHT_BEZEL_X, COCKPIT_RIGHT_MFD_BOTTOM_RIGHT_BEZEL_Y},
+        {COCKPIT_MPCD_TOP_LEFT_BEZEL_X, COCKPIT_MPCD_TOP_LEFT_BEZEL_Y},
+        {COCKPIT_MPCD_TOP_RIGHT_BEZEL_X, COCKPIT_MPCD_TOP_RIGHT_BEZEL_Y},
+        {COCKPIT_MPCD_BOTTOM_LEFT_BEZEL_X, COCKPIT_MPCD_BOTTOM_LEFT_BEZEL_Y},
+        {COCKPIT_MPCD_BOTTOM_RIGHT_BEZEL_X, COCKPIT_MPCD_BOTTOM_RIGHT_BEZEL_Y},
+    };
+    for (int32_t i = 0; i < 12; i++)
+        draw_bezel(first_bezel_image + i, corners[i][0], corners[i][1]);
+    draw_bezel(first_bezel_image + 12, COCKPIT_ART_HORIZON_BEZEL_X, COCKPIT_ART_HORIZON_BEZEL_Y);
+    draw_bezel(first_bezel_image + 14, COCKPIT_COMPASS_POS_X, COCKPIT_COMPASS_POS_Y);
+    draw_bezel(first_bezel_image + 13, COCKPIT_RWR_POS_X, COCKPIT_RWR_POS_Y);
 }
 
 void enable_pilots_screen_for_drawing()

@@ -59,7 +59,8 @@ static void draw_pilot_front_view()
     game_visual_config.more_flags |= visual_pilot_eye;
     set_3d_visual_configuration(&game_visual_config);
     if (model_vp && world_view_on) {
-        draw_3d_visual(model_vp);
+        // The front view looks from the panoramic cockpit's head.
+        draw_3d_visual(view_mode == 0 ? &head_vp : model_vp);
         return;
     }
     // No aircraft of the player's to look from: a black picture under the overlays.
@@ -75,6 +76,8 @@ void update_view_mode()
     game_visual_config.more_flags &= static_cast<uint16_t>(~visual_pilot_eye);
     time_crash_view();
     set_hud_glass(0, 0, 0, 0);
+    if ((view_mode == 0 || view_mode == 3) && model_vp)
+        process_virtual_cockpit();
     draw_pilot_front_view();
 }
 

@@ -22,16 +22,16 @@ void switch_mfd_sms_mode_lock(int32_t on);
 // Sizes and allocates the ground-mapping radar picture at start-up.
 void initialise_gmapping_radar();
 
-// The eight cockpit displays' rectangles in the cockpit picture, by index: 0 left DDI, 1 right
-// DDI, 2 MPCD, 3 IFEI, 4 UFC, 5 standby horizon, 6 RWR scope, 7 standby compass.
+// The eight displays' rectangles in panorama pixels: 0 left DDI, 1 right DDI, 2 MPCD, 3 IFEI,
+// 4 up-front control, 5 standby horizon, 6 RWR scope, 7 standby compass.
 struct moveable_display {
     int32_t x, y, width, height;
-    int32_t enabled;        // always 1
+    int32_t enabled;    // always 1
 };
 constexpr int32_t moveable_display_count = 8;
 extern moveable_display moveable_displays[moveable_display_count];
-// At start-up, once the cockpit mode is set. Until the layout file is read, the default layout
-// of moveable_avionics scaled to the cockpit's resolution.
+// Until the layout file is read: the default layout of moveable_avionics, scaled by
+// cockpit_multiplier.
 void load_avionics_display_positions();
 // The two DDIs floated over the outside views while show_mfds_on_outside_view is set: until the
 // pages draw, nothing is drawn.
