@@ -214,7 +214,8 @@ static bool next_word(word_reader& r)
 static bool load_image_list(const char* list, image_set& set)
 {
     int32_t size = 0;
-    char* text = static_cast<char*>(load_variable_length_file_verbose(list, &size, __FILE__, __LINE__));
+    char* text = file_exists(list) ? static_cast<char*>(load_variable_length_file_verbose(list, &size, __FILE__, __LINE__))
+                                   : nullptr;
     if (!text) {
         debug_log_fatal_long("Unable to locate %s", loadcg_source, __LINE__, list);
         return false;
