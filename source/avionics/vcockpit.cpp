@@ -807,14 +807,7 @@ static void draw_bezel(int32_t image, int32_t x, int32_t y)
     const cockpit_image& b = graphics_header[image];
     if (!b.pixels || b.width < 1 || b.height < 1)
         return;
-    int32_t x0 = std::max(x, 0), x1 = std::min(x + b.width, screen_width);
-    int32_t y0 = std::max(y, 0), y1 = std::min(y + b.height, screen_height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    for (int32_t row = y0; row < y1; row++) {
-        const uint8_t* source = b.pixels + (static_cast<ptrdiff_t>(row - y) * b.width + (x0 - x)) * 3;
-        set_masked_24bit_to_16bit_block(x0, 1, row, x1 - x0, source, 0);
-    }
+    set_clipped_masked_24bit_to_16bit_block(x, b.height, y, b.width, b.pixels, 0);
 }
 
 void draw_cockpit_display_bezels()

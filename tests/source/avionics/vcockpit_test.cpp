@@ -694,3 +694,42 @@ TEST_F(vcockpit, the_cockpit_keys_are_bound_and_f3_hides_the_picture)
     set_pilot_front_view_mode(0);
     EXPECT_EQ(cockpit_visible, 1);
 }
+
+// The fifteen bezel pieces drawn back over the panorama at their places, blue left out, and a
+// piece past the screen's edge cut off there.
+TEST_F(vcockpit, the_bezels_are_drawn_back_at_their_places)
+{
+    uint8_t pixels[2 * 2 * 3] = {200, 0, 0, 0, 0, 255, 200, 0, 0, 200, 0, 0};   // blue at the top right
+    for (int32_t i = first_bezel_image; i < cockpit_image_count; i++)
+        graphics_header[i] = {2, 2, pixels};
+    int32_t* corners[][2] = {
+        {&COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_X, &COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_Y},
+        {&COCKPIT_RIGHT_MFD_BOTTOM_RIGHT_BEZEL_X, &COCKPIT_RIGHT_MFD_BOTTOM_RIGHT_BEZEL_Y},
+        {&COCKPIT_MPCD_TOP_RIGHT_BEZEL_X, &COCKPIT_MPCD_TOP_RIGHT_BEZEL_Y},
+        {&COCKPIT_ART_HORIZON_BEZEL_X, &COCKPIT_ART_HORIZON_BEZEL_Y},
+        {&COCKPIT_RWR_POS_X, &COCKPIT_RWR_POS_Y},
+        {&COCKPIT_COMPASS_POS_X, &COCKPIT_COMPASS_POS_Y},
+    };
+    for (int32_t i = 0; i < 6; i++) {
+        *corners[i][0] = 100 + 10 * i;
+        *corners[i][1] = 50;
+    }
+    COCKPIT_COMPASS_POS_X = cockpit_bitmap_w - 1;   // half past the right edge
+    screen_record* previous = get_active_screen();
+    enable_pilots_screen_for_drawing();
+    clear_screen(0x0001);
+    draw_cockpit_display_bezels();
+    screen_record* p = pilots_panoramic_cockpit;
+    int32_t row = p->width + p->modulo;
+    uint16_t red = p->pixels[50 * row + 100];
+    EXPECT_NE(red, 0x0001);
+    for (int32_t i = 0; i < 5; i++) {
+        int32_t x = 100 + 10 * i;
+        EXPECT_EQ(p->pixels[50 * row + x], red) << i;
+        EXPECT_EQ(p->pixels[50 * row + x + 1], 0x0001) << "blue is left out, " << i;
+        EXPECT_EQ(p->pixels[51 * row + x + 1], red) << i;
+    }
+    EXPECT_EQ(p->pixels[50 * row + cockpit_bitmap_w - 1], red);
+    EXPECT_EQ(p->pixels[51 * row], 0x0001) << "nothing wrapped onto the next row";
+    set_active_screen(previous);
+}
