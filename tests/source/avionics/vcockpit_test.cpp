@@ -27,6 +27,8 @@
 #include "source/gameloop.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/model.h"
+#include "source/sound/speech.h"
+#include "source/weapons/targets.h"
 
 using namespace skarn;
 
@@ -732,4 +734,33 @@ TEST_F(vcockpit, the_bezels_are_drawn_back_at_their_places)
     EXPECT_EQ(p->pixels[50 * row + cockpit_bitmap_w - 1], red);
     EXPECT_EQ(p->pixels[51 * row], 0x0001) << "nothing wrapped onto the next row";
     set_active_screen(previous);
+}
+
+// The pilot's chatter while tracking: one frame in about 34 rolls for a clock call, which only the
+// current target gets; else one in about 70 a random row-49 remark.
+TEST_F(vcockpit, the_dogfight_chatter_rolls_for_its_calls)
+{
+    // Seeds whose first roll passes 970, and whose first fails it while the second passes 985.
+    auto seed_where = [](auto rolls) {
+        for (uint32_t seed = 1;; seed++) {
+            skarn::srand(seed);
+            int32_t first = skarn::rand() % 1000, second = skarn::rand() % 1000;
+            if (rolls(first, second))
+                return seed;
+        }
+    };
+    uint32_t clock_call = seed_where([](int32_t a, int32_t) { return a > 970; });
+    uint32_t remark = seed_where([](int32_t a, int32_t b) { return a <= 970 && b > 985; });
+    object_3d_instance other{};
+    current_target.object = nullptr;
+    last_pilot_sample = -1;
+    int32_t remarks = random_pilot_samples_played;
+    skarn::srand(clock_call);
+    play_random_pilot_dogfight_sound(&other);
+    EXPECT_EQ(last_pilot_sample, -1) << "no clock call for an object that is not the target";
+    EXPECT_EQ(random_pilot_samples_played, remarks);
+    skarn::srand(remark);
+    play_random_pilot_dogfight_sound(&other);
+    EXPECT_EQ(random_pilot_samples_played, remarks + 1);
+    EXPECT_EQ(last_random_pilot_row, 49);
 }
