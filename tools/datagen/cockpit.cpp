@@ -156,9 +156,14 @@ static bool save_indexed(const std::string& folder, const std::string& name, con
     bmp_layout layout;
     layout.bit_count = 8;
     layout.run_length = true;
-    for (uint32_t c : p.pixels)
+    uint32_t last = ~0u;    // runs of one colour are long: look each run up once
+    for (uint32_t c : p.pixels) {
+        if (c == last)
+            continue;
+        last = c;
         if (seen.emplace(c, static_cast<uint32_t>(seen.size())).second)
             layout.palette.push_back(c);
+    }
     if (layout.palette.size() > 256) {
         std::fprintf(stderr, "skarn-datagen: %s has %zu colours\n", name.c_str(), layout.palette.size());
         return false;

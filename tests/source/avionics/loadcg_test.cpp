@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "library/2dvisual/viewport.h"
+#include "library/debug/debug.h"
 #include "library/direct3d/colour.h"
 #include "library/graphics/block.h"
 #include "library/graphics/convtab.h"
@@ -251,6 +252,17 @@ TEST_F(cockpit_pictures, load_every_image_in_its_numbering_and_start_the_blend_a
         EXPECT_NE(day_cockpit[panel + c], night_cockpit[panel + c]) << c;
     EXPECT_EQ(rgb_at(day_cockpit + (static_cast<size_t>(200) * cockpit_bitmap_w + 640) * 3), 0x0000FFu);
     EXPECT_EQ(rgb_at(night_cockpit + (static_cast<size_t>(200) * cockpit_bitmap_w + 640) * 3), 0x0000FFu);
+    // The fixture's panel: a cell colour every 32 pixels with the ruler between, as a picture.
+    test_support::set_up_display();
+    create_conv_table();
+    UsePrimaryCols();
+    SetupComposite(day_cockpit, night_cockpit, composite_cockpit, 100.0f, cockpit_bitmap_w, cockpit_bitmap_h);
+    FinishComposite();
+    EXPECT_EQ(composite_cockpit[700 * cockpit_bitmap_w + 101],
+              GetRGBColour(16 * (101 / 32 % 15) + 8, 16 * (700 / 32 % 15) + 8, 96));
+    test_support::raster_screen panorama(cockpit_bitmap_w, cockpit_bitmap_h);
+    std::memcpy(panorama.memory.data(), composite_cockpit, panorama.memory.size() * 2);
+    panorama.save_png("cockpit_fixture_panorama_day");
 }
 
 TEST_F(cockpit_pictures, blend_the_image_set_keeping_blue_day_pixels_only)
@@ -322,8 +334,15 @@ TEST_F(cockpit_pictures, place_switches_lights_and_dials_inside_the_panorama_wit
 TEST_F(cockpit_pictures, keep_the_first_mode_once_built_and_log_the_wait_once)
 {
     load(0);
+    const int32_t installed = debug_installed;
+    debug_installed = 1;    // the log takes messages
+    const int32_t lines = debug_line_count;
     set_cockpit_mode(4);
+    EXPECT_NE(std::strstr(debug_line, "Game Resolution 4 takes effect at the next start"), nullptr) << debug_line;
     set_cockpit_mode(2);
+    set_cockpit_mode(0);
+    EXPECT_EQ(debug_line_count, lines + 1) << "said once";
+    debug_installed = installed;
     EXPECT_EQ(cockpit_mode, 0);
     EXPECT_EQ(cockpit_screen_w, 640);
     EXPECT_EQ(cockpit_graphics_mem_buffer_size, 671070);
@@ -626,4 +645,5 @@ TEST(cockpit_player_pictures, compose_a_panel_under_a_see_through_canopy_by_day_
         }
         panorama.save_png(name);
     }
+    deinitialise_cockpit_graphics();
 }
