@@ -28,5 +28,15 @@ void set_master_mode(int32_t mode);
 // glass's tint). Until the display draws, it only notes its call and the colour is green.
 void draw_hud_display();
 extern uint32_t hud_colour;
+// The bomb delivery mode the HUD computes for (1 level and dive, 2 loft, else none) and the
+// computed-gun toggle. Until the display chooses them they are only stored.
+extern int32_t hud_bomb_mode;
+int32_t get_bomb_mode();
+void set_bomb_mode(int32_t mode);
+extern int32_t ccwr_guns_toggle;
+int32_t get_ccwr_guns_mode();
+void set_ccwr_guns_mode(int32_t on);
+// The HARM launch mode: 2 self-protect, 0 target of opportunity, 1 pre-briefed, 3 no HARM.
+extern int32_t harm_mode;
 
 } // namespace skarn
