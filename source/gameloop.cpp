@@ -549,7 +549,7 @@ static void frame_tail(int64_t frame_start)
 
 static void start_game_loop()
 {
-    wobble_cockpit_now(0, 0, 0);
+    wobble_cockpit_now(0, 0, 1, 1.0);
     add_monitor("Global Time", 0, 0);
     add_monitor("Acceleration", 0, 0);
     game_clock_time = 0;

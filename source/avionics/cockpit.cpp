@@ -47,6 +47,8 @@ void stop_looking_at_mfd_really_closely() { note_call("stop_looking_at_mfd_reall
 
 void UpdateAHorizonColour() { note_call("UpdateAHorizonColour"); }
 void redraw_all_switches() { note_call("redraw_all_switches"); }
+void initialise_pilot_artificial_horizon() { note_call("initialise_pilot_artificial_horizon"); }
+void initialise_cockpit_lights() { note_call("initialise_cockpit_lights"); }
 void turn_all_lights_off() { note_call("turn_all_lights_off"); }
 void initialise_cockpit_dials() { note_call("initialise_cockpit_dials"); }
 

@@ -106,6 +106,9 @@ extern int32_t cool_movie_sequence_stage;
 
 void UpdateAHorizonColour();
 void redraw_all_switches();
+// Start-up set-up of the standby horizon's ball and of the lights' pictures.
+void initialise_pilot_artificial_horizon();
+void initialise_cockpit_lights();
 
 void turn_all_lights_off();
 void initialise_cockpit_dials();

@@ -425,7 +425,11 @@ static int32_t view_key(int32_t mode)
 }
 
 // F1 also shows the 2D cockpit picture again once the panorama can hide it.
-int32_t set_pilot_front_view_mode(int32_t) { return view_key(0); }
+int32_t set_pilot_front_view_mode(int32_t)
+{
+    cockpit_visible = 1;
+    return view_key(0);
+}
 
 int32_t set_virtual_cockpit_mode(int32_t)
 {

@@ -20,6 +20,8 @@ void add_qln_message(const char* text) { note_call("add_qln_message", text); }
 
 void qln_mission_load_mission_to_send(const char* path) { note_call("qln_mission_load_mission_to_send", path); }
 
+int32_t we_are_walking_in_the_air;
+
 void qln_print_hud_text(const char* text, int32_t x, int32_t y, int32_t colour)
 {
     text_x_position = x;

@@ -43,6 +43,8 @@ void qln_send_game_user_killed(int32_t killer_id);
 int32_t qln_message_being_written();    // 1 while a chat line is typed
 void add_qln_message(const char* text); // a chat line shown for 6 s
 // Prints a text on the cockpit screen at pixel (x, y) in the current font.
+// A test flag of the network game: the 2D cockpit draws nothing over the world. Never set here.
+extern int32_t we_are_walking_in_the_air;
 void qln_print_hud_text(const char* text, int32_t x, int32_t y, int32_t colour);
 void qln_init_messages();
 void qln_process_message();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -632,4 +633,118 @@ TEST(skarn_script, the_view_keys_show_the_aircraft_from_outside_and_ctrl_e_ends_
     EXPECT_TRUE(differ(seen[4], seen[0])) << "the check view is not the external view";
     EXPECT_TRUE(differ(seen[6], seen[0])) << "F1 gives the front view back";
     std::filesystem::remove_all(user);
+}
+
+// The front view's cockpit in a quick-start flight: the panorama over the runway and sky, the
+// window scrolled by Alt and Left held for 20 frames, hidden by F3 and shown again by F1. The
+// set-up lines come before Air to air; the pictures go to the test output under the prefix.
+static std::vector<rgb_picture> fly_the_cockpit_views(const std::string& name, const std::string& setup,
+                                                      const std::string& prefs)
+{
+    std::string user = testing::TempDir() + "skarn-" + name + "-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::filesystem::create_directories(user);
+    if (!prefs.empty())
+        std::ofstream(user + "/prefs.cfg") << prefs;
+    std::string path = write_script(name + ".script",
+                                    "wait start-up done\n"
+                                    "click 100 110\n"          // Quickstart
+                                    "wait screen: Quick Start Screen\n" +
+                                        setup +
+                                        "click 100 70\n"       // Air to air
+                                        "wait screen: quickstart air screen\n"
+                                        "click 100 170\n"      // Barents Sea
+                                        "wait flight started\n"
+                                        "frames 30\n"
+                                        "png view0.png\n"
+                                        "down alt+left\n"
+                                        "frames 20\n"
+                                        "up alt+left\n"
+                                        "frames 2\n"
+                                        "png altleft.png\n"
+                                        "key f3\n"
+                                        "frames 3\n"
+                                        "png f3.png\n"
+                                        "key f1\n"
+                                        "frames 3\n"
+                                        "png f1.png\n"
+                                        "key ctrl+q\n"
+                                        "wait quit question asked\n"
+                                        "key y\n"
+                                        "wait flight ended, die code 1\n" +
+                                        std::string(back_to_main_and_out));
+    EXPECT_TRUE(flew_and_came_back(user, path));
+    std::vector<rgb_picture> pictures;
+    std::filesystem::create_directories(SKARN_TEST_OUTPUT);
+    for (const char* png : {"view0.png", "altleft.png", "f3.png", "f1.png"}) {
+        std::string file = user + "/" + png;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << png;
+        if (std::filesystem::is_regular_file(file))
+            std::filesystem::copy_file(file, std::string(SKARN_TEST_OUTPUT) + "/script_cockpit_" + name + "_" + png,
+                                       std::filesystem::copy_options::overwrite_existing);
+        pictures.push_back(read_picture(file));
+    }
+    std::filesystem::remove_all(user);
+    return pictures;
+}
+
+// The share of pixels two same-sized pictures have alike in rows y0 to y1.
+static double alike(const rgb_picture& a, const rgb_picture& b, int32_t y0, int32_t y1)
+{
+    int32_t same = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = 0; x < a.width; x++)
+            same += a.at(x, y) == b.at(x, y);
+    return static_cast<double>(same) / (static_cast<double>(a.width) * (y1 - y0));
+}
+
+// What every resolution and time of day shows: the panel over the lower screen, the window moved
+// by Alt and Left, the world alone under F3 and the cockpit back, where it was, under F1.
+static void expect_the_cockpit_views(const std::vector<rgb_picture>& seen, int32_t width, int32_t height)
+{
+    ASSERT_EQ(seen.size(), 4u);
+    for (const rgb_picture& p : seen) {
+        ASSERT_EQ(p.width, width);
+        ASSERT_EQ(p.height, height);
+    }
+    const rgb_picture &view0 = seen[0], &left = seen[1], &hidden = seen[2], &shown = seen[3];
+    int32_t lower = height / 2;
+    EXPECT_LT(alike(view0, left, lower, height), 0.5) << "the window did not move";
+    EXPECT_LT(alike(left, hidden, lower, height), 0.5) << "F3 left the cockpit drawn";
+    EXPECT_GT(alike(left, shown, lower, height), 0.8) << "F1 did not bring the cockpit back where it was";
+}
+
+TEST(skarn_script, the_cockpit_over_the_runway_scrolls_hides_and_shows)
+{
+    std::vector<rgb_picture> seen = fly_the_cockpit_views("day", "", "");
+    expect_the_cockpit_views(seen, 640, 480);
+    if (seen.size() == 4 && seen[0].width == 640) {
+        // A day sky through the canopy; the panel below is not the sky.
+        uint32_t sky = seen[0].at(320, 20);
+        EXPECT_GT(sky & 0xFF, (sky >> 16) + 40) << std::hex << sky;
+        EXPECT_NE(seen[0].at(320, 470), sky);
+    }
+}
+
+TEST(skarn_script, the_cockpit_at_night_is_the_night_picture)
+{
+    std::vector<rgb_picture> seen = fly_the_cockpit_views("night",
+                                                          "click 100 370\n"   // Setup
+                                                          "wait screen: quickstart setup Screen\n"
+                                                          "click 100 320\n"   // time of day: Dusk
+                                                          "click 100 320\n"   // Night
+                                                          "click 560 458\n"   // Back
+                                                          "wait screen: Quick Start Screen\n",
+                                                          "");
+    expect_the_cockpit_views(seen, 640, 480);
+    if (seen.size() == 4 && seen[0].width == 640) {
+        EXPECT_LT(seen[0].brightness(0, 40), 40.0) << "a night sky";
+        EXPECT_LT(seen[0].brightness(400, 480), 90.0) << "a dark panel";
+    }
+}
+
+TEST(skarn_script, the_cockpit_at_game_resolution_2_fills_1024_by_768)
+{
+    std::vector<rgb_picture> seen = fly_the_cockpit_views("1024", "", "Game Resolution = 2\n");
+    expect_the_cockpit_views(seen, 1024, 768);
 }

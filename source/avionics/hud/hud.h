@@ -24,6 +24,10 @@ int32_t get_aircraft_master_mode();
 // again changes nothing.
 extern int32_t last_master_mode;
 void set_master_mode(int32_t mode);
+// The display over the 3D world in the front view, and its colour as a display pixel (the
+// glass's tint). Until the display draws, it only notes its call and the colour is green.
+void draw_hud_display();
+extern uint32_t hud_colour;
 // The bomb delivery mode the HUD computes for (1 level and dive, 2 loft, else none) and the
 // computed-gun toggle. Until the display chooses them they are only stored.
 extern int32_t hud_bomb_mode;

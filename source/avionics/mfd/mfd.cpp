@@ -81,4 +81,22 @@ void load_avionics_display_positions()
     }
 }
 
+int32_t show_mfds_on_outside_view;
+
+void draw_mfd_only()
+{
+    if (!show_mfds_on_outside_view)
+        return;
+    note_call("draw_mfd_only");
+}
+
+int32_t toggle_extern_mfd_visibility(int32_t)
+{
+    show_mfds_on_outside_view = !show_mfds_on_outside_view;
+    return 1;
+}
+
+void generate_extern_mfd_resoltion_variables() { note_call("generate_extern_mfd_resoltion_variables"); }
+void initialise_mfd_check() { note_call("initialise_mfd_check"); }
+
 } // namespace skarn

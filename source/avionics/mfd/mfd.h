@@ -88,5 +88,13 @@ extern moveable_display moveable_displays[moveable_display_count];
 // Until the layout file is read: the default layout of moveable_avionics, scaled by
 // cockpit_multiplier.
 void load_avionics_display_positions();
+// The two DDIs floated over the outside views while show_mfds_on_outside_view is set: until the
+// pages draw, nothing is drawn.
+extern int32_t show_mfds_on_outside_view;
+void draw_mfd_only();
+int32_t toggle_extern_mfd_visibility(int32_t key_code);     // Ctrl+F3
+// Stand-ins until the displays are built: each notes its call (source/calllog.h).
+void generate_extern_mfd_resoltion_variables();
+void initialise_mfd_check();
 
 } // namespace skarn

@@ -28,6 +28,7 @@ constexpr int32_t foot = 256;
 struct comms_flight : testing::Test {
     file_tree user;
     std::vector<std::string> line1, line2;  // the lines as each frame left them
+    int32_t messages_at_last_frame = 0;
 
     void SetUp() override
     {
@@ -51,6 +52,7 @@ struct comms_flight : testing::Test {
         fh::frame_end = [this](fh::trace_line&) {
             line1.push_back(comms_panel_string1);
             line2.push_back(comms_panel_string2);
+            messages_at_last_frame = number_comms_messages;
         };
         fh::fly();
     }
@@ -117,5 +119,6 @@ TEST_F(comms_flight, failed_comms_garble_the_lines_in_flight)
         EXPECT_GE(line1[i].size(), 12u) << i;
         EXPECT_LE(line1[i].size(), 19u) << i;
     }
-    EXPECT_EQ(number_comms_messages, 1);
+    EXPECT_EQ(messages_at_last_frame, 1);
+    EXPECT_EQ(number_comms_messages, 0) << "the flight's end frees the list";
 }
