@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/radar/radar.h"
+#include "source/radar/scanvol.h"
+
 namespace skarn {
 
 struct drone_record;
@@ -13,21 +16,6 @@ struct drone_record;
 // current_target filled while it is tracked. Angles are binary angles (source of library/maths/
 // trig.h) held as signed words: relative to the aircraft's heading and pitch they stay well
 // inside half a turn.
-
-// The radar's modes, shared with the ground half.
-enum : int32_t {
-    radar_mode_rws = 0,
-    radar_mode_vs = 1,
-    radar_mode_tws = 2,
-    radar_mode_stt = 3,
-    radar_mode_bst = 4,
-    radar_mode_vacq = 5,
-    radar_mode_wacq = 6,
-    radar_mode_map = 7,
-    radar_mode_sea = 8,
-    radar_mode_gmt = 9,
-    radar_mode_none = 11,   // only sets which half is active: the first step of a fresh selection
-};
 
 // Scan patterns of the air radar.
 enum : int32_t {
@@ -44,7 +32,6 @@ constexpr int32_t radar_angle(double degrees)
 {
     return static_cast<int32_t>(degrees * radar_degree);
 }
-constexpr int32_t world_units_per_nm = 1555456;
 
 struct air_radar_data_record {
     int32_t half_width;                 // azimuth half-width of the scan

@@ -5,6 +5,17 @@
 
 namespace skarn {
 
+int32_t current_radar_status;
+int32_t radar_on;
+int32_t radar_timer;
+int32_t current_radar_mode;
+int32_t air_radar_active;
+int32_t ground_radar_active;
+int32_t auto_ecm;
+int32_t old_forces_type;
+int32_t radar_fault_tone_time;
+int32_t radar_last_weapon;
+
 int32_t auto_radar_on;
 int32_t auto_nctr_iff_check;
 int32_t enemy_only_radar_display;

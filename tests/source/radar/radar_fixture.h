@@ -21,7 +21,7 @@
 #include "source/radar/aaradar.h"
 #include "source/radar/agradar.h"
 #include "source/radar/radar.h"
-#include "source/radar/radar_pending.h"
+#include "source/radar/scanvol.h"
 #include "source/weapons/fire.h"
 #include "source/weapons/targets.h"
 #include "tests/support/mission_builder.h"
