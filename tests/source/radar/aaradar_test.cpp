@@ -120,6 +120,15 @@ TEST_F(air_radar, the_manual_modes_clear_the_target_and_the_automatic_ones_empty
     EXPECT_EQ(tracked_air_contacts(), 1) << "the file stays";
     select_aa_radar_mode(radar_mode_bst);
     EXPECT_EQ(tracked_air_contacts(), 0);
+    // From TWS too, ranked contacts and the current target with them.
+    select_aa_radar_mode(radar_mode_tws);
+    add_target_to_air_target_list(&record);
+    air_radar_target_data[0].tws_rank = 0;
+    make_target_current_air_target(&air_radar_target_data[0]);
+    ASSERT_EQ(current_radar_mode, radar_mode_tws);
+    select_aa_radar_mode(radar_mode_wacq);
+    EXPECT_EQ(tracked_air_contacts(), 0);
+    EXPECT_EQ(current_air_target_file, nullptr);
 }
 
 TEST_F(air_radar, stt_round_trip_gives_back_range_bars_azimuth_aging_and_label)
