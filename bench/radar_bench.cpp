@@ -78,8 +78,7 @@ void air_radar_step_against_every_aircraft(benchmark::State& state)
         update_current_aa_target_details();
     };
     auto every_aircraft = [] {
-        const auto elevation = static_cast<int32_t>(
-            calculate_real_radar_pitch(static_cast<binary_angle>(air_radar_data.beam_elevation), 0));
+        const int32_t elevation = calculate_real_radar_pitch(air_radar_data.beam_elevation, 0);
         for (drone_record* d : aircraft) {
             radar_target_entry record;
             benchmark::DoNotOptimize(air_contact_in_beam(&d->object, elevation, &record));

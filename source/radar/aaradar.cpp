@@ -486,10 +486,9 @@ bool air_contact_in_beam(object_3d_instance* object, int32_t world_elevation, ra
 void scan_aa_radar_beam()
 {
     const air_radar_data_record& r = air_radar_data;
-    object_3d_instance* const* lists = nullptr;
+    object_3d_instance** lists = nullptr;
     get_radar_scan_objects(r.beam_azimuth, r.beam_elevation, 0, r.beam_half_width_azimuth, air_scan_range, &lists);
-    const auto world_elevation = static_cast<int32_t>(
-        calculate_real_radar_pitch(static_cast<binary_angle>(r.beam_elevation), 0));
+    const int32_t world_elevation = calculate_real_radar_pitch(r.beam_elevation, 0);
     for (int32_t i = 0; lists && lists[i]; i++)
         for (object_3d_instance* object = lists[i]; object; object = object->next) {
             radar_target_entry record;

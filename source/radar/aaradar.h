@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "source/radar/radar.h"
-#include "source/radar/scanvol.h"
+#include "source/radar/radar.h"      // the mode numbers
+#include "source/radar/scanvol.h"    // world_units_per_nm
 
 namespace skarn {
 
 struct drone_record;
+struct object_3d_instance;
 
 // ---- The air-to-air radar -----------------------------------------------------------------------
 // A narrow beam sweeps the scan volume of the mode; what it sees goes into the air target file
@@ -119,7 +120,6 @@ void move_aa_radar_beam();
 void scan_aa_radar_beam();
 // The beam's eight tests of one mobile object against the beam's world elevation; the record is
 // filled for one that passes.
-struct object_3d_instance;
 bool air_contact_in_beam(object_3d_instance* object, int32_t world_elevation, radar_target_entry* record);
 void add_target_to_air_target_list(radar_target_entry* record);
 void prune_aa_radar_data();

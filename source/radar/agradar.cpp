@@ -204,7 +204,7 @@ static bool side_shown(int32_t side)
 void scan_ag_radar_beam()
 {
     const ground_radar_data_record& r = ground_radar_data;
-    object_3d_instance* const* lists = nullptr;
+    object_3d_instance** lists = nullptr;
     get_radar_scan_objects(r.beam_azimuth, r.beam_elevation, 0, r.beam_half_width_azimuth, ground_scan_range,
                            &lists);
     for (int32_t i = 0; lists && lists[i]; i++)
@@ -233,8 +233,8 @@ void scan_ag_radar_beam()
             continue;
         ground_radar_target_entry record{};
         std::copy(at, at + 3, record.position);
-        record.shape = ground_object_shape(g.object);
-        record.ground_object = g.object;
+        record.shape = ground_object_shape(g.entry);
+        record.ground_object = g.entry;
         add_target_to_ground_target_list_gnd_object(&record);
     }
 }

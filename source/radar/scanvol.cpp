@@ -26,14 +26,15 @@ static constexpr int32_t sector_shift = 22;
 static constexpr int32_t last_sector = map_sectors - 1;
 static constexpr int32_t max_radar_pitch_offset = 70 * static_cast<int32_t>(angle_per_degree);
 
-binary_angle calculate_real_radar_pitch(binary_angle elevation, int32_t reference)
+int32_t calculate_real_radar_pitch(int32_t elevation, int32_t reference)
 {
     const binary_angle pitch = cockpit_display_values.pitch;
-    const binary_angle world = reference == 1 ? elevation : elevation + pitch;
+    const binary_angle world = reference == 1 ? static_cast<binary_angle>(elevation)
+                                              : static_cast<binary_angle>(elevation) + pitch;
     // Held about the pitch as a signed offset, so that the limits do not wrap.
     const int32_t offset = static_cast<int32_t>(world - pitch);
     const int32_t held = std::clamp(offset, -max_radar_pitch_offset, max_radar_pitch_offset);
-    return pitch + static_cast<binary_angle>(held);
+    return static_cast<int32_t>(pitch + static_cast<binary_angle>(held));
 }
 
 void find_out_which_map_sector_the_plane_is_in(int32_t* x, int32_t* y)
@@ -122,10 +123,10 @@ static void column_rows(int32_t x, int32_t* first, int32_t* last)
 }
 
 int32_t get_radar_scan_objects(binary_angle azimuth, binary_angle elevation, int32_t reference,
-                               binary_angle half_width, int32_t range, object_3d_instance* const** out_list)
+                               binary_angle half_width, int32_t range, object_3d_instance*** out_list)
 {
-    const binary_angle world_elevation = calculate_real_radar_pitch(elevation, reference);
-    scan_convert_radar_cone(azimuth, world_elevation, half_width, range);
+    const int32_t world_elevation = calculate_real_radar_pitch(static_cast<int32_t>(elevation), reference);
+    scan_convert_radar_cone(azimuth, static_cast<binary_angle>(world_elevation), half_width, range);
     int32_t count = 0;
     for (int32_t x = min_x; x <= max_x; x++) {
         int32_t first;
@@ -160,7 +161,7 @@ static void add_ground_candidates(ground_object_list list, int32_t sx, int32_t s
         t.x = at.x;
         t.y = at.y;
         t.z = get_terrain_elevation(at.x, at.y);
-        t.object = e;
+        t.entry = e;
     }
 }
 

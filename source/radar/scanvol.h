@@ -31,7 +31,7 @@ extern object_3d_instance* radar_sector_list[max_radar_sector_lists + 1];
 struct radar_ground_target {
     int32_t sector_x, sector_y;
     int32_t x, y, z;
-    ground_object_entry* object;
+    ground_object_entry* entry;
 };
 constexpr int32_t max_radar_ground_targets = 512;
 extern radar_ground_target ground_target_list[max_radar_ground_targets];
@@ -41,9 +41,9 @@ extern int32_t number_of_ground_targets;
 constexpr double radar_sectors_per_nm = 0.370849609375;
 constexpr int32_t world_units_per_nm = 1555456;
 
-// The beam's world elevation: with reference 1 as given, otherwise relative to the aircraft
-// pitch; either way held within 70 degrees of the aircraft pitch.
-binary_angle calculate_real_radar_pitch(binary_angle elevation, int32_t reference);
+// The beam's world elevation (binary angles held as signed words): with reference 1 as given,
+// otherwise relative to the aircraft pitch; either way held within 70 degrees of the pitch.
+int32_t calculate_real_radar_pitch(int32_t elevation, int32_t reference);
 
 // The player's sector: the position >> 22 on x and y.
 void find_out_which_map_sector_the_plane_is_in(int32_t* x, int32_t* y);
@@ -56,7 +56,7 @@ void scan_convert_radar_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Scan-converts the beam and hands back radar_sector_list through out_list; returns the number
 // of lists. The elevation only goes through calculate_real_radar_pitch.
 int32_t get_radar_scan_objects(binary_angle azimuth, binary_angle elevation, int32_t reference,
-                               binary_angle half_width, int32_t range, object_3d_instance* const** out_list);
+                               binary_angle half_width, int32_t range, object_3d_instance*** out_list);
 // The ground objects of the last footprint's sectors, static list first, then the dynamic one:
 // those standing, on a side and of a shape with a target class, at most 512. Returns 1.
 int32_t get_radar_scan_objects_gnd_static_objects();

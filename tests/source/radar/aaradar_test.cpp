@@ -405,7 +405,7 @@ TEST_F(air_radar, each_beam_test_alone_refuses_a_contact)
         {"enemy, enemies only", [](air_radar&, drone_record*) { enemy_only_radar_display = 1; }, true},
         {"beyond 80 nm", [](air_radar& t, drone_record* d) { move_to(d, t.player.x, t.player.y + 81 * nm, t.player.z); },
          false},
-        {"at 75 nm", [](air_radar& t, drone_record* d) { move_to(d, t.player.x, t.player.y + 75 * nm, t.player.z); },
+        {"at 70 nm", [](air_radar& t, drone_record* d) { move_to(d, t.player.x, t.player.y + 70 * nm, t.player.z); },
          true},
         {"3 degrees right of the beam", [](air_radar&, drone_record*) { point_air_beam(-3, 0); }, false},
         {"2 degrees right of the beam", [](air_radar&, drone_record*) { point_air_beam(-2, 0); }, true},

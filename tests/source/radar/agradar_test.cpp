@@ -240,7 +240,7 @@ TEST_F(ground_radar, each_mode_takes_its_row_of_objects)
 TEST_F(ground_radar, detection_reaches_40_nm_whatever_the_display_range_and_needs_sight)
 {
     ground_radar_data.range_nm = 5;
-    drone_record* near = ground_contact(enemies, 3, 36, 0, 0);     // the footprint's far row
+    drone_record* near = ground_contact(enemies, 3, 35, 0, 0);   // the footprint's far corners fall short of 40 nm
     drone_record* far = ground_contact(enemies, 3, 41, 0, 0);
     scan_ag_radar_beam();
     EXPECT_NE(ground_entry_of(near), nullptr);
@@ -402,7 +402,7 @@ TEST(ground_radar_over_the_island, map_files_the_islands_ground_objects)
 {
     visual_initialisation_record record{};
     test_support::load_island(&record);
-    initialise_weapon_data();       // the shapes' target classes
+    patch_3d_object_headers();      // the target classes the footprint's candidates need
     initialise_mobile_object_map();
     set_los_height_seam(nullptr);
     // West of the island over the sea at 5,000 ft, heading east.

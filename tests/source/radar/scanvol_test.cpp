@@ -228,7 +228,7 @@ TEST_F(scan_volume, returns_the_non_empty_sector_lists_column_by_column_null_end
     mobile_object_map[32 * 64 + 34] = &instances[2];
     mobile_object_map[32 * 64 + 20] = &instances[3];
     put_player_in(32, 32);
-    object_3d_instance* const* list = nullptr;
+    object_3d_instance** list = nullptr;
     const int32_t n = get_radar_scan_objects(0, 0, 0, degrees(45), 20 * nm, &list);
     ASSERT_EQ(n, 3);
     EXPECT_EQ(list[0], &instances[1]);
@@ -246,7 +246,7 @@ TEST_F(scan_volume, wholly_off_the_map_covers_nothing)
     const struct { int32_t sx, sy; } places[] = {{-20, -20}, {100, 30}, {30, -40}};
     for (auto p : places) {
         put_player_in(p.sx, p.sy);
-        object_3d_instance* const* list = nullptr;
+        object_3d_instance** list = nullptr;
         EXPECT_EQ(get_radar_scan_objects(0, 0, 0, degrees(45), 5 * nm, &list), 0) << p.sx << "," << p.sy;
         EXPECT_EQ(list[0], nullptr);
         get_radar_scan_objects_gnd_static_objects();
@@ -264,7 +264,8 @@ TEST_F(scan_volume, world_pitch_is_held_within_seventy_degrees_of_the_aircraft)
     };
     for (auto c : cases) {
         cockpit_display_values.pitch = degrees(c.pitch);
-        const binary_angle got = calculate_real_radar_pitch(degrees(c.elevation), c.reference);
+        const binary_angle got = static_cast<binary_angle>(
+            calculate_real_radar_pitch(static_cast<int32_t>(degrees(c.elevation)), c.reference));
         EXPECT_NEAR(static_cast<int32_t>(got - degrees(c.expected)), 0, 70) << c.pitch << " " << c.elevation;
     }
 }
@@ -334,7 +335,7 @@ TEST_F(ground_candidates, takes_standing_sided_classed_objects_static_first)
     };
     load_static(objects);
     load_dynamic(32, 34, {{32, 34, datagen::box_shape, 3000, 4000, 0, 0, 4}});
-    object_3d_instance* const* list = nullptr;
+    object_3d_instance** list = nullptr;
     get_radar_scan_objects(0, 0, 0, degrees(45), 20 * nm, &list);
     ASSERT_EQ(get_radar_scan_objects_gnd_static_objects(), 1);
     ASSERT_EQ(number_of_ground_targets, 3);
@@ -346,8 +347,8 @@ TEST_F(ground_candidates, takes_standing_sided_classed_objects_static_first)
         EXPECT_EQ(t.x, (expected[i].sx << 22) + expected[i].ox * 256) << i;
         EXPECT_EQ(t.y, (expected[i].sy << 22) + expected[i].oy * 256) << i;
         EXPECT_EQ(t.z, get_terrain_elevation(t.x, t.y)) << i;
-        ASSERT_NE(t.object, nullptr);
-        EXPECT_EQ(ground_object_field_value(t.object, ground_object_x_field), expected[i].ox) << i;
+        ASSERT_NE(t.entry, nullptr);
+        EXPECT_EQ(ground_object_field_value(t.entry, ground_object_x_field), expected[i].ox) << i;
     }
 }
 
@@ -355,12 +356,12 @@ TEST_F(ground_candidates, stops_at_the_five_hundred_and_twelfth)
 {
     load_static(row_of(32, 33, 300, 4));
     load_dynamic(32, 33, row_of(32, 33, 300, 2));
-    object_3d_instance* const* list = nullptr;
+    object_3d_instance** list = nullptr;
     get_radar_scan_objects(0, 0, 0, degrees(45), 20 * nm, &list);
     get_radar_scan_objects_gnd_static_objects();
     ASSERT_EQ(number_of_ground_targets, 512);
     // All 300 static ones, then the first 212 of the dynamic list: the 513th is not offered.
-    EXPECT_EQ(ground_object_flags(ground_target_list[299].object) & 6, 4);
-    EXPECT_EQ(ground_object_flags(ground_target_list[300].object) & 6, 2);
-    EXPECT_EQ(ground_object_field_value(ground_target_list[511].object, ground_object_x_field), 100 + 211 * 20);
+    EXPECT_EQ(ground_object_flags(ground_target_list[299].entry) & 6, 4);
+    EXPECT_EQ(ground_object_flags(ground_target_list[300].entry) & 6, 2);
+    EXPECT_EQ(ground_object_field_value(ground_target_list[511].entry, ground_object_x_field), 100 + 211 * 20);
 }
