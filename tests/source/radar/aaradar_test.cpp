@@ -355,6 +355,33 @@ TEST_F(air_radar, stt_points_the_beam_at_the_locked_contact_within_seventy_degre
     EXPECT_NEAR(degrees_of(air_radar_data.beam_azimuth), 70, 1e-6);
 }
 
+TEST_F(air_radar, tws_centres_the_raster_on_its_ranked_contacts_while_it_has_a_target)
+{
+    select_aa_radar_mode(radar_mode_tws);
+    for (double bearing : {25.0, 35.0}) {
+        drone_record* d = place(enemies, 2, bearing, 20, 2000, 400, 180);
+        radar_target_entry record{};
+        record.drone = d;
+        std::copy(&d->position.x, &d->position.x + 3, record.position);
+        add_target_to_air_target_list(&record);
+    }
+    air_radar_target_data[0].tws_rank = 0;
+    air_radar_target_data[1].tws_rank = 1;
+    move_aa_radar_beam();
+    EXPECT_EQ(air_radar_data.centre_azimuth, 0) << "no current target: the centre stays ahead";
+    make_target_current_air_target(&air_radar_target_data[0]);
+    update_current_aa_target_details();
+    ASSERT_EQ(current_target.type, target_kind_mobile_object);
+    move_aa_radar_beam();
+    EXPECT_NEAR(degrees_of(air_radar_data.centre_azimuth), 30, 0.2);
+    EXPECT_NEAR(degrees_of(air_radar_data.centre_elevation), std::atan2(2000.0, 20 * 6076.0 * std::cos(5 * pi / 180)) * 180 / pi, 0.2);
+    // Far off the nose the centre keeps the 20-degree scan inside 70 degrees.
+    air_radar_target_data[0].position[0] = air_radar_target_data[1].position[0] = player.x + 20 * nm;
+    air_radar_target_data[0].position[1] = air_radar_target_data[1].position[1] = player.y;
+    move_aa_radar_beam();
+    EXPECT_EQ(air_radar_data.centre_azimuth, deg(70) - deg(20));
+}
+
 // ---- The beam's tests -------------------------------------------------------------------------------
 
 TEST_F(air_radar, each_beam_test_alone_refuses_a_contact)
@@ -524,9 +551,15 @@ TEST_F(air_radar, a_lock_out_of_the_beam_for_100_ticks_ends_and_the_state_before
     scan_aa_radar_beam();
     make_target_current_air_target(air_entry_of(bandit));
     ASSERT_EQ(current_radar_mode, radar_mode_stt);
+    auto_nctr_iff_check = 1;
+    clear_call_log();
     for (int32_t i = 0; i < 20; i++)
         operate();
     EXPECT_EQ(air_radar_data.aging_time, 100) << "the confirmed lock ages in half a second";
+    int32_t identifications = 0;
+    for (int32_t i = 0; i < call_log_count(); i++)
+        identifications += std::strcmp(call_log_entry(i), "process_nctr_button_press") == 0;
+    EXPECT_EQ(identifications, 1) << "once, when the lock is confirmed";
     EXPECT_EQ(current_target.type, target_kind_mobile_object);
     EXPECT_EQ(current_target.classification, 2);
     EXPECT_EQ(current_target.object, &bandit->object);
