@@ -19,6 +19,7 @@
 #include "source/models/approach.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/models/model.h"
+#include "source/radar/radar.h"
 #include "source/sound/gamefx.h"
 
 namespace skarn {
@@ -85,6 +86,7 @@ void initialise_avionics_systems()
 {
     note_call("initialise_avionics_systems");
     initialise_next_waypoint();
+    initialise_radar_modes();
     initialise_flols_lights_status();
     // The clearance of the last flight does not carry into this one.
     carrier_landing_clearance = carrier_landing_ball_request = 0;
@@ -105,6 +107,8 @@ void update_avionics_systems()
     note_call("update_avionics_systems");
     monitor_carrier_landing_weight();
     update_next_waypoint();
+    check_weapon_selection_for_radar();
+    update_radar_systems();
 }
 
 int32_t do_next_waypoint()

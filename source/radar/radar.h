@@ -65,10 +65,24 @@ enum : int32_t {
     radar_key_d = 32,                   // drop the current target
 };
 
-// The radar's flight start, its step and the weapon-selection check the avionics cycle runs.
-// Stand-ins until the radar is built: each notes its call (source/calllog.h).
+// The power switch: 2 or R steps up, 1 or Ctrl+R steps down, anything else only refreshes.
+// Switching off empties the air file and drops the target; the radar switch is redrawn.
+int32_t cycle_radar(int32_t command);
+// Binds the keys and drops the current air, ground and HARM targets.
+void register_radar_keys();
+// Flight start: keys, no target, empty files, then the power and mode the game flow gives.
 void initialise_radar_modes();
+// Once per simulation step from the avionics update.
 void update_radar_systems();
+// Once per step after the weapon selection may have changed: the gun in TWS drops to RWS at 5 nm.
 void check_weapon_selection_for_radar();
+
+// Key handlers. V, J and B choose an acquisition mode in the AIR master mode only.
+int32_t key_select_aa_radar_mode(int32_t key);
+int32_t toggle_aa_radar_auto_acq(int32_t key = 0);
+int32_t delselect_target(int32_t key = 0);
+
+// The threat panel's draw, when the ECM has failed while the automatic ECM was on.
+void turn_off_ecm_cos_its_buggered();
 
 } // namespace skarn
