@@ -72,6 +72,8 @@ static bool is_air_contact_drone(const drone_record* drone)
     return drone && (drone->drone_class == 1 || drone->drone_class == 2);
 }
 
+static void empty_air_target_file();
+
 // ---- Mode selection -------------------------------------------------------------------------------
 
 struct aa_mode_row {
@@ -126,7 +128,7 @@ void select_aa_radar_mode(int32_t mode)
         if (mode <= radar_mode_tws)
             make_target_current_air_target(nullptr);
         else if (mode >= radar_mode_bst)
-            trash_the_aa_radar_target_file();
+            empty_air_target_file();    // whole, even when leaving TWS
         platform::trace("air radar mode %s", aa_mode_names[mode]);
     }
     const bool automatic = mode >= radar_mode_bst && mode <= radar_mode_wacq;
@@ -209,17 +211,22 @@ void make_target_current_air_target(radar_target_entry* entry)
     target_locked_device = air_radar_device;
 }
 
-void trash_the_aa_radar_target_file()
+static void empty_air_target_file()
 {
-    if (current_radar_mode == radar_mode_tws) {
-        for (radar_target_entry& e : air_radar_target_data)
-            if (e.state == 1 && e.tws_rank >= tws_ranked)
-                e = {};
-        return;
-    }
     for (radar_target_entry& e : air_radar_target_data)
         e = {};
     make_target_current_air_target(nullptr);
+}
+
+void trash_the_aa_radar_target_file()
+{
+    if (current_radar_mode != radar_mode_tws) {
+        empty_air_target_file();
+        return;
+    }
+    for (radar_target_entry& e : air_radar_target_data)
+        if (e.state == 1 && e.tws_rank >= tws_ranked)
+            e = {};
 }
 
 // ---- Geometry shared with the ground radar --------------------------------------------------------
@@ -428,8 +435,7 @@ float get_mach_num(float altitude, float speed)
     return static_cast<float>(speed / std::sqrt(2403.175686684344 * temperature));
 }
 
-// The beam's tests of one mobile object; the record is filled for one that passes.
-static bool air_contact_in_beam(object_3d_instance* object, int32_t world_elevation, radar_target_entry* record)
+bool air_contact_in_beam(object_3d_instance* object, int32_t world_elevation, radar_target_entry* record)
 {
     if ((object->flags & 0x1C0u) != instance_drone_object)
         return false;

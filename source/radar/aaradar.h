@@ -9,6 +9,7 @@
 namespace skarn {
 
 struct drone_record;
+struct object_3d_instance;
 
 // ---- The air-to-air radar -----------------------------------------------------------------------
 // A narrow beam sweeps the scan volume of the mode; what it sees goes into the air target file
@@ -117,6 +118,9 @@ float get_mach_num(float altitude, float speed);
 // Internal steps, open to the tests.
 void move_aa_radar_beam();
 void scan_aa_radar_beam();
+// The beam's eight tests of one mobile object against the beam's world elevation; the record is
+// filled for one that passes.
+bool air_contact_in_beam(object_3d_instance* object, int32_t world_elevation, radar_target_entry* record);
 void add_target_to_air_target_list(radar_target_entry* record);
 void prune_aa_radar_data();
 void select_target_with_radar_auto_mode();

@@ -136,9 +136,10 @@ void calculate_antenna_optimum_elevation()
     // The radar altitude in world units, as the range is.
     const int32_t height = static_cast<int32_t>(std::clamp(model_radar_altitude * 256.0, 0.0, 2147483647.0));
     const int32_t ahead = static_cast<int32_t>(int64_t{ground_radar_data.range_nm} * world_units_per_nm / 3);
-    const uint32_t depression = iarctan360f(height, ahead) + cockpit_display_values.pitch;
+    const int64_t depression = int64_t{static_cast<int32_t>(iarctan360f(height, ahead))} +
+                               static_cast<int32_t>(cockpit_display_values.pitch);
     ground_radar_data.optimum_elevation =
-        std::clamp(-static_cast<int32_t>(depression), -seventy_degrees, seventy_degrees);
+        static_cast<int32_t>(std::clamp<int64_t>(-depression, -seventy_degrees, seventy_degrees));
 }
 
 void move_ag_radar_beam()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "library/3dvisual/3dmain.h"
 #include "source/calllog.h"
 #include "source/sound/speech.h"
 #include "source/weapons/rounds.h"
@@ -120,6 +121,15 @@ TEST_F(air_radar, the_manual_modes_clear_the_target_and_the_automatic_ones_empty
     EXPECT_EQ(tracked_air_contacts(), 1) << "the file stays";
     select_aa_radar_mode(radar_mode_bst);
     EXPECT_EQ(tracked_air_contacts(), 0);
+    // From TWS too, ranked contacts and the current target with them.
+    select_aa_radar_mode(radar_mode_tws);
+    add_target_to_air_target_list(&record);
+    air_radar_target_data[0].tws_rank = 0;
+    make_target_current_air_target(&air_radar_target_data[0]);
+    ASSERT_EQ(current_radar_mode, radar_mode_tws);
+    select_aa_radar_mode(radar_mode_wacq);
+    EXPECT_EQ(tracked_air_contacts(), 0);
+    EXPECT_EQ(current_air_target_file, nullptr);
 }
 
 TEST_F(air_radar, stt_round_trip_gives_back_range_bars_azimuth_aging_and_label)
@@ -346,6 +356,33 @@ TEST_F(air_radar, stt_points_the_beam_at_the_locked_contact_within_seventy_degre
     EXPECT_NEAR(degrees_of(air_radar_data.beam_azimuth), 70, 1e-6);
 }
 
+TEST_F(air_radar, tws_centres_the_raster_on_its_ranked_contacts_while_it_has_a_target)
+{
+    select_aa_radar_mode(radar_mode_tws);
+    for (double bearing : {25.0, 35.0}) {
+        drone_record* d = place(enemies, 2, bearing, 20, 2000, 400, 180);
+        radar_target_entry record{};
+        record.drone = d;
+        std::copy(&d->position.x, &d->position.x + 3, record.position);
+        add_target_to_air_target_list(&record);
+    }
+    air_radar_target_data[0].tws_rank = 0;
+    air_radar_target_data[1].tws_rank = 1;
+    move_aa_radar_beam();
+    EXPECT_EQ(air_radar_data.centre_azimuth, 0) << "no current target: the centre stays ahead";
+    make_target_current_air_target(&air_radar_target_data[0]);
+    update_current_aa_target_details();
+    ASSERT_EQ(current_target.type, target_kind_mobile_object);
+    move_aa_radar_beam();
+    EXPECT_NEAR(degrees_of(air_radar_data.centre_azimuth), 30, 0.2);
+    EXPECT_NEAR(degrees_of(air_radar_data.centre_elevation), std::atan2(2000.0, 20 * 6076.0 * std::cos(5 * pi / 180)) * 180 / pi, 0.2);
+    // Far off the nose the centre keeps the 20-degree scan inside 70 degrees.
+    air_radar_target_data[0].position[0] = air_radar_target_data[1].position[0] = player.x + 20 * nm;
+    air_radar_target_data[0].position[1] = air_radar_target_data[1].position[1] = player.y;
+    move_aa_radar_beam();
+    EXPECT_EQ(air_radar_data.centre_azimuth, deg(70) - deg(20));
+}
+
 // ---- The beam's tests -------------------------------------------------------------------------------
 
 TEST_F(air_radar, each_beam_test_alone_refuses_a_contact)
@@ -515,9 +552,15 @@ TEST_F(air_radar, a_lock_out_of_the_beam_for_100_ticks_ends_and_the_state_before
     scan_aa_radar_beam();
     make_target_current_air_target(air_entry_of(bandit));
     ASSERT_EQ(current_radar_mode, radar_mode_stt);
+    auto_nctr_iff_check = 1;
+    clear_call_log();
     for (int32_t i = 0; i < 20; i++)
         operate();
     EXPECT_EQ(air_radar_data.aging_time, 100) << "the confirmed lock ages in half a second";
+    int32_t identifications = 0;
+    for (int32_t i = 0; i < call_log_count(); i++)
+        identifications += std::strcmp(call_log_entry(i), "process_nctr_button_press") == 0;
+    EXPECT_EQ(identifications, 1) << "once, when the lock is confirmed";
     EXPECT_EQ(current_target.type, target_kind_mobile_object);
     EXPECT_EQ(current_target.classification, 2);
     EXPECT_EQ(current_target.object, &bandit->object);
@@ -717,4 +760,70 @@ TEST_F(air_radar, parameter_steps_follow_their_lists_and_leave_other_values)
         EXPECT_FLOAT_EQ(air_radar_data.width_degrees, w.width) << w.mode << " from " << w.from;
         EXPECT_EQ(air_radar_data.bars, w.bars) << w.mode << " from " << w.from;
     }
+}
+
+// ---- Over the island --------------------------------------------------------------------------------
+
+TEST(air_radar_over_the_island, two_jets_are_found_in_a_sweep_and_the_lock_ends_behind_the_hills)
+{
+    visual_initialisation_record record{};
+    test_support::load_island(&record);
+    initialise_mobile_object_map();
+    initialise_targets();
+    set_los_height_seam(nullptr);
+    set_game_flow(game_flow_single_missions);
+    enemy_only_radar_display = 0;
+    aacq_enabled = 0;
+    // West of the island at 1,000 ft, heading east at the hills.
+    viewpoint player{24 * sector, 31 * sector, 1000 * ft, {q31_one, 0, 0, 0, q31_one, 0, 0, 0, q31_one}};
+    model_vp = &player;
+    user_drone = nullptr;
+    model = {};
+    cockpit_display_values = {};
+    cockpit_display_values.heading = static_cast<uint32_t>(deg(90));
+    task_record* enemies = test_support::make_task(2, 1);
+    drone_record* jets[2];
+    for (int32_t i = 0; i < 2; i++) {
+        const double bearing = (90 - 10 * i) * pi / 180;
+        jets[i] = test_support::make_drone(enemies, 225, player.x + static_cast<int32_t>(std::sin(bearing) * 20 * nm),
+                                           player.y + static_cast<int32_t>(std::cos(bearing) * 20 * nm), 1000 * ft);
+        jets[i]->drone_class = 2;
+        jets[i]->speed = 400 * knot;
+        place_mobile_object(&jets[i]->object);
+    }
+    select_aa_radar_mode(radar_mode_none);
+    select_aa_radar_mode(radar_mode_rws);
+    game_clock_time = 1000;
+    set_frame_ticks(4);
+    // One raster frame of four bars across 90 degrees takes 360 moves, about 17 s.
+    int32_t found_by = 0;
+    for (int32_t t = 0; t < 3600 && !found_by; t += 4) {
+        operate(4);
+        if (radar_scene::air_entry_of(jets[0]) && radar_scene::air_entry_of(jets[1]))
+            found_by = t;
+    }
+    ASSERT_GT(found_by, 0) << "both jets within a sweep";
+    make_target_current_air_target(radar_scene::air_entry_of(jets[0]));
+    // The beam slews a degree a move onto the lock; its first sighting confirms it.
+    int32_t steps = 0;
+    for (; steps < 4000 && air_radar_data.aging_time != 100; steps++) {
+        operate(1);
+        ASSERT_EQ(current_target.object, &jets[0]->object) << "filled every step";
+        ASSERT_EQ(current_target.position[0], jets[0]->position.x);
+    }
+    ASSERT_EQ(air_radar_data.aging_time, 100) << steps << " steps";
+    EXPECT_NEAR(degrees_of(air_radar_data.beam_azimuth), 0, 2.5);
+    // Beyond the highest hill, low: the hills stand between.
+    set_mobile_object(&jets[0]->object, 34 * sector + sector / 2, 31 * sector, 1000 * ft);
+    const int32_t from[3] = {player.x, player.y, player.z};
+    const int32_t to[3] = {jets[0]->position.x, jets[0]->position.y, jets[0]->position.z};
+    ASSERT_EQ(terrain_weighted_los_clear(from, to, 4), 0);
+    for (int32_t i = 0; i < 100; i++)
+        operate(1);
+    EXPECT_EQ(current_radar_mode, radar_mode_stt);
+    operate(1);
+    EXPECT_EQ(current_radar_mode, radar_mode_rws) << "the lock ends 100 ticks after the last sighting";
+    EXPECT_EQ(current_target.type, target_kind_none);
+    initialise_mobile_object_map();
+    model_vp = nullptr;
 }
