@@ -14,9 +14,9 @@ struct object_3d_instance;
 // ---- The air-to-air radar -----------------------------------------------------------------------
 // A narrow beam sweeps the scan volume of the mode; what it sees goes into the air target file
 // of 128 contacts, which age out; track-while-scan ranks them; the current air target keeps
-// current_target filled while it is tracked. Angles are binary angles (source of library/maths/
-// trig.h) held as signed words: relative to the aircraft's heading and pitch they stay well
-// inside half a turn.
+// current_target filled while it is tracked. Angles are binary angles (library/maths/trig.h)
+// held as signed words: relative to the aircraft's heading and pitch they stay well inside half
+// a turn.
 
 // Scan patterns of the air radar.
 enum : int32_t {
