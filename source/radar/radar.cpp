@@ -180,6 +180,9 @@ void initialise_radar_modes()
     register_radar_keys();
     current_target.type = target_kind_none;
     delselect_target();
+    // Out of TWS first: there emptying the air file would keep its ranked tracks, and a new
+    // flight starts with none. Every game flow selects its mode below.
+    current_radar_mode = radar_mode_none;
     trash_the_aa_radar_target_file();
     trash_the_ag_radar_target_file();
 

@@ -275,7 +275,16 @@ TEST_F(radar_power, flight_start_by_game_flow)
         SetUp();
         current_radar_status = radar_status_operating;
         radar_on = 1;
-        lock_a_contact();
+        // The last flight ended in TWS with a ranked track and a lock.
+        select_aa_radar_mode(radar_mode_tws);
+        radar_target_entry& ranked = air_radar_target_data[5];
+        ranked = {};
+        ranked.state = 1;
+        ranked.tws_rank = 0;
+        ranked.drone = place(enemies, 2, 0, 20, 0, 400, 180);
+        make_target_current_air_target(&ranked);
+        current_target.type = target_kind_mobile_object;
+        ASSERT_EQ(current_radar_mode, radar_mode_tws);
         set_game_flow(c.flow);
         set_quickstart_game_type(c.quick_type);
         auto_radar_on = c.auto_on;
