@@ -89,6 +89,7 @@ int32_t game_mode;
 int32_t connection_mode;
 int32_t product_number;
 int32_t following_mate;
+int32_t control_mode;
 
 int32_t number_of_humans_boarded;
 int32_t number_of_humans_deployed;

@@ -35,6 +35,8 @@ extern int32_t game_mode;               // 0 in this game
 extern int32_t connection_mode;         // non-zero in a networked game; 0 in this game
 extern int32_t product_number;          // the game data's product; 0 in this game
 extern int32_t following_mate;
+// 1 while the flight model does not fly the aircraft: the waypoint keys do nothing.
+extern int32_t control_mode;
 
 // Per-flight counters, reset at the loop's start.
 extern int32_t number_of_humans_boarded;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/draw2d.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/debug/debug.h"
@@ -37,8 +38,8 @@ static char material_line_buf[512];
 static std::string material_file_name;
 static std::string textures_file_name;
 
-// The two textures that gather their triangles in a buffer of their own: the sea and the
-// runway lights' glow.
+// The two textures that gather their triangles in a buffer of their own: the sea and 236, the
+// HUD's pane in the virtual cockpit.
 static constexpr int32_t buffered_texture_a = 2;
 static constexpr int32_t buffered_texture_b = 236;
 static constexpr int32_t object_buffer_capacity = 250;
@@ -264,6 +265,13 @@ static void share_texture(int32_t t, uint8_t* head, bool listed)
     }
 }
 
+// The surface a display draws into when it makes an object texture its screen.
+static platform::texture_id surface_of_object_texture(int32_t t)
+{
+    Gtex* slot = get_object_texture_gtex(t);
+    return slot ? slot->texture : 0;
+}
+
 void load_object_textures()
 {
     if (!initialise_material_information()) {
@@ -324,6 +332,7 @@ void load_object_textures()
         quick_yield();
     }
     deinitialise_material_information();
+    object_texture_surface = surface_of_object_texture;
 }
 
 } // namespace skarn

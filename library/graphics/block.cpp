@@ -38,25 +38,79 @@ void set_recol_block(int32_t y, int32_t height, int32_t width, int32_t x, const 
     });
 }
 
+static void convert_24bit_row(uint16_t* d, const uint8_t* s, int32_t width)
+{
+    for (int32_t i = 0; i < width; i++)
+        d[i] = rgb_pixel(s + 3 * i);
+}
+
+static void convert_masked_24bit_row(uint16_t* d, const uint8_t* s, int32_t width)
+{
+    for (int32_t i = 0; i < width; i++) {
+        const uint8_t* p = s + 3 * i;
+        if (p[0] != 0 || p[1] != 0 || p[2] != 255)
+            d[i] = rgb_pixel(p);
+    }
+}
+
 void set_24bit_to_16bit_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint8_t* source,
                               int32_t extra)
 {
-    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra, [=](uint16_t* d, const uint8_t* s) {
-        for (int32_t i = 0; i < width; i++)
-            d[i] = rgb_pixel(s + 3 * i);
-    });
+    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra,
+             [=](uint16_t* d, const uint8_t* s) { convert_24bit_row(d, s, width); });
 }
 
 void set_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
                                      int32_t extra)
 {
-    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra, [=](uint16_t* d, const uint8_t* s) {
-        for (int32_t i = 0; i < width; i++) {
-            const uint8_t* p = s + 3 * i;
-            if (p[0] != 0 || p[1] != 0 || p[2] != 255)
-                d[i] = rgb_pixel(p);
-        }
-    });
+    each_row(y, height, x, source, static_cast<ptrdiff_t>(width) * 3 + 2 * extra,
+             [=](uint16_t* d, const uint8_t* s) { convert_masked_24bit_row(d, s, width); });
+}
+
+// The part of a block inside the clip extent (and the screen): where it starts on the screen,
+// its size, and how far into the source it starts. Empty when nothing of it is inside.
+struct clipped_block {
+    int32_t x, y, width, height;
+    ptrdiff_t source_offset;
+};
+
+static bool clip_24bit_block(int32_t x, int32_t y, int32_t width, int32_t height, ptrdiff_t source_step,
+                             clipped_block& c)
+{
+    if (!screen_buffer || width < 1 || height < 1)
+        return false;
+    const int64_t x0 = std::max<int64_t>({x, screen_x_min, 0});
+    const int64_t y0 = std::max<int64_t>({y, screen_y_min, 0});
+    const int64_t x1 = std::min<int64_t>({int64_t{x} + width, int64_t{screen_x_max} + 1, screen_width});
+    const int64_t y1 = std::min<int64_t>({int64_t{y} + height, int64_t{screen_y_max} + 1, screen_height,
+                                          max_screen_lines});
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    c = {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+         static_cast<int32_t>(y1 - y0), static_cast<ptrdiff_t>(y0 - y) * source_step + (x0 - x) * 3};
+    return true;
+}
+
+void set_clipped_24bit_to_16bit_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint8_t* source,
+                                      int32_t extra)
+{
+    const ptrdiff_t step = static_cast<ptrdiff_t>(width) * 3 + 2 * static_cast<ptrdiff_t>(extra);
+    clipped_block c;
+    if (!clip_24bit_block(x, y, width, height, step, c))
+        return;
+    each_row(c.y, c.height, c.x, source + c.source_offset, step,
+             [=](uint16_t* d, const uint8_t* s) { convert_24bit_row(d, s, c.width); });
+}
+
+void set_clipped_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t y, int32_t width,
+                                             const uint8_t* source, int32_t extra)
+{
+    const ptrdiff_t step = static_cast<ptrdiff_t>(width) * 3 + 2 * static_cast<ptrdiff_t>(extra);
+    clipped_block c;
+    if (!clip_24bit_block(x, y, width, height, step, c))
+        return;
+    each_row(c.y, c.height, c.x, source + c.source_offset, step,
+             [=](uint16_t* d, const uint8_t* s) { convert_masked_24bit_row(d, s, c.width); });
 }
 
 void set_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,

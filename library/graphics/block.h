@@ -20,6 +20,12 @@ void set_24bit_to_16bit_block(int32_t y, int32_t height, int32_t width, int32_t 
 // Leaves the screen where the source is (0, 0, 255).
 void set_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint8_t* source,
                                      int32_t extra);
+// The same two clipped: only the part of the block inside the active screen's clip extent is
+// written, wherever the block lies and whatever its size (none below 1).
+void set_clipped_24bit_to_16bit_block(int32_t y, int32_t height, int32_t width, int32_t x, const uint8_t* source,
+                                      int32_t extra);
+void set_clipped_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t y, int32_t width,
+                                             const uint8_t* source, int32_t extra);
 // Leave the screen where the source is transparent_pixel.
 void set_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,
                               int32_t extra);

@@ -22,14 +22,7 @@ int32_t vcockpit_hud_on = 1, vcockpit_lddi_on = 1, vcockpit_rddi_on = 1, vcockpi
         vcockpit_mpcd_on = 1, vcockpit_ahorizon_on = 1, vcockpit_compass_on = 1;
 int32_t vcockpit_invert_mouse;
 
-void set_cockpit_mode(int32_t mode)
-{
-    if (mode < 0 || mode >= cockpit_modes)
-        mode = 0;
-    cockpit_mode = mode;
-    cockpit_screen_w = cockpit_screen_sizes[mode][0];
-    cockpit_screen_h = cockpit_screen_sizes[mode][1];
-}
+void set_cockpit_mode(int32_t mode) { cockpit_mode = choose_cockpit_resolution(mode); }
 
 int32_t cool_movie_sequence_stage;
 
@@ -70,6 +63,14 @@ void toggle_nose_gear_light(int32_t on) { switch_light(nose_gear_light, on); }
 void toggle_left_gear_light(int32_t on) { switch_light(left_gear_light, on); }
 void toggle_right_gear_light(int32_t on) { switch_light(right_gear_light, on); }
 int32_t LAUNCH_BAR_Position;
+void toggle_master_caution_light_on() { switch_light(master_caution_light, 1); }
+void toggle_master_caution_light_off() { switch_light(master_caution_light, 0); }
+void toggle_lock_light_on() { switch_light(lock_light, 1); }
+void toggle_lock_light_off() { switch_light(lock_light, 0); }
+void toggle_shoot_light_on() { switch_light(shoot_light, 1); }
+void toggle_shoot_light_off() { switch_light(shoot_light, 0); }
+void update_cockpit_lights() { note_call("update_cockpit_lights"); }
+
 void toggle_flaps_full_light_on() { switch_light(flaps_full_light, 1); }
 void toggle_flaps_full_light_off() { switch_light(flaps_full_light, 0); }
 void toggle_flaps_half_light_on() { switch_light(flaps_half_light, 1); }

@@ -29,7 +29,8 @@ extern int32_t vcockpit_invert_mouse;
 enum cockpit_light : int32_t {
     gear_light, hook_light, speedbrake_light, wheelbrake_light, bar_green_light, bar_red_light,
     flaps_full_light, flaps_half_light, flaps_warn_light, left_fire_light, right_fire_light, apu_fire_light,
-    left_bleed_light, right_bleed_light, nose_gear_light, left_gear_light, right_gear_light, cockpit_lights,
+    left_bleed_light, right_bleed_light, nose_gear_light, left_gear_light, right_gear_light, master_caution_light,
+    lock_light, shoot_light, cockpit_lights,
 };
 extern int32_t cockpit_light_state[cockpit_lights];
 extern int32_t cockpit_light_switches;
@@ -65,6 +66,14 @@ void toggle_apu_fire_light_on();
 void toggle_apu_fire_light_off();
 void toggle_l_bleed_light_on();
 void toggle_r_bleed_light_on();
+void toggle_master_caution_light_on();
+void toggle_master_caution_light_off();
+void toggle_lock_light_on();
+void toggle_lock_light_off();
+void toggle_shoot_light_on();
+void toggle_shoot_light_off();
+// Once per drawn frame the lights' queue is drained; nothing is drawn until the pictures are.
+void update_cockpit_lights();
 // Every light redrawn from its state.
 void restore_all_lights();
 // Marks one of the 48 switches for redraw; until the cockpit pictures draw them the marks

@@ -10,6 +10,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/mpcd/mpcd.h"
+#include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
@@ -163,5 +164,22 @@ void cancel_carrier_landing_clearance()
 void get_airfield_name(char* text) { std::snprintf(text, airfield_text_size, "%s", "NO ILS  "); }
 void get_airfield_freq(char* text) { std::snprintf(text, airfield_text_size, "%s", "000.0"); }
 void get_airfield_runway(char* text) { std::snprintf(text, airfield_text_size, "%s", "00"); }
+
+void get_ils_localizer_deviation_bar_position()
+{
+    cockpit_display_values.localizer_bar = 0;
+    cockpit_display_values.localizer_side = 1;
+}
+
+void get_ils_glideslope_deviation_bar_position() { cockpit_display_values.glideslope_bar = 0; }
+void get_ils_status() {}
+void get_time_to_ils_beacon() { cockpit_display_values.time_to_ils_beacon = -1; }
+void get_distance_to_ils_beacon() { cockpit_display_values.distance_to_ils_beacon = 0; }
+
+int32_t cycle_airfield_frequency(int32_t)
+{
+    note_call("cycle_airfield_frequency");
+    return 1;
+}
 
 } // namespace skarn

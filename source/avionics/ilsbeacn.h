@@ -48,4 +48,15 @@ void get_airfield_name(char* text);
 void get_airfield_freq(char* text);
 void get_airfield_runway(char* text);
 
+// The cockpit's ILS values, taken in this order into the display values each step. Until the
+// beacon receiver is built there is no beacon: the bars centred, side 1, no time (-1), distance 0.
+void get_ils_localizer_deviation_bar_position();
+void get_ils_glideslope_deviation_bar_position();
+void get_ils_status();
+void get_time_to_ils_beacon();
+void get_distance_to_ils_beacon();
+// Alt+Ctrl+Shift+7: the next airfield's frequency. Until the airfield list is built it notes
+// its call (source/calllog.h).
+int32_t cycle_airfield_frequency(int32_t key);
+
 } // namespace skarn

@@ -10,6 +10,11 @@
 namespace skarn {
 
 screen_record* pilots_panoramic_cockpit;
+int32_t cockpit_visible = 1;
+
+void draw_cockpit_display_bezels() { note_call("draw_cockpit_display_bezels"); }
+// Every step: silent, so that the call log keeps the flight's events.
+void scan_padlock_targets() {}
 viewpoint head_vp;
 
 void load_virtual_cockpit() { note_call("load_virtual_cockpit"); }

@@ -15,6 +15,12 @@ struct screen_record;
 void load_virtual_cockpit();
 // The panorama screen that receives the mix (none until the cockpit graphics are built).
 extern screen_record* pilots_panoramic_cockpit;
+// 1 while the front view shows the cockpit's displays (the pilot does not look away); 1 until
+// the panorama scrolls.
+extern int32_t cockpit_visible;
+void draw_cockpit_display_bezels();
+// The padlock's target scan, each step; it notes nothing.
+void scan_padlock_targets();
 
 // Starts a cockpit shake from the start to the end power (pixels) over the duration (ticks), the
 // x fraction scaling the sideways part; with powers 0 it stops any shake. Until the panorama

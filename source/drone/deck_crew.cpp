@@ -450,7 +450,8 @@ void work_out_that_avoidance_point(carrier_deck_record* deck, int32_t crew)
 void club_me_with_that_wing(carrier_deck_record* deck, int32_t crew)
 {
     const int32_t d = distance_from_player(deck, crew);
-    const binary_angle h = player_deck_heading(deck);
+    // The player's own heading, not the one on the deck.
+    const binary_angle h = cockpit_display_values.heading;
     const int32_t x = -q31_mul(d, table_sine(h)), y = -q31_mul(d, table_cosine(h));
     if (point_inside_polygon(get_deck_outline_polygon(deck, aircraft_outline_polygon), x, y) ||
         point_inside_polygon(get_deck_outline_polygon(deck, crew_outline_polygon), x, y))

@@ -292,8 +292,8 @@ void update_gear_lights(int32_t previous_state)
             three_gear_lights(0);
             if (auto_fence_check) ew_mode = 1;
         }
-        const cockpit_display_values_record& v = cockpit_display_values;
-        bool approach = v.radar_altitude < approach_radar_altitude && v.vertical_speed < approach_vertical_speed &&
+        const cockpit_display_record& v = cockpit_display_values;
+        bool approach = v.radar_altitude < approach_radar_altitude && v.vertical_velocity < approach_vertical_speed &&
                         v.airspeed < approach_airspeed;
         if (approach && flash) toggle_gear_light_on();
         else toggle_gear_light_off();
@@ -475,8 +475,8 @@ void register_user_drone_keys()
 
 void handle_wheels_touching_ground()
 {
-    if (cockpit_display_values.radar_altitude > 5120 || !cockpit_display_values.wheels_down ||
-        cockpit_display_values.vertical_speed >= 0)
+    if (cockpit_display_values.radar_altitude > 5120 || !cockpit_display_values.gear_down[0] ||
+        cockpit_display_values.vertical_velocity >= 0)
         return;
     for (int32_t wheel = 0; wheel < 3; wheel++) draw_tire_smoke_and_play_touchdown_sample_check(wheel);
 }

@@ -239,7 +239,7 @@ void calculate_autothrottle_settings()
     }
 
     // 2.
-    cockpit_display_values.atc_speed = static_cast<int32_t>(a.commanded_speed);
+    cockpit_display_values.autothrottle_speed = static_cast<int32_t>(a.commanded_speed);
 
     // 3. The on-speed approach replaces the command.
     double eas = model.state.u * 0.5921 * density_ratio;
@@ -531,7 +531,7 @@ void calculate_autopilot_pitch_commands()
     if (mode == ap_pitch_radar || mode == ap_pitch_baro) {
         double step = mode == ap_pitch_radar && a.commanded_altitude <= 1000.0 ? 10.0 : 100.0;
         a.commanded_altitude = std::trunc(a.commanded_altitude / step) * step;
-        cockpit_display_values.altitude_readout = static_cast<int32_t>(a.commanded_altitude);
+        cockpit_display_values.autopilot_altitude = static_cast<int32_t>(a.commanded_altitude);
     }
     // 3.
     double trim = get_alpha_from_CL(get_CL_level_flight(a.commanded_altitude, s.u));

@@ -1,12 +1,23 @@
 // source/sound/gamefx.cpp
 #include "source/sound/gamefx.h"
 
+#include <cstdio>
+
+#include "source/calllog.h"
+
 namespace skarn {
 
 int32_t play_sound_effect(int32_t) { return -1; }
 int32_t play_hacked_sound_effect(int32_t) { return -1; }
 int32_t play_explosion1_sound(int32_t value) { return value; }
-int32_t play_cockpit_effect(int32_t value) { return value; }
+// Silent: only its number is noted.
+int32_t play_cockpit_effect(int32_t value)
+{
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", value);
+    note_call("play_cockpit_effect", number);
+    return value;
+}
 int32_t play_radio_effect(int32_t value) { return value; }
 int32_t stop_afterburner_sound(int32_t value) { return value; }
 int32_t stop_stall_warning_sound(int32_t value) { return value; }
@@ -44,7 +55,7 @@ void play_radio4_sound() {}
 void play_wso_active_sound() {}
 void play_wso_off_sound() {}
 void play_threat_warning_effect() {}
-void play_bandits_effect() {}
+int32_t play_bandits_effect(int32_t clock, int32_t, int32_t) { return clock; }
 void start_rotor1_sound() {}
 void start_rotor2_sound() {}
 void start_heli_sound() {}
@@ -67,10 +78,23 @@ void stop_missile_locked_onto_me_sound() {}
 
 int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
 
-void play_cockpit_sound_effect(int32_t effect)
+int32_t lock_onto_me_sound_frequency;
+
+int32_t play_cockpit_sound_effect(int32_t effect)
 {
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", effect);
+    note_call("play_cockpit_sound_effect", number);
     last_cockpit_sound_effect = effect;
     cockpit_sound_effects_played++;
+    return 1;
+}
+
+void stop_cockpit_sound_effect(int32_t) {}
+
+int32_t cockpit_sound_already_playing(int32_t)
+{
+    return 0;
 }
 
 int32_t last_short_sound_effect, short_sound_effects_played;

@@ -50,7 +50,8 @@ void play_radio4_sound();
 void play_wso_active_sound();
 void play_wso_off_sound();
 void play_threat_warning_effect();
-void play_bandits_effect();
+// The bandits call at a clock position 0-11 (0 twelve o'clock), high when above: empty.
+int32_t play_bandits_effect(int32_t clock, int32_t high, int32_t forced);
 void start_rotor1_sound();
 void start_rotor2_sound();
 void start_heli_sound();
@@ -71,10 +72,16 @@ void play_engine_wind_down_sound();
 void start_missile_locked_onto_me_sound();
 void stop_missile_locked_onto_me_sound();
 
-// A cockpit effect by number, unless the same one is playing. Until the cockpit effects play,
-// the last number asked for and the count of calls are kept for the warnings' tests.
-void play_cockpit_sound_effect(int32_t effect);
+// A cockpit effect by number, unless the same one is playing; 1 when it started. Until the
+// cockpit effects play, each is noted with its number (source/calllog.h), the last number asked
+// for and the count of calls are kept for the warnings' tests, and every one starts: nothing
+// plays on, so none is already playing and stopping one does nothing.
+int32_t play_cockpit_sound_effect(int32_t effect);
 extern int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
+void stop_cockpit_sound_effect(int32_t effect);
+int32_t cockpit_sound_already_playing(int32_t effect);
+// The missile-locked-onto-me warble's rate.
+extern int32_t lock_onto_me_sound_frequency;
 
 // A positional one-shot effect; until the object sounds play, the last sample asked for and the
 // count of calls are kept.

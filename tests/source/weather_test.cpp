@@ -15,6 +15,7 @@
 #include "library/ltrunks/ltrunks.h"
 #include "library/os/file.h"
 #include "library/system/timer.h"
+#include "source/avionics/loadcg.h"
 #include "source/calllog.h"
 #include "source/visual.h"
 #include "tests/support/file_tree.h"
@@ -231,10 +232,11 @@ TEST_F(generated_zone, each_weather_gives_its_name_clouds_and_fog)
         EXPECT_EQ(game_visual_config.cloud_top, rows[w].top) << w;
         EXPECT_EQ(close_fog_level, rows[w].close_fog) << w;
         EXPECT_EQ(far_fog_level, rows[w].far_fog) << w;
-        // The cockpit mix is made at once and set up again.
+        // The cockpit mix is made at once, what lies over it drawn again, and it is set up again.
         ASSERT_GE(call_log_count(), 2);
-        EXPECT_STREQ(call_log_entry(0), "SetupComposite");
-        EXPECT_STREQ(call_log_entry(1), "FinishComposite");
+        EXPECT_STREQ(call_log_entry(0), "redraw_all_switches");
+        EXPECT_STREQ(call_log_entry(1), "UpdateAHorizonColour");
+        EXPECT_EQ(CompositeDone(), 1);
     }
     EXPECT_STREQ(get_new_weather_name(9), "");
     EXPECT_STREQ(get_new_weather_name(-1), "");

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "tools/datagen/art.h"
+#include "tools/datagen/cockpit.h"
 #include "tools/datagen/colour_tables.h"
 #include "tools/datagen/features.h"
 #include "tools/datagen/launcher_pictures.h"
@@ -68,5 +69,6 @@ int main(int argc, char** argv)
     ok = datagen::write_map_palettes(folder) && ok;
     ok = datagen::write_missions(folder) && ok;
     ok = datagen::write_game_war_zones(folder) && ok;
+    ok = datagen::write_cockpit(folder) && ok;
     return ok ? 0 : 1;
 }

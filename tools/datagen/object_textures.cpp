@@ -24,7 +24,7 @@ static uint32_t grey(int32_t level)
 }
 
 // Slot 0 checkers, 1 a grey ramp, 2 water, 3 brick, 4 runway markings, 5 a plate with black
-// holes, 6 grey squares, 7 red and white checkers, 236 a glow on black.
+// holes, 6 grey squares, 7 red and white checkers; any other slot black.
 static uint32_t texel(int32_t slot, int32_t x, int32_t y)
 {
     const int32_t s = object_texture_side;
@@ -54,13 +54,8 @@ static uint32_t texel(int32_t slot, int32_t x, int32_t y)
         return grey(((x / 16 + y / 16) & 1) ? 90 : 170);
     case 7:
         return ((x / 16 + y / 16) & 1) ? 0xFFFFFF : 0xD02020;
-    default: {
-        double d = std::hypot(x - s / 2 + 0.5, y - s / 2 + 0.5) / (s / 2);
-        if (d >= 1.0)
-            return 0;
-        uint32_t v = static_cast<uint32_t>(255 * (1.0 - d));
-        return v << 16 | v << 8 | (v * 3 / 4);
-    }
+    default:
+        return 0;
     }
 }
 
@@ -113,6 +108,9 @@ bool write_object_textures(const std::string& folder)
     for (int32_t slot : object_texture_pictures)
         records[slot] = texture_record(object_texture_side, presentable_art() ? object_texture_art(slot, object_texture_side)
                                                                               : object_texture_picture(slot));
+    const std::vector<uint8_t> black(size_t{3} * cockpit_display_texture_side * cockpit_display_texture_side, 0);
+    for (int32_t slot : cockpit_display_textures)
+        records[slot] = texture_record(cockpit_display_texture_side, black);
     std::vector<uint8_t> file = write_object_texture_file(records);
     std::string text = texdata_text();
     bool ok = true;

@@ -25,7 +25,25 @@ void set_master_mode(int32_t mode)
     hud_mode = mode == 2 ? 1 : mode == 3 ? 5 : 0;
 }
 
+int32_t hud_bomb_mode;
+int32_t get_bomb_mode() { return hud_bomb_mode; }
+void set_bomb_mode(int32_t mode) { hud_bomb_mode = mode; }
+int32_t ccwr_guns_toggle;
+int32_t get_ccwr_guns_mode() { return ccwr_guns_toggle; }
+void set_ccwr_guns_mode(int32_t on) { ccwr_guns_toggle = on ? 1 : 0; }
+int32_t harm_mode = 3;
+
 void initialise_hud_display() { note_call("initialise_hud_display"); }
 void update_hud_prefs() { note_call("update_hud_prefs"); }
+
+int32_t dim_controls;
+int32_t weapon_shoot_cue_visible;
+
+void adjust_hud_colour() { note_call("adjust_hud_colour"); }
+void generate_hud_resolution_positions() { note_call("generate_hud_resolution_positions"); }
+void draw_hud_display() { note_call("draw_hud_display"); }
+// The monitors run every step: silent, so that the call log keeps the flight's events.
+void monitor_guns_for_hud() {}
+void monitor_peak_acceleration_for_hud() {}
 
 } // namespace skarn

@@ -1,11 +1,20 @@
 // source/avionics/mfd/flir.cpp
 #include "source/avionics/mfd/flir.h"
 
+#include "source/calllog.h"
+
 namespace skarn {
 
 target_handle* get_flir_laser_target()
 {
     return nullptr;
 }
+
+void Mfd_flir_display__pushed_zoom_in() { note_call("Mfd_flir_display__pushed_zoom_in"); }
+void Mfd_flir_display__pushed_zoom_out() { note_call("Mfd_flir_display__pushed_zoom_out"); }
+void Mfd_flir_display__pushed_flir_move_up() { note_call("Mfd_flir_display__pushed_flir_move_up"); }
+void Mfd_flir_display__pushed_flir_move_down() { note_call("Mfd_flir_display__pushed_flir_move_down"); }
+void Mfd_flir_display__pushed_flir_move_left() { note_call("Mfd_flir_display__pushed_flir_move_left"); }
+void Mfd_flir_display__pushed_flir_move_right() { note_call("Mfd_flir_display__pushed_flir_move_right"); }
 
 } // namespace skarn

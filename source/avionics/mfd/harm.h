@@ -1,18 +1,18 @@
 // source/avionics/mfd/harm.h
 #pragma once
-#include <cstdint>
+
+#include "source/avionics/mfd/mfd.h"    // the HARM's ground target, drone or site
 
 namespace skarn {
 
-struct drone_record;
 struct gameplay_object;
 
-// The HARM's ground target: an emitting drone or a ground site, at most one of them.
-// Least form until the HARM page is built: the two are only stored.
-extern drone_record* harm_current_ground_target_drone;
-extern gameplay_object* harm_current_ground_target_gameplay_object;
+// The HARM page's self-protect threat check, run every step while the HARM mode is 2.
+// Stand-ins until the page is built: each notes its call (source/calllog.h).
+void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats();
 
-// Stores the two; both none also clears the current target's kind.
+// Least form until the page is built: stores the two (at most one set); both none also clears
+// the current target's kind.
 void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site);
 
 } // namespace skarn

@@ -5,8 +5,15 @@
 
 namespace skarn {
 
-mpcd_settings_record mpcd_settings;
+mpcd_settings_record mpcd_settings = {20, 0, 0, 0};
 
-void initialise_mpcd_display() { note_call("initialise_mpcd_display"); }
+void initialise_mpcd_display()
+{
+    note_call("initialise_mpcd_display");
+    mpcd_settings.map_scale = 20;
+}
+
+void generate_mpcd_positions(int32_t) { note_call("generate_mpcd_positions"); }
+void draw_mpcd_display() { note_call("draw_mpcd_display"); }
 
 } // namespace skarn

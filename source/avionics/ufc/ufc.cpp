@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.h"
 #include "source/avionics/comms.h"
 #include "source/calllog.h"
 
@@ -34,11 +35,17 @@ void draw_ufc()
         char detail[comms_text_size + 4];
         std::snprintf(detail, sizeof detail, "%d %s", i + 1, lines[i]);
         note_call("ufc_comms_line", detail);
+        platform::trace("comms line %s", detail);
     }
 }
 
 int32_t aspj_status, decoy_status;
 int32_t get_aspj_status() { return aspj_status; }
 int32_t get_decoy_status() { return decoy_status; }
+
+void set_up_resolution_ufc(int32_t) { note_call("set_up_resolution_ufc"); }
+void initialise_ufc() { note_call("initialise_ufc"); }
+void scan_ufc_keys() { note_call("scan_ufc_keys"); }
+void scan_ufc_hotas_keys() { note_call("scan_ufc_hotas_keys"); }
 
 } // namespace skarn

@@ -38,4 +38,12 @@ int32_t get_aspj_status();
 int32_t get_decoy_status();
 extern int32_t aspj_status, decoy_status;
 
+// The panel's layout for a cockpit resolution row, its flight start and its keys (from the
+// keyboard in the front view, from the HOTAS cursor in the virtual cockpit).
+// Stand-ins until the panel is built: each notes its call (source/calllog.h).
+void set_up_resolution_ufc(int32_t mode);
+void initialise_ufc();
+void scan_ufc_keys();
+void scan_ufc_hotas_keys();
+
 } // namespace skarn

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/draw2d.h"
 #include "library/3dvisual/3dmain.h"
 #include "library/config/prefs.h"
 #include "library/debug/debug.h"
@@ -21,6 +22,7 @@
 #include "tests/library/3dvisual/shape_fixture.h"
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/raster_screen.h"
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/shapes.h"
 #include "tools/datagen/war_zones.h"
@@ -342,14 +344,30 @@ TEST_F(shape_library, shares_the_generated_textures_with_their_texdata_entries)
         EXPECT_EQ(object_texture_size(head), datagen::object_texture_side);
         std::vector<uint8_t> picture = datagen::object_texture_picture(t);
         EXPECT_EQ(std::memcmp(object_texture_pixels(head), picture.data(), picture.size()), 0) << t;
-        bool listed = t == 2 || t == 5 || t == 236;
+        bool listed = t == 2 || t == 5;
         EXPECT_EQ(slot_of(t).type, listed ? texture_16bit_masked : texture_16bit_rgb) << t;
         EXPECT_EQ(slot_of(t).size, datagen::object_texture_side);
-        EXPECT_EQ(slot_of(t).material != nullptr, t == 2 || t == 236) << t;
+        EXPECT_EQ(slot_of(t).material != nullptr, t == 2) << t;
     }
-    EXPECT_EQ(applied(237), "0:255/0 1:255/0 2:160/0 3:255/0 4:255/0 5:255/8 6:255/0 7:255/0 236:200/0 ");
+    EXPECT_EQ(applied(244), "0:255/0 1:255/0 2:160/0 3:255/0 4:255/0 5:255/8 6:255/0 7:255/0 166:255/0 200:255/0 "
+                            "201:255/0 236:255/0 240:255/0 241:255/0 242:255/0 243:255/0 ");
     EXPECT_EQ(slot_of(2).material->capacity, 250);
     EXPECT_EQ(slot_of(236).material->bilinear, 0);
+}
+
+TEST_F(shape_library, the_cockpit_display_textures_can_be_drawn_into)
+{
+    load_object_textures();
+    test_support::raster_screen own(16, 16);
+    for (int32_t t : datagen::cockpit_display_textures) {
+        EXPECT_EQ(slot_of(t).type, texture_16bit_masked) << t;
+        EXPECT_EQ(slot_of(t).size, datagen::cockpit_display_texture_side) << t;
+        ASSERT_EQ(SetTextureSurfaceAsScreen(t), 1) << t;
+        EXPECT_EQ(active_screen->width, datagen::cockpit_display_texture_side) << t;
+        EndTextureScreen();
+        EXPECT_EQ(get_active_screen(), own.screen) << t;
+    }
+    EXPECT_EQ(SetTextureSurfaceAsScreen(8), 0) << "an empty slot";
 }
 
 TEST_F(shape_library, reads_texdata_entries_one_ahead)
@@ -485,8 +503,8 @@ TEST_F(shape_library, a_reload_releases_the_previous_textures_and_buffers)
 TEST_F(shape_library, saves_the_object_textures_for_a_look)
 {
     load_object_textures();
-    // The nine pictures side by side.
-    const int32_t side = datagen::object_texture_side, count = 9;
+    // The world's pictures side by side.
+    const int32_t side = datagen::object_texture_side, count = static_cast<int32_t>(std::size(datagen::object_texture_pictures));
     std::vector<uint8_t> sheet(static_cast<size_t>(side) * 3 * side * count);
     int32_t i = 0;
     for (int32_t t : datagen::object_texture_pictures) {
@@ -539,7 +557,7 @@ void check_record(face_check& c, const uint8_t* record)
         return;
     ASSERT_TRUE(mode == render_textured_gouraud || mode == render_textured_flat) << c.shape << " mode " << int(mode);
     uint8_t texture = face_texture(record);
-    EXPECT_TRUE(texture <= 7 || texture == 236) << c.shape;
+    EXPECT_TRUE(texture <= 7) << c.shape;
     ASSERT_GE(n, 3);
     int32_t normal = mode == render_textured_flat ? face_flat_intensity(record) : get_face_vertex(record, 0).intensity;
     ASSERT_LT(normal, normal_count(normals)) << c.shape;

@@ -152,3 +152,60 @@ TEST(initialise_fast_masked_block_table, finds_the_ink_of_each_row)
     EXPECT_EQ(mine[0].count, 3);
     delete[] table;
 }
+
+// A 5 x 4 picture whose pixel (i, j) has red 8i + 1, green 8j + 1; (1, 1) is pure blue.
+static std::vector<uint8_t> numbered_24bit_picture()
+{
+    std::vector<uint8_t> p;
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 5; i++) {
+            const bool blue = i == 1 && j == 1;
+            p.push_back(blue ? 0 : static_cast<uint8_t>(8 * i + 1));
+            p.push_back(blue ? 0 : static_cast<uint8_t>(8 * j + 1));
+            p.push_back(blue ? 255 : 0);
+        }
+    return p;
+}
+
+TEST_F(blocks, clipped_24bit_blocks_write_only_what_lies_inside_the_screen)
+{
+    const std::vector<uint8_t> picture = numbered_24bit_picture();
+    auto pixel = [&](int i, int j) { return static_cast<uint16_t>(conv_red[8 * i + 1] + conv_green[8 * j + 1]); };
+    struct placed { int32_t x, y; } places[] = {{-2, -1}, {13, 6}, {-4, 7}, {5, 2}, {-5, 0}, {16, 0}, {0, 8}};
+    for (bool masked : {false, true})
+        for (placed p : places) {
+            std::fill(memory.begin(), memory.end(), 0xAAAA);
+            if (masked)
+                set_clipped_masked_24bit_to_16bit_block(p.x, 4, p.y, 5, picture.data(), 0);
+            else
+                set_clipped_24bit_to_16bit_block(p.y, 4, 5, p.x, picture.data(), 0);
+            for (int32_t y = 0; y < 8; y++)
+                for (int32_t x = 0; x < 16; x++) {
+                    const int i = x - p.x, j = y - p.y;
+                    const bool inside = i >= 0 && i < 5 && j >= 0 && j < 4;
+                    uint16_t want = inside ? pixel(i, j) : 0xAAAA;
+                    if (inside && i == 1 && j == 1)
+                        want = masked ? 0xAAAA : static_cast<uint16_t>(conv_blue[255]);
+                    ASSERT_EQ(at(x, y), want) << masked << " block at " << p.x << "," << p.y << " pixel " << x << "," << y;
+                }
+        }
+}
+
+TEST_F(blocks, clipped_24bit_blocks_keep_to_the_clip_extent_and_the_source_step)
+{
+    const std::vector<uint8_t> picture = numbered_24bit_picture();
+    set_screen_extent(4, 2, 6, 3);
+    // Columns 1 to 3 of the picture (a 3-pixel block with an extra of 3 units, 6 bytes, a row).
+    set_clipped_24bit_to_16bit_block(1, 4, 3, 3, picture.data() + 3, 3);
+    reset_screen_extent();
+    EXPECT_EQ(at(3, 2), 0xAAAA);
+    EXPECT_EQ(at(4, 2), conv_red[8 * 2 + 1] + conv_green[8 * 1 + 1]);
+    EXPECT_EQ(at(5, 3), conv_red[8 * 3 + 1] + conv_green[8 * 2 + 1]);
+    EXPECT_EQ(at(6, 3), 0xAAAA) << "past the block";
+    EXPECT_EQ(at(4, 4), 0xAAAA) << "below the extent";
+    EXPECT_EQ(at(4, 1), 0xAAAA) << "above the extent";
+    // Nothing for an empty block.
+    set_clipped_24bit_to_16bit_block(0, 0, 5, 0, picture.data(), 0);
+    set_clipped_masked_24bit_to_16bit_block(0, 4, 0, -3, picture.data(), 0);
+    EXPECT_EQ(at(0, 0), 0xAAAA);
+}

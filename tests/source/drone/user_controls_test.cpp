@@ -319,7 +319,7 @@ TEST_F(user_controls, gear_lights_follow_the_gear_and_the_fence_check_sets_the_e
         EXPECT_EQ(cockpit_light_state[l], 0) << l;
     // Up on an approach, the gear light flashes.
     cockpit_display_values.radar_altitude = 1000 * 256;
-    cockpit_display_values.vertical_speed = -300;
+    cockpit_display_values.vertical_velocity = -300;
     cockpit_display_values.airspeed = 150;
     hud_flash_25_value = 1;
     update_undercarriage();

@@ -85,7 +85,7 @@ TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
         "initialise_hud_display", "initialise_mpcd_display", "init_gforce_faders", "initialise_cockpit_dials",
         "initialise_virtual_cockpit", "turn_on_lights", "initialise_bill", "init_human_shared_data",
         "init_mine_waypoints", "init_recon_data", "init_laser_bomb_data", "init_atarget_designate_time",
-        "set_drone_dependent_waypoints", "compile_EWR_threats", "reset_virtual_cockpit", "FinishComposite",
+        "set_drone_dependent_waypoints", "compile_EWR_threats", "reset_virtual_cockpit", "UpdateAHorizonColour",
         // after it
         "qln_start_game", "find_battle_cells", "find_laser_objects", "initialise_quick_start_score",
         // the loop's start

@@ -197,7 +197,7 @@ TEST_F(autoflight, the_commanded_speed_comes_from_the_stack_the_route_the_approa
         }
         calculate_autothrottle_settings();
         double published = c.published < 0 ? model.aero.indicated_airspeed * 0.5924170616 : c.published;
-        EXPECT_EQ(cockpit_display_values.atc_speed, static_cast<int32_t>(published)) << c.what;
+        EXPECT_EQ(cockpit_display_values.autothrottle_speed, static_cast<int32_t>(published)) << c.what;
         if (c.what == approach_c) {
             // The on-speed approach speed replaces it.
             double rho = model.aero.rho;
@@ -481,7 +481,7 @@ TEST_F(autoflight, ralt_clamps_its_set_height_and_the_display_rounds_to_10_or_10
         last_autopilot_pitch_mode = ap_pitch_baro;
         calculate_autopilot_pitch_commands();
         EXPECT_EQ(model.autoflight.ralt_set_height, c.set_height) << c.radar;
-        EXPECT_EQ(cockpit_display_values.altitude_readout, c.display) << c.radar;
+        EXPECT_EQ(cockpit_display_values.autopilot_altitude, c.display) << c.radar;
         EXPECT_EQ(model.autoflight.commanded_altitude, c.display) << c.radar;
     }
     // BALT rounds to 100 ft.
@@ -489,7 +489,7 @@ TEST_F(autoflight, ralt_clamps_its_set_height_and_the_display_rounds_to_10_or_10
     engage(ap_hdg_hold, ap_pitch_baro);
     last_autopilot_pitch_mode = ap_pitch_none;
     calculate_autopilot_pitch_commands();
-    EXPECT_EQ(cockpit_display_values.altitude_readout, 10000);
+    EXPECT_EQ(cockpit_display_values.autopilot_altitude, 10000);
 }
 
 TEST_F(autoflight, on_a_catapult_the_pitch_error_is_0)

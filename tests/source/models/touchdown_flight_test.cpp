@@ -98,9 +98,14 @@ struct touchdown_flight : testing::Test {
         user_drone = drone;
     }
 
+    // The messages posted but the landing-weight caution's: the aircraft lands heavier than a
+    // field landing wants.
     static int32_t messages()
     {
-        return static_cast<int32_t>(fh::calls_named("add_comms_panel_message").size());
+        int32_t n = 0;
+        for (const std::string& m : fh::calls_named("add_comms_panel_message"))
+            n += m.find("TOO HEAVY") == std::string::npos && m.find("FOR FIELD LANDING") == std::string::npos;
+        return n;
     }
 
     // The flight: put on final at the first frame, then frames of the lengths given (clock units),

@@ -1,0 +1,39 @@
+// source/avionics/autoland.cpp
+#include "source/avionics/autoland.h"
+
+#include "source/avionics/avionics.h"
+#include "source/models/approach.h"
+#include "source/models/model.h"
+
+namespace skarn {
+
+static int32_t autoland_stage;
+
+void initialise_auto_land()
+{
+    auto_pilot_enabled = 0;
+    autoland_stage = 0;
+    autoland_on = 0;
+}
+
+void initialise_landing_weight_monitor()
+{
+    carrier_landing_weight_check = 0;
+    field_landing_weight_check = 0;
+}
+
+int32_t monitor_carrier_landing_weight()
+{
+    carrier_landing_weight_check =
+        (carrier_landing_check() || carrier_approach_check()) && model_total_weight > carrier_landing_weight_limit;
+    return carrier_landing_weight_check;
+}
+
+int32_t monitor_field_landing_weight()
+{
+    field_landing_weight_check =
+        (field_landing_check() || field_approach_check()) && model_total_weight > field_landing_weight_limit;
+    return field_landing_weight_check;
+}
+
+} // namespace skarn
