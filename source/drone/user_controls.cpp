@@ -269,7 +269,7 @@ bool move_to(int32_t& angle, int32_t bound, int32_t step)
 
 int32_t inner_doors_limit()
 {
-    return vek_sensors[2].type == large_pod_sensor ? inner_doors_open_over_pod : inner_doors_open;
+    return vek_sensors.station[2].type == large_pod_sensor ? inner_doors_open_over_pod : inner_doors_open;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "source/drone/waypoint.h"
 #include "source/gameloop.h"
 #include "source/menus/maps/map.h"
+#include "source/menus/maps/payload.h"
 #include "source/models/fuel.h"
 #include "source/models/model.h"
 #include "source/qlnet/qlnet.h"
@@ -340,7 +341,7 @@ void append(int32_t* position, int32_t shape)
 // The station's pod if one is fitted there, else the hardpoint's stores.
 void station_or_hardpoint(int32_t station, int32_t hardpoint, int32_t* position)
 {
-    if (vek_sensors[station].type) place_sensor_on_vek(station, position);
+    if (vek_sensors.station[station].type) place_sensor_on_vek(station, position);
     else place_weapon_on_vek(hardpoint, position);
 }
 
@@ -389,7 +390,7 @@ int32_t update_vek_object()
 
 void place_sensor_on_vek(int32_t station, int32_t* position)
 {
-    const vek_sensor_record& s = vek_sensors[station];
+    const vek_sensor_record& s = vek_sensors.station[station];
     if (int32_t pylon = pylon_shape(s.pylon_type)) append(position, pylon);
     append(position, s.type > 0 && s.type < sensor_types ? sensors_data[s.type].object : 0);
 }
@@ -397,18 +398,18 @@ void place_sensor_on_vek(int32_t station, int32_t* position)
 void place_weapon_on_vek(int32_t hardpoint, int32_t* position)
 {
     if (hardpoint < 1 || hardpoint > vek_hardpoints) return;
-    const hardpoint_stores& h = vek_weapons[hardpoint];
+    const hardpoint_stores& h = vek_weapons.hardpoint[hardpoint];
     // 1. Pylons.
     int32_t store_positions = 1;
     int32_t station = hardpoint - 4;
-    int32_t station_pylon = hardpoint >= 4 && hardpoint <= 8 ? pylon_shape(vek_sensors[station].pylon_type) : 0;
+    int32_t station_pylon = hardpoint >= 4 && hardpoint <= 8 ? pylon_shape(vek_sensors.station[station].pylon_type) : 0;
     if (station_pylon) {
         append(position, station_pylon);
     } else {
-        if (int32_t shape = pylon_shape(h.intermediate_pylon)) append(position, shape);
-        if (int32_t shape = pylon_shape(h.main_pylon)) {
+        if (int32_t shape = pylon_shape(h.intermediate_pylon_type)) append(position, shape);
+        if (int32_t shape = pylon_shape(h.pylon_type)) {
             append(position, shape);
-            store_positions = pylons_data[h.main_pylon].stores;
+            store_positions = pylons_data[h.pylon_type].stores;
         }
     }
     // 2. An empty hardpoint.
@@ -419,7 +420,7 @@ void place_weapon_on_vek(int32_t hardpoint, int32_t* position)
     }
     // 3. The stores.
     const vek_weapon_shape& w = vek_weapon_shapes[h.weapon_type];
-    int32_t count = h.main_pylon > 0 && h.main_pylon < pylon_types ? pylons_data[h.main_pylon].stores : 1;
+    int32_t count = h.pylon_type > 0 && h.pylon_type < pylon_types ? pylons_data[h.pylon_type].stores : 1;
     for (int32_t i = 0; i < count; i++) {
         if (w.pod_shape) {
             append(position, w.pod_shape);
@@ -468,12 +469,12 @@ void reposition_weapons_by_offsets()
             return;
         }
         object_3d_instance* pylon = get_sub_object(model_3d, map.path, map.depth);
-        const hardpoint_stores& h = vek_weapons[hardpoint];
-        if (!pylon || (h.quantity != 1 && h.quantity != 2)) continue;
-        for (int32_t i = 0; i < h.quantity; i++) {
+        int32_t quantity = GetPayloadQuantity(hardpoint);
+        if (!pylon || (quantity != 1 && quantity != 2)) continue;
+        for (int32_t i = 0; i < quantity; i++) {
             int32_t child[1] = {i};
             if (object_3d_instance* store = get_sub_object(pylon, child, 1))
-                get_weapon_offset(store->relative, h.payload_code, h.quantity);
+                get_weapon_offset(store->relative, GetPayloadWeapon(hardpoint), quantity);
         }
     }
 }

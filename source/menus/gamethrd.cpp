@@ -60,6 +60,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/logs/pilotlog.h"
 #include "source/menus/maps/map.h"
+#include "source/menus/maps/payload.h"
 #include "source/menus/missions/missdata.h"
 #include "source/menus/missions/misssel.h"
 #include "source/menus/missions/missions.h"

@@ -52,7 +52,7 @@ void check_for_external_tanks()
     fuel_block& f = fuel();
     f.external_tanks_fitted = 0;
     for (int32_t s = 0; s < 3; s++) {
-        int32_t type = vek_sensors[tank_stations[s]].type;
+        int32_t type = vek_sensors.station[tank_stations[s]].type;
         int32_t kind = type == small_tank_store ? 1 : type == large_tank_store ? 2 : 0;
         f.external_tank_kind[s] = kind;
         if (kind)

@@ -240,9 +240,9 @@ static bool is_dropped_store(const weapon_record& w)
 // The rack (intermediate pylon) type of the first hardpoint carrying the weapon, 0 none.
 static int32_t rack_of_weapon(int32_t type)
 {
-    for (const hardpoint_stores& h : vek_weapons)
+    for (const hardpoint_stores& h : vek_weapons.hardpoint)
         if (h.weapon_type == type)
-            return h.intermediate_pylon;
+            return h.intermediate_pylon_type;
     return 0;
 }
 

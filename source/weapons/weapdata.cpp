@@ -601,7 +601,7 @@ int32_t get_object_radar_floor(int32_t shape)
 
 static const weapon_record& hardpoint_weapon(int32_t hardpoint)
 {
-    int32_t type = vek_weapons[hardpoint].weapon_type;
+    int32_t type = vek_weapons.hardpoint[hardpoint].weapon_type;
     return weapons_data[valid_type(type) ? type : 0];
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "source/menus/maps/payload.h"
 #include "source/weapons/weapons.h"
 
 namespace test_support {
@@ -48,23 +49,41 @@ inline const std::vector<player_payload>& player_payloads()
 
 inline void clear_player_payload()
 {
-    std::memset(skarn::vek_weapons, 0, sizeof(skarn::vek_weapons));
-    std::memset(skarn::vek_sensors, 0, sizeof(skarn::vek_sensors));
-    std::memset(skarn::vek_rounds, 0, sizeof(skarn::vek_rounds));
+    std::memset(skarn::vek_weapons.hardpoint, 0, sizeof(skarn::vek_weapons.hardpoint));
+    std::memset(skarn::vek_sensors.station, 0, sizeof(skarn::vek_sensors.station));
+    for (skarn::payload_hardpoint& h : skarn::payload)
+        h = {};
     skarn::cannon_pod_fired_last_round = 0;
+}
+
+// One hardpoint as fitted and counted: its pylons, weapon and rounds per store place, and the
+// planned payload's code and quantity.
+inline void load_player_hardpoint(const payload_hardpoint_load& h)
+{
+    skarn::hardpoint_stores& stores = skarn::vek_weapons.hardpoint[h.hardpoint];
+    stores = {};
+    stores.pylon_type = h.main_pylon;
+    stores.intermediate_pylon_type = h.intermediate_pylon;
+    stores.weapon_type = h.weapon_type;
+    stores.store_count = h.quantity;
+    stores.release_count = 1;
+    stores.store_places = skarn::vek_store_positions;
+    for (int32_t i = 0; i < skarn::vek_store_positions; i++) {
+        stores.stores[i].weapon_type = h.weapon_type;
+        stores.stores[i].rounds_left =
+            h.rounds.empty() ? 1 : (i < static_cast<int32_t>(h.rounds.size()) ? h.rounds[static_cast<size_t>(i)] : 0);
+    }
+    skarn::payload[h.hardpoint].code = h.code;
+    skarn::payload[h.hardpoint].quantity = h.quantity;
 }
 
 inline void load_player_payload(const player_payload& p)
 {
     clear_player_payload();
-    for (const payload_hardpoint_load& h : p.hardpoints) {
-        skarn::vek_weapons[h.hardpoint] = {h.weapon_type, h.quantity, h.code, h.main_pylon, h.intermediate_pylon};
-        for (int32_t i = 0; i < skarn::vek_store_positions; i++)
-            skarn::vek_rounds[h.hardpoint][i] =
-                h.rounds.empty() ? 1 : (i < static_cast<int32_t>(h.rounds.size()) ? h.rounds[static_cast<size_t>(i)] : 0);
-    }
+    for (const payload_hardpoint_load& h : p.hardpoints)
+        load_player_hardpoint(h);
     for (const payload_pod_load& s : p.pods)
-        skarn::vek_sensors[s.station] = {s.sensor_type, s.pylon_type};
+        skarn::vek_sensors.station[s.station] = {s.sensor_type, s.pylon_type};
 }
 
 } // namespace test_support

@@ -86,7 +86,6 @@ ui_object* map_remote_controlled_box;
 
 void set_res_to_frontend_res() { note_call("set_res_to_frontend_res"); }
 void redraw_map_waypoint() { note_call("redraw_map_waypoint"); }
-void DeleteCurrentPayload() { note_call("DeleteCurrentPayload"); }
 
 int32_t check_if_facing_waypoint(int32_t x, int32_t y, uint32_t heading, const waypoint_record* waypoint)
 {

@@ -48,7 +48,6 @@ extern ui_object* map_takeoff_button;
 extern ui_object* map_remote_controlled_box;
 void set_res_to_frontend_res();
 void redraw_map_waypoint();
-void DeleteCurrentPayload();
 
 struct waypoint_record;
 // 1 when the waypoint lies in the half-plane ahead of the point (x, y in feet) on the heading.

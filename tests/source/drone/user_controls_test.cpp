@@ -333,10 +333,10 @@ TEST_F(user_controls, gear_lights_follow_the_gear_and_the_fence_check_sets_the_e
 
 TEST_F(user_controls, the_large_pod_on_station_2_lets_the_inner_doors_open_only_81_degrees)
 {
-    vek_sensors[2].type = 7;
+    vek_sensors.station[2].type = 7;
     operate_skarn_landing_gear();
     EXPECT_NEAR(seconds_until_gear_leaves(1), 2.0, 0.05);
-    vek_sensors[2].type = 0;
+    vek_sensors.station[2].type = 0;
 }
 
 TEST_F(user_controls, the_launch_bar_hooks_up_and_the_launch_waits_for_engines_and_crew)

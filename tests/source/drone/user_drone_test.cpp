@@ -121,11 +121,9 @@ TEST_F(user_drone_fixture, the_squadron_markings_follow_the_task_s_entry_among_t
 TEST_F(user_drone_fixture, a_station_pod_replaces_its_hardpoint_and_fired_stores_leave_0)
 {
     test_support::clear_player_payload();
-    vek_sensors[1] = {3, 0};
-    vek_weapons[1] = {test_support::mk_82, 2, 27, 4, 0};
-    vek_rounds[1][0] = 1;
-    vek_rounds[1][1] = 0;
-    vek_weapons[2] = {gun_pod_weapon, 1, 0, 0, 0};
+    vek_sensors.station[1] = {3, 0};
+    test_support::load_player_hardpoint({1, test_support::mk_82, 2, 27, 4, 0, {1, 0}});
+    test_support::load_player_hardpoint({2, gun_pod_weapon, 1, 0, 0, 0, {0}});
     update_vek_object();
     EXPECT_EQ(vek_pod_object_numbers[7], sensors_data[3].object);    // station 1's pod where hardpoint 5 would be
     // Hardpoint 1: the rack, a store, and 0 where one was fired.
@@ -276,21 +274,21 @@ TEST_F(user_drone_fixture, each_fixture_payload_puts_its_stores_on_the_pylons_of
         EXPECT_EQ(entries_taken(user_aircraft_shape, vek_pod_object_numbers, at), length);
         for (const test_support::payload_hardpoint_load& load : payload.hardpoints) {
             SCOPED_TRACE(load.hardpoint);
-            const hardpoint_stores& h = vek_weapons[load.hardpoint];
+            const hardpoint_stores& h = vek_weapons.hardpoint[load.hardpoint];
             const hardpoint_map_entry& map = vek_hardpoint_map[load.hardpoint];
             object_3d_instance* pylon = get_sub_object(model_3d, map.path, map.depth);
             ASSERT_NE(pylon, nullptr);
             object_3d_instance* holder = pylon;
-            if (h.intermediate_pylon) {
-                EXPECT_EQ(pylon->shape, pylons_data[h.intermediate_pylon].object);
+            if (h.intermediate_pylon_type) {
+                EXPECT_EQ(pylon->shape, pylons_data[h.intermediate_pylon_type].object);
                 holder = child(pylon, 0);
             }
-            if (h.main_pylon) {
-                EXPECT_EQ(shape_of(holder), pylons_data[h.main_pylon].object);
+            if (h.pylon_type) {
+                EXPECT_EQ(shape_of(holder), pylons_data[h.pylon_type].object);
             }
-            int32_t places = h.main_pylon ? pylons_data[h.main_pylon].stores : 1;
+            int32_t places = h.pylon_type ? pylons_data[h.pylon_type].stores : 1;
             for (int32_t i = 0; i < places; i++) {
-                object_3d_instance* store = h.main_pylon ? child(holder, i) : holder;
+                object_3d_instance* store = h.pylon_type ? child(holder, i) : holder;
                 EXPECT_EQ(shape_of(store), expected_store(h, load.hardpoint, i)) << "place " << i;
                 if (int32_t second = vek_weapon_shapes[h.weapon_type].second_shape; store && second) {
                     EXPECT_EQ(shape_of(child(store, 0)), second);
@@ -317,8 +315,7 @@ TEST_F(user_drone_fixture, a_rack_of_two_moves_its_stores_only_on_the_hardpoints
     uc_state = 2;
     test_support::clear_player_payload();
     for (int32_t hardpoint : {3, 5, 7}) {
-        vek_weapons[hardpoint] = {test_support::mk_82, 2, 27, 4, 0};
-        vek_rounds[hardpoint][0] = vek_rounds[hardpoint][1] = 1;
+        test_support::load_player_hardpoint({hardpoint, test_support::mk_82, 2, 27, 4, 0, {1, 1}});
     }
     construct_skarn_drone(user_drone);
     const object_3d_header* rack = get_3d_object_header(pylons_data[4].object);

@@ -203,7 +203,7 @@ TEST_F(autoflight_loop, shift_y_and_shift_e_put_the_fire_out_400_ticks_after_the
 TEST_F(autoflight_loop, a_bleed_air_failure_rolls_the_cascade_and_fails_the_oxygen_at_8x_time)
 {
     lantirn_fitted = 1;
-    vek_sensors[0].type = 5;
+    vek_sensors.station[0].type = 5;
     // South over the sea, so that 20 minutes north stay on the map.
     air_start_on_autopilot(sea_x, 0x1000000);
     fh::add_key(0x201E);

@@ -104,7 +104,7 @@ TEST_F(engine_faults, selecting_a_unit_that_does_not_burn_does_nothing)
 TEST_F(engine_faults, a_right_only_bleed_failure_starts_the_cascade_as_a_left_only_one_does)
 {
     lantirn_fitted = 1;
-    vek_sensors[0].type = 5;
+    vek_sensors.station[0].type = 5;
     for (int32_t side = 0; side < 2; side++) {
         for (uint32_t seed : {1u, 2u, 3u, 99u}) {
             SetUp();
@@ -138,7 +138,7 @@ TEST_F(engine_faults, the_cascade_fails_the_pod_and_sensor_only_when_fitted_and_
     for (auto c : cases) {
         SetUp();
         lantirn_fitted = c.pod;
-        vek_sensors[2].type = c.sensor;
+        vek_sensors.station[2].type = c.sensor;
         generate_bleed_air_fail_engine1();
         generate_bleed_air_fail_engine2();
         int32_t messages = 0;

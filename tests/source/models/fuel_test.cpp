@@ -30,7 +30,7 @@ struct fuel_system : testing::Test {
     void SetUp() override
     {
         model = {};
-        for (auto& s : vek_sensors)
+        for (auto& s : vek_sensors.station)
             s.type = 0;
         current_fuel_load = 4;
         infinite_fuel = 0;
@@ -43,9 +43,9 @@ struct fuel_system : testing::Test {
     }
     void load(int32_t s0, int32_t s2, int32_t s4)
     {
-        vek_sensors[0].type = s0;
-        vek_sensors[2].type = s2;
-        vek_sensors[4].type = s4;
+        vek_sensors.station[0].type = s0;
+        vek_sensors.station[2].type = s2;
+        vek_sensors.station[4].type = s4;
         initialise_fuel_tanks(&model.fuel);
         model.mass.fuel_weight = model.fuel.total_fuel;
         model_current_internal_fuel = model.fuel.internal_fuel;
@@ -152,14 +152,14 @@ TEST_F(fuel_system, airborne_the_engines_take_the_outer_external_tanks_then_the_
 TEST_F(fuel_system, a_jettisoned_tank_loses_its_fuel_at_the_next_check)
 {
     load(6, 7, 6);
-    vek_sensors[2].type = 0;
+    vek_sensors.station[2].type = 0;
     EXPECT_EQ(contents(8), 3250.0);
     double total = get_all_Skarn_fuel();
     EXPECT_EQ(contents(8), 0.0);
     EXPECT_EQ(total, 14500.0 + 4500.0);
     EXPECT_EQ(model.fuel.external_fuel, 4500.0);
     EXPECT_EQ(model.fuel.external_tank_kind[1], 0);
-    vek_sensors[0].type = vek_sensors[4].type = 3;  // something other than a tank
+    vek_sensors.station[0].type = vek_sensors.station[4].type = 3;  // something other than a tank
     get_all_Skarn_fuel();
     EXPECT_EQ(model.fuel.external_tanks_fitted, 0);
     EXPECT_EQ(model.fuel.total_fuel, 14500.0);

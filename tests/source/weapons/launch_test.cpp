@@ -280,7 +280,10 @@ TEST_F(launch, a_bomb_leaves_the_player_at_nine_tenths_and_a_big_rack_slows_it_f
         bool slower;
     } cases[] = {{0, false}, {2, false}, {3, true}, {6, true}};
     for (auto c : cases) {
-        vek_weapons[4] = hardpoint_stores{30, 6, 30, 5, c.rack};
+        vek_weapons.hardpoint[4] = hardpoint_stores{};
+        vek_weapons.hardpoint[4].weapon_type = 30;
+        vek_weapons.hardpoint[4].pylon_type = 5;
+        vek_weapons.hardpoint[4].intermediate_pylon_type = c.rack;
         for (uint32_t seed : {1u, 777u, 0xCAFEF00Du}) {
             random_number_seed = seed;
             weapon_round* r = construct_simple_weapon(30, &at, &user_drone->own_handle, 0, user_drone);
@@ -298,7 +301,7 @@ TEST_F(launch, a_bomb_leaves_the_player_at_nine_tenths_and_a_big_rack_slows_it_f
             EXPECT_GE(r->velocity[1], plain->velocity[1] * 0.98 - 1);
         }
     }
-    vek_weapons[4] = hardpoint_stores{};
+    vek_weapons.hardpoint[4] = hardpoint_stores{};
 }
 
 TEST_F(launch, a_drones_round_takes_its_velocity_and_a_gun_its_muzzle_speed)

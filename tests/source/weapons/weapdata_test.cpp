@@ -22,7 +22,7 @@ struct weapon_table : testing::Test {
     void SetUp() override { initialise_weapon_data(); }
     void TearDown() override
     {
-        for (hardpoint_stores& h : vek_weapons)
+        for (hardpoint_stores& h : vek_weapons.hardpoint)
             h = hardpoint_stores{};
         initialise_weapon_data();
     }
@@ -182,16 +182,16 @@ TEST(radar_emitters, range_and_floor_of_the_five_and_fatal_for_others)
 TEST_F(weapon_table, the_players_weapon_ranges_over_its_hardpoints)
 {
     for (int32_t h = 0; h <= vek_hardpoints; h++)
-        vek_weapons[h].weapon_type = 23;
+        vek_weapons.hardpoint[h].weapon_type = 23;
     EXPECT_EQ(get_user_drone_max_weapon_range(), weapons_data[23].max_range);
     EXPECT_EQ(get_user_drone_min_weapon_range(), weapons_data[23].min_range);
-    vek_weapons[4].weapon_type = 24;
+    vek_weapons.hardpoint[4].weapon_type = 24;
     EXPECT_EQ(get_user_drone_max_weapon_range(), weapons_data[24].max_range);
     // One empty hardpoint counts as type 0, whose ranges are 1.
-    vek_weapons[7].weapon_type = 0;
+    vek_weapons.hardpoint[7].weapon_type = 0;
     EXPECT_EQ(get_user_drone_min_weapon_range(), 1);
     EXPECT_EQ(get_user_drone_max_weapon_range(), weapons_data[24].max_range);
-    for (hardpoint_stores& h : vek_weapons)
+    for (hardpoint_stores& h : vek_weapons.hardpoint)
         h.weapon_type = 0;
     EXPECT_EQ(get_user_drone_max_weapon_range(), 1);
     EXPECT_EQ(get_user_drone_min_weapon_range(), 1);

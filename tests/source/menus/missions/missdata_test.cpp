@@ -24,6 +24,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/maps/map.h"
 #include "source/menus/maps/payload.h"
+#include "source/weapons/vekweap.h"
 #include "source/menus/maps/targets.h"
 #include "source/menus/missions/command.h"
 #include "source/menus/missions/missfile.h"
@@ -194,6 +195,17 @@ TEST_F(world_data, each_generated_quick_start_loads_as_its_generator_wrote_it)
         EXPECT_EQ(mission_failure_count + mission_success_count + mission_outstanding_count +
                       mission_humans_loaded_count + mission_humans_deployed_count, 0);
         EXPECT_EQ(mission_requires_saving, 0);
+        // Its WEAPON lines arm the aircraft: Sidewinders on the wing tips, AMRAAMs on 2 and 10.
+        for (int32_t h : {1, 11})
+            EXPECT_EQ(GetPayloadWeapon(h) * 10 + GetPayloadQuantity(h), 231) << h;
+        for (int32_t h : {2, 10})
+            EXPECT_EQ(GetPayloadWeapon(h) * 10 + GetPayloadQuantity(h), 241) << h;
+        initialise_vek_weapons();
+        reinitialise_skarn_weapons();
+        EXPECT_EQ(vek_weapons.round_count[23], 2);
+        EXPECT_EQ(vek_weapons.round_count[24], 2);
+        EXPECT_EQ(vek_weapons.first_hardpoint[23], 1);
+        EXPECT_EQ(vek_weapons.first_hardpoint[24], 2);
         // The user task is first and its first drone the player's.
         ASSERT_NE(get_user_task(), nullptr);
         EXPECT_EQ(get_first_task(), get_user_task());
@@ -335,8 +347,8 @@ TEST_F(world_data, world_tags_set_their_globals)
     EXPECT_EQ(infinite_weapons, 1);
     EXPECT_EQ(global_laser_timeout, 77);
     EXPECT_EQ(command_difficulty_level, 2);
-    EXPECT_EQ(payload_hardpoint_data[3].code, 30);
-    EXPECT_EQ(payload_hardpoint_data[3].quantity, 2);
+    EXPECT_EQ(payload[3].code, 30);
+    EXPECT_EQ(payload[3].quantity, 2);
     EXPECT_EQ(mission_number, 5);
     EXPECT_EQ(total_flying_time, 900);
 }
