@@ -35,6 +35,7 @@ void qln_display_chat_stuff() { note_call("qln_display_chat_stuff"); }
 void qln_process_deathmatch_game() { note_call("qln_process_deathmatch_game"); }
 void qln_register_qln_chat_keys() { note_call("qln_register_qln_chat_keys"); }
 void qln_send_game_quit() { note_call("qln_send_game_quit"); }
+void qln_send_game_player_fired_weapon(weapon_round*) { note_call("qln_send_game_player_fired_weapon"); }
 void qln_send_game_user_crashed() { note_call("qln_send_game_user_crashed"); }
 void qln_start_game() { note_call("qln_start_game"); }
 void qln_end_game() { note_call("qln_end_game"); }

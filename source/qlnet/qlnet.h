@@ -51,6 +51,9 @@ void qln_display_chat_stuff();
 void qln_process_deathmatch_game();
 void qln_register_qln_chat_keys();
 void qln_send_game_quit();
+// A round the player fired, for the other players.
+struct weapon_round;
+void qln_send_game_player_fired_weapon(weapon_round* round);
 void qln_send_game_user_crashed();
 void qln_start_game();
 void qln_end_game();

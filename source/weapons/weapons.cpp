@@ -372,6 +372,45 @@ void initialise_jettison_status() {}
 void update_jettison_status() {}
 int32_t position_turret_gun() { return 8; }
 
+static int32_t note_key(const char* name)
+{
+    note_call(name);
+    return 1;
+}
+
+int32_t release_chaff(int32_t) { return note_key("release_chaff"); }
+int32_t release_flare(int32_t) { return note_key("release_flare"); }
+int32_t transmit_recon(int32_t) { return note_key("transmit_recon"); }
+int32_t activate_emergency_jettison(int32_t) { return note_key("activate_emergency_jettison"); }
+int32_t activate_internal_fuel_jettison(int32_t) { return note_key("activate_internal_fuel_jettison"); }
+
+int32_t get_gun_fire_allow() { return 0; }
+int32_t get_bomb_release_allow() { return 1; }
+
+static void no_time(int32_t* ticks)
+{
+    if (ticks)
+        *ticks = 0;
+}
+
+float get_time_to_bomb_impact(int32_t* ticks)
+{
+    no_time(ticks);
+    return 0.0f;
+}
+
+float get_time_to_cbu_release(int32_t* ticks)
+{
+    no_time(ticks);
+    return 0.0f;
+}
+
+double get_time_to_loft_release(int32_t* ticks)
+{
+    no_time(ticks);
+    return 0.0;
+}
+
 void initialise_static_objects() { note_call("initialise_static_objects"); }
 void update_chaff_flares() { note_call("update_chaff_flares"); }
 void find_laser_objects() { note_call("find_laser_objects"); }
@@ -413,6 +452,7 @@ weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle*, targ
 }
 
 void notify_iti_missile_destroyed(weapon_round*) { note_call("notify_iti_missile_destroyed"); }
+void notify_iti_missile_launch(weapon_round*) { note_call("notify_iti_missile_launch"); }
 
 // ---- Timing, chance and sight --------------------------------------------------------------------
 

@@ -101,6 +101,22 @@ void cycle_current_target_forwards();              // does nothing
 void initialise_jettison_status();
 void update_jettison_status();
 int32_t position_turret_gun();                     // 8
+// The secondary store keys; until the jettison and the dispensers are built they only note
+// their call and return 1.
+int32_t release_chaff(int32_t code);
+int32_t release_flare(int32_t code);
+int32_t transmit_recon(int32_t code);
+int32_t activate_emergency_jettison(int32_t code);
+int32_t activate_internal_fuel_jettison(int32_t code);
+
+// ---- Continuously computed release ---------------------------------------------------------------
+// Until the release computations are built: the gun solution never passes the target, a bomb
+// may always be released, and every time to release is 0.
+int32_t get_gun_fire_allow();
+int32_t get_bomb_release_allow();
+float get_time_to_bomb_impact(int32_t* ticks);
+float get_time_to_cbu_release(int32_t* ticks);
+double get_time_to_loft_release(int32_t* ticks);
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
@@ -130,6 +146,7 @@ extern int32_t shots_at_ground, last_ground_shot_weapon;
 // Removes a finished missile from the player's incoming-missile list; notes its call until the
 // list exists.
 void notify_iti_missile_destroyed(weapon_round* round);
+void notify_iti_missile_launch(weapon_round* round);
 
 // ---- Weapon timing, chance and sight -----------------------------------------------------------
 

@@ -479,6 +479,51 @@ TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
     std::filesystem::remove_all(user);
 }
 
+// From the start-up to the Air to air quick start of the Barents Sea in flight.
+static const char* const into_the_barents_sea_air_quick_start = "wait start-up done\n"
+                                                                "click 100 110\n"  // Quickstart
+                                                                "wait screen: Quick Start Screen\n"
+                                                                "click 100 70\n"   // Air to air
+                                                                "wait screen: quickstart air screen\n"
+                                                                "click 100 170\n"  // Barents Sea
+                                                                "wait flight started\n";
+
+// The pilot's keys in the same quick start: Enter selects the GUN, shown on the comms panel's
+// weapon line while no message is queued; Space on the runway releases nothing.
+TEST(skarn_script, in_a_quick_start_enter_selects_the_gun_and_space_on_the_runway_fires_nothing)
+{
+    std::string user = testing::TempDir() + "skarn-fire-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("fire.script",
+                                    std::string(into_the_barents_sea_air_quick_start) +
+                                        "frames 20\n"
+                                        "key return\n"
+                                        "wait WPN:          GUN\n"
+                                        "key space\n"
+                                        "frames 5\n"
+                                        "down space\n"
+                                        "frames 10\n"
+                                        "up space\n"
+                                        "frames 5\n"
+                                        "key ctrl+q\n"
+                                        "wait quit question asked\n"
+                                        "key y\n"
+                                        "wait flight ended, die code 1\n"
+                                        "frames 1\n" +
+                                        std::string(back_to_main_and_out));
+    run_result r = run_program({"--headless", "--data", SKARN_TEST_DATA, "--script", path}, "",
+                               {"SKARN_USER=" + user});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    const size_t started = r.output.find("skarn: flight started\n");
+    ASSERT_NE(started, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: comms line 3 WPN:", started), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skarn: comms line 3 WPN:          GUN", started), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("skarn: fired "), std::string::npos) << "nothing leaves on the runway";
+    EXPECT_EQ(r.output.find("FATAL"), std::string::npos) << r.output;
+    std::filesystem::remove_all(user);
+}
+
 // The second road: the set-up screen's weather stepped twice (Patchy) and its time of day twice
 // (Night), back, Air to ground, Albania: a night start on the carrier's deck.
 TEST(skarn_script, a_night_quick_start_in_patchy_cloud_from_the_deck)

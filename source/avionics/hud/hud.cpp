@@ -25,6 +25,14 @@ void set_master_mode(int32_t mode)
     hud_mode = mode == 2 ? 1 : mode == 3 ? 5 : 0;
 }
 
+int32_t hud_bomb_mode;
+int32_t get_bomb_mode() { return hud_bomb_mode; }
+void set_bomb_mode(int32_t mode) { hud_bomb_mode = mode; }
+int32_t ccwr_guns_toggle;
+int32_t get_ccwr_guns_mode() { return ccwr_guns_toggle; }
+void set_ccwr_guns_mode(int32_t on) { ccwr_guns_toggle = on ? 1 : 0; }
+int32_t harm_mode = 3;
+
 void initialise_hud_display() { note_call("initialise_hud_display"); }
 void update_hud_prefs() { note_call("update_hud_prefs"); }
 

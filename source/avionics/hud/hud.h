@@ -24,5 +24,15 @@ int32_t get_aircraft_master_mode();
 // again changes nothing.
 extern int32_t last_master_mode;
 void set_master_mode(int32_t mode);
+// The bomb delivery mode the HUD computes for (1 level and dive, 2 loft, else none) and the
+// computed-gun toggle. Until the display chooses them they are only stored.
+extern int32_t hud_bomb_mode;
+int32_t get_bomb_mode();
+void set_bomb_mode(int32_t mode);
+extern int32_t ccwr_guns_toggle;
+int32_t get_ccwr_guns_mode();
+void set_ccwr_guns_mode(int32_t on);
+// The HARM launch mode: 2 self-protect, 0 target of opportunity, 1 pre-briefed, 3 no HARM.
+extern int32_t harm_mode;
 
 } // namespace skarn

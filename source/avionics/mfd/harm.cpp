@@ -5,9 +5,6 @@
 
 namespace skarn {
 
-drone_record* harm_current_ground_target_drone;
-gameplay_object* harm_current_ground_target_gameplay_object;
-
 void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site)
 {
     if (!drone && !site)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.h"
 #include "source/avionics/comms.h"
 #include "source/calllog.h"
 
@@ -34,6 +35,7 @@ void draw_ufc()
         char detail[comms_text_size + 4];
         std::snprintf(detail, sizeof detail, "%d %s", i + 1, lines[i]);
         note_call("ufc_comms_line", detail);
+        platform::trace("comms line %s", detail);
     }
 }
 
