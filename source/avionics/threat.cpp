@@ -6,6 +6,7 @@
 namespace skarn {
 
 target_handle* harm_list;
+uint8_t thrt_warn_lights;
 
 void initialise_threat_warnings() { note_call("initialise_threat_warnings"); }
 // Twice a second in every flight: silent, so that the call log keeps the flight's events.

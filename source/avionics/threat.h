@@ -18,4 +18,11 @@ int32_t how_close_is_the_nearest_missile_to_me_so_i_can_play_that_annoying_missi
 // After every cockpit draw the missile lists are emptied.
 void reset_missile_warning_counter();
 
+// The panel's lamps, one bit each: 1 ECM, 2 surface radar lit, 3 infrared missile, 4 radar-guided
+// missile, 5 airborne radar lit. Until the panel is drawn the lamps are only kept.
+enum : uint8_t {
+    threat_lamp_ecm = 1 << 1,
+};
+extern uint8_t thrt_warn_lights;
+
 } // namespace skarn

@@ -34,7 +34,6 @@ void set_ccwr_guns_mode(int32_t on) { ccwr_guns_toggle = on ? 1 : 0; }
 int32_t harm_mode = 3;
 
 void initialise_hud_display() { note_call("initialise_hud_display"); }
-void draw_hud_display() { note_call("draw_hud_display"); }
 uint32_t hud_colour = 0x07E0;
 void update_hud_prefs() { note_call("update_hud_prefs"); }
 

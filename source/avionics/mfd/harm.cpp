@@ -2,12 +2,21 @@
 #include "source/avionics/mfd/harm.h"
 
 #include "source/calllog.h"
+#include "source/weapons/targets.h"
 
 namespace skarn {
 
 void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats()
 {
     note_call("as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats");
+}
+
+void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site)
+{
+    if (!drone && !site)
+        current_target.type = target_kind_none;
+    harm_current_ground_target_drone = drone;
+    harm_current_ground_target_gameplay_object = site;
 }
 
 } // namespace skarn

@@ -1,10 +1,18 @@
 // source/avionics/mfd/harm.h
 #pragma once
 
+#include "source/avionics/mfd/mfd.h"    // the HARM's ground target, drone or site
+
 namespace skarn {
+
+struct gameplay_object;
 
 // The HARM page's self-protect threat check, run every step while the HARM mode is 2.
 // Stand-ins until the page is built: each notes its call (source/calllog.h).
 void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats();
+
+// Least form until the page is built: stores the two (at most one set); both none also clears
+// the current target's kind.
+void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site);
 
 } // namespace skarn
