@@ -12,6 +12,7 @@
 #include "library/maths/random.h"
 #include "library/system/timer.h"
 #include "source/avionics/viewmode.h"
+#include "source/calllog.h"
 #include "source/gameloop.h"
 #include "source/menus/gamethrd.h"
 #include "source/models/model.h"
@@ -162,6 +163,7 @@ void next_onboard_camera_position()
 
 void reset_onboard_camera_views()
 {
+    note_call("reset_onboard_camera_views");
     current_onboard_camera = -1;
     next_onboard_camera_position();
 }

@@ -814,6 +814,7 @@ static void draw_bezel(int32_t image, int32_t x, int32_t y)
 
 void draw_cockpit_display_bezels()
 {
+    note_call("draw_cockpit_display_bezels");
     reset_screen_extent();
     const int32_t corners[12][2] = {
         {COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_X, COCKPIT_LEFT_MFD_TOP_LEFT_BEZEL_Y},

@@ -14,6 +14,8 @@
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "library/system/keyboard.h"
+#include "library/system/start2.h"
+#include "library/system/thread.h"
 #include "platform/display.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
@@ -72,6 +74,8 @@ struct views : testing::Test {
         die_flag = 0;
         delta_time = 0x7FFFFFFF / 20;
         game_clock_time = 1000;
+        // The views draw as an active window does; with no display the drawing is refused.
+        store_flag(app_active, 1);
         initialise_view_mode();
         clear_call_log();
     }
@@ -87,6 +91,7 @@ struct views : testing::Test {
         die_flag = 0;
         set_game_flow(game_flow_none);
         world_view_on = 1;
+        store_flag(app_active, 0);
         initialise_view_mode();
     }
     // Enters the view from where the test stands, whatever it takes.
@@ -327,6 +332,9 @@ TEST_F(views, the_crash_view_ends_by_the_network_game_once_its_timer_has_run_out
         for (int32_t i = 0; i < 7; i++)
             update_view_mode();
         EXPECT_EQ(game_loop_active, 1) << "still running after 7 s";
+        // Steps of a unit under a second each leave the eighth 7 units short of the mark.
+        update_view_mode();
+        EXPECT_EQ(game_loop_active, 1);
         update_view_mode();
         EXPECT_EQ(crash_timer, 0x7FFFFFFFu);
         EXPECT_EQ(game_loop_active, c.loop_after) << "net " << c.net;
