@@ -4,7 +4,8 @@
 // 400 kt with an enemy fighter 1,500 ft ahead on the gun line, locked as the radar locks it.
 // Enter selects the GUN, a short burst of Space fires a dozen rounds at muzzle speed plus the
 // aircraft's, Enter selects the AIM-9M and Space fires it from hardpoint 1's pylon, locked on the
-// fighter. Every step is traced; the same flight flown again traces the same.
+// fighter, which it runs down and kills. Every step is traced; the same flight flown again traces
+// the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,9 +147,9 @@ road_result fly_the_road()
     fh::add_frames(3, 4);
     fh::add_action([&] {
         // The enemy fighter ahead on the gun line, northbound at 300 kt, locked.
-        // Strong enough to live through the burst (the flight's set-up wrote the tables' value;
-        // the next flight's writes it again).
-        set_header_word(object_3d_headers[453], header_strength, 60);
+        // Strong enough to live through the burst, not through the missile's hit as well (the
+        // flight's set-up wrote the tables' value; the next flight's writes it again).
+        set_header_word(object_3d_headers[453], header_strength, 50);
         // The rounds drop about 6 ft over the 1,500 ft: the gun line runs that far below the nose.
         const int32_t y = model_vp->y + 1500 * foot;
         const int32_t z = model_vp->z - 6 * foot;
@@ -244,11 +245,12 @@ TEST_F(fire_flight, the_gun_and_an_aim_9m_from_the_quick_start_payload_leave_as_
     EXPECT_TRUE(r.missile_locked);
     EXPECT_EQ(r.hardpoint_1_before, 1);
     EXPECT_EQ(r.hardpoint_1_after, r.hardpoint_1_before) << "quick starts never use up their stores";
-    // The missile's kill, for the record: launched at the aircraft's speed after a fighter
-    // flying away at 300 kt, it has not closed on it before its flight time runs out.
-    std::printf("%sfighter damage after the burst %d, dead %d, blow-ups %d, kills %d, score %d -> %d, rounds left %d\n",
-                shown(r).c_str(), r.damage_after_burst, r.fighter_dead, r.blow_ups, r.kills_recorded, r.score_before,
-                r.score_after, r.rounds_left);
+    // The AIM-9M, launched at the aircraft's speed, runs the fighter down and finishes it.
+    EXPECT_TRUE(r.fighter_dead) << shown(r);
+    EXPECT_GE(r.blow_ups, 1);
+    EXPECT_GE(r.kills_recorded, 1) << "the debrief names the player";
+    EXPECT_GT(r.score_after, r.score_before);
+    EXPECT_EQ(r.rounds_left, 0) << "the pool empties";
 }
 
 TEST_F(fire_flight, the_same_road_flown_twice_traces_the_same)
