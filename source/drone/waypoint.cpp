@@ -105,6 +105,8 @@ void quick_and_dirty_destruction_of_all_waypoints()
 static waypoint_record* new_waypoint()
 {
     waypoint_record* w = allocate_waypoint();
+    if (!w)
+        return nullptr;     // the full pool has already ended the program
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     w->in_use = 1;
     w->arrival_time = -1;
