@@ -64,18 +64,12 @@ constexpr int32_t four_feet = 1024;
 
 // ---- Helpers ---------------------------------------------------------------------------------------
 
-// A Q31 axis component times a distance, rounded.
-static int32_t along(int32_t distance, int32_t axis)
-{
-    return static_cast<int32_t>((int64_t{distance} * axis + (int64_t{1} << 30)) >> 31);
-}
-
 // The point distance units along row `row` of the matrix from the viewpoint's position.
 static void move_along_row(viewpoint* view, const int32_t matrix[9], int32_t row, int32_t distance)
 {
-    view->x += along(distance, matrix[row * 3]);
-    view->y += along(distance, matrix[row * 3 + 1]);
-    view->z += along(distance, matrix[row * 3 + 2]);
+    view->x += q31_mul(distance, matrix[row * 3]);
+    view->y += q31_mul(distance, matrix[row * 3 + 1]);
+    view->z += q31_mul(distance, matrix[row * 3 + 2]);
 }
 
 // The radius of an instance's shape (word 9 of its header), 0 for a shape the library lacks.
@@ -391,7 +385,7 @@ int32_t get_target_camera_view(viewpoint* out)
     get_target_position(&this_target, t);
     vec3d u{model_vp->x - t[0], model_vp->y - t[1], model_vp->z - t[2]};
     get_3d_normalised_unit_vector(&u);
-    int32_t c[3] = {t[0] - along(distance, u.x), t[1] - along(distance, u.y), t[2] - along(distance, u.z) + 768};
+    int32_t c[3] = {t[0] - q31_mul(distance, u.x), t[1] - q31_mul(distance, u.y), t[2] - q31_mul(distance, u.z) + 768};
     keep_above_terrain(c, four_feet);
     out->x = c[0];
     out->y = c[1];
@@ -409,8 +403,8 @@ int32_t get_target_lock_camera_view(viewpoint* out)
     get_target_position(&target_copy, t);
     vec3d u{t[0] - model_vp->x, t[1] - model_vp->y, t[2] - model_vp->z};
     get_3d_normalised_unit_vector(&u);
-    int32_t c[3] = {model_vp->x - along(20480, u.x), model_vp->y - along(20480, u.y),
-                    model_vp->z - along(20480, u.z) + 5120};
+    int32_t c[3] = {model_vp->x - q31_mul(20480, u.x), model_vp->y - q31_mul(20480, u.y),
+                    model_vp->z - q31_mul(20480, u.z) + 5120};
     keep_above_terrain(c, four_feet);
     out->x = c[0];
     out->y = c[1];
@@ -464,7 +458,7 @@ void get_eject_camera_view(viewpoint* out)
         const int32_t up = per_frame(46080);
         const int32_t back = static_cast<int32_t>((delta_time + (1 << 16)) >> 17);
         for (int32_t i = 0; i < 3; i++)
-            velocity_at_ejection[i] += along(up, m[6 + i]) - along(back, m[3 + i]);
+            velocity_at_ejection[i] += q31_mul(up, m[6 + i]) - q31_mul(back, m[3 + i]);
         if (t >= 200)
             eject_state = 1;
         break;

@@ -14,6 +14,7 @@
 #include "library/fx/hudglass.h"
 #include "library/graphics/block.h"
 #include "library/graphics/screen.h"
+#include "library/maths/matrix.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "library/system/dinput.h"
@@ -273,19 +274,13 @@ void register_cockpit_keys()
 
 // ---- The head ----------------------------------------------------------------------------------
 
-// A Q31 axis component times a distance, rounded.
-static int32_t along_axis(int32_t distance, int32_t axis)
-{
-    return static_cast<int32_t>((int64_t{distance} * axis + (int64_t{1} << 30)) >> 31);
-}
-
 void make_special_head(int32_t x, int32_t y, int32_t z, binary_angle heading, binary_angle pitch, binary_angle roll)
 {
     const viewpoint& aircraft = *model_vp;
     const int32_t* m = aircraft.matrix;
-    head_vp.x = aircraft.x + along_axis(x, m[0]) + along_axis(y, m[3]) + along_axis(z, m[6]);
-    head_vp.y = aircraft.y + along_axis(x, m[1]) + along_axis(y, m[4]) + along_axis(z, m[7]);
-    head_vp.z = aircraft.z + along_axis(x, m[2]) + along_axis(y, m[5]) + along_axis(z, m[8]);
+    head_vp.x = aircraft.x + q31_mul(x, m[0]) + q31_mul(y, m[3]) + q31_mul(z, m[6]);
+    head_vp.y = aircraft.y + q31_mul(x, m[1]) + q31_mul(y, m[4]) + q31_mul(z, m[7]);
+    head_vp.z = aircraft.z + q31_mul(x, m[2]) + q31_mul(y, m[5]) + q31_mul(z, m[8]);
     int32_t turn[9];
     get_transformation_matrix(heading, pitch, roll, turn);
     mat_mul_3x3_3x3(turn, m, head_vp.matrix);

@@ -140,11 +140,6 @@ int32_t get_view_mode()
 
 // ---- Helpers ---------------------------------------------------------------------------------------
 
-static int32_t along(int32_t distance, int32_t axis)
-{
-    return static_cast<int32_t>((int64_t{distance} * axis + (int64_t{1} << 30)) >> 31);
-}
-
 static void set_own_object_flag(int32_t on)
 {
     if (on)
@@ -208,9 +203,9 @@ static void spectator_behind_aircraft()
         return;
     viewpoint v = *model_vp;
     const int32_t* m = model_vp->matrix;
-    v.x -= along(15360, m[3]);
-    v.y -= along(15360, m[4]);
-    v.z -= along(15360, m[5]);
+    v.x -= q31_mul(15360, m[3]);
+    v.y -= q31_mul(15360, m[4]);
+    v.z -= q31_mul(15360, m[5]);
     set_spectator_camera(&v);
 }
 
@@ -894,9 +889,9 @@ static void draw_view(viewpoint* frame)
         configure();
         process_cheat_view_keys();
         const int32_t* m = model_vp->matrix;
-        frame->x = model_vp->x + along(cheat_view_x, m[0]) + along(cheat_view_y, m[3]) + along(cheat_view_z, m[6]);
-        frame->y = model_vp->y + along(cheat_view_x, m[1]) + along(cheat_view_y, m[4]) + along(cheat_view_z, m[7]);
-        frame->z = model_vp->z + along(cheat_view_x, m[2]) + along(cheat_view_y, m[5]) + along(cheat_view_z, m[8]);
+        frame->x = model_vp->x + q31_mul(cheat_view_x, m[0]) + q31_mul(cheat_view_y, m[3]) + q31_mul(cheat_view_z, m[6]);
+        frame->y = model_vp->y + q31_mul(cheat_view_x, m[1]) + q31_mul(cheat_view_y, m[4]) + q31_mul(cheat_view_z, m[7]);
+        frame->z = model_vp->z + q31_mul(cheat_view_x, m[2]) + q31_mul(cheat_view_y, m[5]) + q31_mul(cheat_view_z, m[8]);
         draw_from(frame);
         return;
     }
