@@ -848,8 +848,6 @@ void find_tacan_beacons_from_map_data_and_initialise_them()
 void initialise_airfield_number() { note_call("initialise_airfield_number"); }
 void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
 void compile_EWR_threats() { note_call("compile_EWR_threats"); }
-void reset_ingame_mouse() { note_call("reset_ingame_mouse"); }
-void update_ingame_mouse() { note_call("update_ingame_mouse"); }
 void init_gforce_faders() { note_call("init_gforce_faders"); }
 void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
 void update_g_force_effects() { note_call("update_g_force_effects"); }

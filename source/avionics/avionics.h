@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "source/avionics/vcmouse.h"
+
 namespace skarn {
 
 // The avionics cycle: once per flight the set-up, once per simulation step the update (display
@@ -166,8 +168,6 @@ void notify_users_threat_warning_radar_tracked(target_handle* radar);
 // The game-clock tick of the latest expected missile impact on the player: the threat warning
 // writes it, the rounds clear it while no guided round is locked on the player.
 extern int32_t latest_missile_impact_time;
-void reset_ingame_mouse();
-void update_ingame_mouse();
 void init_gforce_faders();
 void deinit_gforce_faders();
 void update_g_force_effects();

@@ -10,6 +10,8 @@ namespace skarn {
 void initialise_rwr();
 void update_rwr_system();
 void display_rwr_threats();
+// The threat symbols over the HUD, drawn by the HUD in its own window and colour.
+void display_hud_rwr_threats();
 // Ctrl+M: the lock warning tones on or off; until they exist only the switch is kept.
 extern int32_t lock_warning_tones_on;
 int32_t toggle_lock_warning_tones_on_off(int32_t key);

@@ -26,7 +26,7 @@
 #include "source/avionics/faults.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/mfd/mfd.h"
-#include "source/avionics/mousearea.h"
+#include "source/avionics/vcmouse.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"

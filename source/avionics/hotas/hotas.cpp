@@ -14,4 +14,11 @@ void clear_hotas_displays() { note_call("clear_hotas_displays"); }
 void scan_hotas_controls() { note_call("scan_hotas_controls"); }
 void disable_hotas_mouse_control() { note_call("disable_hotas_mouse_control"); }
 
+void add_hotas_display(int32_t, int32_t, int32_t, int32_t, int32_t) { note_call("add_hotas_display"); }
+void hotas_move_by_mouse(int32_t, int32_t, int32_t) {}
+int32_t get_hotas_x() { return 0; }
+int32_t get_hotas_y() { return 0; }
+int32_t get_hotas_b() { return 0; }
+void draw_hotas_display(int32_t) {}
+
 } // namespace skarn

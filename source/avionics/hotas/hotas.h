@@ -15,5 +15,15 @@ void clear_hotas_displays();
 void scan_hotas_controls();
 // The mouse goes back from the display cursor to the pointer.
 void disable_hotas_mouse_control();
+// The displays the cursor can be on (0, 1 the DDIs, 2 the UFC, 3 the MPCD, added at flight start
+// with their screen rectangles), the pointer's moves while the mouse steers the cursor, the
+// cursor's screen position and button, and its drawing on one display. Until the cursor is built
+// the displays are only noted, the moves do nothing and the cursor sits at 0, 0 unpressed.
+void add_hotas_display(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+void hotas_move_by_mouse(int32_t dx, int32_t dy, int32_t button);
+int32_t get_hotas_x();
+int32_t get_hotas_y();
+int32_t get_hotas_b();
+void draw_hotas_display(int32_t id);
 
 } // namespace skarn

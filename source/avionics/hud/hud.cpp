@@ -47,4 +47,22 @@ void draw_hud_display() { note_call("draw_hud_display"); }
 void monitor_guns_for_hud() {}
 void monitor_peak_acceleration_for_hud() {}
 
+int32_t cycle_hud_symbol_reject_switch(int32_t)
+{
+    note_call("cycle_hud_symbol_reject_switch");
+    return 1;
+}
+
+int32_t toggle_altitude_modes(int32_t)
+{
+    note_call("toggle_altitude_modes");
+    return 1;
+}
+
+void adjust_hud_brightness(int32_t) { note_call("adjust_hud_brightness"); }
+void adjust_hud_hue(int32_t) { note_call("adjust_hud_hue"); }
+void toggle_day_night_switch() { note_call("toggle_day_night_switch"); }
+void reset_peak_acceleration() { note_call("reset_peak_acceleration"); }
+int32_t get_hud_reject_level() { return 0; }
+
 } // namespace skarn

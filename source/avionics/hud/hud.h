@@ -50,4 +50,16 @@ void draw_hud_display();
 void monitor_guns_for_hud();
 void monitor_peak_acceleration_for_hud();
 
+// The HUD's controls: the declutter (Ctrl+H) and altimeter (Shift+H) keys, the brightness and
+// hue knobs (direction 1 down, 2 up, 0 only recompute), the day/night switch, the held peak g
+// and the declutter level the switch drawing reads. Until the display is built each notes its
+// call and the level is 0.
+int32_t cycle_hud_symbol_reject_switch(int32_t key_code);
+int32_t toggle_altitude_modes(int32_t key_code);
+void adjust_hud_brightness(int32_t direction);
+void adjust_hud_hue(int32_t direction);
+void toggle_day_night_switch();
+void reset_peak_acceleration();
+int32_t get_hud_reject_level();
+
 } // namespace skarn

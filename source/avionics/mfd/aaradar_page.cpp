@@ -20,6 +20,7 @@ mfd_key mfd_aa_button_data[aa_radar_page_keys] = {
 
 int32_t aacq_enabled;
 int32_t nctr_mode;
+int32_t iff_enabled;
 
 void toggle_aacq_mode()
 {

@@ -17,7 +17,8 @@ constexpr int32_t aa_aacq_key = 17;
 extern mfd_key mfd_aa_button_data[aa_radar_page_keys];
 
 extern int32_t aacq_enabled;    // automatic acquisition on
-extern int32_t nctr_mode;       // 0 idle, 1 acquiring, 2 identified, 3 failed
+extern int32_t nctr_mode;
+extern int32_t iff_enabled;    // the IFF read-out is on       // 0 idle, 1 acquiring, 2 identified, 3 failed
 
 // Flips aacq_enabled; the AACQ key is boxed while it is on.
 void toggle_aacq_mode();

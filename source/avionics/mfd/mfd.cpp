@@ -99,4 +99,9 @@ int32_t toggle_extern_mfd_visibility(int32_t)
 void generate_extern_mfd_resoltion_variables() { note_call("generate_extern_mfd_resoltion_variables"); }
 void initialise_mfd_check() { note_call("initialise_mfd_check"); }
 
+float mfd_left_brightness = 0.5f, mfd_right_brightness = 0.5f, mfd_left_contrast = 0.9f, mfd_right_contrast = 0.9f;
+void toggle_left_mfd_display_mode(int32_t) { note_call("toggle_left_mfd_display_mode"); }
+void toggle_right_mfd_display_mode(int32_t) { note_call("toggle_right_mfd_display_mode"); }
+void move_avionics_display(int32_t, int32_t, int32_t) { note_call("move_avionics_display"); }
+
 } // namespace skarn

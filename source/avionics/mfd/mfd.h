@@ -93,6 +93,13 @@ void load_avionics_display_positions();
 extern int32_t show_mfds_on_outside_view;
 void draw_mfd_only();
 int32_t toggle_extern_mfd_visibility(int32_t key_code);     // Ctrl+F3
+// The DDIs' brightness and contrast knobs (0..1, start 0.5 and 0.9), their power-mode knobs
+// (request 1 steps down, 2 up, 0 sets night) and the pointer's drag of the movable displays.
+// Until the framework is built the knobs' values are only stored and the calls noted.
+extern float mfd_left_brightness, mfd_right_brightness, mfd_left_contrast, mfd_right_contrast;
+void toggle_left_mfd_display_mode(int32_t request);
+void toggle_right_mfd_display_mode(int32_t request);
+void move_avionics_display(int32_t dx, int32_t dy, int32_t buttons);
 // Stand-ins until the displays are built: each notes its call (source/calllog.h).
 void generate_extern_mfd_resoltion_variables();
 void initialise_mfd_check();

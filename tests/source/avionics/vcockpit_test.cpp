@@ -20,7 +20,7 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/mousearea.h"
+#include "source/avionics/vcmouse.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"

@@ -288,7 +288,7 @@ TEST_F(views, target_views_end_some_time_after_their_target_was_destroyed)
     drone_record target_drone{};
     target_drone.object.owner = &target_drone;
     target_drone.object.world = &target_drone.position;
-    target_drone.object.flags = instance_destroyed | instance_drone_object;
+    target_drone.object.flags = static_cast<uint32_t>(instance_destroyed) | static_cast<uint32_t>(instance_drone_object);
     struct {
         int32_t mode, delay;
     } cases[] = {{6, 600}, {10, 200}};
@@ -340,8 +340,9 @@ TEST_F(views, the_crash_view_ends_by_the_network_game_once_its_timer_has_run_out
         EXPECT_EQ(game_loop_active, c.loop_after) << "net " << c.net;
         EXPECT_EQ(view_mode, c.view_after) << "net " << c.net;
         EXPECT_EQ(noted("qln_restart_user_drone").size(), c.restarts) << "net " << c.net;
-        if (c.net == 10)
+        if (c.net == 10) {
             EXPECT_EQ(set_view_mode(7), 1) << "once run out another view may be chosen";
+        }
     }
 }
 
