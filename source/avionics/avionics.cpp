@@ -834,10 +834,6 @@ void register_avionics_keys()
 
 void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }
 void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }
-int32_t current_selected_tacan_beacon() { return -1; }
-int32_t tacan_beacon_list__selected_beacon_xpos() { return 0; }
-int32_t tacan_beacon_list__selected_beacon_ypos() { return 0; }
-const char* tacan_beacon_list__selected_identifier_code() { return ""; }
 void find_tacan_beacons_from_map_data_and_initialise_them()
 {
     note_call("find_tacan_beacons_from_map_data_and_initialise_them");

@@ -149,12 +149,6 @@ void draw_accelerated_time();
 
 void register_visual_detail_keys();
 void tacan_beacon_list__clear();
-// The selected beacon (-1 none), its world position and identifier. Until the beacon list is
-// built none is selected.
-int32_t current_selected_tacan_beacon();
-int32_t tacan_beacon_list__selected_beacon_xpos();
-int32_t tacan_beacon_list__selected_beacon_ypos();
-const char* tacan_beacon_list__selected_identifier_code();
 // The war zone's beacons; until they are built it only finds the allied AWACS (the first
 // allied drone of shape 1085) for the wingman menu.
 void find_tacan_beacons_from_map_data_and_initialise_them();

@@ -8,6 +8,23 @@
 
 namespace skarn {
 
+int32_t gun_mode = 1;
+
+void draw_hud_weapon_radar_symbology() {}
+void draw_gun_mode_symbology() {}
+void draw_air_to_air_hud_cues() {}
+void draw_missile_boresight_circle() {}
+void draw_amraam_fov_circle() {}
+void draw_nird_circle() {}
+void draw_relative_range_bar() {}
+void draw_target_designator_box() {}
+void draw_target_designator_diamond() {}
+void draw_steering_dot() {}
+void display_time_of_flight() {}
+void display_target_range() {}
+void draw_in_range_cue_text() {}
+void draw_eegs_target_designator() {}
+
 int32_t calculate_target_range()
 {
     if (current_target.type == target_kind_none)

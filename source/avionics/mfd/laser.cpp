@@ -8,4 +8,9 @@ int32_t is_laser_on_and_ok()
     return 0;
 }
 
+int32_t are_we_receiving_laser_ok()
+{
+    return 0;
+}
+
 } // namespace skarn

@@ -9,5 +9,7 @@ namespace skarn {
 
 // 1 when the FLIR is powered and out of its reset, the pod fitted and the laser sound; 0.
 int32_t is_laser_on_and_ok();
+// 1 while the designator receives its laser's return; 0.
+int32_t are_we_receiving_laser_ok();
 
 } // namespace skarn

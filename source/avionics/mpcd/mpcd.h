@@ -11,6 +11,8 @@ struct mpcd_settings_record {
     int32_t ils_steering;       // 1: ILS steering on
     int32_t selected_course;    // TACAN coupling course, whole degrees
     int32_t selected_heading;   // HSEL heading, whole degrees
+    int32_t steering_source;    // 0 none, 1 WYPT (the current waypoint), 2 TCN (the TACAN station)
+    int32_t csel_set;           // 1 once the course was selected while not steering to TACAN
 };
 extern mpcd_settings_record mpcd_settings;
 

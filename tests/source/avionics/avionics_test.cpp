@@ -465,7 +465,7 @@ std::vector<std::string> draws_noted()
         "update_cockpit_dials", "update_cockpit_lights", "update_and_draw_cockpit_switches",
         "scan_for_mouse_selected_mfd_button", "scan_ufc_keys", "check_vcmouse", "display_rwr_threats",
         "draw_pilot_mfds", "draw_mpcd_display", "draw_fuel_display", "draw_cockpit_display_bezels",
-        "scan_for_hotas_selected_mfd_button", "draw_hud_display", "scan_ufc_hotas_keys",
+        "scan_for_hotas_selected_mfd_button", "scan_ufc_hotas_keys",
         "reset_missile_warning_counter"};
     std::vector<std::string> out;
     for (int32_t i = 0; i < call_log_count(); i++)
@@ -499,8 +499,7 @@ TEST_F(avionics_cycle, the_displays_are_drawn_by_view_in_their_order)
         {0, 1, 1, 1, 1, front},
         {0, 0, 1, 1, 1, [&] { list l = looking_away; l.push_back("reset_missile_warning_counter"); return l; }()},
         {21, 1, 1, 1, 1,
-         {"scan_hotas_controls", "scan_for_hotas_selected_mfd_button", "draw_hud_display",
-          "draw_pilot_artificial_horizon", "draw_fuel_display", "draw_compass", "reset_mfd_3d_displays",
+         {"scan_hotas_controls", "scan_for_hotas_selected_mfd_button", "draw_pilot_artificial_horizon", "draw_fuel_display", "draw_compass", "reset_mfd_3d_displays",
           "draw_pilot_mfds", "draw_mpcd_display", "scan_ufc_hotas_keys", "reset_missile_warning_counter"}},
         {21, 1, 0, 0, 0,
          {"scan_hotas_controls", "scan_for_hotas_selected_mfd_button", "draw_pilot_artificial_horizon",

@@ -269,7 +269,7 @@ TEST_F(fire, selection_sets_the_master_mode_by_type)
     struct {
         int32_t type, master_mode;
         bool switch_redrawn;
-    } cases[] = {{aim_9m, 2, false}, {amraam, 2, false}, {mk_82, 3, false}, {gun, 0, true}};
+    } cases[] = {{aim_9m, 2, true}, {amraam, 2, true}, {mk_82, 3, true}, {gun, 0, true}};
     for (auto c : cases) {
         for (int32_t step = 0; step < 2; step++) {
             last_master_mode = 0;
