@@ -24,5 +24,10 @@ void display_time_of_flight();
 void display_target_range();
 void draw_in_range_cue_text();
 void draw_eegs_target_designator();
+// The range to the current target in world units; 0 without one. Until the cues are built it is
+// the length of the target's relative position.
+int32_t calculate_target_range();
+// The breakaway cross at the gun's centre; until the cues are built it only notes its call.
+void draw_breakaway_cross();
 
 } // namespace skarn

@@ -1,6 +1,8 @@
 // source/avionics/mfd/flir.cpp
 #include "source/avionics/mfd/flir.h"
 
+#include "library/maths/matrix.h"
+#include "source/avionics/mfd/mfd.h"
 #include "source/calllog.h"
 
 namespace skarn {
@@ -8,6 +10,11 @@ namespace skarn {
 target_handle* get_flir_laser_target()
 {
     return nullptr;
+}
+
+void Flir__get_ground_point_flir_is_pointing_at(Flir*, vec3d* out)
+{
+    *out = {0, 0, 25600};
 }
 
 void Mfd_flir_display__pushed_zoom_in() { note_call("Mfd_flir_display__pushed_zoom_in"); }

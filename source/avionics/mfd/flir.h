@@ -4,12 +4,17 @@
 namespace skarn {
 
 struct target_handle;
+struct Flir;
+struct vec3d;
 
 // ---- The FLIR's laser spot ---------------------------------------------------------------------
 // Until the FLIR page exists there is no spot: the laser-guided missiles find no target.
 
 // The fixed-point target at the ground point the FLIR looks at; none.
 target_handle* get_flir_laser_target();
+// The terrain point the sensor looks at. Until the sensor is built it looks at nothing: the
+// point is left 100 ft up, where no ground point lies.
+void Flir__get_ground_point_flir_is_pointing_at(Flir* flir, vec3d* out);
 
 // ---- The FLIR page's zoom and seeker buttons ------------------------------------------------
 // Stand-ins until the page is built: each notes its call (source/calllog.h).

@@ -6,6 +6,8 @@
 
 namespace skarn {
 
+int32_t temporary_harm_override_selected;
+
 void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats()
 {
     note_call("as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats");

@@ -10,6 +10,9 @@ struct gameplay_object;
 // The HARM page's self-protect threat check, run every step while the HARM mode is 2.
 // Stand-ins until the page is built: each notes its call (source/calllog.h).
 void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats();
+// The stores page's HARM override ("HARM OVRD"), read by the HARM page and the HUD; until the
+// page is built it stays as set.
+extern int32_t temporary_harm_override_selected;
 
 // Least form until the page is built: stores the two (at most one set); both none also clears
 // the current target's kind.

@@ -9,6 +9,7 @@ namespace skarn {
 // The infrared sensor's display.
 struct Flir {
     int32_t active;
+    int32_t mode;               // operation mode, 0 free
 };
 extern Flir flir_display;
 void Flir__update(Flir* flir);

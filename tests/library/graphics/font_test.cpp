@@ -181,3 +181,15 @@ TEST_F(text, the_pen_stops_where_the_next_position_would_leave_32_bits)
     EXPECT_EQ(text_x_position, INT32_MAX - 1);
     EXPECT_EQ(std::count(memory.begin(), memory.end(), 0x1234), 0);    // nothing drawn off the screen
 }
+
+TEST(font_5x9, glyphs_128_and_129_are_the_alpha_halves_and_129_the_contact_brick)
+{
+    // 129: rows 3-5, columns 2-4, a solid brick; 128: the alpha's bowl in the lower-case rows.
+    for (int32_t row = 0; row < 9; row++) {
+        const uint8_t cells = character_cells_5x9[129 * 9 + row];
+        EXPECT_EQ(cells, row >= 3 && row <= 5 ? 0x38 : 0) << row;
+    }
+    const uint8_t bowl[9] = {0, 0, 0x60, 0x90, 0x90, 0x90, 0x60, 0, 0};
+    for (int32_t row = 0; row < 9; row++)
+        EXPECT_EQ(character_cells_5x9[128 * 9 + row], bowl[row]) << row;
+}
