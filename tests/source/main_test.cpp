@@ -786,9 +786,26 @@ TEST(skarn_script, the_hud_over_the_world_follows_the_window_the_master_mode_and
     const std::vector<std::string> names = {"hud.png", "hud_cut.png", "hud_ground.png", "hud_declutter.png"};
     std::vector<rgb_picture> seen = keep_pictures(user, "script_hud_", names);
     ASSERT_EQ(seen.size(), names.size());
-    if (seen[0].width == 640 && seen[1].width == 640) {
+    // The symbols' pixels in the glass's columns: the default hue (0) draws them red.
+    auto symbol_pixels = [](const rgb_picture& p, int32_t y0, int32_t y1) {
+        int32_t n = 0;
+        for (int32_t y = y0; y < y1; y++)
+            for (int32_t x = 208; x < 431; x++) {
+                uint32_t c = p.at(x, y);
+                n += (c >> 16) > 150 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+            }
+        return n;
+    };
+    if (seen[0].width == 640 && seen[1].width == 640 && seen[2].width == 640 && seen[3].width == 640) {
         // The window moved: the panel's rows are no longer where they were.
         EXPECT_LT(alike(seen[0], seen[1], 240, 480), 0.5) << "Alt and Down did not move the window";
+        EXPECT_GT(symbol_pixels(seen[0], 0, 50), 40) << "no heading scale over the world";
+        EXPECT_GT(symbol_pixels(seen[0], 50, 215), 100) << "no ladder, marker or readouts";
+        // Cut at the top, the glass's upper part (the heading scale) is above the screen.
+        EXPECT_LT(symbol_pixels(seen[1], 0, 20), symbol_pixels(seen[0], 0, 50));
+        EXPECT_GT(symbol_pixels(seen[1], 0, 160), 100);
+        // The second declutter level takes symbols away.
+        EXPECT_LT(symbol_pixels(seen[3], 0, 160), symbol_pixels(seen[2], 0, 160) - 50);
     }
     std::filesystem::remove_all(user);
 }

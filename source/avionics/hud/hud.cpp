@@ -18,6 +18,7 @@
 #include "source/avionics/hud/hudaa.h"
 #include "source/avionics/hud/hudag.h"
 #include "source/avionics/hud/hudland.h"
+#include "source/avionics/hud/hudsym.h"
 #include "source/avionics/mfd/laser.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mpcd/mpcd.h"
@@ -404,6 +405,7 @@ void initialise_hud_display()
     flash_value = hud_flash_25_value = 1;
     reset_peak_acceleration();
     vv_slide_time = 0;
+    data_link_received_time = data_link_breakaway_time = 0;
     symbol_reject_switch = 0;
     vv_reference_status = 3;
     for (int32_t& word : hud_steering_mode)
@@ -518,7 +520,7 @@ static void draw_mode_symbology()
     const bool target = current_target.type != 0;
     switch (hud_mode) {
     case 0:
-        {}
+        draw_bank_angle_scale();
         break;
     case 1:
         draw_hud_weapon_radar_symbology();
@@ -527,14 +529,14 @@ static void draw_mode_symbology()
         break;
     case 2:
         draw_hud_weapon_radar_symbology();
-        {}
+        display_aa_weapon_details();
         draw_gun_mode_symbology();
         if (gun_mode != 2)
             draw_air_to_air_hud_cues();
         break;
     case 3:
         draw_hud_weapon_radar_symbology();
-        {}
+        display_aa_weapon_details();
         draw_missile_boresight_circle();
         if (target) {
             draw_nird_circle();
@@ -547,7 +549,7 @@ static void draw_mode_symbology()
         break;
     case 4:
         draw_hud_weapon_radar_symbology();
-        {}
+        display_aa_weapon_details();
         if (target) {
             draw_nird_circle();
             draw_relative_range_bar();
@@ -562,9 +564,9 @@ static void draw_mode_symbology()
         break;
     case 6:
     case 7:
-        {}
-        {}
-        {}
+        display_true_airspeed_value();
+        display_ag_weapon_details();
+        display_ag_delivery_mode();
         draw_ag_reticle();
         draw_ag_pull_up_cue();
         if (target)
@@ -572,16 +574,16 @@ static void draw_mode_symbology()
         break;
     case 8:
     case 9:
-        {}
-        {}
-        {}
+        display_true_airspeed_value();
+        display_ag_weapon_details();
+        display_ag_delivery_mode();
         draw_ag_reticle();
         draw_ag_pull_up_cue();
         break;
     case 10:
     case 11:
     case 12:
-        {}
+        display_ag_weapon_details();
         if (hud_mode != 12)
             draw_ag_reticle();
         if (target)
@@ -592,10 +594,10 @@ static void draw_mode_symbology()
     case 15:
     case 16:
     case 17:
-        {}
+        display_ag_weapon_details();
         break;
     case 18:
-        {}
+        display_ag_delivery_mode();
         if (target && current_target.classification == 1) {
             const int32_t error = find_steering_error_to_target();
             draw_azimuth_steering_line(error);
@@ -613,41 +615,41 @@ static void draw_mode_symbology()
         draw_dud_bomb_cue();
         break;
     case 19:
-        {}
+        display_ag_delivery_mode();
         draw_bomb_ccip_pipper();
         draw_ag_pull_up_cue();
         draw_dud_bomb_cue();
         break;
     case 20:
-        {}
-        {}
+        display_true_airspeed_value();
+        display_ag_delivery_mode();
         draw_ag_reticle();
         draw_ag_pull_up_cue();
         break;
     case 21:
-        {}
+        draw_heading_scale();
         if (hud_bomb_mode == 0)
             draw_bomb_ccip_pipper();
         else if (hud_bomb_mode == 1 && target)
             draw_bomb_steering_line();
         if (target && current_weapon != weapon_first_bomb)
             display_target_range();
-        {}
-        {}
-        {}
+        display_aoa_value();
+        display_normal_acceleration();
+        display_peak_acceleration();
         break;
     case 23:
         draw_eegs_target_designator();
-        {}
-        {}
+        display_normal_acceleration();
+        display_peak_acceleration();
         break;
     case 25:
-        {}
+        draw_heading_scale();
         [[fallthrough]];
     case 24:
         draw_ccil();
-        {}
-        {}
+        display_normal_acceleration();
+        display_peak_acceleration();
         break;
     default:
         break;
@@ -658,31 +660,31 @@ static void draw_mode_symbology()
 static void draw_steering_symbology()
 {
     if (hud_steering_mode[steer_waypoint]) {
-        {}
-        {}
+        draw_heading_indicator();
+        display_distance_to_waypoint();
     }
     if (hud_steering_mode[steer_target]) {
-        {}
+        draw_heading_indicator();
         if (current_target.classification == 2) {
             draw_target_designator_box();
         } else {
             draw_target_designator_diamond();
-            {}
+            display_distance_to_target();
         }
     }
     if (hud_steering_mode[steer_waypoint_course]) {
-        {}
-        {}
+        draw_course_steering_heading_indicator();
+        display_distance_to_waypoint();
     }
     const bool beacon = current_selected_tacan_beacon() != -1;
     if (!hud_steering_mode[steer_tacan_course]) {
         if (beacon && mpcd_settings.steering_source == 0) {
-            {}
-            {}
+            draw_heading_indicator();
+            display_distance_to_tacan();
         }
     } else if (beacon) {
-        {}
-        {}
+        draw_course_steering_heading_indicator();
+        display_distance_to_tacan();
     }
     if (hud_steering_mode[steer_ils]) {
         draw_angle_of_attack_error_bracket();
@@ -691,45 +693,45 @@ static void draw_steering_symbology()
         draw_ils_glideslope_deviation_bar();
     }
     if (hud_steering_mode[steer_data_link_vector]) {
-        {}
-        {}
+        display_dl_steering_data_cues();
+        display_dl_steering_vec_mode_cues();
     }
     if (hud_steering_mode[steer_data_link_carrier]) {
-        {}
-        {}
+        display_dl_steering_data_cues();
+        display_dl_steering_acl_mode_cues();
     }
 }
 
 static void draw_symbology()
 {
     if ((pilot_lhs_mfd_mode == 11 || pilot_rhs_mfd_mode == 11) && are_we_receiving_laser_ok())
-        {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
-    {}
+        draw_flir_point_on_ground_as_circle_on_hud();
+    draw_heading_scale();
+    display_vertical_velocity_value();
+    display_waypoint_altitude();
+    display_waypoint_speed();
+    display_airspeed_value();
+    display_altitude_information();
+    display_nws_mode();
+    display_atc_mode();
+    display_ap_mode();
+    draw_flight_path_marker();
+    draw_pitch_ladder();
+    display_aoa_value();
+    display_sp_harm_threat_warning();
     if (symbol_reject_switch < 2 && !skarn_fault_bit(fault_rwr))
         display_hud_rwr_threats();
     if (!hud_steering_mode[steer_ils]) {
-        {}
-        {}
-        {}
+        display_mach_number();
+        display_normal_acceleration();
+        display_peak_acceleration();
     }
     float brightness = static_cast<float>(hud_brt_switch_posn) / brightness_max;
     if (dim_controls)
         brightness *= 0.3f;
     add_to_night_vision_fx_brightness(brightness);
-    if (get_gear_state() == 3)
-        {}
+    if (get_gear_state() == 3 || real_vv_limited)
+        display_waterline_symbol();
     draw_mode_symbology();
     draw_steering_symbology();
 }
@@ -740,7 +742,7 @@ void draw_hud_display()
     roll_for_failure();
     update_hud_mode();
     update_hud_steering_mode();
-    {}
+    calculate_aircraft_marker_position();
     update_flash_value();
     set_hud_viewport_and_window();
     set_2d_rotation(0);

@@ -27,6 +27,7 @@
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/viewmode.h"
 #include "source/menus/gameflow.h"
+#include "source/models/model.h"
 #include "source/radar/agradar.h"
 #include "source/radar/radar.h"
 #include "source/sound/gamefx.h"
@@ -42,9 +43,15 @@ namespace {
 
 struct hud : testing::Test {
     file_tree user;
+    viewpoint aircraft{};
+    test_support::raster_screen cockpit{640, 480};     // the panorama's screen the HUD draws on
     void SetUp() override
     {
         initialise_maths_library();
+        aircraft = {};
+        aircraft.z = 5000 << 8;
+        mat_identity_3x3(aircraft.matrix);
+        model_vp = &aircraft;
         test_support::set_up_display();
         create_conv_table();
         platform::set_user_folder(user.root.c_str());
@@ -71,6 +78,7 @@ struct hud : testing::Test {
         for (int32_t key : {0x2023, 0x4023, 73, 81, 79})
             unregister_key(key);
         do_save_preferences_file();
+        model_vp = nullptr;
     }
 };
 
