@@ -3,6 +3,7 @@
 
 #include "library/debug/debug.h"
 #include "library/graphics/block.h"
+#include "library/graphics/screen.h"
 #include "source/avionics/loadcg.h"
 #include "source/calllog.h"
 
@@ -417,6 +418,9 @@ void initialise_cockpit_lights()
 void update_cockpit_lights()
 {
     note_call("update_cockpit_lights");
+    // The lights clip to the whole panorama, whatever viewport a display drawn before left.
+    const int32_t kept[4] = {screen_x_min, screen_y_min, screen_x_max, screen_y_max};
+    reset_screen_extent();
     for (int32_t slot = 0; slot < light_slots; slot++) {
         light_draw draw = lights_array[slot];
         if (!draw)
@@ -424,6 +428,7 @@ void update_cockpit_lights()
         lights_array[slot] = nullptr;
         draw();
     }
+    set_screen_extent(kept[0], kept[1], kept[2], kept[3]);
 }
 
 // Every light but the three flap lights, which the flap model keeps.

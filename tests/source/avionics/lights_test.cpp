@@ -12,6 +12,7 @@
 
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
+#include "library/graphics/screen.h"
 #include "library/os/file.h"
 #include "platform/files.h"
 #include "source/avionics/avionics.h"
@@ -19,7 +20,7 @@
 #include "source/avionics/loadcg.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/viewmode.h"
-#include "tests/support/display_setup.h"
+#include "tests/support/cockpit_pictures.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/raster_screen.h"
 #include "tools/datagen/cockpit.h"
@@ -37,19 +38,11 @@ struct cockpit_lights : testing::Test {
     static void SetUpTestSuite()
     {
         user = new file_tree;
-        platform::set_user_folder(user->root.c_str());
-        register_read_only_path(SKARN_TEST_DATA);
-        test_support::set_up_display();
-        create_conv_table();
-        UsePrimaryCols();
-        set_cockpit_mode(0);
-        load_avionics_display_positions();
-        initialise_cockpit_graphics();
+        test_support::load_cockpit_pictures(*user, SKARN_TEST_DATA, 0);
     }
     static void TearDownTestSuite()
     {
-        deinitialise_cockpit_graphics();
-        set_cockpit_mode(0);
+        test_support::release_cockpit_pictures();
         delete user;
     }
     void SetUp() override
@@ -332,6 +325,7 @@ TEST_F(cockpit_lights, a_light_across_the_panorama_edge_writes_only_inside)
     r.x = cockpit_bitmap_w - 3;
     r.y = cockpit_bitmap_h - 2;
     screen->fill(0x1234);
+    set_screen_extent(0, 0, 9, 9);      // a display's viewport left in force
     toggle_gear_light_on();
     update_cockpit_lights();
     const test_support::point_list written = screen->changed(0x1234);
@@ -341,6 +335,8 @@ TEST_F(cockpit_lights, a_light_across_the_panorama_edge_writes_only_inside)
         EXPECT_GE(y, cockpit_bitmap_h - 2);
     }
     EXPECT_EQ(at_light(gear_light), marker(249));
+    EXPECT_EQ(screen_x_max, 9) << "the extent is left as it was";
+    reset_screen_extent();
     initialise_gear_light();
     EXPECT_EQ(r.x, COCKPIT_GEAR_X);
 }
