@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/viewport.h"
 #include "library/3dvisual/gndobjs.h"
+#include "library/direct3d/colour.h"
+#include "library/graphics/convtab.h"
 #include "library/system/timer.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
+#include "source/avionics/hud/hud.h"
+#include "source/avionics/mfd/mfd.h"
+#include "source/avionics/threat.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
@@ -20,7 +26,9 @@
 #include "source/menus/gamethrd.h"
 #include "source/sound/gamefx.h"
 #include "source/weapons/targets.h"
+#include "source/weapons/rounds.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/raster_screen.h"
 
 using namespace skarn;
 
@@ -312,6 +320,79 @@ TEST_F(rwr, the_tone_key_switches_the_tones_with_its_messages)
     EXPECT_STREQ(last_comms_panel_message, "ENABLED");
     update_rwr_system();
     EXPECT_EQ(rwr_lock_tone, sound_interceptor_lock_tone);
+}
+
+// The scene of the pictures: a locked fighter 30 degrees right, a fighter two sectors out on the
+// left quarter, a locked SAM site ahead, an AAA site behind on the right and a radar missile
+// coming from the left; the fighter out on the quarter is the self-protect mode's choice.
+struct rwr_pictures : rwr {
+    void SetUp() override
+    {
+        rwr::SetUp();
+        create_conv_table();
+        initialise_threat_warnings();
+        drone_record* locked = enemy(fighter_shape, sector / 2, static_cast<int32_t>(sector * 0.866));
+        lock(locked);
+        enemy(fighter_shape, -2 * sector + sector / 4, -sector);
+        gameplay_site_object* sam = site(true, 0, sector * 8 / 10);
+        sam->current_target = &user_drone->own_handle;
+        gameplay_site_object* aaa = site(false, sector / 3, -sector);
+        for (gameplay_site_object* s : {sam, aaa}) {
+            s->own_target->position[0] = s->position[0];
+            s->own_target->position[1] = s->position[1];
+            notify_users_threat_warning_radar_tracked(s->own_target);
+        }
+        update_threat_sector_list();
+        update_rwr_system();
+        for (int32_t i = 0; i < number_of_rwr_threats; i++)
+            if (threat_drone_list[i].ring == 2)
+                kill_this_drone = &threat_drone_list[i];
+        weapon_round missile{};
+        missile.type = 24;
+        missile.viewpoint.x = user_drone->position.x - sector / 2;
+        missile.viewpoint.y = user_drone->position.y;
+        reset_missile_warning_counter();
+        deal_with_this_threat(&missile, 400);
+    }
+    void TearDown() override
+    {
+        reset_missile_warning_counter();
+        initialise_threat_warnings();
+        rwr::TearDown();
+    }
+};
+
+TEST_F(rwr_pictures, the_scope_shows_letters_by_ring_and_bearing_under_the_threat_panel)
+{
+    ASSERT_EQ(letters(), "ISAI") << "the SAM site lies 10,000 ft below";
+    test_support::raster_screen screen(240, 240);
+    moveable_displays[6] = {0, 0, 240, 240, 1};
+    display_rwr_threats();
+    EXPECT_EQ(first_time_display_rwr, 0);
+    const uint16_t background = GetRGBColour(0, 4, 0);
+    EXPECT_GT(screen.changed(background).size(), 200u);
+    EXPECT_EQ(screen.at(0, 0), background);
+    EXPECT_TRUE(thrt_warn_lights & threat_lamp_radar_missile) << "the missile's symbol lights its lamp";
+    EXPECT_FALSE(screen.save_png("rwr_scope").empty());
+    // With the fault the scope stays blank.
+    set_skarn_fault_bit(fault_rwr, 1);
+    first_time_display_rwr = 1;
+    display_rwr_threats();
+    EXPECT_TRUE(screen.changed(background).empty());
+}
+
+TEST_F(rwr_pictures, the_hud_overlay_draws_a_spoke_and_a_letter_per_emitter)
+{
+    test_support::raster_screen screen(446, 360);
+    set_2d_viewport_and_window(0, 0, 446, 360, -16 << 16, -838861, 16 << 16, 838861);
+    set_2d_rotation(0);
+    hud_colour = GetRGBColour(0, 255, 0);
+    display_hud_rwr_threats();
+    EXPECT_GT(screen.changed().size(), 100u);
+    // Nothing near the centre: the spokes end at a quarter of the half-height.
+    for (auto [x, y] : screen.changed())
+        EXPECT_GT((x - 223) * (x - 223) + (y - 180) * (y - 180), 30 * 30);
+    EXPECT_FALSE(screen.save_png("rwr_hud_overlay").empty());
 }
 
 TEST(rwr_get_radar_class, by_shape_or_by_the_drone)
