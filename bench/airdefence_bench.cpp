@@ -47,7 +47,7 @@ void fresh_world()
     destroy_all_tasks();
     initialise_mobile_object_map();
     initialise_warmodel_map();
-    clear_gameplay_sites();
+    std::memset(gameplay_data, 0, sizeof(gameplay_data));
 }
 
 drone_record* aircraft(task_record* task, int32_t shape, int32_t x, int32_t y, int32_t z)
@@ -70,7 +70,7 @@ void bench_initialise_war_model(benchmark::State& state)
     // holds 2,000.)
     for (int32_t x = 0; x < 64; x++)
         for (int32_t y = 0; y < 64; y++)
-            gameplay_data[x * 64 + y] = y < 18 ? 1 : 2;
+            gameplay_data[x][y].side = y < 18 ? 1 : 2;
     task_record* task = create_task();
     std::vector<drone_record*> radars;
     for (int32_t i = 0; i < 100; i++) {
@@ -133,7 +133,7 @@ void bench_cap_scan(benchmark::State& state)
     radar.type = target_kind_fixed_point;
     for (int32_t x = 0; x < 31; x++)
         for (int32_t y = 0; y < 32; y++) {
-            gameplay_data[x * 64 + y] = x < 16 ? 1 : 2;
+            gameplay_data[x][y].side = x < 16 ? 1 : 2;
             initialise_war_model_allied_sector(x, y);
             initialise_war_model_enemy_sector(x, y);
             for (war_model_sector_side* r : {war_model[x][y].allied, war_model[x][y].enemy}) {
@@ -160,7 +160,7 @@ void bench_cap_scan(benchmark::State& state)
                 const war_model_cell& c = war_model[x][y];
                 if (!c.allied || !c.enemy)
                     continue;
-                const int32_t side = gameplay_data[x * 64 + y] & 7;
+                const int32_t side = gameplay_data[x][y].side & 7;
                 const war_model_sector_side* seen = side == 1 ? c.enemy : c.allied;
                 const war_model_sector_side* own = side == 1 ? c.allied : c.enemy;
                 for (int32_t i = 0; i < seen->air_count && i < war_model_list_size; i++) {
@@ -199,25 +199,26 @@ void bench_air_defence_step(benchmark::State& state)
     set_task_side(enemy, 2);
     struct site {
         ground_object_entry entry;
-        gameplay_site_object object;
+        gameplay_object object;
     };
     static std::vector<site> sites(1600);
     std::vector<drone_record*> targets;
     int32_t n = 0;
     for (int32_t x = 20; x < 40; x++)
         for (int32_t y = 20; y < 40; y++) {
-            gameplay_data[x * 64 + y] = 1;
+            gameplay_data[x][y].side = 1;
             drone_record* bandit = aircraft(enemy, 0, x * sector + sector / 2, y * sector + sector / 2, 5000 * 256);
             place_mobile_object(&bandit->object);
-            gameplay_sector_sites& s = gameplay_sites[x * 64 + y];
+            gameplay_sector& s = gameplay_data[x][y];
             for (int32_t k = 0; k < 4; k++) {
                 site& st = sites[n++];
                 st.entry = {};
                 set_ground_object_field(&st.entry, ground_object_shape_field, k < 2 ? 208 : 201);
                 st.object = {};
-                st.object.position[0] = x * sector + 1000 + k * 50000;
-                st.object.position[1] = y * sector + 1000;
-                st.object.own_target = designate_ground_target(&st.entry, st.object.position);
+                st.object.x = x * sector + 1000 + k * 50000;
+                st.object.y = y * sector + 1000;
+                const int32_t at[3] = {st.object.x, st.object.y, 0};
+                st.object.handle = designate_ground_target(&st.entry, at);
                 st.object.current_target = &bandit->own_handle;
                 // Between shots: the shots themselves are the weapons' stand-in, which logs each.
                 st.object.next_fire_time = 0x7FFFFFFF;
@@ -237,14 +238,16 @@ void bench_air_defence_step(benchmark::State& state)
     // target and its fire time.
     auto floor = [] {
         int64_t sum = 0;
-        for (int32_t i = 0; i < 64 * 64; i++)
-            sum += gameplay_data[i] & 7;
+        for (auto& row : gameplay_data)
+            for (gameplay_sector& sector_data : row)
+                sum += sector_data.side & 7;
         for (site& st : sites) {
             const vec3d* at = get_target_pos(st.object.current_target);
-            const int32_t dx = at->x - st.object.position[0], dy = at->y - st.object.position[1];
-            sum += get_approx_3d_range(dx, dy, at->z - st.object.position[2]);
-            st.object.heading = iarctan360f(dx, dy);
-            set_ground_object_field(&st.entry, ground_object_heading_field, static_cast<uint16_t>(st.object.heading >> 16));
+            const int32_t dx = at->x - st.object.x, dy = at->y - st.object.y;
+            sum += get_approx_3d_range(dx, dy, at->z - st.object.handle->position[2]);
+            const binary_angle heading = iarctan360f(dx, dy);
+            st.object.heading = static_cast<int32_t>(heading);
+            set_ground_object_field(&st.entry, ground_object_heading_field, static_cast<uint16_t>(heading >> 16));
             sum += ground_object_flags(&st.entry) + st.object.next_fire_time;
         }
         benchmark::DoNotOptimize(sum);

@@ -77,6 +77,7 @@
 #include "source/warmodel/battle.h"
 #include "source/warmodel/target_aquire.h"
 #include "source/warmodel/warmodel.h"
+#include "source/gameplay/gameplay.h"
 #include "source/weapons/weapons.h"
 #include "source/weather.h"
 

@@ -16,6 +16,7 @@
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
+#include "source/gameplay/gameplay.h"
 #include "source/weapons/weapons.h"
 
 namespace skarn {

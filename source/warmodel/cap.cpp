@@ -115,7 +115,7 @@ void do_cap_scan()
             const war_model_cell& cell = war_model[x][y];
             if (!cell.allied || !cell.enemy)
                 continue;
-            const int32_t holder = gameplay_data[x * war_model_sectors + y] & 7;
+            const int32_t holder = gameplay_data[x][y].side & 7;
             if (holder == 1 && get_allied_EWR_status(x, y) == 0)
                 scan_intruders(cell.enemy, get_allied_EWR_floor, insert_target_in_allied_cap);
             if (holder == 2 && get_enemy_EWR_status(x, y) == 0)

@@ -101,7 +101,7 @@ void insert_radar_in_war_model(int32_t x_sector, int32_t y_sector, target_handle
 {
     if (!radar || x_sector < 0 || x_sector >= war_model_sectors || y_sector < 0 || y_sector >= war_model_sectors)
         return;
-    const int32_t side = gameplay_data[x_sector * war_model_sectors + y_sector] & 7;
+    const int32_t side = gameplay_data[x_sector][y_sector].side & 7;
     if (side != 1 && side != 2)
         return;
     int32_t at[3];

@@ -181,24 +181,23 @@ target_handle* get_random_mobile_air_defense_target_in_sector(const vec3d*, int3
 
 // The sector's static sites when the sector is the wanted side's (sides 1 and 2 only): its AAA
 // slots, then its SAM slots, each pair read up to its first empty slot. Returns the count.
-static int32_t static_sites_of(int32_t x_sector, int32_t y_sector, int32_t side, gameplay_site_object* out[4])
+static int32_t static_sites_of(int32_t x_sector, int32_t y_sector, int32_t side, gameplay_object* out[4])
 {
     if (x_sector < 0 || x_sector >= war_model_sectors || y_sector < 0 || y_sector >= war_model_sectors)
         return 0;
-    const int32_t index = x_sector * war_model_sectors + y_sector;
-    if ((side != 1 && side != 2) || (gameplay_data[index] & 7) != side)
+    if ((side != 1 && side != 2) || (gameplay_data[x_sector][y_sector].side & 7) != side)
         return 0;
     int32_t count = 0;
-    const gameplay_sector_sites& sites = gameplay_sites[index];
-    for (gameplay_site_object* const* pair : {sites.aaa, sites.sam})
-        for (int32_t i = 0; i < gameplay_site_slots && pair[i]; i++)
+    const gameplay_sector& sites = gameplay_data[x_sector][y_sector];
+    for (gameplay_object* const* pair : {sites.aaa, sites.sam})
+        for (int32_t i = 0; i < gameplay_aaa_slots && pair[i]; i++)
             out[count++] = pair[i];
     return count;
 }
 
-static bool site_ground_object_destroyed(const gameplay_site_object* site)
+static bool site_ground_object_destroyed(const gameplay_object* site)
 {
-    const target_handle* own = site->own_target;
+    const target_handle* own = site->handle;
     if (!own || own->type == target_kind_none)
         return true;
     if (own->type != target_kind_ground_object || !own->object)
@@ -209,16 +208,16 @@ static bool site_ground_object_destroyed(const gameplay_site_object* site)
 target_handle* get_closest_static_air_defense_target_in_sector(const vec3d* position, int32_t x_sector,
                                                                int32_t y_sector, int32_t side)
 {
-    gameplay_site_object* sites[4];
+    gameplay_object* sites[4];
     const int32_t count = static_sites_of(x_sector, y_sector, side, sites);
     target_handle* best = nullptr;
     int32_t best_range = 0;
     for (int32_t i = 0; i < count; i++) {
-        if (get_target_status(sites[i]->own_target) == 1)
+        if (get_target_status(sites[i]->handle) == 1)
             continue;
-        const int32_t range = horizontal_range(position, sites[i]->position[0], sites[i]->position[1]);
+        const int32_t range = horizontal_range(position, sites[i]->x, sites[i]->y);
         if (!best || range < best_range) {
-            best = sites[i]->own_target;
+            best = sites[i]->handle;
             best_range = range;
         }
     }
@@ -228,13 +227,13 @@ target_handle* get_closest_static_air_defense_target_in_sector(const vec3d* posi
 target_handle* get_random_static_air_defense_target_in_sector(const vec3d*, int32_t x_sector, int32_t y_sector,
                                                               int32_t side)
 {
-    gameplay_site_object* sites[4];
+    gameplay_object* sites[4];
     const int32_t count = static_sites_of(x_sector, y_sector, side, sites);
     target_handle* collected[4];
     int32_t live = 0;
     for (int32_t i = 0; i < count; i++)
         if (!site_ground_object_destroyed(sites[i]))
-            collected[live++] = sites[i]->own_target;
+            collected[live++] = sites[i]->handle;
     return live ? collected[war_model_random() % live] : nullptr;
 }
 

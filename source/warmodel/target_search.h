@@ -40,8 +40,8 @@ target_handle* get_closest_mobile_air_defense_target_in_sector(const vec3d* posi
                                                                int32_t y_sector, int32_t side);
 target_handle* get_random_mobile_air_defense_target_in_sector(const vec3d* position, int32_t x_sector,
                                                               int32_t y_sector, int32_t side);
-// The static sites: the AAA then SAM slots of gameplay_sites, only in a sector whose side in
-// gameplay_data is the wanted one. The closest skips a site whose handle is destroyed, the random
+// The static sites: the AAA then SAM slots of gameplay_data, only in a sector whose side
+// is the wanted one. The closest skips a site whose handle is destroyed, the random
 // one a site whose ground object is.
 target_handle* get_closest_static_air_defense_target_in_sector(const vec3d* position, int32_t x_sector,
                                                                int32_t y_sector, int32_t side);

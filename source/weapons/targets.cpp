@@ -602,9 +602,9 @@ static const range_limits aaa_limits{128000, 1344000};         // 500 to 5,250 f
 static const range_limits sam_limits{1280000, 6400000};        // 5,000 to 25,000 ft
 static const range_limits tank_limits{25600, 97999872};        // from 100 ft
 
-static bool stands_for(const gameplay_site_object* site, const target_handle* handle)
+static bool stands_for(const gameplay_object* site, const target_handle* handle)
 {
-    return site && site->own_target && site->own_target->object == handle->object;
+    return site && site->handle && site->handle->object == handle->object;
 }
 
 static range_limits ground_target_limits(const target_handle* handle)
@@ -612,17 +612,17 @@ static range_limits ground_target_limits(const target_handle* handle)
     const int32_t x = handle->position[0], y = handle->position[1];
     if (x < 0 || y < 0 || x > 0x0FFFFFFF || y > 0x0FFFFFFF)
         return {0, 0};
-    const gameplay_sector_sites& s = gameplay_sites[(x >> 22) * 64 + (y >> 22)];
-    for (const gameplay_site_object* site : s.aaa)
+    const gameplay_sector& s = gameplay_data[x >> 22][y >> 22];
+    for (const gameplay_object* site : s.aaa)
         if (stands_for(site, handle))
             return aaa_limits;
-    for (const gameplay_site_object* site : s.sam)
+    for (const gameplay_object* site : s.sam)
         if (stands_for(site, handle))
             return sam_limits;
-    for (const gameplay_site_object* site : s.tank)
+    for (const gameplay_object* site : s.tanks)
         if (stands_for(site, handle))
             return tank_limits;
-    for (const gameplay_site_object* site : s.apc) {
+    for (const gameplay_object* site : s.apc) {
         if (!stands_for(site, handle))
             continue;
         const int32_t shape = ground_object_shape(entry_of(handle));

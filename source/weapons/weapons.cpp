@@ -42,18 +42,6 @@ int32_t global_laser_timeout;
 int32_t jettison_detected;
 
 
-int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint)
-{
-    if (!waypoint) {
-        debug_log_fatal_short("could not find last waypoint");
-        return 0;
-    }
-    int32_t side = get_gameplay_side(x, y);
-    if (side != 1 && side != 3) return 0;
-    int32_t surface = get_surface_type(x, y);
-    if (surface == 4 || surface == 6 || surface == 7) return 1;
-    return surface == 3 && skarn_on_carrier ? 1 : 0;
-}
 
 static uint32_t weapon_random = 1;
 int32_t user_damage_seed;
@@ -411,9 +399,7 @@ double get_time_to_loft_release(int32_t* ticks)
     return 0.0;
 }
 
-void initialise_static_objects() { note_call("initialise_static_objects"); }
 void update_chaff_flares() { note_call("update_chaff_flares"); }
-void find_laser_objects() { note_call("find_laser_objects"); }
 void init_recon_data() { note_call("init_recon_data"); }
 
 static int32_t landed_marker;

@@ -34,11 +34,6 @@ extern int32_t cannon_pod_fired_last_round;     // the gun pod fired in the prev
 
 // Set once stores were jettisoned; until the stores are built nothing jettisons.
 extern int32_t jettison_detected;
-struct waypoint_record;
-// 1 when the player may end the mission standing at world x, y: a runway, taxiway or road of
-// a sector of side 1 or 3, or the sea while standing on the carrier. A null waypoint (the route
-// has no end) is fatal.
-int32_t close_enough_for_successful_landing(int32_t x, int32_t y, waypoint_record* waypoint);
 
 
 // ---- The weapons' flight start and step ----------------------------------------------------------
@@ -120,9 +115,7 @@ double get_time_to_loft_release(int32_t* ticks);
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
-void initialise_static_objects();
 void update_chaff_flares();
-void find_laser_objects();
 void init_recon_data();
 void init_mine_waypoints();
 

@@ -236,17 +236,17 @@ TEST_F(landing, the_landing_question_is_offered_on_friendly_runways_outside_quic
     model_above_carrier = 0;
     model_vp->x = runway_x;
     model_vp->y = runway_y;
-    gameplay_data[30 * 64 + 31] = 1;
+    gameplay_data[30][31].side = 1;
     struct row {
         int32_t flow, side, prompt;
     };
     for (row r : {row{3, 1, 1}, row{4, 3, 1}, row{1, 1, 0}, row{5, 1, 0}, row{3, 2, 0}}) {
         game_flow = r.flow;
-        gameplay_data[30 * 64 + 31] = static_cast<uint8_t>(r.side);
+        gameplay_data[30][31].side = static_cast<uint8_t>(r.side);
         check_for_end_of_mission();
         EXPECT_EQ(prompt_for_game_quit, r.prompt) << r.flow << " " << r.side;
     }
-    gameplay_data[30 * 64 + 31] = 0;
+    gameplay_data[30][31].side = 0;
     prompt_for_game_quit = 0;
     game_flow = 0;
     user_drone = saved;

@@ -66,7 +66,7 @@ struct touchdown_flight : testing::Test {
     {
         fh::set_up(user);
         game_flow = game_flow_single_missions;
-        gameplay_data[datagen::island_runway.sx * 64 + datagen::island_runway.sy] = 1;
+        gameplay_data[datagen::island_runway.sx][datagen::island_runway.sy].side = 1;
     }
     void TearDown() override
     {

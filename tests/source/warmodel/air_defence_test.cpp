@@ -36,16 +36,17 @@ constexpr int32_t aaa_shape = 208;          // its main weapon a gun
 // A site of a shape in the slot of a sector, standing 1,000 units into the sector.
 struct site {
     ground_object_entry entry{};
-    gameplay_site_object object{};
+    gameplay_object object{};
 
     site(int32_t shape, int32_t sx, int32_t sy)
     {
         set_ground_object_field(&entry, ground_object_shape_field, static_cast<uint16_t>(shape));
-        object.position[0] = sx * sector + 1000;
-        object.position[1] = sy * sector + 1000;
-        object.own_target = designate_ground_target(&entry, object.position);
+        object.x = sx * sector + 1000;
+        object.y = sy * sector + 1000;
+        const int32_t at[3] = {object.x, object.y, 0};
+        object.handle = designate_ground_target(&entry, at);
     }
-    ~site() { release_target_sanely(object.own_target); }
+    ~site() { release_target_sanely(object.handle); }
 };
 
 struct air_defence : testing::Test {
@@ -59,7 +60,7 @@ struct air_defence : testing::Test {
         initialise_drone_headers();
         set_null_first_task();
         test_support::start_war_model_grid();
-        clear_gameplay_sites();
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
         std::memset(gameplay_data, 0, sizeof(gameplay_data));
         player.x = 10 * sector + sector / 2;
         player.y = 10 * sector + sector / 2;
@@ -80,20 +81,20 @@ struct air_defence : testing::Test {
     }
     void TearDown() override { model_vp = nullptr; }
 
-    gameplay_site_object* add_site(int32_t shape, int32_t sx, int32_t sy, int32_t side, int32_t slot = 0)
+    gameplay_object* add_site(int32_t shape, int32_t sx, int32_t sy, int32_t side, int32_t slot = 0)
     {
         sites.push_back(std::make_unique<site>(shape, sx, sy));
-        gameplay_site_object* object = &sites.back()->object;
-        gameplay_sector_sites& sector_sites = gameplay_sites[sx * 64 + sy];
+        gameplay_object* object = &sites.back()->object;
+        gameplay_sector& sector_sites = gameplay_data[sx][sy];
         (shape == sam_shape ? sector_sites.sam : sector_sites.aaa)[slot] = object;
-        gameplay_data[sx * 64 + sy] = static_cast<uint8_t>(side);
+        gameplay_data[sx][sy].side = static_cast<uint8_t>(side);
         return object;
     }
     // An aircraft of the side at 5,000 ft, dx units east of the site.
-    static drone_record* aircraft(int32_t side, const gameplay_site_object* near, int32_t dx)
+    static drone_record* aircraft(int32_t side, const gameplay_object* near, int32_t dx)
     {
-        drone_record* d = test_support::make_drone(test_support::make_task(side, 1), 0, near->position[0] + dx,
-                                                   near->position[1], 5000 * feet);
+        drone_record* d = test_support::make_drone(test_support::make_task(side, 1), 0, near->x + dx,
+                                                   near->y, 5000 * feet);
         d->drone_class = 2;
         place_mobile_object(&d->object);
         return d;
@@ -111,9 +112,9 @@ struct air_defence : testing::Test {
 
 TEST_F(air_defence, sam_sites_work_only_near_the_player_and_aaa_sites_everywhere)
 {
-    gameplay_site_object* far_sam = add_site(sam_shape, 13, 10, 1);
-    gameplay_site_object* far_aaa = add_site(aaa_shape, 13, 10, 1);
-    gameplay_site_object* near_sam = add_site(sam_shape, 12, 10, 1);
+    gameplay_object* far_sam = add_site(sam_shape, 13, 10, 1);
+    gameplay_object* far_aaa = add_site(aaa_shape, 13, 10, 1);
+    gameplay_object* near_sam = add_site(sam_shape, 12, 10, 1);
     drone_record* bandit = aircraft(2, far_sam, 200000);
     step(0, 1000);
     EXPECT_EQ(far_sam->current_target, nullptr);
@@ -122,7 +123,7 @@ TEST_F(air_defence, sam_sites_work_only_near_the_player_and_aaa_sites_everywhere
     EXPECT_EQ(xmin, 8);
     EXPECT_EQ(ymax, 12);
     // Acquired: it turns at once and waits for the acquire delay before its first shot.
-    const binary_angle east = iarctan360f(bandit->position.x - far_aaa->position[0], 0);
+    const binary_angle east = iarctan360f(bandit->position.x - far_aaa->x, 0);
     EXPECT_EQ(far_aaa->heading, east);
     EXPECT_EQ(ground_object_field_value(&sites[1]->entry, ground_object_heading_field), east >> 16);
     EXPECT_GT(static_cast<int32_t>(far_aaa->next_fire_time), 1000);
@@ -139,7 +140,7 @@ TEST_F(air_defence, sam_sites_work_only_near_the_player_and_aaa_sites_everywhere
 
 TEST_F(air_defence, searches_reach_5406720_at_most_but_a_held_target_is_kept_to_full_range)
 {
-    gameplay_site_object* aaa = add_site(aaa_shape, 20, 20, 2);
+    gameplay_object* aaa = add_site(aaa_shape, 20, 20, 2);
     weapons_data[aaa_weapon].max_range = 3 * sector;
     drone_record* distant = aircraft(1, aaa, 5 * sector / 2);       // beyond the search, in range
     step(0, 1000);
@@ -147,11 +148,11 @@ TEST_F(air_defence, searches_reach_5406720_at_most_but_a_held_target_is_kept_to_
     aaa->current_target = &distant->own_handle;
     step(4, 2000);
     EXPECT_EQ(aaa->current_target, &distant->own_handle);
-    set_mobile_object(&distant->object, aaa->position[0] + 3 * sector + 10000, aaa->position[1], 5000 * feet);
+    set_mobile_object(&distant->object, aaa->x + 3 * sector + 10000, aaa->y, 5000 * feet);
     step(5, 3000);
     EXPECT_EQ(aaa->current_target, nullptr);                        // out of range: dropped
     // Searches happen one frame in four.
-    set_mobile_object(&distant->object, aaa->position[0] + sector, aaa->position[1], 5000 * feet);
+    set_mobile_object(&distant->object, aaa->x + sector, aaa->y, 5000 * feet);
     for (int32_t frame : {5, 6, 7})
         step(frame, 3000);
     EXPECT_EQ(aaa->current_target, nullptr);
@@ -163,8 +164,8 @@ TEST_F(air_defence, a_site_in_a_sector_of_neither_side_never_fires)
 {
     for (uint8_t side : {0, 3, 4}) {
         sites.clear();
-        clear_gameplay_sites();
-        gameplay_site_object* aaa = add_site(aaa_shape, 10, 11, side);
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
+        gameplay_object* aaa = add_site(aaa_shape, 10, 11, side);
         drone_record* bandit = aircraft(2, aaa, 100000);
         aaa->current_target = &bandit->own_handle;
         shots_at_aircraft = 0;
@@ -177,7 +178,7 @@ TEST_F(air_defence, a_site_in_a_sector_of_neither_side_never_fires)
 
 TEST_F(air_defence, after_a_complete_burst_the_delay_is_the_burst_interval)
 {
-    gameplay_site_object* aaa = add_site(aaa_shape, 10, 10, 1);
+    gameplay_object* aaa = add_site(aaa_shape, 10, 10, 1);
     weapon_record& gun = weapons_data[aaa_weapon];
     gun.flags = 1;
     gun.burst_length = 3;
@@ -208,8 +209,8 @@ TEST_F(air_defence, after_a_complete_burst_the_delay_is_the_burst_interval)
 
 TEST_F(air_defence, a_destroyed_site_is_skipped_and_the_player_hears_a_new_tracking_site)
 {
-    gameplay_site_object* dead = add_site(aaa_shape, 10, 10, 2, 0);
-    gameplay_site_object* live = add_site(aaa_shape, 10, 10, 2, 1);
+    gameplay_object* dead = add_site(aaa_shape, 10, 10, 2, 0);
+    gameplay_object* live = add_site(aaa_shape, 10, 10, 2, 1);
     set_ground_object_field(&sites[0]->entry, ground_object_flags_field, ground_object_destroyed);
     user_drone = aircraft(1, live, 100000);
     const int32_t reports = tracking_reports;
@@ -223,11 +224,12 @@ TEST_F(air_defence, a_destroyed_site_is_skipped_and_the_player_hears_a_new_track
 
 TEST_F(air_defence, an_uninitialised_site_and_a_weapon_not_fired_at_aircraft_are_fatal)
 {
-    gameplay_site_object* sam = add_site(sam_shape, 30, 30, 1);     // far outside the window
-    sam->own_target = nullptr;
+    gameplay_object* sam = add_site(sam_shape, 30, 30, 1);     // far outside the window
+    sam->handle = nullptr;
     EXPECT_EXIT(step(0, 1000), testing::ExitedWithCode(255), "Uninitialised gameplay object");
-    sam->own_target = sites[0]->object.own_target = designate_ground_target(&sites[0]->entry, sam->position);
-    gameplay_site_object* aaa = add_site(aaa_shape, 10, 10, 1);
+    const int32_t at[3] = {sam->x, sam->y, 0};
+    sam->handle = sites[0]->object.handle = designate_ground_target(&sites[0]->entry, at);
+    gameplay_object* aaa = add_site(aaa_shape, 10, 10, 1);
     weapons_data[aaa_weapon].category = 4;
     drone_record* bandit = aircraft(2, aaa, 100000);
     aaa->current_target = &bandit->own_handle;

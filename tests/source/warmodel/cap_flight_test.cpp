@@ -68,7 +68,7 @@ TEST(cap_flight, ground_control_hands_the_patrol_an_intruder_beyond_its_own_sigh
     initialise_drone_headers();
     for (int32_t x = 0; x < 64; x++)
         for (int32_t y = 0; y < 64; y++)
-            gameplay_data[x * 64 + y] = x < 20 ? 1 : 2;
+            gameplay_data[x][y].side = x < 20 ? 1 : 2;
 
     drone_record* player_aircraft = make_drone(make_task(1, 6), 453);
     add_route(player_aircraft, {{1, land_x, land_y + 400000, 0, 8000}, {2, land_x, land_y + 1400000, 90000, 8000}});

@@ -56,7 +56,7 @@ struct cap_system : testing::Test {
         test_support::start_war_model_grid();
         for (int32_t x = 0; x < 64; x++)
             for (int32_t y = 0; y < 64; y++)
-                gameplay_data[x * 64 + y] = x < 32 ? 1 : 2;
+                gameplay_data[x][y].side = x < 32 ? 1 : 2;
         radar_at.x = 20 * sector + sector / 2;
         radar_at.y = 30 * sector + sector / 2;
         radar_object.shape = 46;

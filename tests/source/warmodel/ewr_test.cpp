@@ -63,7 +63,9 @@ struct ewr_cover : testing::Test {
     {
         load(false);
         initialise_warmodel_map();
-        std::memset(gameplay_data, 1, sizeof(gameplay_data));
+        for (auto& row : gameplay_data)
+            for (gameplay_sector& cell : row)
+                cell.side = static_cast<uint8_t>(1);
     }
     static int32_t floor_at(int32_t side, int32_t px, int32_t py)
     {
@@ -104,7 +106,9 @@ TEST_F(ewr_cover, a_lone_radar_on_flat_sea_covers_its_square_at_its_own_floor)
     for (auto c : cases) {
         initialise_warmodel_map();
         const int32_t side = 1 + (c.shape == 77);       // one case on the enemy side
-        std::memset(gameplay_data, side, sizeof(gameplay_data));
+        for (auto& row : gameplay_data)
+            for (gameplay_sector& cell : row)
+                cell.side = static_cast<uint8_t>(side);
         ground_radar radar(c.shape, ox, oy);
         radar.insert();
         EXPECT_EQ(covered_patches(side), (2 * c.radius + 1) * (2 * c.radius + 1)) << c.shape;
@@ -195,12 +199,12 @@ TEST_F(ewr_cover, a_radar_in_a_sector_of_neither_side_gives_no_cover)
 {
     for (uint8_t side : {0, 3, 4}) {
         initialise_warmodel_map();
-        gameplay_data[30 * 64 + 30] = side;
+        gameplay_data[30][30].side = side;
         ground_radar radar(46, 91, 91);
         radar.insert();
         EXPECT_EQ(number_active_warmodel_sectors, 0) << int{side};
     }
-    gameplay_data[30 * 64 + 30] = 2 | 0x10;             // only the low three bits name the side
+    gameplay_data[30][30].side = 2 | 0x10;             // only the low three bits name the side
     ground_radar radar(46, 91, 91);
     radar.insert();
     EXPECT_EQ(covered_patches(2), 33 * 33);
@@ -233,7 +237,7 @@ TEST_F(ewr_cover, status_is_1_without_cover_and_once_the_owning_radar_is_destroy
     target_handle radar{};
     radar.type = target_kind_mobile_object;
     radar.object = &object;
-    gameplay_data[40 * 64 + 10] = 2;
+    gameplay_data[40][10].side = 2;
     insert_radar_in_war_model(40, 10, &radar);
 
     EXPECT_EQ(get_enemy_EWR_status(40, 10), 0);

@@ -62,7 +62,7 @@ struct target_aquire : testing::Test {
     {
         initialise_drone_headers();
         test_support::start_war_model_grid();
-        clear_gameplay_sites();
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
         game_clock_time = now;
         current_target = target_handle{};
         user_drone = nullptr;
@@ -545,15 +545,14 @@ TEST_F(target_aquire, defence_suppression_finds_air_defence_sites_static_ones_on
         site_handle.object = &site_entry;
         site_handle.position[0] = middle(s);
         site_handle.position[1] = y + 400000;
-        gameplay_site_object site{};
-        site.own_target = &site_handle;
-        const int32_t index = s * 64 + 20;
-        gameplay_data[index] = static_cast<uint8_t>(c.sector_side);
-        gameplay_sites[index].aaa[0] = &site;
+        gameplay_object site{};
+        site.handle = &site_handle;
+        gameplay_data[s][20].side = static_cast<uint8_t>(c.sector_side);
+        gameplay_data[s][20].aaa[0] = &site;
         ground_strike_aquire_target(striker);
         EXPECT_EQ(striker->target == &site_handle, c.found) << c.sector_side;
         striker->target = nullptr;
-        gameplay_sites[index].aaa[0] = nullptr;
+        gameplay_data[s][20].aaa[0] = nullptr;
     }
 }
 

@@ -142,35 +142,38 @@ TEST_F(war_model_search, per_sector_searches_on_an_empty_list_draw_nothing)
 // searcher's corner of the sector.
 struct static_sites : war_model_search {
     ground_object_entry objects[3]{};
-    gameplay_site_object sites[3]{};
+    gameplay_object sites[3]{};
 
     void SetUp() override
     {
         war_model_search::SetUp();
-        clear_gameplay_sites();
-        gameplay_data[20 * 64 + 20] = 2;
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
+        gameplay_data[20][20].side = 2;
         const int32_t offsets[3] = {sector / 2, sector / 8, sector / 4};
         for (int32_t i = 0; i < 3; i++) {
-            sites[i].position[0] = 20 * sector + offsets[i];
-            sites[i].position[1] = 20 * sector + offsets[i];
-            sites[i].own_target = designate_ground_target(&objects[i], sites[i].position);
+            sites[i].x = 20 * sector + offsets[i];
+            sites[i].y = 20 * sector + offsets[i];
+            const int32_t at[3] = {sites[i].x, sites[i].y, 0};
+            sites[i].handle = designate_ground_target(&objects[i], at);
         }
-        gameplay_sites[20 * 64 + 20] = {{&sites[0], &sites[1]}, {&sites[2], nullptr}, {}, {}};
+        gameplay_data[20][20].aaa[0] = &sites[0];
+        gameplay_data[20][20].aaa[1] = &sites[1];
+        gameplay_data[20][20].sam[0] = &sites[2];
     }
     void TearDown() override
     {
-        for (gameplay_site_object& site : sites)
-            release_target_sanely(site.own_target);
-        clear_gameplay_sites();
-        gameplay_data[20 * 64 + 20] = 0;
+        for (gameplay_object& site : sites)
+            release_target_sanely(site.handle);
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
+        gameplay_data[20][20].side = 0;
     }
 };
 
 TEST_F(static_sites, are_found_only_in_sectors_of_the_wanted_side)
 {
     const vec3d corner{20 * sector, 20 * sector, 0};
-    EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, 2), sites[1].own_target);
-    EXPECT_EQ(get_closest_air_defense_target_in_sector(&corner, 20, 20, 2), sites[1].own_target);
+    EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, 2), sites[1].handle);
+    EXPECT_EQ(get_closest_air_defense_target_in_sector(&corner, 20, 20, 2), sites[1].handle);
     for (int32_t side : {1, 3}) {
         EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, side), nullptr) << side;
         EXPECT_EQ(get_random_static_air_defense_target_in_sector(&corner, 20, 20, side), nullptr) << side;
@@ -191,7 +194,7 @@ TEST_F(static_sites, destroyed_sites_are_skipped)
     for (int32_t i = 0; i < 60; i++) {
         target_handle* found = get_random_static_air_defense_target_in_sector(&corner, 20, 20, 2);
         for (int32_t s = 0; s < 3; s++)
-            drawn[s] += found == sites[s].own_target;
+            drawn[s] += found == sites[s].handle;
     }
     EXPECT_GT(drawn[0], 0);
     EXPECT_EQ(drawn[1], 0);
@@ -203,8 +206,8 @@ TEST_F(static_sites, destroyed_sites_are_skipped)
     // The closest one skips a site whose handle is gone.
     for (ground_object_entry& object : objects)
         set_ground_object_field(&object, ground_object_flags_field, 0);
-    release_target_sanely(sites[1].own_target);
-    EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, 2), sites[2].own_target);
+    release_target_sanely(sites[1].handle);
+    EXPECT_EQ(get_closest_static_air_defense_target_in_sector(&corner, 20, 20, 2), sites[2].handle);
 }
 
 TEST_F(war_model_search, mobile_air_defence_is_a_ground_drone_of_task_type_19)

@@ -315,13 +315,13 @@ TEST_F(target_pool, weapon_range_limits_of_the_gameplay_objects)
         {3, 80, 0, 0},
     };
     for (auto c : cases) {
-        clear_gameplay_sites();
+        std::memset(gameplay_data, 0, sizeof(gameplay_data));
         ground_object_entry e = entry_of_shape(c.shape);
         target_handle* own = designate_ground_target(&e, at);
-        gameplay_site_object site{};
-        site.own_target = own;
-        gameplay_sector_sites& s = gameplay_sites[20 * 64 + 21];
-        gameplay_site_object** slots[] = {s.aaa, s.sam, s.tank, s.apc};
+        gameplay_object site{};
+        site.handle = own;
+        gameplay_sector& s = gameplay_data[20][21];
+        gameplay_object** slots[] = {s.aaa, s.sam, s.tanks, s.apc};
         slots[c.kind][1] = &site;
         target_handle aim = *own;       // another handle of the same ground object
         EXPECT_EQ(get_target_min_weapon_range(&aim), c.minimum) << c.kind << " " << c.shape;
@@ -331,7 +331,7 @@ TEST_F(target_pool, weapon_range_limits_of_the_gameplay_objects)
         EXPECT_EQ(get_target_max_weapon_range(&aim), 0);
         release_target(own);
     }
-    clear_gameplay_sites();
+    std::memset(gameplay_data, 0, sizeof(gameplay_data));
     target_handle p{};
     p.type = target_kind_fixed_point;
     EXPECT_EQ(get_target_max_weapon_range(&p), 0);

@@ -231,7 +231,7 @@ class debrief_world : public ::testing::Test {
 protected:
     std::vector<uint8_t> block;
     waypoint_record route[3] = {};
-    uint8_t saved_sides[dynamic_sector_count];
+    gameplay_sector saved_sides[gameplay_sectors][gameplay_sectors];
 
     void SetUp() override
     {

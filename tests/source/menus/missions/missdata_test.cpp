@@ -382,7 +382,7 @@ TEST_F(world_data, state_files_read_their_own_lines_in_the_selection_order)
     EXPECT_EQ(command_loading_select, 3);
 
     ASSERT_EQ(load_command_mission_data(designed, 2), 1);
-    EXPECT_EQ(get_gameplay_sector_side(31, 31), 0);
+    EXPECT_EQ(get_gameplay_sector_side(31, 31), 3);      // cleared with the situation: neutral
     ASSERT_EQ(get_gameplay_object_count(), 2);
     EXPECT_EQ(get_gameplay_object(1)->type, 5);
     EXPECT_NE(firstp, nullptr);                 // the dead statics stay with the state
@@ -393,7 +393,7 @@ TEST_F(world_data, state_files_read_their_own_lines_in_the_selection_order)
     current_command_real_time_mission = log_mission(9, 0, ":Task\n:Task\n:Gameplay\n:Gameplay Sides\n1,1 2\n", 12);
     ASSERT_EQ(load_command_mission_data(current_command_real_time_mission, 0), 1);
     EXPECT_EQ(count_tasks(), 2);
-    EXPECT_EQ(get_gameplay_sector_side(1, 1), 0);
+    EXPECT_EQ(get_gameplay_sector_side(1, 1), 3);
     current_command_single_task_mission = current_command_single_user_mission = nullptr;
     current_command_real_time_mission = nullptr;
 }
