@@ -29,7 +29,7 @@ void fill_pool()
     bench_support::load_bench_war_zone(320, 200);
     initialise_drone_headers();
     destroy_all_tasks();
-    clear_gameplay_sites();
+    destroy_all_gameplay_data();
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;

@@ -90,11 +90,11 @@ static int32_t emitter_azimuth(int32_t x, int32_t y)
                                 iarctan360f(x - user_drone->position.x, y - user_drone->position.y));
 }
 
-int32_t calc_threat_azimuth(const drone_record* drone, const gameplay_site_object* site)
+int32_t calc_threat_azimuth(const drone_record* drone, const gameplay_object* site)
 {
     if (drone)
         return emitter_azimuth(drone->position.x, drone->position.y);
-    return emitter_azimuth(site->position[0], site->position[1]);
+    return emitter_azimuth(site->x, site->y);
 }
 
 static int32_t sector_difference(int32_t a, int32_t b) { return std::abs((a >> sector_shift) - (b >> sector_shift)); }
@@ -172,15 +172,15 @@ static void examine_drone(drone_record* drone, int32_t task_drone)
     t.range = range_to(drone->position.x, drone->position.y, drone->position.z);
 }
 
-static int32_t site_destroyed(const gameplay_site_object* site)
+static int32_t site_destroyed(const gameplay_object* site)
 {
-    const target_handle* handle = site->own_target;
+    const target_handle* handle = site->handle;
     if (!handle || handle->type != target_kind_ground_object || !handle->object)
         return 0;
     return ground_object_flags(static_cast<const ground_object_entry*>(handle->object)) & ground_object_destroyed;
 }
 
-static void add_site(gameplay_site_object* site, int32_t ring, char letter)
+static void add_site(gameplay_object* site, int32_t ring, char letter)
 {
     if (!site || site_destroyed(site) || number_of_rwr_threats >= rwr_threat_limit)
         return;
@@ -193,7 +193,8 @@ static void add_site(gameplay_site_object* site, int32_t ring, char letter)
     t.letter[0] = letter;
     t.azimuth = calc_threat_azimuth(nullptr, site);
     t.locked = locked;
-    t.range = range_to(site->position[0], site->position[1], site->position[2]);
+    // A site stands where its handle puts it, on the ground without one.
+    t.range = range_to(site->x, site->y, site->handle ? site->handle->position[2] : 0);
 }
 
 // Step 4: the AAA and then the SAM sites of the enemy sectors within two of the aircraft's.
@@ -210,10 +211,10 @@ static void examine_sites()
                 continue;
             const int32_t dx = std::abs(sx - px), dy = std::abs(sy - py);
             const int32_t ring = dx > dy ? dx : dy;
-            gameplay_sector_sites& sites = gameplay_sites[sx * gameplay_sectors + sy];
-            for (gameplay_site_object* site : sites.aaa)
+            gameplay_sector& sites = gameplay_data[sx][sy];
+            for (gameplay_object* site : sites.aaa)
                 add_site(site, ring, 'A');
-            for (gameplay_site_object* site : sites.sam)
+            for (gameplay_object* site : sites.sam)
                 add_site(site, ring, 'S');
         }
 }

@@ -5,7 +5,7 @@
 namespace skarn {
 
 struct drone_record;
-struct gameplay_site_object;
+struct gameplay_object;
 
 // ---- The radar warning receiver -----------------------------------------------------------------
 // Every avionics step the enemy emitters near the aircraft are listed, nearest first: the
@@ -27,7 +27,7 @@ const char* rwr_radar_class_letter(int32_t radar_class);
 struct rwr_threat {
     uint16_t kind;                  // 1 a drone (or formation member), 0 a ground site
     drone_record* drone;
-    gameplay_site_object* site;
+    gameplay_object* site;          // an AAA or SAM site
     int32_t ring;                   // 0 locked on the player; else the sector distance 1 or 2
     char letter[4];                 // one letter and zeros: reads as a text
     int32_t azimuth;                // heading less the bearing to the emitter
@@ -66,7 +66,7 @@ void display_hud_rwr_threats();
 // Ctrl+M.
 int32_t toggle_lock_warning_tones_on_off(int32_t key);
 
-int32_t calc_threat_azimuth(const drone_record* drone, const gameplay_site_object* site);
+int32_t calc_threat_azimuth(const drone_record* drone, const gameplay_object* site);
 // The larger of the x and y sector differences to the aircraft when both are at most n, else -1.
 int32_t rwr_check_drone_grid_sector_range(const drone_record* drone, int32_t n);
 int qsort_threats(const void* a, const void* b);

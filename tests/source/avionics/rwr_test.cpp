@@ -46,7 +46,7 @@ struct rwr : testing::Test {
     drone_record player{};
     drone_record* saved_user = nullptr;
     int32_t saved_flow = 0;
-    std::vector<gameplay_site_object> sites = std::vector<gameplay_site_object>(8);
+    std::vector<gameplay_object> sites = std::vector<gameplay_object>(8);
     std::vector<ground_object_entry> entries = std::vector<ground_object_entry>(8);
     std::vector<target_handle> handles = std::vector<target_handle>(8);
     int32_t sites_used = 0;
@@ -58,7 +58,6 @@ struct rwr : testing::Test {
         initialise_drone_headers();
         destroy_all_tasks();
         destroy_all_gameplay_data();
-        clear_gameplay_sites();
         player.position.x = 32 * sector + sector / 2;
         player.position.y = 32 * sector + sector / 2;
         player.position.z = 10000 * ft;
@@ -76,7 +75,6 @@ struct rwr : testing::Test {
     void TearDown() override
     {
         destroy_all_tasks();
-        clear_gameplay_sites();
         destroy_all_gameplay_data();
         set_skarn_fault_bit(fault_rwr, 0);
         user_drone = saved_user;
@@ -103,24 +101,27 @@ struct rwr : testing::Test {
         d->target = &user_drone->own_handle;
         d->heading = iarctan360f(user_drone->position.x - d->position.x, user_drone->position.y - d->position.y);
     }
-    // An AAA or SAM site of the enemy sector under the offset.
-    gameplay_site_object* site(bool sam, int32_t dx, int32_t dy)
+    // An AAA or SAM site of the enemy sector under the offset, on the ground.
+    gameplay_object* site(bool sam, int32_t dx, int32_t dy)
     {
-        gameplay_site_object& s = sites[static_cast<size_t>(sites_used)];
+        gameplay_object& s = sites[static_cast<size_t>(sites_used)];
         ground_object_entry& e = entries[static_cast<size_t>(sites_used)];
         target_handle& h = handles[static_cast<size_t>(sites_used++)];
         s = {};
         e = {};
         h = {};
         set_ground_object_field(&e, ground_object_shape_field, sam ? 84 : 99);
+        s.type = sam ? gameplay_sam : gameplay_aaa;
+        s.x = user_drone->position.x + dx;
+        s.y = user_drone->position.y + dy;
         h.type = target_kind_ground_object;
         h.object = &e;
-        s.position[0] = user_drone->position.x + dx;
-        s.position[1] = user_drone->position.y + dy;
-        s.own_target = &h;
-        set_gameplay_side(2, s.position[0], s.position[1]);
-        gameplay_sector_sites& slots = gameplay_sites[(s.position[0] >> 22) * 64 + (s.position[1] >> 22)];
-        gameplay_site_object** slot = sam ? slots.sam : slots.aaa;
+        h.position[0] = s.x;
+        h.position[1] = s.y;
+        s.handle = &h;
+        set_gameplay_side(2, s.x, s.y);
+        gameplay_sector& sector_slots = gameplay_data[s.x >> 22][s.y >> 22];
+        gameplay_object** slot = sam ? sector_slots.sam : sector_slots.aaa;
         slot[slot[0] ? 1 : 0] = &s;
         return &s;
     }
@@ -200,9 +201,9 @@ TEST_F(rwr, who_is_listed)
 TEST_F(rwr, a_locked_site_ahead_enters_harm_threat_one_40_degrees_off_does_not)
 {
     const int32_t d = sector;
-    gameplay_site_object* ahead = site(true, 0, d * 8 / 10);
-    gameplay_site_object* off = site(false, static_cast<int32_t>(d * 0.95 * 0.6427876), static_cast<int32_t>(d * 0.95 * 0.7660444));
-    gameplay_site_object* unlocked = site(false, 0, -d * 12 / 10);
+    gameplay_object* ahead = site(true, 0, d * 8 / 10);
+    gameplay_object* off = site(false, static_cast<int32_t>(d * 0.95 * 0.6427876), static_cast<int32_t>(d * 0.95 * 0.7660444));
+    gameplay_object* unlocked = site(false, 0, -d * 12 / 10);
     ahead->current_target = off->current_target = &user_drone->own_handle;
     update_rwr_system();
     ASSERT_EQ(number_of_rwr_threats, 3);
@@ -216,12 +217,12 @@ TEST_F(rwr, a_locked_site_ahead_enters_harm_threat_one_40_degrees_off_does_not)
     EXPECT_EQ(strongest_threat_type, 0) << "sites never set the strongest threat";
     EXPECT_EQ(rwr_lock_tone, sound_sam_lock_tone);
     // A destroyed site is not listed; a sector not the enemy's lists nothing.
-    set_ground_object_field(static_cast<ground_object_entry*>(ahead->own_target->object), ground_object_flags_field,
+    set_ground_object_field(static_cast<ground_object_entry*>(ahead->handle->object), ground_object_flags_field,
                             ground_object_destroyed);
     update_rwr_system();
     EXPECT_EQ(letters(), "AA");
     EXPECT_EQ(rwr_lock_tone, sound_aaa_lock_tone);
-    set_gameplay_side(1, unlocked->position[0], unlocked->position[1]);
+    set_gameplay_side(1, unlocked->x, unlocked->y);
     update_rwr_system();
     EXPECT_EQ(letters(), "A");
 }
@@ -229,7 +230,7 @@ TEST_F(rwr, a_locked_site_ahead_enters_harm_threat_one_40_degrees_off_does_not)
 TEST_F(rwr, tones_only_the_nearer_locked_emitter_and_never_in_a_quick_start)
 {
     drone_record* near_fighter = enemy(fighter_shape, sector, 0);
-    gameplay_site_object* far_site = site(true, 0, 2 * sector);
+    gameplay_object* far_site = site(true, 0, 2 * sector);
     lock(near_fighter);
     far_site->current_target = &user_drone->own_handle;
     update_rwr_system();
@@ -334,14 +335,11 @@ struct rwr_pictures : rwr {
         drone_record* locked = enemy(fighter_shape, sector / 2, static_cast<int32_t>(sector * 0.866));
         lock(locked);
         enemy(fighter_shape, -2 * sector + sector / 4, -sector);
-        gameplay_site_object* sam = site(true, 0, sector * 8 / 10);
+        gameplay_object* sam = site(true, 0, sector * 8 / 10);
         sam->current_target = &user_drone->own_handle;
-        gameplay_site_object* aaa = site(false, sector / 3, -sector);
-        for (gameplay_site_object* s : {sam, aaa}) {
-            s->own_target->position[0] = s->position[0];
-            s->own_target->position[1] = s->position[1];
-            notify_users_threat_warning_radar_tracked(s->own_target);
-        }
+        gameplay_object* aaa = site(false, sector / 3, -sector);
+        for (gameplay_object* s : {sam, aaa})
+            notify_users_threat_warning_radar_tracked(s->handle);
         update_threat_sector_list();
         update_rwr_system();
         for (int32_t i = 0; i < number_of_rwr_threats; i++)

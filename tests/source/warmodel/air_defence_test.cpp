@@ -218,7 +218,7 @@ TEST_F(air_defence, a_destroyed_site_is_skipped_and_the_player_hears_a_new_track
     EXPECT_EQ(dead->current_target, nullptr);
     EXPECT_EQ(live->current_target, &user_drone->own_handle);
     EXPECT_EQ(tracking_reports, reports + 1);
-    EXPECT_EQ(last_tracking_report, live->own_target);
+    EXPECT_EQ(last_tracking_report, live->handle);
     user_drone = nullptr;
 }
 
