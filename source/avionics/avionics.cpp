@@ -496,7 +496,7 @@ void update_avionics_systems()
     // 5.
     if (!skarn_fault_bit(fault_threat_warning)) {
         if (threat_refresh_timer > threat_refresh_interval) {
-            harm_list = nullptr;
+            harm_list = end_of_harm_list = nullptr;
             update_threat_sector_list();
             threat_refresh_timer = 0.0f;
         }
@@ -847,21 +847,10 @@ void find_tacan_beacons_from_map_data_and_initialise_them()
 }
 void initialise_airfield_number() { note_call("initialise_airfield_number"); }
 void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
-void compile_EWR_threats() { note_call("compile_EWR_threats"); }
 void init_gforce_faders() { note_call("init_gforce_faders"); }
 void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
 void update_g_force_effects() { note_call("update_g_force_effects"); }
 void draw_gforce_effects() { note_call("draw_gforce_effects"); }
 void load_ils_data() { note_call("load_ils_data"); }
-
-void notify_user_missile_locked(weapon_round*, int32_t seconds)
-{
-    char detail[24];
-    std::snprintf(detail, sizeof(detail), "%d s", seconds);
-    note_call("notify_user_missile_locked", detail);
-}
-
-void notify_users_threat_warning_radar_tracked(target_handle*) { note_call("notify_users_threat_warning_radar_tracked"); }
-int32_t latest_missile_impact_time;
 
 } // namespace skarn

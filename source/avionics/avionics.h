@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "source/avionics/threat.h"    // the threat warning the war model and drones report to
 #include "source/avionics/vcmouse.h"
 
 namespace skarn {
@@ -155,19 +156,6 @@ void find_tacan_beacons_from_map_data_and_initialise_them();
 constexpr int32_t awacs_shape = 1085;
 void initialise_airfield_number();
 void initialise_flight_plan_extents();
-void compile_EWR_threats();
-
-// The player's missile warning, told of missiles locked on (with the seconds to impact). Until
-// the warning exists it notes its call with the seconds.
-struct weapon_round;
-void notify_user_missile_locked(weapon_round* round, int32_t seconds);
-// The player's threat warning told that the radar (a site, vehicle or aircraft) tracks him. Until
-// the warning exists each notes its call.
-struct target_handle;
-void notify_users_threat_warning_radar_tracked(target_handle* radar);
-// The game-clock tick of the latest expected missile impact on the player: the threat warning
-// writes it, the rounds clear it while no guided round is locked on the player.
-extern int32_t latest_missile_impact_time;
 void init_gforce_faders();
 void deinit_gforce_faders();
 void update_g_force_effects();

@@ -15,6 +15,7 @@
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "source/avionics/comms.h"
+#include "source/avionics/threat.h"
 #include "source/calllog.h"
 #include "source/controls.h"
 #include "source/drone/dheader.h"
@@ -644,9 +645,13 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
     weapon_round* m = construct_guided_weapon(24, &bandit->position, nullptr, &bandit->own_handle,
                                               &wingman->own_handle, bandit);
     m->speed = 1000 * ft;
+    reset_missile_warning_counter();
     notify_drone_missile_locked(wingman, m);
     notify_drone_missile_locked(player, m);
-    EXPECT_EQ(calls_of("notify_user_missile_locked").size(), 1u);
+    int32_t warned = 0;
+    for (const missile_warning_list& list : missiles)
+        warned += list.count;
+    EXPECT_EQ(warned, 1) << "only the player's missile warning hears of it";
     notify_drone_targeted(wingman, &bandit->own_handle);
     EXPECT_EQ(wingman->target, &bandit->own_handle) << "it had no target";
     wingman->target = nullptr;

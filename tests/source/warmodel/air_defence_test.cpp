@@ -12,6 +12,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
+#include "source/avionics/threat.h"
 #include "source/calllog.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
@@ -212,14 +213,12 @@ TEST_F(air_defence, a_destroyed_site_is_skipped_and_the_player_hears_a_new_track
     gameplay_object* live = add_site(aaa_shape, 10, 10, 2, 1);
     set_ground_object_field(&sites[0]->entry, ground_object_flags_field, ground_object_destroyed);
     user_drone = aircraft(1, live, 100000);
-    clear_call_log();
+    const int32_t reports = tracking_reports;
     step(0, 1000);
     EXPECT_EQ(dead->current_target, nullptr);
     EXPECT_EQ(live->current_target, &user_drone->own_handle);
-    int32_t warnings = 0;
-    for (int32_t i = 0; i < call_log_count(); i++)
-        warnings += std::string(call_log_entry(i)).find("notify_users_threat_warning_radar_tracked") == 0;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(tracking_reports, reports + 1);
+    EXPECT_EQ(last_tracking_report, live->handle);
     user_drone = nullptr;
 }
 

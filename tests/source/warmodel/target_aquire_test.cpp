@@ -12,6 +12,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/maths/random.h"
 #include "library/system/timer.h"
+#include "source/avionics/threat.h"
 #include "source/calllog.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
@@ -291,10 +292,12 @@ TEST_F(target_aquire, a_new_target_is_announced_or_dropped_without_a_weapon)
     drone_record* player = drone(2, 1, 2, middle(14), middle(10) + 600000);
     user_drone = player;
     clear_call_log();
+    const int32_t reports = tracking_reports;
     air_drone_aquire_target(d);
     ASSERT_EQ(d->target, &player->own_handle);
     EXPECT_GT(d->weapon_slots[0].next_fire_time, now);
-    EXPECT_EQ(calls_of("notify_users_threat_warning_radar_tracked"), 1);
+    EXPECT_EQ(tracking_reports, reports + 1);
+    EXPECT_EQ(last_tracking_report, &d->own_handle);
     EXPECT_EQ(calls_of("play_random_radio_sample"), 0) << "an air target is not called out";
 
     drone_record* other = shooter(1, middle(18), middle(10));
