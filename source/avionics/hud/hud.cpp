@@ -9,6 +9,7 @@ int32_t aoa_indexer_state = 2;
 int32_t hud_flash_25_value;
 int32_t ew_mode;
 int32_t hud_mode;
+int32_t hud_altimeter_mode;
 int32_t last_master_mode;
 
 int32_t get_aircraft_master_mode()

@@ -18,6 +18,9 @@ extern int32_t ew_mode;
 // The symbology mode (0 navigation, 1-4 air, 5 and above ground) and the master mode it gives:
 // 1 NAV for 0, 2 AIR for 1-4, 3 GROUND for 5 and above.
 extern int32_t hud_mode;
+// The altimeter the displays show: 0 radar, 1 barometric (Shift+H). Until the display is built
+// it stays radar.
+extern int32_t hud_altimeter_mode;
 int32_t get_aircraft_master_mode();
 // The master mode last set (0 none, 1 NAV, 2 AIR, 3 GROUND). Until the display chooses its
 // modes, setting a new master mode gives its first symbology mode (0, 1 or 5); the same mode
