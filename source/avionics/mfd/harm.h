@@ -15,4 +15,8 @@ void as_we_are_in_sp_harm_mode_check_to_see_if_there_are_any_threats();
 // the current target's kind.
 void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site);
 
+// The HARM page (4) and its flight-start set-up; until the page is built it draws nothing.
+void mfd_harm_display(const mfd_viewport& viewport, int32_t side);
+void initialise_mfd_harm();
+
 } // namespace skarn

@@ -8,4 +8,6 @@ int32_t is_laser_on_and_ok()
     return 0;
 }
 
+void initialise_laser_designator() {}
+
 } // namespace skarn

@@ -10,4 +10,7 @@ namespace skarn {
 // 1 when the FLIR is powered and out of its reset, the pod fitted and the laser sound; 0.
 int32_t is_laser_on_and_ok();
 
+// The laser designator's flight-start set-up; nothing until it is built.
+void initialise_laser_designator();
+
 } // namespace skarn
