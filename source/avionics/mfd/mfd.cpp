@@ -34,6 +34,8 @@
 #include "source/avionics/mfd/laser.h"
 #include "source/avionics/mfd/maverick.h"
 #include "source/avionics/mfd/mfdbuttn.h"
+#include "source/avionics/mfd/mfddraw.h"
+#include "source/avionics/mfd/radarmfd.h"
 #include "source/avionics/mfd/slam.h"
 #include "source/avionics/switches.h"
 #include "source/avionics/ufc/ufc.h"
@@ -87,22 +89,21 @@ void unfudge_gmapping_radar_for_virtual_cockpit() { note_call("unfudge_gmapping_
 // ---- Pages -----------------------------------------------------------------------------------------
 
 // The pages of the issues still to come draw nothing yet (their own units say which).
-static void mfd_blank_page(const mfd_viewport&, int32_t) {}
 static void mfd_flir_page(const mfd_viewport& viewport, int32_t side)
 {
     Mfd_flir_display__draw(global_mfd_flir_display, viewport, side);
 }
 
 const mfd_page_function mfd_functions[mfd_page_count] = {
-    mfd_blank_page,                 // 0 off
-    mfd_blank_page,                 // 1 failed
-    mfd_blank_page,                 // 2 radar
+    mfd_off,                        // 0
+    mfd_damaged,                    // 1
+    mfd_radar,                      // 2
     mfd_maverick,                   // 3
     mfd_harm_display,               // 4
     mfd_eng_monitor,                // 5
     mfd_fuel_sys,                   // 6
     mfd_stores_management_system,   // 7
-    mfd_blank_page,                 // 8 MENU
+    mfd_menu,                       // 8
     mfd_checklist,                  // 9
     mfd_spin_recovery,              // 10
     mfd_flir_page,                  // 11
@@ -175,7 +176,7 @@ static int32_t mfd_cycle_index(int32_t page)
     return 0;
 }
 
-static int32_t flir_page_available()
+int32_t flir_page_available()
 {
     return is_sensor_fitted(sensor_type_flir) && global_mfd_flir_display && global_mfd_flir_display->sensor &&
            global_mfd_flir_display->sensor->power != 0;
@@ -693,6 +694,7 @@ void initialise_mfds()
     // A later flight's failure must not bring back an earlier flight's pages.
     original_lhs_mfd = original_rhs_mfd = old_lhs_mfd = old_rhs_mfd = 0;
     lhs_flicker_timer = rhs_flicker_timer = 0;
+    initialise_generic_menu_mfds();
     initialise_stores_management_system_mfd();
     initialise_mfd_harm();
     initialise_mfd_maverick();

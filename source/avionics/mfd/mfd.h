@@ -117,6 +117,8 @@ extern uint16_t COL_MFD_Y1T, COL_MFD_Y2T, COL_MFD_Y3T, COL_MFD_Y4T, COL_MFD_Y5T,
 extern uint16_t* const mfd_colour_levels[4][16];
 // Display 0 the left DDI, 1 the right, 2 the up-front control's display.
 void calculate_mfd_colours(int32_t display);
+// A FLIR pod is fitted and its sensor powered: the FLIR page may be chosen.
+int32_t flir_page_available();
 
 // The DDIs' power modes: 0 off, 1 night (dimmed), 2 day.
 extern int32_t left_mfd_display_mode, right_mfd_display_mode;

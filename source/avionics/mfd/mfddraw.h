@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "source/avionics/mfd/mfd.h"      // mfd_viewport
 #include "source/avionics/mfd/mfdkeys.h"
 
 namespace skarn {
@@ -11,11 +12,6 @@ struct mfd_key_set;
 // ---- Drawing services of the display pages ------------------------------------------------------
 // Pages draw in the display's window, -16.0 .. +16.0 on both axes in 16.16 fixed point, y up,
 // spread over the display's viewport by the framework.
-
-// A page's rectangle on the active screen, pixels.
-struct mfd_viewport {
-    int32_t x, y, width, height;
-};
 
 // One pixel of a 140-pixel display, in window units.
 constexpr int32_t mfd_pixel = 14979;
@@ -36,7 +32,7 @@ uint16_t mfd_background_colour();
 // 1 when the page is drawn with its background: in the 2D cockpit, in the virtual cockpit, or
 // whenever the floating displays of the outside views are not on show.
 int32_t mfd_page_has_background();
-// Fills the viewport with the background when the page has one.
+// Fills the viewport with the background when the page has one (leaving the window over it).
 void fill_mfd_page_background(const mfd_viewport& viewport);
 
 // Page 0, a switched-off display: the background colour over the viewport.
