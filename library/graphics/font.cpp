@@ -218,8 +218,10 @@ static constexpr glyph_art art_5x9[] = {
     // tails as a solid brick, which alone is the radar's plain contact.
     {128, {".....", ".....", ".##..", "#..#.", "#..#.", "#..#.", ".##.."}},          // alpha's bowl
     {129, {".....", ".....", ".....", "..###", "..###", "..###"}},                   // alpha's tails, contact
-    {130, {"..#..", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#.."}},          // arrow down
-    {131, {".....", "..#..", ".#...", "#####", ".#...", "..#.."}},                   // arrow left
+    // The radar's contact box, 7 x 7, in two halves printed one pixel closer than the advance:
+    // the left five columns, then the right two; the rank digit sits inside.
+    {130, {"#####", "#....", "#....", "#....", "#....", "#....", "#####"}},          // box, left
+    {131, {"##...", ".#...", ".#...", ".#...", ".#...", ".#...", "##..."}},          // box, right
     {132, {".....", "..#..", "...#.", "#####", "...#.", "..#.."}},                   // arrow right
     {133, {"..#..", "..#..", "#####", "..#..", "..#..", ".....", "#####"}},          // plus or minus
     {134, {".....", "..#..", ".###.", "#####", ".###.", "..#.."}},                   // diamond

@@ -51,6 +51,7 @@ int32_t pilots_panoramic_cockpit_offset_x, pilots_panoramic_cockpit_offset_y;
 int32_t HORIZONTAL_RANGE, VERTICAL_TOP, VERTICAL_BOTTOM, VERTICAL_RANGE;
 
 int32_t virtual_angle_heading, virtual_angle_pitch;
+object_3d_instance* target_being_tracked;
 int32_t virtual_centred_heading, virtual_centred_pitch;
 float what_value = 13.3f;
 vec3d cockpit_offset = {0, 3456, 736};

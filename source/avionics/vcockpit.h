@@ -162,6 +162,9 @@ void reset_virtual_cockpit();
 void set_virtual_cockpit_rotation(int32_t dx, int32_t dy);
 int32_t toggle_target_track_mode(int32_t key_code);     // F4
 int32_t select_next_padlock_target(int32_t key_code);   // Ctrl+F4
+// The 3D instance the padlock tracks; none until the padlock is built.
+struct object_3d_instance;
+extern object_3d_instance* target_being_tracked;
 void draw_viewpoint_reference_graphic();
 void initialise_onboard_camera_views();
 

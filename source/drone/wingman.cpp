@@ -17,6 +17,7 @@
 #include "library/maths/trig.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
+#include "source/avionics/mfd/mfd.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/calllog.h"
 #include "source/drone/carrier_deck.h"
@@ -854,8 +855,9 @@ constexpr int32_t window_half = 1000;
 constexpr int32_t row_step = 143;
 constexpr int32_t centring_per_character = 57;
 
-static uint16_t foreground_colour() { return GetRGBColour(COL_MFD_G16 >> 16 & 0xFF, COL_MFD_G16 >> 8 & 0xFF, COL_MFD_G16 & 0xFF); }
-static uint16_t title_colour() { return GetRGBColour(COL_MFD_Y10 >> 16 & 0xFF, COL_MFD_Y10 >> 8 & 0xFF, COL_MFD_Y10 & 0xFF); }
+// The up-front control's display colours, as the display computed them for this frame.
+static uint16_t foreground_colour() { return COL_MFD_G16; }
+static uint16_t title_colour() { return COL_MFD_Y10; }
 static uint16_t unavailable_colour() { return GetRGBColour(50, 50, 50); }
 
 static void print_at(int32_t x, int32_t y, const char* text, uint16_t colour)

@@ -29,5 +29,11 @@ void draw_eegs_target_designator();
 int32_t calculate_target_range();
 // The breakaway cross at the gun's centre; until the cues are built it only notes its call.
 void draw_breakaway_cross();
+// ---- The HUD's air-to-air cues -------------------------------------------------------------------
+// Least form until the cues are built: the closure rate the radar page also shows.
+
+// Knots at which the current target closes: its closing velocity along the line of sight from
+// the player; 0 without a target.
+int32_t calculate_closure_rate();
 
 } // namespace skarn

@@ -24,4 +24,25 @@ void Mfd_flir_display__pushed_flir_move_down() { note_call("Mfd_flir_display__pu
 void Mfd_flir_display__pushed_flir_move_left() { note_call("Mfd_flir_display__pushed_flir_move_left"); }
 void Mfd_flir_display__pushed_flir_move_right() { note_call("Mfd_flir_display__pushed_flir_move_right"); }
 
+// One page object: the program has one FLIR pod at most.
+static Mfd_flir_display the_flir_page;
+Mfd_flir_display* global_mfd_flir_display;
+
+Mfd_flir_display* Mfd_flir_display__construct(Flir* sensor)
+{
+    the_flir_page = {};
+    the_flir_page.sensor = sensor;
+    if (sensor)
+        sensor->power = 0;
+    return &the_flir_page;
+}
+
+void Mfd_flir_display__destroy(Mfd_flir_display* display)
+{
+    if (display == global_mfd_flir_display)
+        global_mfd_flir_display = nullptr;
+}
+
+void Mfd_flir_display__draw(Mfd_flir_display*, const mfd_viewport&, int32_t) {}
+
 } // namespace skarn

@@ -1,5 +1,9 @@
 // source/avionics/mfd/flir.h
 #pragma once
+#include <cstdint>
+
+#include "source/avionics/mfd/mfd.h"
+#include "source/avionics/mfd/mfdkeys.h"
 
 namespace skarn {
 
@@ -24,5 +28,19 @@ void Mfd_flir_display__pushed_flir_move_up();
 void Mfd_flir_display__pushed_flir_move_down();
 void Mfd_flir_display__pushed_flir_move_left();
 void Mfd_flir_display__pushed_flir_move_right();
+
+// The FLIR page (11): its object, made anew each flight around the sensor. Until the page is
+// built it draws nothing and the sensor stays powered off.
+struct Mfd_flir_display {
+    Flir* sensor;
+    int32_t dragging;
+    int32_t last_x, last_y;
+    mfd_key_set keys;
+    int32_t declutter;
+};
+extern Mfd_flir_display* global_mfd_flir_display;
+Mfd_flir_display* Mfd_flir_display__construct(Flir* sensor);
+void Mfd_flir_display__destroy(Mfd_flir_display* display);
+void Mfd_flir_display__draw(Mfd_flir_display* display, const mfd_viewport& viewport, int32_t side);
 
 } // namespace skarn

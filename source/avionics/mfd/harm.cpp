@@ -21,4 +21,7 @@ void harm_make_target_current_ground_target(drone_record* drone, gameplay_object
     harm_current_ground_target_gameplay_object = site;
 }
 
+void mfd_harm_display(const mfd_viewport&, int32_t) {}
+void initialise_mfd_harm() {}
+
 } // namespace skarn

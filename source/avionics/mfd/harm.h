@@ -18,4 +18,8 @@ extern int32_t temporary_harm_override_selected;
 // the current target's kind.
 void harm_make_target_current_ground_target(drone_record* drone, gameplay_object* site);
 
+// The HARM page (4) and its flight-start set-up; until the page is built it draws nothing.
+void mfd_harm_display(const mfd_viewport& viewport, int32_t side);
+void initialise_mfd_harm();
+
 } // namespace skarn

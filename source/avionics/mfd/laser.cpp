@@ -12,5 +12,6 @@ int32_t are_we_receiving_laser_ok()
 {
     return 0;
 }
+void initialise_laser_designator() {}
 
 } // namespace skarn

@@ -12,4 +12,7 @@ int32_t is_laser_on_and_ok();
 // 1 while the designator receives its laser's return; 0.
 int32_t are_we_receiving_laser_ok();
 
+// The laser designator's flight-start set-up; nothing until it is built.
+void initialise_laser_designator();
+
 } // namespace skarn

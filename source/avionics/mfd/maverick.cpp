@@ -12,4 +12,7 @@ void mav_move_down() { note_call("mav_move_down"); }
 void mav_move_left() { note_call("mav_move_left"); }
 void mav_move_right() { note_call("mav_move_right"); }
 
+void mfd_maverick(const mfd_viewport&, int32_t) {}
+void initialise_mfd_maverick() {}
+
 } // namespace skarn

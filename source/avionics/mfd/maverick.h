@@ -1,5 +1,8 @@
 // source/avionics/mfd/maverick.h
 #pragma once
+#include <cstdint>
+
+#include "source/avionics/mfd/mfd.h"
 
 namespace skarn {
 
@@ -11,5 +14,9 @@ void mav_move_up();
 void mav_move_down();
 void mav_move_left();
 void mav_move_right();
+
+// The Maverick page (3) and its flight-start set-up; until the page is built it draws nothing.
+void mfd_maverick(const mfd_viewport& viewport, int32_t side);
+void initialise_mfd_maverick();
 
 } // namespace skarn

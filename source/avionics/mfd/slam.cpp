@@ -10,4 +10,9 @@ void slam_move_down() { note_call("slam_move_down"); }
 void slam_move_left() { note_call("slam_move_left"); }
 void slam_move_right() { note_call("slam_move_right"); }
 
+void mfd_slam(const mfd_viewport&, int32_t) {}
+void mfd_slam_missile(const mfd_viewport&, int32_t) {}
+void initialise_mfd_slam() {}
+void initialise_mfd_slam_missile() {}
+
 } // namespace skarn

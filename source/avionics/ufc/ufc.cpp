@@ -12,6 +12,7 @@ namespace skarn {
 
 int32_t ufc_ddi_state;
 int32_t current_ufc_page;
+int32_t UFCD_Brightness = 12, UFCD_Contrast = 12;
 
 void toggle_next_ground_target() {}
 

@@ -9,9 +9,8 @@ namespace skarn {
 extern int32_t ufc_ddi_state;
 extern int32_t current_ufc_page;
 
-// The display's green and yellow, as 0xRRGGBB (GetRGBColour makes the pixel).
-constexpr int32_t COL_MFD_G16 = 0x00E000;
-constexpr int32_t COL_MFD_Y10 = 0xFFFF00;
+// The display's brightness and contrast knobs, 0-12; 12 until the panel is built.
+extern int32_t UFCD_Brightness, UFCD_Contrast;
 
 // With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
 // target; nothing until the radar pages exist.

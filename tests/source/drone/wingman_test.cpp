@@ -1,6 +1,8 @@
 // tests/source/drone/wingman_test.cpp
 #include "source/drone/wingman.h"
 
+#include "source/avionics/mfd/mfd.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -729,7 +731,9 @@ TEST_F(wingman_menu, the_manoeuvres_page_draws_its_title_rows_and_arrows_where_t
 {
     const uint16_t outside = 0x1234;
     const uint16_t background = GetRGBColour(0, 8, 0);
-    const uint16_t yellow = GetRGBColour(255, 255, 0), green = GetRGBColour(0, 224, 0), grey = GetRGBColour(50, 50, 50);
+    // The up-front control's display colours as the display computes them.
+    calculate_mfd_colours(2);
+    const uint16_t yellow = COL_MFD_Y10, green = COL_MFD_G16, grey = GetRGBColour(50, 50, 50);
     constexpr int32_t ox = 20, oy = 30;
     for (int32_t with_wingman : {1, 0}) {
         if (with_wingman)

@@ -553,14 +553,12 @@ TEST_F(air_radar, a_lock_out_of_the_beam_for_100_ticks_ends_and_the_state_before
     make_target_current_air_target(air_entry_of(bandit));
     ASSERT_EQ(current_radar_mode, radar_mode_stt);
     auto_nctr_iff_check = 1;
-    clear_call_log();
+    nctr_mode = 0;
     for (int32_t i = 0; i < 20; i++)
         operate();
     EXPECT_EQ(air_radar_data.aging_time, 100) << "the confirmed lock ages in half a second";
-    int32_t identifications = 0;
-    for (int32_t i = 0; i < call_log_count(); i++)
-        identifications += std::strcmp(call_log_entry(i), "process_nctr_button_press") == 0;
-    EXPECT_EQ(identifications, 1) << "once, when the lock is confirmed";
+    EXPECT_EQ(nctr_mode, 1) << "the identification starts when the lock is confirmed";
+    EXPECT_EQ(nctr_range, 20);
     EXPECT_EQ(current_target.type, target_kind_mobile_object);
     EXPECT_EQ(current_target.classification, 2);
     EXPECT_EQ(current_target.object, &bandit->object);

@@ -28,6 +28,7 @@
 #include "source/weapons/targets.h"
 #include "tests/source/radar/radar_fixture.h"
 #include "tests/support/flight_harness.h"
+#include "tests/support/intercept_flight.h"
 #include "tests/support/mission_builder.h"
 #include "tools/datagen/terrain.h"
 
@@ -37,54 +38,7 @@ namespace ts = test_support;
 
 namespace {
 
-constexpr int32_t foot = 256;
-constexpr int32_t knot = 432;
-constexpr int32_t nautical_mile = 1555456;
-constexpr uint32_t degree = 11930465;
-constexpr int32_t aircraft_shape = 453;
-constexpr int32_t post = 1 << 20;
-
-// The island's highest hill, and the player 22 nm south of it.
-constexpr int32_t hill_x = datagen::island_hills[0].x * post;
-constexpr int32_t hill_y = datagen::island_hills[0].y * post;
-constexpr int32_t start_x = hill_x;
-constexpr int32_t start_y = hill_y - 22 * nautical_mile;
-constexpr int32_t altitude = 10000 * foot;
-
-drone_record* make_player()
-{
-    drone_record* player = ts::make_drone(ts::make_task(1, 6), aircraft_shape, start_x, start_y, altitude);
-    ts::add_route(player, {{waypoint_departure, start_x, start_y, altitude, 500},
-                           {waypoint_turning, start_x, start_y + 40 * nautical_mile, altitude, 500}});
-    set_drone_speed(player, 500 * knot);
-    return player;
-}
-
-// An enemy jet 20 nm ahead, a little off the line, southbound at 300 kt.
-drone_record* make_jet(task_record* task, int32_t x_offset)
-{
-    const int32_t x = start_x + x_offset;
-    const int32_t y = start_y + 20 * nautical_mile;
-    drone_record* jet = ts::make_drone(task, aircraft_shape, x, y, altitude);
-    jet->drone_class = 2;
-    ts::add_route(jet, {{waypoint_departure, x, y, altitude, 300},
-                        {waypoint_turning, x, y - 40 * nautical_mile, altitude, 300}});
-    set_drone_attitude(jet, 180u * degree, 0, 0);
-    get_transformation_matrix(180u * degree, 0, 0, jet->position.matrix);
-    set_drone_speed(jet, 300 * knot);
-    jet->next_flare_time = 0x7FFFFFFF;
-    jet->next_chaff_time = 0x7FFFFFFF;
-    return jet;
-}
-
-void air_start()
-{
-    infinite_fuel = 1;
-    vec3d p{start_x, start_y, altitude};
-    drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(500 * knot * 256), 0, 0);
-    model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.8;
-    hud_mode = 1;   // the AIR master mode
-}
+using namespace intercept_flight;
 
 // The file lookups of the radar halves' own tests.
 using radar_test::radar_scene;
@@ -119,8 +73,8 @@ TEST_F(radar_flight, finds_locks_and_loses_two_jets_maps_the_island_and_starts_c
     auto_radar_on = 0;
     drone_record* player = make_player();
     task_record* enemies = ts::make_task(2, 6);
-    drone_record* jet_a = make_jet(enemies, nautical_mile);
-    drone_record* jet_b = make_jet(enemies, -nautical_mile);
+    drone_record* jet_a = make_jet(enemies, nautical_mile, 20);
+    drone_record* jet_b = make_jet(enemies, -nautical_mile, 20);
 
     struct frame_record {
         int32_t clock, status, mode, contacts;

@@ -1,0 +1,66 @@
+// tests/source/avionics/mfd/mfd_page_fixture.h
+// A 140 x 140 DDI on a software screen with the display window over it and the left display's
+// colours, the 2D cockpit drawn: what the framework sets up before it calls a page.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "library/2dvisual/viewport.h"
+#include "library/graphics/convtab.h"
+#include "library/graphics/font.h"
+#include "library/maths/trig.h"
+#include "source/avionics/loadcg.h"
+#include "source/avionics/mfd/mfd.h"
+#include "source/avionics/mfd/mfddraw.h"
+#include "source/avionics/mfd/mfdkeys.h"
+#include "source/avionics/vcockpit.h"
+#include "tests/support/raster_screen.h"
+
+namespace mfd_test {
+
+constexpr int32_t ddi_size = 140;
+
+struct mfd_page : testing::Test {
+    test_support::raster_screen screen{ddi_size, ddi_size};
+    skarn::mfd_viewport viewport{0, 0, ddi_size, ddi_size};
+
+    void SetUp() override
+    {
+        using namespace skarn;
+        create_conv_table();
+        initialise_maths_library();
+        screen.fill(0);
+        set_active_screen(screen.screen);
+        cockpit_multiplier = 1.0f;
+        cockpit_visible = 1;
+        calculate_mfd_colours(0);
+        set_mfd_window(viewport);
+        set_2d_rotation(0);
+        set_2d_object_origin(0, 0);
+        set_text_font(&rgb_3x5);
+    }
+
+    // Pixels that are neither black nor the page background.
+    int32_t ink()
+    {
+        const uint16_t background = skarn::mfd_background_colour();
+        int32_t n = 0;
+        for (int32_t y = 0; y < screen.height; y++)
+            for (int32_t x = 0; x < screen.width; x++)
+                n += screen.at(x, y) != 0 && screen.at(x, y) != background;
+        return n;
+    }
+};
+
+// The buttons of a key set that hold a key, by position.
+inline std::vector<int32_t> occupied_buttons(const skarn::mfd_key_set& set)
+{
+    std::vector<int32_t> out;
+    for (int32_t p = 0; p < 20; p++)
+        if (set.keys[p])
+            out.push_back(p);
+    return out;
+}
+
+} // namespace mfd_test
