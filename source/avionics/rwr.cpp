@@ -377,8 +377,7 @@ void display_rwr_threats()
 
 // ---- The HUD overlay ----------------------------------------------------------------------------------------
 // Lengths as fractions of the HUD's half-height (12.8 HUD units of 16.16 fixed point).
-constexpr int32_t hud_unit = 838861;
-static int32_t hud_fraction(double f) { return static_cast<int32_t>(f * hud_unit); }
+static int32_t hud_fraction(double f) { return static_cast<int32_t>(f * hud_window_y_max); }
 
 void display_hud_rwr_threats()
 {
