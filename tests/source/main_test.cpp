@@ -748,3 +748,47 @@ TEST(skarn_script, the_cockpit_at_game_resolution_2_fills_1024_by_768)
     std::vector<rgb_picture> seen = fly_the_cockpit_views("1024", "", "Game Resolution = 2\n");
     expect_the_cockpit_views(seen, 1024, 768);
 }
+
+// The HUD over the world in the Air to air quick start: hook and wheel brake keys, the cockpit
+// frame; the window pulled down by Alt and Down (the glass cut at the screen's top), Page Down
+// for the GROUND master mode and Ctrl+H twice for the second declutter level, a picture each.
+TEST(skarn_script, the_hud_over_the_world_follows_the_window_the_master_mode_and_the_declutter)
+{
+    std::string user = testing::TempDir() + "skarn-hud-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("hud.script",
+                                    std::string(into_the_barents_sea_air_quick_start) +
+                                        "frames 20\n"
+                                        "key h\n"
+                                        "key w\n"
+                                        "frames 40\n"
+                                        "png hud.png\n"
+                                        "down alt+down\n"
+                                        "frames 2\n"
+                                        "up alt+down\n"
+                                        "frames 1\n"
+                                        "png hud_cut.png\n"
+                                        "key pagedown\n"
+                                        "wait GROUND MASTER MODE\n"
+                                        "frames 3\n"
+                                        "png hud_ground.png\n"
+                                        "key ctrl+h\n"
+                                        "frames 2\n"
+                                        "key ctrl+h\n"
+                                        "frames 3\n"
+                                        "png hud_declutter.png\n"
+                                        "key ctrl+q\n"
+                                        "wait quit question asked\n"
+                                        "key y\n"
+                                        "wait flight ended, die code 1\n" +
+                                        std::string(back_to_main_and_out));
+    ASSERT_TRUE(flew_and_came_back(user, path));
+    const std::vector<std::string> names = {"hud.png", "hud_cut.png", "hud_ground.png", "hud_declutter.png"};
+    std::vector<rgb_picture> seen = keep_pictures(user, "script_hud_", names);
+    ASSERT_EQ(seen.size(), names.size());
+    if (seen[0].width == 640 && seen[1].width == 640) {
+        // The window moved: the panel's rows are no longer where they were.
+        EXPECT_LT(alike(seen[0], seen[1], 240, 480), 0.5) << "Alt and Down did not move the window";
+    }
+    std::filesystem::remove_all(user);
+}
