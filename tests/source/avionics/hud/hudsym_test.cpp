@@ -168,6 +168,8 @@ protected:
         cockpit_screen_w = 640;
         view_fov_scaler = 1.0 / std::tan(55.0 * M_PI / 360.0);
         virtual_offset_x = virtual_offset_y = 0;
+        pilots_panoramic_cockpit_offset_x = 320;    // the window's left edge in the panorama
+        pilots_panoramic_cockpit_offset_y = 0;
     }
 };
 
