@@ -216,27 +216,19 @@ static int32_t clamp_units(int64_t v, int32_t limit)
     return static_cast<int32_t>(v > limit ? limit : v < -limit ? -limit : v);
 }
 
-// A world direction on the HUD as the marker places it, with `lift` added to y. The projection's
-// x is already centred on the forward view, where the HUD's middle sits: the panorama's X0 of 320
-// pixels is part of it. Pixel offsets of thousands times 2^20 pass 32 bits: formed in 64.
+// A world direction on the HUD as the marker places it, with `lift` added to y, against the
+// window's place in the panorama. Pixel offsets of thousands times 2^20 pass 32 bits: formed in 64.
 static void project_direction(const vec3d* direction, int32_t lift, int64_t* x, int64_t* y)
 {
+    const int32_t x0 = static_cast<int32_t>(320 * cockpit_multiplier + 0.5f);
     const int32_t y0 = static_cast<int32_t>(81 * cockpit_multiplier + 0.5f);
+    const int64_t ox = pilots_panoramic_cockpit_offset_x, oy = pilots_panoramic_cockpit_offset_y;
     const int32_t hud_y = hud_viewport.y, half_w = hud_viewport.width / 2, half_h = hud_viewport.height / 2;
     int32_t px, py;
     convert_world_to_virtual(direction, &px, &py);
-    *x = half_w ? (int64_t{px} - virtual_offset_x) * (1 << 20) / half_w : 0;
-    const int64_t dy = -(int64_t{py} + virtual_offset_y - y0) - (hud_y + half_h);
+    *x = half_w ? (px - ox + x0) * (1 << 20) / half_w : 0;
+    const int64_t dy = -(py + oy - y0) - (hud_y + half_h);
     *y = half_h ? static_cast<int64_t>(static_cast<double>(dy * (1 << 20) / half_h) * 0.8) + lift : 0;
-}
-
-// The unit vector along the nose: the forward row of the attitude's matrix.
-static void nose_direction(vec3d* out)
-{
-    int32_t m[9];
-    get_transformation_matrix(cockpit_display_values.heading, static_cast<binary_angle>(cockpit_display_values.pitch),
-                              static_cast<binary_angle>(cockpit_display_values.roll), m);
-    *out = {m[3], m[4], m[5]};
 }
 
 void calculate_aircraft_marker_position()
@@ -246,7 +238,8 @@ void calculate_aircraft_marker_position()
     if (moving)
         get_model_world_velocity_vector(&direction);
     else
-        nose_direction(&direction);
+        get_pitch_line_point_on_hud(cockpit_display_values.heading, static_cast<binary_angle>(cockpit_display_values.pitch),
+                                    static_cast<binary_angle>(cockpit_display_values.roll), &direction);
     int64_t x, y;
     project_direction(&direction, hu(1.44), &x, &y);
     const int32_t limit = moving ? hu(24.0) : INT32_MAX;

@@ -168,6 +168,8 @@ protected:
         cockpit_screen_w = 640;
         view_fov_scaler = 1.0 / std::tan(55.0 * M_PI / 360.0);
         virtual_offset_x = virtual_offset_y = 0;
+        pilots_panoramic_cockpit_offset_x = 320;    // the window's left edge in the panorama
+        pilots_panoramic_cockpit_offset_y = 0;
     }
 };
 
@@ -699,4 +701,35 @@ TEST_F(hudsym, small_readouts_by_their_conditions)
     }
     model_nws_hud_mode = 0;
     autopilot_state = 0;
+}
+
+TEST_F(hudsym, heading_indicator_compresses_the_error_beyond_5_degrees)
+{
+    // Waypoint steering: the error e in degrees to the tape position p, 0.48 units a degree.
+    struct { double error, p; } cases[] = {{0, 0}, {3, 3}, {-5, -5}, {20, 11}, {-10, -7}, {30, 15}, {-45, -15}, {100, 15}};
+    hud_steering_mode[0] = 1;
+    cockpit_display_values.heading = static_cast<uint32_t>(degrees(90));
+    for (int32_t mode : {0, 1}) {
+        hud_mode = mode;
+        const double oy = mode == 0 ? 6.88 : 9.52;
+        for (auto c : cases) {
+            screen.fill(0);
+            cockpit_display_values.command_heading = static_cast<uint32_t>(degrees(90 + c.error));
+            draw_heading_indicator();
+            EXPECT_TRUE(lit_near(c.p * 0.48, oy - 0.32, 0)) << c.error;
+            EXPECT_FALSE(lit_near(c.p * 0.48 + 0.6, oy - 0.32, 1)) << c.error;
+        }
+    }
+    // Target steering draws the diamond about the bearing to the target.
+    hud_steering_mode[0] = 0;
+    hud_steering_mode[1] = 1;
+    hud_mode = 0;
+    current_target.type = target_kind_ground_object;
+    current_target.position[0] = aircraft.x + 1000000;   // due east: 0 off a heading of 90
+    current_target.position[1] = aircraft.y;
+    screen.fill(0);
+    draw_heading_indicator();
+    EXPECT_TRUE(lit_near(0, 6.88 - 0.576, 1));
+    EXPECT_TRUE(lit_near(0.288, 6.88 - 0.288, 1));
+    EXPECT_FALSE(lit_near(0, 6.88 - 0.288, 0)) << "the diamond is hollow";
 }
