@@ -17,4 +17,11 @@ void Mfd_flir_display__pushed_flir_move_down() { note_call("Mfd_flir_display__pu
 void Mfd_flir_display__pushed_flir_move_left() { note_call("Mfd_flir_display__pushed_flir_move_left"); }
 void Mfd_flir_display__pushed_flir_move_right() { note_call("Mfd_flir_display__pushed_flir_move_right"); }
 
+int32_t flir_switch_image = 2;
+Mfd_flir_display* global_mfd_flir_display;
+
+void Flir__switch_on(Flir*) { note_call("Flir__switch_on"); }
+void Flir__switch_to_standby(Flir*) { note_call("Flir__switch_to_standby"); }
+void Flir__switch_off(Flir*) { note_call("Flir__switch_off"); }
+
 } // namespace skarn

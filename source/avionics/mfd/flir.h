@@ -1,5 +1,6 @@
 // source/avionics/mfd/flir.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
@@ -19,5 +20,19 @@ void Mfd_flir_display__pushed_flir_move_up();
 void Mfd_flir_display__pushed_flir_move_down();
 void Mfd_flir_display__pushed_flir_move_left();
 void Mfd_flir_display__pushed_flir_move_right();
+
+// ---- The FLIR's power switch ---------------------------------------------------------------------
+// The cockpit switch's position and picture: 0 ON, 1 STBY, 2 OFF (2 at start). The page that
+// owns the sensor is made at flight start; until the page is built there is none, and the
+// sensor's power calls only note theirs.
+extern int32_t flir_switch_image;
+struct Flir;
+struct Mfd_flir_display {
+    Flir* flir;
+};
+extern Mfd_flir_display* global_mfd_flir_display;
+void Flir__switch_on(Flir* flir);
+void Flir__switch_to_standby(Flir* flir);
+void Flir__switch_off(Flir* flir);
 
 } // namespace skarn

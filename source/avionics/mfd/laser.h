@@ -10,4 +10,10 @@ namespace skarn {
 // 1 when the FLIR is powered and out of its reset, the pod fitted and the laser sound; 0.
 int32_t is_laser_on_and_ok();
 
+// The cockpit's laser designator switch picture, 0 or 1 (1 at start, switch position 0), and
+// its step from the cockpit's mouse area. Until the designator is built the step only notes
+// its call.
+extern int32_t flir_ldt_switch_image;
+void set_next_flir_ldt_switch_state();
+
 } // namespace skarn

@@ -48,4 +48,12 @@ void initialise_ufc() { note_call("initialise_ufc"); }
 void scan_ufc_keys() { note_call("scan_ufc_keys"); }
 void scan_ufc_hotas_keys() { note_call("scan_ufc_hotas_keys"); }
 
+int32_t ufc_vol1 = 12, ufc_vol2 = 12;
+int32_t UFCD_Brightness = 12, UFCD_Contrast = 12, UFCD_Sym_Brightness;
+
+int32_t get_ufc_channel() { return ufc_channel; }
+void adjust_ufc_brightness(int32_t) { note_call("adjust_ufc_brightness"); }
+void adjust_ufc_contrast(int32_t) { note_call("adjust_ufc_contrast"); }
+void adjust_ufc_symbology_brightness(int32_t) { note_call("adjust_ufc_symbology_brightness"); }
+
 } // namespace skarn

@@ -47,4 +47,15 @@ void initialise_ufc();
 void scan_ufc_keys();
 void scan_ufc_hotas_keys();
 
+// The panel's knobs the cockpit switches show and the mouse areas step: the two radio volumes
+// (12 at start) and the display's brightness (12), contrast (12) and symbology brightness (0),
+// each 0-12, and the radio the channel knobs point at (the one set_ufc_channel chose). Until
+// the panel is built the three adjust calls (buttons 1 down, 2 up) only note their call.
+extern int32_t ufc_vol1, ufc_vol2;
+extern int32_t UFCD_Brightness, UFCD_Contrast, UFCD_Sym_Brightness;
+int32_t get_ufc_channel();
+void adjust_ufc_brightness(int32_t buttons);
+void adjust_ufc_contrast(int32_t buttons);
+void adjust_ufc_symbology_brightness(int32_t buttons);
+
 } // namespace skarn
