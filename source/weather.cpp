@@ -273,7 +273,7 @@ static void install_composite_cockpit()
         std::memcpy(pilots_panoramic_cockpit->pixels, composite_cockpit,
                     static_cast<size_t>(cockpit_bitmap_w) * static_cast<size_t>(cockpit_bitmap_h) * 2);
     redraw_all_switches();
-    restore_all_lights();
+    restore_all_lights(aoa_indexer_brightness_value);
     UpdateAHorizonColour();
 }
 

@@ -276,9 +276,15 @@ namespace {
 
 void three_gear_lights(int32_t on)
 {
-    toggle_nose_gear_light(on);
-    toggle_left_gear_light(on);
-    toggle_right_gear_light(on);
+    if (on) {
+        toggle_nose_light_on();
+        toggle_left_light_on();
+        toggle_right_light_on();
+    } else {
+        toggle_nose_light_off();
+        toggle_left_light_off();
+        toggle_right_light_off();
+    }
 }
 
 // The gear lights follow the gear once it has stepped.

@@ -576,7 +576,7 @@ static void shut_down_apu()
     if (!e.apu_running)
         return;
     if (e.light_test_end && game_clock_time >= e.light_test_end) {
-        restore_all_lights();
+        restore_all_lights(aoa_indexer_brightness_value);
         e.light_test_end = 0;
     }
     if (e.engines[0].running && e.engines[1].running && game_clock_time >= e.apu_off_time) {

@@ -327,16 +327,19 @@ static panorama_pictures panorama(int32_t mode)
     for (int32_t y = 0; y < row.bitmap_h; y++)
         for (int32_t x = 0; x < row.bitmap_w; x++)
             at[static_cast<size_t>(y) * row.bitmap_w + x] = structure_at(x / m, y / m);
-    // The display frames, as the game scales the fixed layout.
+    // The display frames, as the game scales the fixed layout. The standby horizon's and compass's
+    // windows are the transparent key: their bezels, cut from here and drawn back over the
+    // instruments, leave them showing.
     const int32_t ring = at_mode(5, row.multiplier);
     for (int32_t i = 0; i < 8; i++) {
         const int32_t* d = display_rectangles[i];
+        const region inside = i == 5 || i == 7 ? region::glass : region::screen;
         int32_t x0 = at_mode(d[0], row.multiplier), y0 = at_mode(d[1], row.multiplier);
         int32_t x1 = x0 + at_mode(d[2], row.multiplier), y1 = y0 + at_mode(d[3], row.multiplier) + (i == 2 ? 1 : 0);
         for (int32_t y = std::max(0, y0 - ring); y < std::min(row.bitmap_h, y1 + ring); y++)
             for (int32_t x = std::max(0, x0 - ring); x < std::min(row.bitmap_w, x1 + ring); x++)
                 at[static_cast<size_t>(y) * row.bitmap_w + x] =
-                    x >= x0 && x < x1 && y >= y0 && y < y1 ? region::screen : region::frame;
+                    x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : region::frame;
     }
     panorama_pictures p{picture(row.bitmap_w, row.bitmap_h), picture(row.bitmap_w, row.bitmap_h)};
     const bool seen = presentable_art();
@@ -421,6 +424,24 @@ static bool fits_buffer(int32_t mode)
     return false;
 }
 
+picture pointer_picture_of(const pointer_picture& shape)
+{
+    picture p(shape.width, shape.height, pointer_background);
+    auto in_wedge = [&](int32_t x, int32_t y) {
+        int32_t dx = x - shape.hot_x, dy = y - shape.hot_y;
+        return x >= 0 && y >= 0 && x < shape.width && y < shape.height && dx >= 0 && dy >= 0 && 2 * dx <= dy + 1;
+    };
+    for (int32_t y = 0; y < shape.height; y++)
+        for (int32_t x = 0; x < shape.width; x++) {
+            if (!in_wedge(x, y))
+                continue;
+            bool edge = !in_wedge(x + 1, y) || !in_wedge(x, y + 1) || (x > shape.hot_x && !in_wedge(x - 1, y));
+            bool hot = x == shape.hot_x && y == shape.hot_y;
+            p.set(x, y, edge && !hot ? 0x000000 : shape.colour);
+        }
+    return p;
+}
+
 bool write_cockpit(const std::string& folder)
 {
     bool ok = true;
@@ -444,6 +465,8 @@ bool write_cockpit(const std::string& folder)
             ok = save_indexed(folder, sub + "/" + image_name(n, false), day) && ok;
             ok = save_indexed(folder, sub + "/" + image_name(n, true), night) && ok;
         }
+        for (const pointer_picture& shape : pointer_pictures)
+            ok = save_indexed(folder, sub + "/" + shape.name, pointer_picture_of(shape)) && ok;
     }
     return ok;
 }

@@ -65,4 +65,6 @@ void toggle_day_night_switch() { note_call("toggle_day_night_switch"); }
 void reset_peak_acceleration() { note_call("reset_peak_acceleration"); }
 int32_t get_hud_reject_level() { return 0; }
 
+int32_t hud_altimeter_mode, hud_brt_switch_posn = 23, hud_hue_switch_posn;
+
 } // namespace skarn

@@ -180,7 +180,7 @@ TEST_F(avionics_cycle, the_master_caution_lights_on_a_rise_and_goes_out_by_itsel
             set_skarn_fault_bit(-1 - r.fault, 0);
         step();
         EXPECT_EQ(caution(), r.lit) << r.what;
-        EXPECT_EQ(cockpit_light_state[master_caution_light], r.lit) << r.what;
+        EXPECT_EQ(lights_data[master_caution_light].state, r.lit) << r.what;
     }
     EXPECT_EQ(times_noted("play_cockpit_sound_effect 600"), 3);
 

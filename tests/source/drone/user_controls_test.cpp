@@ -79,13 +79,13 @@ TEST_F(user_controls, gear_lowers_through_doors_and_legs_in_time)
     EXPECT_NEAR(seconds_until_gear_leaves(2), 1.27, 0.05);
     EXPECT_EQ(uc_state, 3);
     EXPECT_EQ(message(), "GEAR DOWN");
-    EXPECT_EQ(cockpit_light_state[gear_light], 1);
+    EXPECT_EQ(lights_data[gear_light].state, 1);
 
     // Raised again: legs, then doors, then up with the light off.
     operate_skarn_landing_gear();
     EXPECT_EQ(uc_state, 4);
     EXPECT_EQ(message(), "GEAR RAISING");
-    EXPECT_EQ(cockpit_light_state[gear_light], 0);
+    EXPECT_EQ(lights_data[gear_light].state, 0);
     seconds_until_gear_leaves(4);
     EXPECT_EQ(message(), "GEAR DOORS CLOSING");
     seconds_until_gear_leaves(5);
@@ -241,13 +241,13 @@ TEST_F(user_controls, toggles_start_moves_only_from_rest_and_stepping_ends_them)
     skarn_toggle_speedbrake();
     for (int32_t frame = 0; frame < 100; frame++) update_speedbrake();
     EXPECT_EQ(get_speedbrake_angle(), 0x40000000);
-    EXPECT_EQ(cockpit_light_state[speedbrake_light], 1);
+    EXPECT_EQ(lights_data[speedbrake_light].state, 1);
     // The hook goes down to 60 degrees with its light.
     skarn_toggle_arrestor_hook();
     EXPECT_EQ(message(), "HOOK LOWERING");
     for (int32_t frame = 0; frame < 100; frame++) update_arrestor_hook();
     EXPECT_EQ(get_arrestor_hook_angle(), 60 * 11930465);
-    EXPECT_EQ(cockpit_light_state[hook_light], 1);
+    EXPECT_EQ(lights_data[hook_light].state, 1);
     // The stabiliser only starts its moves.
     skarn_toggle_aoa_stabiliser();
     EXPECT_EQ(aoa_stabiliser_state, 1);
@@ -259,10 +259,10 @@ TEST_F(user_controls, wheel_brake_toggles_with_its_light)
 {
     skarn_toggle_wheelbrake();
     EXPECT_EQ(get_wheelbrake_state(), 1);
-    EXPECT_EQ(cockpit_light_state[wheelbrake_light], 1);
+    EXPECT_EQ(lights_data[wheelbrake_light].state, 1);
     skarn_toggle_wheelbrake();
     EXPECT_EQ(get_wheelbrake_state(), 0);
-    EXPECT_EQ(cockpit_light_state[wheelbrake_light], 0);
+    EXPECT_EQ(lights_data[wheelbrake_light].state, 0);
 }
 
 TEST_F(user_controls, keys_call_their_operations)
@@ -301,32 +301,32 @@ TEST_F(user_controls, gear_lights_follow_the_gear_and_the_fence_check_sets_the_e
     // Moving: the three lights follow the display's flash.
     hud_flash_25_value = 1;
     update_undercarriage();
-    EXPECT_EQ(cockpit_light_state[nose_gear_light], 1);
+    EXPECT_EQ(lights_data[nose_gear_light].state, 1);
     hud_flash_25_value = 0;
     update_undercarriage();
-    EXPECT_EQ(cockpit_light_state[left_gear_light], 0);
+    EXPECT_EQ(lights_data[left_gear_light].state, 0);
     seconds_until_gear_leaves(1);
     seconds_until_gear_leaves(2);
     update_undercarriage();
     EXPECT_EQ(ew_mode, 2);
     for (cockpit_light l : {nose_gear_light, left_gear_light, right_gear_light, gear_light})
-        EXPECT_EQ(cockpit_light_state[l], 1) << l;
+        EXPECT_EQ(lights_data[l].state, 1) << l;
     operate_skarn_landing_gear();
     seconds_until_gear_leaves(4);
     seconds_until_gear_leaves(5);
     EXPECT_EQ(ew_mode, 1);
     for (cockpit_light l : {nose_gear_light, left_gear_light, right_gear_light, gear_light})
-        EXPECT_EQ(cockpit_light_state[l], 0) << l;
+        EXPECT_EQ(lights_data[l].state, 0) << l;
     // Up on an approach, the gear light flashes.
     cockpit_display_values.radar_altitude = 1000 * 256;
     cockpit_display_values.vertical_velocity = -300;
     cockpit_display_values.airspeed = 150;
     hud_flash_25_value = 1;
     update_undercarriage();
-    EXPECT_EQ(cockpit_light_state[gear_light], 1);
+    EXPECT_EQ(lights_data[gear_light].state, 1);
     hud_flash_25_value = 0;
     update_undercarriage();
-    EXPECT_EQ(cockpit_light_state[gear_light], 0);
+    EXPECT_EQ(lights_data[gear_light].state, 0);
     cockpit_display_values = {};
     auto_fence_check = 0;
 }
@@ -361,14 +361,14 @@ TEST_F(user_controls, the_launch_bar_hooks_up_and_the_launch_waits_for_engines_a
         frames++;
         if (frames == 1) {
             EXPECT_EQ(LAUNCH_BAR_Position, 1);
-            EXPECT_EQ(cockpit_light_state[bar_green_light], 1);
+            EXPECT_EQ(lights_data[bar_green_light].state, 1);
         }
     }
     EXPECT_NEAR(frames * frame_time, 3.0, 0.06);
     EXPECT_EQ(catapult_state, 2);
     EXPECT_EQ(wheelbrake_state, 0);
-    EXPECT_EQ(cockpit_light_state[bar_green_light], 0);
-    EXPECT_EQ(cockpit_light_state[bar_red_light], 1);
+    EXPECT_EQ(lights_data[bar_green_light].state, 0);
+    EXPECT_EQ(lights_data[bar_red_light].state, 1);
     EXPECT_EQ(carrier_contents.catapults[1].occupied, 1);
     EXPECT_EQ(carrier_contents.stations[14].launch_bar, 1);
     EXPECT_EQ(carrier_contents.stations[15].launch_bar, 1);

@@ -116,8 +116,8 @@ TEST_F(aero, half_flaps_take_the_take_off_schedule_below_260_knots)
         double te = c.schedule ? 90.0 - 0.3 * knots : alpha * 1.54545454;
         EXPECT_NEAR(model_LE_flap_effect * 35.0, le, 1e-4) << c.ias;
         EXPECT_NEAR(model_TE_flap_effect * 45.0, te, 1e-4) << c.ias;
-        EXPECT_EQ(cockpit_light_state[flaps_warn_light], c.warning ? 1 : 0) << c.ias;
-        EXPECT_EQ(cockpit_light_state[flaps_half_light], c.schedule ? 1 : 0) << c.ias;
+        EXPECT_EQ(lights_data[flaps_warn_light].state, c.warning ? 1 : 0) << c.ias;
+        EXPECT_EQ(lights_data[flaps_half_light].state, c.schedule ? 1 : 0) << c.ias;
     }
 }
 
@@ -125,16 +125,27 @@ TEST_F(aero, a_lamp_is_switched_only_when_its_state_changes)
 {
     flaps_state = 2;
     fly(300.0, 3 * deg);
-    int32_t before = cockpit_light_switches;
+    // A switched lamp queues its draw: none is queued while nothing changes.
+    auto nothing_queued = [] {
+        for (cockpit_light l : {flaps_warn_light, flaps_half_light, flaps_full_light})
+            lights_array[l] = nullptr;
+    };
+    nothing_queued();
     calculate_flap_settings();
-    EXPECT_EQ(cockpit_light_switches, before + 1);      // flaps full on
+    EXPECT_EQ(lights_array[flaps_full_light], draw_flaps_full_light_on);
+    EXPECT_EQ(lights_array[flaps_half_light], nullptr);
+    EXPECT_EQ(lights_array[flaps_warn_light], nullptr);
+    nothing_queued();
     calculate_flap_settings();
     calculate_flap_settings();
-    EXPECT_EQ(cockpit_light_switches, before + 1);
+    for (cockpit_light l : {flaps_warn_light, flaps_half_light, flaps_full_light})
+        EXPECT_EQ(lights_array[l], nullptr) << l;
     flaps_state = 0;
     calculate_flap_settings();
-    EXPECT_EQ(cockpit_light_switches, before + 2);      // and off
-    EXPECT_EQ(cockpit_light_state[flaps_full_light], 0);
+    EXPECT_EQ(lights_array[flaps_full_light], draw_flaps_full_light_off);
+    EXPECT_EQ(lights_array[flaps_half_light], nullptr);
+    EXPECT_EQ(lights_array[flaps_warn_light], nullptr);
+    EXPECT_EQ(lights_data[flaps_full_light].state, 0);
 }
 
 TEST_F(aero, a_flap_fault_holds_the_last_deflections_and_zero_from_the_start)
@@ -144,7 +155,7 @@ TEST_F(aero, a_flap_fault_holds_the_last_deflections_and_zero_from_the_start)
     calculate_flap_settings();
     EXPECT_EQ(model_LE_flap_effect, 0.0);
     EXPECT_EQ(model_TE_flap_effect, 0.0);
-    EXPECT_EQ(cockpit_light_state[flaps_warn_light], 1);
+    EXPECT_EQ(lights_data[flaps_warn_light].state, 1);
     set_skarn_fault_bit(fault_flaps, 0);
     calculate_flap_settings();
     double le = model_LE_flap_effect;

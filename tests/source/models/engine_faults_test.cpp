@@ -52,7 +52,7 @@ TEST_F(engine_faults, one_discharge_over_two_fires_puts_out_the_left_and_spends_
     generate_fire_engine1();
     generate_fire_engine2();
     EXPECT_STREQ(last_comms_panel_message, "R ENGINE FIRE");
-    EXPECT_EQ(cockpit_light_state[left_fire_light], 1);
+    EXPECT_EQ(lights_data[left_fire_light].state, 1);
     // The right is selected too, but the bottle works on the first burning unit.
     select_fire_extinguisher_right(0);
     select_fire_extinguisher_left(0);
@@ -77,8 +77,8 @@ TEST_F(engine_faults, one_discharge_over_two_fires_puts_out_the_left_and_spends_
     EXPECT_EQ(extinguisher_usedup, 1);
     EXPECT_EQ(extinguisher_active, 0);
     EXPECT_EQ(fire_extng_switch_pos, 0);
-    EXPECT_EQ(cockpit_light_state[left_fire_light], 0);
-    EXPECT_EQ(cockpit_light_state[right_fire_light], 1);
+    EXPECT_EQ(lights_data[left_fire_light].state, 0);
+    EXPECT_EQ(lights_data[right_fire_light].state, 1);
     EXPECT_EQ(last_cockpit_sound_effect, 690);
     // The spent bottle neither arms nor discharges again.
     update_fire_extinguisher();

@@ -81,6 +81,7 @@ TEST_F(quick_start, runs_the_apu_the_lamp_test_and_both_engines_then_stops_the_a
     model.mass.fuel_weight = 10000.0;
     model.controls.throttle_command_1 = 0.1;
     cockpit_switches_to_redraw = 0;
+    clear_fn_ptr_array();                           // every lamp off, none queued
     int32_t starts = random_pilot_samples_played;
 
     quick_engine_start(0);
@@ -90,7 +91,7 @@ TEST_F(quick_start, runs_the_apu_the_lamp_test_and_both_engines_then_stops_the_a
 
     process_engine_model(&model.engine, &model.aero, &model.controls, dt);
     EXPECT_EQ(model.engine.apu_running, 1);
-    EXPECT_EQ(lamp_test_on, 1);
+    EXPECT_EQ(lights_array[lock_light], draw_lock_on) << "the lamp test shows the lit pictures";
     EXPECT_EQ(model.engine.light_test_end, 5400);
     EXPECT_EQ(model.engine.engines[0].running, 1);
     EXPECT_EQ(model.engine.engines[1].running, 1);
@@ -104,7 +105,7 @@ TEST_F(quick_start, runs_the_apu_the_lamp_test_and_both_engines_then_stops_the_a
         game_clock_time = t;
         process_engine_model(&model.engine, &model.aero, &model.controls, dt);
         export_model_outputs();
-        if (!lamp_end && !lamp_test_on)
+        if (!lamp_end && lights_array[lock_light] == draw_lock_off)
             lamp_end = t;
         if (!cranks_back && ifei_crank_l_eng_switch_pos && ifei_crank_r_eng_switch_pos)
             cranks_back = t;

@@ -437,11 +437,11 @@ TEST_F(driver, lights_at_flight_start_follow_the_gear)
 {
     set_gear_state(3);
     turn_on_lights();
-    EXPECT_EQ(cockpit_light_state[gear_light], 1);
+    EXPECT_EQ(lights_data[gear_light].state, 1);
     set_gear_state(0);
     turn_on_lights();
-    EXPECT_EQ(cockpit_light_state[gear_light], 0);
-    EXPECT_EQ(cockpit_light_state[bar_green_light], 0);
+    EXPECT_EQ(lights_data[gear_light].state, 0);
+    EXPECT_EQ(lights_data[bar_green_light].state, 0);
 }
 
 TEST_F(driver, the_flight_model_keys_are_bound_to_their_handlers)
