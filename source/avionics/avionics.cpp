@@ -832,7 +832,6 @@ void register_avionics_keys()
         register_key(k.code, k.handler);
 }
 
-void register_visual_detail_keys() { note_call("register_visual_detail_keys"); }
 void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }
 void find_tacan_beacons_from_map_data_and_initialise_them()
 {

@@ -148,7 +148,6 @@ void bandits_sound_effects(target_handle* target);
 // The "x%d" readout while time is accelerated.
 void draw_accelerated_time();
 
-void register_visual_detail_keys();
 void tacan_beacon_list__clear();
 // The war zone's beacons; until they are built it only finds the allied AWACS (the first
 // allied drone of shape 1085) for the wingman menu.

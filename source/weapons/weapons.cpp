@@ -479,4 +479,7 @@ int32_t aquire_randomiser(int32_t side)
 
 int32_t get_laser_designation_state() { return morv_laser_designator_status; }
 
+int32_t emrg_jett_push_switch_pos, jett_push_switch_pos, jett_sel_switch_pos = 1;
+int32_t jett_pylon_sel[7];
+
 } // namespace skarn

@@ -164,4 +164,12 @@ int32_t aquire_randomiser(int32_t side);
 int32_t get_laser_designation_state();
 inline int32_t& laser_designation_state = morv_laser_designator_status;
 
+// ---- The jettison panel's switches ----------------------------------------------------------------
+// The emergency and selective push buttons (1 while in), the selector knob 0-4 (1 at start: 0
+// left fuselage, 1 nothing, 2 right fuselage, 3 the chosen pylons, 4 tanks and internal fuel)
+// and the seven pylon buttons (1 chosen), for hardpoints 2, 3, 4, 6, 8, 9, 10. Until the
+// jettison is built they are only kept.
+extern int32_t emrg_jett_push_switch_pos, jett_push_switch_pos, jett_sel_switch_pos;
+extern int32_t jett_pylon_sel[7];
+
 } // namespace skarn

@@ -424,6 +424,24 @@ static bool fits_buffer(int32_t mode)
     return false;
 }
 
+picture pointer_picture_of(const pointer_picture& shape)
+{
+    picture p(shape.width, shape.height, pointer_background);
+    auto in_wedge = [&](int32_t x, int32_t y) {
+        int32_t dx = x - shape.hot_x, dy = y - shape.hot_y;
+        return x >= 0 && y >= 0 && x < shape.width && y < shape.height && dx >= 0 && dy >= 0 && 2 * dx <= dy + 1;
+    };
+    for (int32_t y = 0; y < shape.height; y++)
+        for (int32_t x = 0; x < shape.width; x++) {
+            if (!in_wedge(x, y))
+                continue;
+            bool edge = !in_wedge(x + 1, y) || !in_wedge(x, y + 1) || (x > shape.hot_x && !in_wedge(x - 1, y));
+            bool hot = x == shape.hot_x && y == shape.hot_y;
+            p.set(x, y, edge && !hot ? 0x000000 : shape.colour);
+        }
+    return p;
+}
+
 bool write_cockpit(const std::string& folder)
 {
     bool ok = true;
@@ -447,6 +465,8 @@ bool write_cockpit(const std::string& folder)
             ok = save_indexed(folder, sub + "/" + image_name(n, false), day) && ok;
             ok = save_indexed(folder, sub + "/" + image_name(n, true), night) && ok;
         }
+        for (const pointer_picture& shape : pointer_pictures)
+            ok = save_indexed(folder, sub + "/" + shape.name, pointer_picture_of(shape)) && ok;
     }
     return ok;
 }

@@ -35,6 +35,21 @@ uint32_t cockpit_image_code(int32_t n, bool night);
 // repeating every 15 cells.
 uint32_t cockpit_fixture_cell(int32_t x, int32_t y, bool night);
 
+// The in-game pointer's five shapes, in every resolution folder at their one size: a wedge from
+// the hot spot in the shape's colour, edged in black, on the blue the 16-bit sprites leave out.
+struct pointer_picture {
+    const char* name;
+    int32_t hot_x, hot_y, width, height;
+    uint32_t colour;
+};
+inline constexpr pointer_picture pointer_pictures[5] = {
+    {"c_arrow.bmp", 0, 0, 11, 18, 0xFFFFFF}, {"c_push.bmp", 4, 1, 15, 24, 0xFFFF00},
+    {"c_turn.bmp", 4, 6, 18, 21, 0x00FF00},  {"c_drag.bmp", 8, 9, 16, 20, 0xFF00FF},
+    {"c_radar.bmp", 6, 8, 13, 17, 0x00FFFF},
+};
+inline constexpr uint32_t pointer_background = 0x0000FF;
+picture pointer_picture_of(const pointer_picture& shape);
+
 // The image lists, and for each resolution folder both panoramas, the listed images and the
 // dial files.
 bool write_cockpit(const std::string& folder);

@@ -31,7 +31,7 @@ Mfd_flir_display* global_mfd_flir_display;
 Mfd_flir_display* Mfd_flir_display__construct(Flir* sensor)
 {
     the_flir_page = {};
-    the_flir_page.sensor = sensor;
+    the_flir_page.flir = sensor;
     if (sensor)
         sensor->power = 0;
     return &the_flir_page;
@@ -44,5 +44,10 @@ void Mfd_flir_display__destroy(Mfd_flir_display* display)
 }
 
 void Mfd_flir_display__draw(Mfd_flir_display*, const mfd_viewport&, int32_t) {}
+int32_t flir_switch_image = 2;
+
+void Flir__switch_on(Flir*) { note_call("Flir__switch_on"); }
+void Flir__switch_to_standby(Flir*) { note_call("Flir__switch_to_standby"); }
+void Flir__switch_off(Flir*) { note_call("Flir__switch_off"); }
 
 } // namespace skarn

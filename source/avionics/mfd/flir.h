@@ -32,7 +32,7 @@ void Mfd_flir_display__pushed_flir_move_right();
 // The FLIR page (11): its object, made anew each flight around the sensor. Until the page is
 // built it draws nothing and the sensor stays powered off.
 struct Mfd_flir_display {
-    Flir* sensor;
+    Flir* flir;
     int32_t dragging;
     int32_t last_x, last_y;
     mfd_key_set keys;
@@ -42,5 +42,13 @@ extern Mfd_flir_display* global_mfd_flir_display;
 Mfd_flir_display* Mfd_flir_display__construct(Flir* sensor);
 void Mfd_flir_display__destroy(Mfd_flir_display* display);
 void Mfd_flir_display__draw(Mfd_flir_display* display, const mfd_viewport& viewport, int32_t side);
+
+// ---- The FLIR's power switch ---------------------------------------------------------------------
+// The cockpit switch's position and picture: 0 ON, 1 STBY, 2 OFF (2 at start). Until the sensor
+// is built its power calls only note theirs.
+extern int32_t flir_switch_image;
+void Flir__switch_on(Flir* flir);
+void Flir__switch_to_standby(Flir* flir);
+void Flir__switch_off(Flir* flir);
 
 } // namespace skarn

@@ -15,4 +15,10 @@ int32_t are_we_receiving_laser_ok();
 // The laser designator's flight-start set-up; nothing until it is built.
 void initialise_laser_designator();
 
+// The cockpit's laser designator switch picture, 0 or 1 (1 at start, switch position 0), and
+// its step from the cockpit's mouse area. Until the designator is built the step only notes
+// its call.
+extern int32_t flir_ldt_switch_image;
+void set_next_flir_ldt_switch_state();
+
 } // namespace skarn

@@ -178,8 +178,8 @@ static int32_t mfd_cycle_index(int32_t page)
 
 int32_t flir_page_available()
 {
-    return is_sensor_fitted(sensor_type_flir) && global_mfd_flir_display && global_mfd_flir_display->sensor &&
-           global_mfd_flir_display->sensor->power != 0;
+    return is_sensor_fitted(sensor_type_flir) && global_mfd_flir_display && global_mfd_flir_display->flir &&
+           global_mfd_flir_display->flir->power != 0;
 }
 
 int32_t next_mfd_cycle_mode(int32_t page)

@@ -611,6 +611,7 @@ void scan_for_mouse_selected_mfd_button_external_view()
     const int32_t x = ingame_mouse_x, y = ingame_mouse_y;
     const int32_t area = external_area_at(x, y);
     mfd_pointer_shape = area != mfd_no_display && page_shown_on(area) == mfd_page_radar ? 4 : 0;
+    set_ingame_mouse_cursor(mfd_pointer_shape);
     run_press_protocol(external_press, hooks, x, y, ingame_mouse_b & 1);
 }
 
@@ -635,6 +636,8 @@ void scan_for_mouse_selected_mfd_button()
                         : area == 2                                                ? 3
                         : area != mfd_no_display && page_shown_on(area) == mfd_page_radar ? 4
                                                                                    : 0;
+    // The cockpit's own mouse areas, checked after, may set theirs.
+    set_ingame_mouse_cursor(mfd_pointer_shape);
     static const mfd_path_hooks hooks = {path_mouse, find_mfd_mouse_area, mouse_relative_to, true};
     run_press_protocol(mouse_press, hooks, x, y, ingame_mouse_b & 1);
 }

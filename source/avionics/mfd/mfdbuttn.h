@@ -54,8 +54,8 @@ int32_t check_if_mfd_button_external_selected(int32_t x, int32_t y, int32_t disp
 void scan_for_mouse_selected_mfd_button();
 void scan_for_hotas_selected_mfd_button();
 void scan_for_mouse_selected_mfd_button_external_view();
-// The pointer's shape the dispatch asks for: 0 arrow, 1 over a pressable button, 3 over the
-// MPCD's screen, 4 over a DDI showing the radar page.
+// The pointer's shape the dispatch last gave the in-game pointer: 0 arrow, 1 over a pressable
+// button, 3 over the MPCD's screen, 4 over a DDI showing the radar page.
 extern int32_t mfd_pointer_shape;
 
 // Ctrl+Shift, Alt+Shift and Alt+Ctrl with a letter A-T press a button of the left DDI, the

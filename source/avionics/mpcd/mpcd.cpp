@@ -18,4 +18,15 @@ void initialise_mpcd_display()
 void generate_mpcd_positions(int32_t virtual_cockpit) { note_call("generate_mpcd_positions", virtual_cockpit ? "1" : "0"); }
 void draw_mpcd_display() { note_call("draw_mpcd_display"); }
 
+float mpcd_brightness = 0.7f, mpcd_contrast = 0.5f;
+
+int32_t last_crs_switch_position = 1, last_hsel_switch_position = 1;
+
+int32_t get_mpcd_crs_switch_position() { return last_crs_switch_position; }
+int32_t get_mpcd_hsel_switch_position() { return last_hsel_switch_position; }
+void increase_mpcd_course_heading() { note_call("increase_mpcd_course_heading"); }
+void decrease_mpcd_course_heading() { note_call("decrease_mpcd_course_heading"); }
+void increase_mpcd_hsel() { note_call("increase_mpcd_hsel"); }
+void decrease_mpcd_hsel() { note_call("decrease_mpcd_hsel"); }
+
 } // namespace skarn

@@ -22,4 +22,17 @@ void generate_mpcd_positions(int32_t virtual_cockpit);
 
 void draw_mpcd_display();
 
+// The rockers and knobs the cockpit switches show and the mouse areas work: brightness 0.7 and
+// contrast 0.5 (0-1), the course and heading select rockers as last shown (0 down, 1 centre,
+// 2 up) and their turns while held. Until the display is built the rockers stay where they were
+// put (centred) and the turns only note their call.
+extern float mpcd_brightness, mpcd_contrast;
+extern int32_t last_crs_switch_position, last_hsel_switch_position;
+int32_t get_mpcd_crs_switch_position();
+int32_t get_mpcd_hsel_switch_position();
+void increase_mpcd_course_heading();
+void decrease_mpcd_course_heading();
+void increase_mpcd_hsel();
+void decrease_mpcd_hsel();
+
 } // namespace skarn

@@ -12,7 +12,6 @@ namespace skarn {
 
 int32_t ufc_ddi_state;
 int32_t current_ufc_page;
-int32_t UFCD_Brightness = 12, UFCD_Contrast = 12;
 
 void toggle_next_ground_target() {}
 
@@ -48,5 +47,13 @@ void set_up_resolution_ufc(int32_t virtual_cockpit) { note_call("set_up_resoluti
 void initialise_ufc() { note_call("initialise_ufc"); }
 void scan_ufc_keys() { note_call("scan_ufc_keys"); }
 void scan_ufc_hotas_keys() { note_call("scan_ufc_hotas_keys"); }
+
+int32_t ufc_vol1 = 12, ufc_vol2 = 12;
+int32_t UFCD_Brightness = 12, UFCD_Contrast = 12, UFCD_Sym_Brightness;
+
+int32_t get_ufc_channel() { return ufc_channel; }
+void adjust_ufc_brightness(int32_t) { note_call("adjust_ufc_brightness"); }
+void adjust_ufc_contrast(int32_t) { note_call("adjust_ufc_contrast"); }
+void adjust_ufc_symbology_brightness(int32_t) { note_call("adjust_ufc_symbology_brightness"); }
 
 } // namespace skarn

@@ -9,8 +9,6 @@ namespace skarn {
 extern int32_t ufc_ddi_state;
 extern int32_t current_ufc_page;
 
-// The display's brightness and contrast knobs, 0-12; 12 until the panel is built.
-extern int32_t UFCD_Brightness, UFCD_Contrast;
 
 // With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
 // target; nothing until the radar pages exist.
@@ -45,5 +43,16 @@ void set_up_resolution_ufc(int32_t virtual_cockpit);
 void initialise_ufc();
 void scan_ufc_keys();
 void scan_ufc_hotas_keys();
+
+// The panel's knobs the cockpit switches show and the mouse areas step: the two radio volumes
+// (12 at start) and the display's brightness (12), contrast (12) and symbology brightness (0),
+// each 0-12, and the radio the channel knobs point at (the one set_ufc_channel chose). Until
+// the panel is built the three adjust calls (buttons 1 down, 2 up) only note their call.
+extern int32_t ufc_vol1, ufc_vol2;
+extern int32_t UFCD_Brightness, UFCD_Contrast, UFCD_Sym_Brightness;
+int32_t get_ufc_channel();
+void adjust_ufc_brightness(int32_t buttons);
+void adjust_ufc_contrast(int32_t buttons);
+void adjust_ufc_symbology_brightness(int32_t buttons);
 
 } // namespace skarn
