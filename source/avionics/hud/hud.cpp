@@ -760,6 +760,4 @@ void draw_hud_display()
     hud_colour = colour;
 }
 
-int32_t hud_altimeter_mode, hud_brt_switch_posn = 23, hud_hue_switch_posn;
-
 } // namespace skarn

@@ -148,9 +148,4 @@ void reset_peak_acceleration();
 // Does nothing (the air-to-air cues' own).
 void monitor_guns_for_hud();
 
-// The knobs and the altimeter switch the cockpit switches show: the altimeter source (0 radar,
-// 1 barometric), the brightness knob 0-48 (23 at start) and the hue knob 0-84 (0). Until the
-// display is built they are only kept.
-extern int32_t hud_altimeter_mode, hud_brt_switch_posn, hud_hue_switch_posn;
-
 } // namespace skarn
