@@ -759,7 +759,12 @@ void present_display()
     if (!surfaces_exist)
         return;
     const buffer& f = front();
-    if (!texture || texture_width != f.width || texture_height != f.height || texture_565 != layout_565) {
+    // A front buffer locked by the game is being drawn into: the window shows the last picture
+    // until the unlock, which asks for a present again.
+    bool drawing = f.locked;
+    if (drawing && (!texture || texture_width != f.width || texture_height != f.height))
+        return;
+    if (!drawing && (!texture || texture_width != f.width || texture_height != f.height || texture_565 != layout_565)) {
         if (texture)
             SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, layout_565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
@@ -770,13 +775,17 @@ void present_display()
         texture_height = f.height;
         texture_565 = layout_565;
     }
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
-        return;
-    copy_front_locked(static_cast<uint8_t*>(pixels), pitch);
-    hold.unlock();
-    SDL_UnlockTexture(texture);
+    if (!drawing) {
+        void* pixels;
+        int pitch;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            return;
+        copy_front_locked(static_cast<uint8_t*>(pixels), pitch);
+        hold.unlock();
+        SDL_UnlockTexture(texture);
+    } else {
+        hold.unlock();
+    }
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow < 1 || oh < 1)
         return;

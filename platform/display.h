@@ -5,7 +5,8 @@
 
 // The display device: one device with a list of 16-bit modes, a front and a back buffer in
 // memory and a z-buffer of one float per pixel. The front buffer is shown in the main window
-// (scaled to it, keeping the 4:3 shape) with the gamma ramp applied on the way, locked or not; headless, the
+// (scaled to it, keeping the 4:3 shape) with the gamma ramp applied on the way; while the game holds it
+// locked the window keeps the last picture shown, and the unlock shows it again. Headless, the
 // last frames flipped are kept for inspection.
 
 namespace platform {

@@ -113,13 +113,40 @@ void set_clipped_masked_24bit_to_16bit_block(int32_t x, int32_t height, int32_t 
              [=](uint16_t* d, const uint8_t* s) { convert_masked_24bit_row(d, s, c.width); });
 }
 
+// A masked row eight pixels at a time: a wholly transparent run is skipped, a wholly opaque one
+// copied, and only a run holding both goes pixel by pixel. The canopy's sky and the panel are
+// mostly such runs.
+static void copy_masked_row(uint16_t* d, const uint16_t* s, int32_t width)
+{
+    constexpr uint64_t ones = 0x0001000100010001ull;
+    constexpr uint64_t clear = ones * transparent_pixel;
+    // Whether any of the four 16-bit lanes of v is 0.
+    auto any_zero_lane = [](uint64_t v) { return ((v - ones) & ~v & (ones << 15)) != 0; };
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, s + i, 8);
+        std::memcpy(&b, s + i + 4, 8);
+        if (a == clear && b == clear)
+            continue;
+        if (!any_zero_lane(a ^ clear) && !any_zero_lane(b ^ clear)) {
+            std::memcpy(d + i, s + i, 16);
+            continue;
+        }
+        for (int32_t j = i; j < i + 8; j++)
+            if (s[j] != transparent_pixel)
+                d[j] = s[j];
+    }
+    for (; i < width; i++)
+        if (s[i] != transparent_pixel)
+            d[i] = s[i];
+}
+
 void set_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,
                               int32_t extra)
 {
-    each_row(y, height, x, source, width + extra, [=](uint16_t* d, const uint16_t* s) {
-        for (int32_t i = 0; i < width; i++)
-            d[i] = s[i] == transparent_pixel ? d[i] : s[i];
-    });
+    each_row(y, height, x, source, width + extra,
+             [=](uint16_t* d, const uint16_t* s) { copy_masked_row(d, s, width); });
 }
 
 void set_recol_masked_cockpit_block(int32_t x, int32_t height, int32_t y, int32_t width, const uint16_t* source,

@@ -62,6 +62,29 @@ TEST_F(blocks, the_key_pixels_leave_the_screen_as_it_was)
     EXPECT_EQ(at(1, 0), 0xF800);
     EXPECT_EQ(at(1, 1), recoloured_block[0xF800]);
 
+    // Whole rows: a mixed run of eight with pixels one bit away from the key (0x801F, 0x001E,
+    // 0x011F, 0) that must be drawn, a transparent run, an opaque row and a short tail.
+    auto screen_row = [&](int32_t y, int32_t n) {
+        return std::vector<uint16_t>(memory.begin() + y * 16, memory.begin() + y * 16 + n);
+    };
+    std::vector<uint16_t> row(16, transparent_pixel);
+    const uint16_t near_key[] = {0x801F, 0x001E, 0x011F, 0x0000};
+    for (int32_t i = 0; i < 4; i++)
+        row[2 * i] = near_key[i];
+    std::vector<uint16_t> expected = screen_row(5, 16);
+    for (int32_t i = 0; i < 16; i++)
+        if (row[i] != transparent_pixel)
+            expected[i] = row[i];
+    set_masked_cockpit_block(0, 1, 5, 16, row.data(), 0);
+    EXPECT_EQ(screen_row(5, 16), expected);
+    std::vector<uint16_t> opaque(16, 0x0F0F);
+    set_masked_cockpit_block(0, 1, 6, 16, opaque.data(), 0);
+    EXPECT_EQ(screen_row(6, 16), opaque);
+    opaque[10] = transparent_pixel;
+    set_masked_cockpit_block(0, 1, 7, 11, opaque.data(), 0);
+    EXPECT_EQ(at(9, 7), 0x0F0F);
+    EXPECT_EQ(at(10, 7), 0xAAAA);
+
     // 24-bit: only (0, 0, 255) is left out.
     uint8_t rgb[] = {0, 0, 255, 0, 0, 254, 1, 0, 255, 255, 255, 255, 0xEE, 0xEE /* extra of one unit */,
                      0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
