@@ -73,9 +73,11 @@ static queued_move move_queue[move_queue_size];
 static std::atomic<uint32_t> move_queue_head;   // written by the window thread
 static std::atomic<uint32_t> move_queue_tail;   // written by the game thread
 
-// Game thread: a button change already run this frame. The next waits for the next frame, so
-// that a press and its release never fall into one frame's area scan.
-static int32_t buttons_changed_this_frame;
+// Game thread: a button change run and not yet seen by an area scan. The next waits for the
+// scan, so that a press and its release never fall between two scans. In frames without a scan
+// (views other than the 2D cockpit) one change a frame goes through.
+static int32_t unscanned_button_change;
+static int32_t scanned_this_frame;
 
 static int32_t wrapping_add(int32_t a, int32_t b)
 {
@@ -117,7 +119,7 @@ static bool take_queued_move(int32_t& dx, int32_t& dy, int32_t& buttons)
     if (tail == move_queue_head.load(std::memory_order_acquire))
         return false;
     queued_move& m = move_queue[tail % move_queue_size];
-    if (buttons_changed_this_frame && m.buttons.load(std::memory_order_relaxed) != ingame_mouse_b)
+    if (unscanned_button_change && m.buttons.load(std::memory_order_relaxed) != ingame_mouse_b)
         return false;
     int32_t expected = slot_ready;
     // Being added to: it is ready again at the next drain.
@@ -136,7 +138,7 @@ void drain_ingame_mouse_moves()
     int32_t dx, dy, buttons;
     while (take_queued_move(dx, dy, buttons)) {
         if (buttons != ingame_mouse_b)
-            buttons_changed_this_frame = 1;
+            unscanned_button_change = 1;
         move_ingame_mouse(dx, dy, buttons);
     }
 }
@@ -161,14 +163,20 @@ void move_ingame_mouse(int32_t dx, int32_t dy, int32_t buttons)
     ingame_mouse_delta_y = dy;
     ingame_mouse_b = buttons;
     if (ingame_mouse_updating) {
+        // The push past an edge, for the frame's scroll: the moves of the frame made while the
+        // pointer already sat on that edge. Reaching the edge is no push, so a move that only
+        // brings the pointer there scrolls nothing, however the moves fall into frames.
+        const bool pushing_x = ingame_mouse_x <= 0 || ingame_mouse_x >= cockpit_screen_w;
+        const bool pushing_y = ingame_mouse_y <= 0 || ingame_mouse_y >= cockpit_screen_h;
         ingame_mouse_x = static_cast<int32_t>(
             std::clamp(static_cast<int64_t>(ingame_mouse_x) + dx, int64_t{0}, static_cast<int64_t>(cockpit_screen_w)));
         ingame_mouse_y = static_cast<int32_t>(
             std::clamp(static_cast<int64_t>(ingame_mouse_y) + dy, int64_t{0}, static_cast<int64_t>(cockpit_screen_h)));
-        // The push past an edge, for the frame's scroll: every move of the frame counts.
         if (view_mode == 0 && game_loop_really_active) {
-            cursor_cockpit_scroll_x = wrapping_add(cursor_cockpit_scroll_x, dx);
-            cursor_cockpit_scroll_y = wrapping_add(cursor_cockpit_scroll_y, dy);
+            if (pushing_x)
+                cursor_cockpit_scroll_x = wrapping_add(cursor_cockpit_scroll_x, dx);
+            if (pushing_y)
+                cursor_cockpit_scroll_y = wrapping_add(cursor_cockpit_scroll_y, dy);
         }
         reset_ingame_mouse_cursor_timeout();
     }
@@ -241,13 +249,16 @@ void reset_ingame_mouse()
     ingame_mouse_delta_y = 0;
     set_ingame_mouse_cursor(cursor_arrow);
     empty_move_queue();
-    buttons_changed_this_frame = 0;
+    unscanned_button_change = 0;
+    scanned_this_frame = 0;
     set_mouse_position(cockpit_screen_w / 2, cockpit_screen_h / 2);
 }
 
 void update_ingame_mouse()
 {
-    buttons_changed_this_frame = 0;
+    if (!scanned_this_frame)
+        unscanned_button_change = 0;
+    scanned_this_frame = 0;
     drain_ingame_mouse_moves();
     set_ingame_mouse_cursor(cursor_arrow);
 }
@@ -455,6 +466,8 @@ void check_vcmouse()
     }
     // 6.
     last_frame_buttons = buttons;
+    unscanned_button_change = 0;
+    scanned_this_frame = 1;
 }
 
 // ---- Handlers --------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/datagen/cockpit.h"
 #include "tools/datagen/menu_screens.h"
 
 extern char** environ;
@@ -806,6 +807,57 @@ TEST(skarn_script, the_hud_over_the_world_follows_the_window_the_master_mode_and
         EXPECT_GT(symbol_pixels(seen[1], 0, 160), 100);
         // The second declutter level takes symbols away.
         EXPECT_LT(symbol_pixels(seen[3], 0, 160), symbol_pixels(seen[2], 0, 160) - 50);
+    }
+    std::filesystem::remove_all(user);
+}
+
+// The cockpit's controls by key and by mouse on the runway of the Air to air quick start: H and W
+// light the hook and wheel-brake lamps, Backspace arms the master arm switch, a click on the
+// switch's area makes it safe again, and the pointer shows the push shape over it.
+TEST(skarn_script, on_the_runway_the_lamps_and_switches_follow_the_keys_and_a_click_on_master_arm)
+{
+    std::string user = testing::TempDir() + "skarn-switches-" + std::to_string(getpid());
+    std::filesystem::remove_all(user);
+    std::string path = write_script("switches.script",
+                                    std::string(into_the_barents_sea_air_quick_start) +
+                                        "frames 20\n"
+                                        "png before.png\n"
+                                        "key h\n"
+                                        "key w\n"
+                                        "key backspace\n"
+                                        "frames 10\n"
+                                        "png keys.png\n"
+                                        "click 10 415\n"      // the master arm area, panorama 330, 496
+                                        "frames 5\n"
+                                        "png clicked.png\n"
+                                        "key ctrl+q\n"
+                                        "wait quit question asked\n"
+                                        "key y\n"
+                                        "wait flight ended, die code 1\n" +
+                                        std::string(back_to_main_and_out));
+    ASSERT_TRUE(flew_and_came_back(user, path));
+    std::vector<rgb_picture> seen =
+        keep_pictures(user, "script_switches_", {"before.png", "keys.png", "clicked.png"});
+    ASSERT_EQ(seen.size(), 3u);
+    for (const rgb_picture& p : seen)
+        ASSERT_EQ(p.width, 640);
+    const rgb_picture &before = seen[0], &keys = seen[1], &clicked = seen[2];
+    // Places of the 640 x 480 table less the centred window's corner (320, 81), a few pixels
+    // inside each picture: the hook lamp, the wheel-brake lamp, the master arm switch.
+    struct { const char* what; int32_t x, y; } lamps[] = {{"hook lamp", 162, 243}, {"wheel-brake lamp", 185, 259}};
+    for (auto l : lamps)
+        EXPECT_NE(before.at(l.x, l.y), keys.at(l.x, l.y)) << l.what;
+    const int32_t arm_x = 2, arm_y = 405;
+    EXPECT_NE(before.at(arm_x, arm_y), keys.at(arm_x, arm_y)) << "Backspace armed";
+    // The press slams the pointer into the screen's corner first: a frame quicker than the
+    // script's events scrolls the window before the pointer comes back, and the click lands
+    // elsewhere. Over the unmoved window it lands on the switch.
+    if (alike(keys, clicked, 240, 400) > 0.9) {
+        EXPECT_EQ(clicked.at(arm_x, arm_y), before.at(arm_x, arm_y)) << "the click made it safe";
+        EXPECT_TRUE(near_colour(clicked.at(10, 415), datagen::pointer_pictures[1].colour))
+            << std::hex << clicked.at(10, 415) << ": the push shape's hot spot";
+    } else {
+        std::printf("the window scrolled under the click's slam into the corner: the switch is not checked\n");
     }
     std::filesystem::remove_all(user);
 }

@@ -120,16 +120,31 @@ TEST_F(ingame_mouse, a_press_slid_onto_another_area_and_released_there_runs_neit
     EXPECT_EQ(get_aircraft_master_mode(), 1) << "AIR again gives NAV";
 }
 
-TEST_F(ingame_mouse, a_press_and_its_release_queued_in_one_frame_are_scanned_in_two)
+TEST_F(ingame_mouse, a_press_and_its_release_queued_together_are_scanned_one_after_the_other)
 {
     armed = 0;
     point_at(330, 500);
     post_ingame_mouse_move(0, 0, 1);
     post_ingame_mouse_move(0, 0, 0);
     frame();
-    EXPECT_EQ(ingame_mouse_b, 1) << "the release waits for the next frame";
+    EXPECT_EQ(ingame_mouse_b, 1) << "the release waits for the next scan";
     frame();
     EXPECT_EQ(armed, 1);
+    // Taken by the drawing's drain after the scan, the press still meets the next frame's scan.
+    post_ingame_mouse_move(0, 0, 1);
+    post_ingame_mouse_move(0, 0, 0);
+    draw_ingame_mouse();
+    frame();
+    EXPECT_EQ(ingame_mouse_b, 1);
+    frame();
+    EXPECT_EQ(armed, 0);
+    // Without scans (another view) one change a frame goes through.
+    post_ingame_mouse_move(0, 0, 2);
+    post_ingame_mouse_move(0, 0, 0);
+    update_ingame_mouse();
+    EXPECT_EQ(ingame_mouse_b, 2);
+    update_ingame_mouse();
+    EXPECT_EQ(ingame_mouse_b, 0);
 }
 
 TEST_F(ingame_mouse, the_second_button_held_on_the_left_ddi_brightness_raises_it_a_twentieth_a_frame_to_1)
@@ -215,14 +230,21 @@ TEST_F(ingame_mouse, stops_at_the_screen_edges_and_the_push_past_them_scrolls)
     game_loop_really_active = 1;
     cursor_cockpit_scroll_x = cursor_cockpit_scroll_y = 0;
     post_ingame_mouse_move(-1000, 5000, 0);
-    post_ingame_mouse_move(-30, 20, 0);
     update_ingame_mouse();
     EXPECT_EQ(ingame_mouse_x, 0);
     EXPECT_EQ(ingame_mouse_y, cockpit_screen_h);
-    EXPECT_EQ(cursor_cockpit_scroll_x, -1030);
-    EXPECT_EQ(cursor_cockpit_scroll_y, 5020);
+    EXPECT_EQ(cursor_cockpit_scroll_x, 0) << "reaching the edge is no push";
+    EXPECT_EQ(cursor_cockpit_scroll_y, 0);
+    // Pushed further, twice in the frame: the window scrolls by both.
+    post_ingame_mouse_move(-30, 20, 0);
+    post_ingame_mouse_move(-5, 1, 0);
+    update_ingame_mouse();
+    EXPECT_EQ(ingame_mouse_x, 0);
+    EXPECT_EQ(cursor_cockpit_scroll_x, -35);
+    EXPECT_EQ(cursor_cockpit_scroll_y, 21);
+    process_virtual_cockpit();
+    EXPECT_EQ(cursor_cockpit_scroll_x, 0) << "taken by the frame's scroll";
     post_ingame_mouse_move(2000, -2000, 0);
-    cursor_cockpit_scroll_x = cursor_cockpit_scroll_y = 0;
     update_ingame_mouse();
     EXPECT_EQ(ingame_mouse_x, cockpit_screen_w);
     EXPECT_EQ(ingame_mouse_y, 0);
@@ -385,7 +407,6 @@ static bool exits_with_failure(int status) { return WIFEXITED(status) && WEXITST
 TEST(ingame_mouse_pictures, a_missing_one_or_one_of_another_size_is_fatal_and_named)
 {
     test_support::set_up_display();
-    GTEST_FLAG_SET(death_test_style, "fast");
     struct { const char* what; bool write; int32_t width; const char* message; } cases[] = {
         {"missing", false, 0, "pointer picture cockpit.640x480.c_arrow.bmp"},
         {"too wide", true, 40, "c_arrow.bmp is 40 x 18, not 11 x 18"},
@@ -407,7 +428,6 @@ TEST(ingame_mouse_pictures, a_missing_one_or_one_of_another_size_is_fatal_and_na
             exits_with_failure, c.message)
             << c.what;
     }
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
 }
 
 // The window thread reports moves while the game thread runs frames: every move arrives, in
