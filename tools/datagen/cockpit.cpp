@@ -327,13 +327,13 @@ static panorama_pictures panorama(int32_t mode)
     for (int32_t y = 0; y < row.bitmap_h; y++)
         for (int32_t x = 0; x < row.bitmap_w; x++)
             at[static_cast<size_t>(y) * row.bitmap_w + x] = structure_at(x / m, y / m);
-    // The display frames, as the game scales the fixed layout. The standby horizon's and compass's
-    // windows are the transparent key: their bezels, cut from here and drawn back over the
-    // instruments, leave them showing.
+    // The display frames, as the game scales the fixed layout. The standby horizon's, the RWR
+    // scope's and the compass's windows are the transparent key: their bezels, cut from here and
+    // drawn back over the instruments, leave them showing.
     const int32_t ring = at_mode(5, row.multiplier);
     for (int32_t i = 0; i < 8; i++) {
         const int32_t* d = display_rectangles[i];
-        const region inside = i == 5 || i == 7 ? region::glass : region::screen;
+        const region inside = i >= 5 ? region::glass : region::screen;
         int32_t x0 = at_mode(d[0], row.multiplier), y0 = at_mode(d[1], row.multiplier);
         int32_t x1 = x0 + at_mode(d[2], row.multiplier), y1 = y0 + at_mode(d[3], row.multiplier) + (i == 2 ? 1 : 0);
         for (int32_t y = std::max(0, y0 - ring); y < std::min(row.bitmap_h, y1 + ring); y++)

@@ -16,6 +16,7 @@
 #include "library/direct3d/d3dpoly.h"
 #include "library/fx/hudglass.h"
 #include "library/graphics/font.h"
+#include "library/graphics/screen.h"
 #include "library/os/file.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
@@ -406,6 +407,11 @@ static void draw_pilot_mfd(int32_t side, int32_t mode, int32_t page, const mfd_v
     const int32_t drawn_page = on ? page : mfd_page_off;
     const int32_t page_side = on ? side : 1;
     if (view_mode == 0) {
+        // A display not wholly on the panorama (none there, or a smaller screen active) is not
+        // drawn: its lines and fills are clipped to the display, not to the screen.
+        if (!get_active_screen() || viewport.width < 1 || viewport.height < 1 || viewport.x < 0 || viewport.y < 0 ||
+            int64_t{viewport.x} + viewport.width > screen_width || int64_t{viewport.y} + viewport.height > screen_height)
+            return;
         set_mfd_viewport(viewport);
     } else if (view_mode == 21 && shown_in_vcockpit) {
         if (!SetTextureSurfaceAsScreen(texture))
@@ -609,8 +615,10 @@ size_t format_avionics_display_positions(char* out, size_t size)
 {
     size_t used = 0;
     for (const moveable_display& d : moveable_displays) {
+        // Truncated, as the layout is kept; the multiplier is a float (1.6 is 1.60000002), so a
+        // value it scaled exactly is given the thousandth it lost.
         const auto unscaled = [](int32_t v) {
-            return static_cast<int32_t>(static_cast<double>(v) / static_cast<double>(cockpit_multiplier));
+            return static_cast<int32_t>(static_cast<double>(v) / static_cast<double>(cockpit_multiplier) + 0.001);
         };
         const int n = std::snprintf(out + used, size - used, "%d %d %d %d %d\n", unscaled(d.x), unscaled(d.y),
                                     unscaled(d.width), unscaled(d.height), d.enabled);
