@@ -2,6 +2,7 @@
 #include "source/avionics/mfd/stores_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
@@ -492,4 +493,13 @@ TEST_F(stores_page, harm_load_offers_the_override)
     vek_weapons.hardpoint[3] = {};
     initialise_stores_management_system_mfd();
     EXPECT_EQ(harm_mode, 3);
+}
+
+TEST_F(stores_page, programme_text_of_a_store_without_programmes_is_fatal)
+{
+    auto failed = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
+    pylon_contents c{3, 0, pylon_weapon, 23, 1, 1};
+    char text[48];
+    EXPECT_EXIT(generate_program_text(c, text, sizeof text), failed,
+                "Unknown or non-programmable weapon type 23 in generate_program_text\\(\\)");
 }
