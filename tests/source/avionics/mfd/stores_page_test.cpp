@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -502,4 +503,53 @@ TEST_F(stores_page, programme_text_of_a_store_without_programmes_is_fatal)
     char text[48];
     EXPECT_EXIT(generate_program_text(c, text, sizeof text), failed,
                 "Unknown or non-programmable weapon type 23 in generate_program_text\\(\\)");
+}
+
+TEST_F(stores_page, each_class_offers_its_keys)
+{
+    load(1, 23, 1, {1});
+    load(3, 25, 5, {19, 19, 19});
+    load(4, 30, 5, {1, 1, 1});
+    temporary_rkt_salvo_mode = 1;
+    temporary_ag_hi_gun_fire_rate_selected = 0;
+    struct {
+        int32_t hardpoint, master;
+        std::vector<std::pair<int32_t, int32_t>> keys;      // button, key id
+        std::vector<int32_t> boxed;
+    } cases[] = {
+        {0, 3, {{4, sms_key_mode_lock}, {10, sms_key_lo}, {12, sms_key_menu}, {15, sms_key_gun_ccip}}, {sms_key_gun_ccip}},
+        {0, 2, {{4, sms_key_mode_lock}, {10, sms_key_hi}, {11, sms_key_dstb}, {12, sms_key_menu}, {15, sms_key_gun_ccip}},
+         {sms_key_gun_ccip}},
+        {1, 2, {{4, sms_key_mode_lock}, {10, sms_key_hi}, {11, sms_key_dstb}, {12, sms_key_menu}}, {}},
+        {3, 3,
+         {{4, sms_key_mode_lock}, {12, sms_key_menu}, {15, sms_key_rkt_ccip}, {16, sms_key_sgl}, {17, sms_key_sal}},
+         {sms_key_rkt_ccip, sms_key_sal}},
+        {4, 3,
+         {{4, sms_key_mode_lock}, {8, sms_key_ufc}, {10, sms_key_prog}, {12, sms_key_menu}, {15, sms_key_con_ccip},
+          {16, sms_key_auto}},
+         {sms_key_con_ccip}},
+    };
+    for (auto& c : cases) {
+        currently_armed_pod = -1;
+        select(c.hardpoint);
+        set_master_mode(c.master);
+        current_weapon = vek_weapons.hardpoint[c.hardpoint].weapon_type;
+        draw();
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (int32_t p = 0; p < mfd_buttons; p++)
+            if (mfd_sms_button_set.keys[p])
+                got.emplace_back(p, mfd_sms_button_set.keys[p]->id);
+        EXPECT_EQ(got, c.keys) << "hardpoint " << c.hardpoint << " master " << c.master;
+        for (auto [p, id] : got) {
+            const bool want = std::find(c.boxed.begin(), c.boxed.end(), id) != c.boxed.end();
+            EXPECT_EQ(get_box_status_on_mfd_key(&mfd_sms_button_data[id]), want ? 1 : 0) << id;
+        }
+    }
+    // MENU goes to the display the page was drawn on.
+    const int32_t left = pilot_lhs_mfd_mode, right = pilot_rhs_mfd_mode;
+    set_pilot_lhs_mfd_mode(mfd_page_stores);
+    handle_mfd_sms_button_press(&mfd_sms_button_data[sms_key_menu]);
+    EXPECT_EQ(get_pilot_lhs_mfd_mode(), mfd_page_menu);
+    pilot_lhs_mfd_mode = left;
+    pilot_rhs_mfd_mode = right;
 }
