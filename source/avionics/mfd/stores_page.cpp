@@ -210,6 +210,13 @@ void what_is_on_this_pylon(int32_t hardpoint, pylon_contents* out)
     out->air_to_air = code == 23 || code == 24 ? 1 : 0;
 }
 
+// The selected release programme; a number out of range reads programme 0.
+static sms_package& current_package()
+{
+    const int32_t n = current_program_number;
+    return the_sms_packages[n >= 0 && n < sms_packages ? n : 0];
+}
+
 // ---- Texts --------------------------------------------------------------------------------------------
 
 struct weapon_label {
@@ -296,7 +303,7 @@ void generate_program_text(const pylon_contents& contents, char* out, int32_t si
         return;
     }
     append(out, size, "PROG%d   ", current_program_number);
-    const sms_package& p = the_sms_packages[current_program_number % sms_packages];
+    const sms_package& p = current_package();
     const int64_t wanted = int64_t{p.quantity} * p.multiple;
     const int32_t rounds = vek_weapons.round_count[contents.type];
     const int64_t count = wanted < rounds ? wanted : rounds;
@@ -355,7 +362,7 @@ static void bomb_details()
     static const char* const modes[3] = {"AUTO", "CCIP", "MAN"};
     const int32_t m = temporary_con_delivery_mode;
     display_programming_data_slot(0, "MODE", m >= 0 && m <= 2 ? modes[m] : "", 0, 0, 0, nullptr);
-    sms_package& p = the_sms_packages[current_program_number % sms_packages];
+    sms_package& p = current_package();
     char text[16];
     std::snprintf(text, sizeof text, "%d", p.quantity);
     display_programming_data_slot(5, "QTY", text, 1, 1, 10, &p.quantity);
