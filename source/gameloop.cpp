@@ -31,6 +31,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"

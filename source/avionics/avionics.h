@@ -153,13 +153,10 @@ void tacan_beacon_list__clear();
 // allied drone of shape 1085) for the wingman menu.
 void find_tacan_beacons_from_map_data_and_initialise_them();
 constexpr int32_t awacs_shape = 1085;
-void initialise_airfield_number();
 void initialise_flight_plan_extents();
 void init_gforce_faders();
 void deinit_gforce_faders();
 void update_g_force_effects();
 void draw_gforce_effects();
-// The war zone's runway beacons, read when a zone is chosen.
-void load_ils_data();
 
 } // namespace skarn

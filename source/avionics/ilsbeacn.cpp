@@ -3,12 +3,20 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "library/3dvisual/3dobjs1.h"
+#include "library/3dvisual/gndobjs.h"
+#include "library/3dvisual/terrain.h"
+#include "library/debug/debug.h"
 #include "library/maths/trig.h"
+#include "library/os/file.h"
 
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
+#include "source/avionics/hud/hud.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/calllog.h"
 #include "source/controls.h"
@@ -17,10 +25,14 @@
 #include "source/drone/parking.h"
 #include "source/drone/talkdown.h"
 #include "source/drone/waypoint.h"
+#include "source/gameplay/gameplay.h"
+#include "source/menus/gameflow.h"
 #include "source/models/approach.h"
+#include "source/models/atmos.h"
 #include "source/models/display_values.h"
 #include "source/models/model.h"
 #include "source/sound/speech.h"
+#include "source/visual.h"
 
 namespace skarn {
 
@@ -30,76 +42,323 @@ int32_t extended_talkdown_complete;
 int32_t cancel_landing_clearance;
 waypoint_record* stored_pretalkdown_waypoint;
 
-namespace {
+ils_airfield runway_ils_beacon_list[max_airfields];
+carrier_ils_entry carrier_ils_beacon_list;
+int32_t num_of_airfields;
+int32_t airfield_number;
+int32_t use_carrier_ils;
+binary_angle horizontal_angle;
+binary_angle vertical_angle;
+const int32_t dumb_ils_hack = 1;
 
-constexpr double radians_to_degrees = 57.29577951308232;
+constexpr int32_t airfield_beacon_range = 3584000;     // 14,000 ft
+constexpr int32_t route_end_range = 2304000;           // 9,000 ft
+constexpr int32_t carrier_ils_range = 18665472;        // 12 nm
+constexpr int32_t max_ils_objects = 512;
+constexpr binary_angle carrier_deck_angle = 0x5B05B06; // the angled deck, 8 degrees
+constexpr int32_t bar_limit_angle = 35672090;          // 2.99 degrees
+constexpr int64_t full_scale_angle = 35791394;         // 3 degrees
+constexpr int32_t no_beacon_localizer_bar = -2140325408;
+constexpr int32_t no_beacon_glideslope_bar = 2140325407;
+constexpr int32_t carrier_beacon_height = 19200;       // 75 ft
+constexpr int32_t nautical_mile = 1555456;
+constexpr double bar_units_per_degree = 11930465.0;
 
-// The approach waypoint and the landing point after it, when the route has exactly one kind.
-bool route_approach(const waypoint_record** approach, const waypoint_record** landing)
+static int64_t degrees_angle(double degrees)
 {
-    if (!user_drone || !model_vp)
-        return false;
-    waypoint_record* first = user_drone->first_waypoint;
-    const waypoint_record* field = get_next_waypoint_of_type(first, waypoint_approach);
-    const waypoint_record* carrier = get_next_waypoint_of_type(first, waypoint_carrier_approach);
-    if ((field != nullptr) == (carrier != nullptr))
-        return false;
-    *approach = field ? field : carrier;
-    *landing = (*approach)->next;
-    return *landing != nullptr;
+    return static_cast<int64_t>(degrees * 4294967296.0 / 360.0);
 }
 
-double offset(int32_t to, int32_t from)
+static void empty_carrier_entry()
 {
-    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from)));
+    carrier_ils_beacon_list = {};
+    std::snprintf(carrier_ils_beacon_list.name, sizeof carrier_ils_beacon_list.name, "CARRIER");
+    std::snprintf(carrier_ils_beacon_list.frequency, sizeof carrier_ils_beacon_list.frequency, "123.45");
 }
 
-} // namespace
+static void reset_airfield_number() { airfield_number = 0; }
 
-// An angle in degrees as the cockpit's deviation bar reads it: held to +-2.99 degrees, 3 degrees
-// at full scale (0x7FFFFFFF), and the bar read as a binary angle in degrees, so that full scale
-// reads 180 and a degree off reads 60.
-static double deviation_bar_reading(double degrees)
+static void initialise_runway_list()
 {
-    constexpr double units_per_degree = 11930465.0;
-    constexpr int64_t limit = 35672090;                 // 2.99 degrees
-    constexpr int64_t full_scale_angle = 35791394;      // 3 degrees
-    const double units = degrees * units_per_degree;
-    int64_t angle = units > limit ? limit : units < -limit ? -limit : static_cast<int64_t>(units);
-    const int64_t bar = angle * 2147483648LL / full_scale_angle;
-    return static_cast<double>(bar) / units_per_degree;
+    for (ils_airfield& a : runway_ils_beacon_list)
+        a = {};
+    num_of_airfields = 0;
+    empty_carrier_entry();
 }
 
-double get_ils_glideslope_deviation()
+// A count beyond the list or the file keeps only the whole records both hold; the texts end at
+// their last byte whatever the file has there.
+static void load_airfield_data()
 {
-    const waypoint_record *a, *l;
-    if (!route_approach(&a, &l))
-        return 0.0;
-    double dx = offset(model_vp->x, l->x), dy = offset(model_vp->y, l->y);
-    double h = offset(model_vp->z, l->z);
-    return deviation_bar_reading(3.0 - std::atan2(h, std::sqrt(dx * dx + dy * dy)) * radians_to_degrees);
+    char path[160];
+    std::snprintf(path, sizeof path, "%s\\AIRFIELD.BIN", game_visual_init.war_zone_directory);
+    if (file_exists(path)) {
+        int32_t size = 0;
+        auto* data = static_cast<uint8_t*>(load_variable_length_file_verbose(path, &size, __FILE__, __LINE__));
+        if (data && size >= 4) {
+            int32_t n = read_le32(data);
+            const int32_t whole = (size - 4) / airfield_record_size;
+            n = n < 0 ? 0 : n > max_airfields ? max_airfields : n;
+            n = n > whole ? whole : n;
+            for (int32_t k = 0; k < n; k++) {
+                const uint8_t* r = data + 4 + airfield_record_size * k;
+                ils_airfield& a = runway_ils_beacon_list[k];
+                std::memcpy(a.name, r, 16);
+                a.name[16] = 0;
+                std::memcpy(a.frequency, r + 17, 6);
+                a.frequency[6] = 0;
+                a.x = read_le32(r + 24);
+                a.y = read_le32(r + 28);
+                a.marker = ils_object_type;
+            }
+            num_of_airfields = n;
+        }
+        std::free(data);
+    }
+    empty_carrier_entry();
 }
+
+static int32_t horizontal_range(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return get_3d_range(static_cast<int32_t>(static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0)),
+                        static_cast<int32_t>(static_cast<uint32_t>(y1) - static_cast<uint32_t>(y0)), 0);
+}
+
+// In tens of degrees rounded, 1..36.
+static int32_t runway_number_of(binary_angle heading)
+{
+    const double tens = static_cast<double>(static_cast<int32_t>(heading)) * 18.0 / 2147483648.0;
+    int32_t n = static_cast<int32_t>(std::lround(tens));
+    if (n < 0)
+        n += 36;
+    return n == 0 ? 36 : n;
+}
+
+static void add_ils_beacon(const ground_object_entry* e, int32_t sx, int32_t sy)
+{
+    const vec3d p = ground_object_position(e, sx, sy);
+    for (int32_t k = 0; k < num_of_airfields; k++) {
+        ils_airfield& a = runway_ils_beacon_list[k];
+        if (horizontal_range(a.x, a.y, p.x, p.y) > airfield_beacon_range)
+            continue;
+        int32_t slot = 0;
+        while (slot < beacons_per_airfield && a.beacons[slot].type)
+            slot++;
+        if (slot == beacons_per_airfield) {
+            debug_log_fatal_long("Run out of room in ILS beacon list for this group!", "source\\avionics\\ilsbeacn", 234);
+            return;
+        }
+        ils_beacon& b = a.beacons[slot];
+        b.x = p.x;
+        b.y = p.y;
+        b.sector_origin_x = sx << 22;
+        b.sector_origin_y = sy << 22;
+        b.sector_row = sx;
+        b.sector_column = sy;
+        b.runway_heading = static_cast<binary_angle>(ground_object_field_value(e, ground_object_heading_field)) << 16;
+        b.runway_number = runway_number_of(b.runway_heading);
+        b.type = ils_object_type;
+        return;
+    }
+}
+
+static void create_ils_beacon_list()
+{
+    int32_t taken = 0;
+    for (int32_t sx = 0; sx < ground_object_sectors; sx++)
+        for (int32_t sy = 0; sy < ground_object_sectors; sy++) {
+            const ground_object_list list = get_static_sector_list(sx, sy);
+            for (int32_t i = 0; i < list.count; i++) {
+                if (ground_object_shape(&list.entries[i]) != ils_object_type)
+                    continue;
+                if (taken++ == max_ils_objects)
+                    return;
+                add_ils_beacon(&list.entries[i], sx, sy);
+            }
+        }
+}
+
+void load_ils_data()
+{
+    reset_airfield_number();
+    initialise_runway_list();
+    load_airfield_data();
+    create_ils_beacon_list();
+}
+
+int32_t get_number_of_airfields() { return num_of_airfields; }
+
+static bool enemy_at(int32_t x, int32_t y) { return get_gameplay_side(x, y) == 2; }
+
+// A loaded field with a first beacon, not in an enemy sector.
+static bool usable_airfield(int32_t k)
+{
+    const ils_airfield& a = runway_ils_beacon_list[k];
+    return a.marker == ils_object_type && a.beacons[0].type && !enemy_at(a.x, a.y);
+}
+
+void initialise_airfield_number()
+{
+    carrier_landing_clearance = 0;
+    carrier_landing_ball_request = 0;
+    stored_pretalkdown_waypoint = nullptr;
+    const waypoint_record* last = user_drone ? get_last_waypoint(user_drone->first_waypoint) : nullptr;
+    if (last)
+        for (int32_t k = 0; k < num_of_airfields; k++) {
+            const ils_airfield& a = runway_ils_beacon_list[k];
+            if (horizontal_range(a.x, a.y, last->x, last->y) > route_end_range)
+                continue;
+            if (usable_airfield(k)) {
+                airfield_number = k;
+                return;
+            }
+            break;
+        }
+    for (int32_t k = 0; k < num_of_airfields; k++)
+        if (usable_airfield(k)) {
+            airfield_number = k;
+            return;
+        }
+    airfield_number = 0;
+}
+
+int32_t cycle_airfield_frequency(int32_t)
+{
+    if (num_of_airfields <= 0)
+        return 1;
+    if (airfield_number >= num_of_airfields - 1) {
+        airfield_number = 0;
+        return 1;
+    }
+    for (int32_t step = 1; step < num_of_airfields; step++) {
+        const int32_t k = (airfield_number + step) % num_of_airfields;
+        if (usable_airfield(k)) {
+            airfield_number = k;
+            break;
+        }
+    }
+    return 1;
+}
+
+static int32_t whole_degrees(binary_angle a)
+{
+    return static_cast<int32_t>((static_cast<uint64_t>(a) * 360u) >> 32);
+}
+
+static ils_beacon* carrier_beacon()
+{
+    const drone_record* carrier = carrier_mission_carrier_data[0].carrier;
+    if (!carrier || !user_drone || !model_vp)
+        return nullptr;
+    if (!get_next_waypoint_of_type(user_drone->first_waypoint, waypoint_carrier_landing))
+        return nullptr;
+    if (!carrier_landing_clearance && get_game_flow() != game_flow_training)
+        return nullptr;
+    if (horizontal_range(model_vp->x, model_vp->y, carrier->position.x, carrier->position.y) > carrier_ils_range)
+        return nullptr;
+    carrier_ils_entry& c = carrier_ils_beacon_list;
+    std::snprintf(c.name, sizeof c.name, "CARRIER");
+    std::snprintf(c.frequency, sizeof c.frequency, "347.45");
+    c.x = c.beacon.x = carrier->position.x;
+    c.y = c.beacon.y = carrier->position.y;
+    c.beacon.sector_origin_x = c.beacon.sector_origin_y = c.beacon.sector_row = c.beacon.sector_column = 0;
+    c.beacon.runway_heading = carrier->heading;
+    int32_t n = static_cast<int32_t>(carrier->heading - carrier_deck_angle) / 119304647;    // 10 degrees
+    c.beacon.runway_number = n < 0 ? n + 36 : n;
+    return &c.beacon;
+}
+
+ils_beacon* get_ils_beacon_pointer()
+{
+    if (ils_beacon* b = carrier_beacon()) {
+        use_carrier_ils = 1;
+        return b;
+    }
+    use_carrier_ils = 0;
+    if (airfield_number < 0 || airfield_number >= max_airfields)
+        return nullptr;
+    ils_airfield& a = runway_ils_beacon_list[airfield_number];
+    const int32_t wind = whole_degrees(static_cast<binary_angle>(wind_direction));
+    ils_beacon* best = nullptr;
+    int32_t best_off = 999;
+    for (ils_beacon& b : a.beacons) {
+        if (!b.type)
+            continue;
+        int32_t off = std::abs(whole_degrees(b.runway_heading) - wind) % 360;
+        if (off > 180)
+            off = 360 - off;
+        if (off < best_off) {
+            best_off = off;
+            best = &b;
+        }
+    }
+    if (!best || enemy_at(best->x, best->y))
+        return nullptr;
+    return best;
+}
+
+binary_angle get_horizontal_angle_to_ils_beacon() { return horizontal_angle; }
+binary_angle get_vertical_angle_to_ils_beacon() { return vertical_angle; }
+
+// An angle as the bar reads it: held to 2.99 degrees, 3 degrees at full scale.
+static int32_t bar_of(int32_t angle)
+{
+    const int64_t held = angle > bar_limit_angle ? bar_limit_angle : angle < -bar_limit_angle ? -bar_limit_angle : angle;
+    return static_cast<int32_t>(held * 2147483648LL / full_scale_angle);
+}
+
+static int32_t beacon_range(const ils_beacon* b)
+{
+    return horizontal_range(model_vp->x, model_vp->y, b->x, b->y);
+}
+
+// The localiser bar and side, keeping horizontal_angle.
+static void localizer_reading(int32_t* bar, int32_t* side)
+{
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b) {
+        *side = 1;
+        *bar = no_beacon_localizer_bar;
+        return;
+    }
+    const binary_angle course = use_carrier_ils ? b->runway_heading - carrier_deck_angle : b->runway_heading;
+    const binary_angle bearing =
+        iarctan360f(static_cast<int32_t>(static_cast<uint32_t>(b->x) - static_cast<uint32_t>(model_vp->x)),
+                    static_cast<int32_t>(static_cast<uint32_t>(b->y) - static_cast<uint32_t>(model_vp->y)));
+    horizontal_angle = bearing - course;
+    const int32_t angle = static_cast<int32_t>(horizontal_angle);
+    *bar = bar_of(angle);
+    *side = angle > 0 ? 1 : -1;
+    const binary_angle off = course - static_cast<binary_angle>(model_heading);
+    if (off > 0x40000000u && off < 0xC0000000u)
+        *bar = -*bar;
+}
+
+// The glideslope bar, keeping vertical_angle; negative above the path.
+static int32_t glideslope_reading()
+{
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b)
+        return no_beacon_glideslope_bar;
+    int32_t elevation = get_terrain_elevation(b->x, b->y);
+    if (use_carrier_ils)
+        elevation += carrier_beacon_height;
+    const int32_t height = static_cast<int32_t>(static_cast<uint32_t>(model_vp->z) - static_cast<uint32_t>(elevation));
+    vertical_angle = iarctan360f(height, beacon_range(b)) - static_cast<binary_angle>(full_scale_angle);
+    int32_t bar = -bar_of(static_cast<int32_t>(vertical_angle));
+    const int64_t pitch = model_pitch;
+    if (pitch < degrees_angle(-87.0) || pitch > degrees_angle(93.0))
+        bar = -bar;
+    return bar;
+}
+
+double get_ils_glideslope_deviation() { return glideslope_reading() / bar_units_per_degree; }
 
 double get_ils_localiser_deviation()
 {
-    const waypoint_record *a, *l;
-    if (!route_approach(&a, &l))
-        return 0.0;
-    // Inbound course u from the approach waypoint to the landing point; p the aircraft's offset
-    // from the landing point. Left of the course (cross product positive) must turn right.
-    double ux = offset(l->x, a->x), uy = offset(l->y, a->y);
-    double px = offset(model_vp->x, l->x), py = offset(model_vp->y, l->y);
-    double across = ux * py - uy * px;
-    double along = -(ux * px + uy * py);
-    if (across == 0.0 && along == 0.0)
-        return 0.0;
-    double degrees = std::atan2(across, along) * radians_to_degrees;
-    // Flown away from the course the sense reverses, as the bar's does.
-    const uint32_t course = iarctan360f(static_cast<int32_t>(ux), static_cast<int32_t>(uy));
-    const uint32_t off = course - static_cast<uint32_t>(model_heading);
-    if (off > 0x40000000u && off < 0xC0000000u)
-        degrees = -degrees;
-    return deviation_bar_reading(degrees);
+    int32_t bar, side;
+    localizer_reading(&bar, &side);
+    return bar / bar_units_per_degree;
 }
 
 int32_t toggle_ils_steering_status()
@@ -161,25 +420,87 @@ void cancel_carrier_landing_clearance()
         user_drone->current_waypoint = stored_pretalkdown_waypoint;
 }
 
-void get_airfield_name(char* text) { std::snprintf(text, airfield_text_size, "%s", "NO ILS  "); }
-void get_airfield_freq(char* text) { std::snprintf(text, airfield_text_size, "%s", "000.0"); }
-void get_airfield_runway(char* text) { std::snprintf(text, airfield_text_size, "%s", "00"); }
+// The name or frequency of the carrier in use, else of a usable selected field.
+static const char* airfield_text(bool name)
+{
+    if (use_carrier_ils)
+        return name ? carrier_ils_beacon_list.name : carrier_ils_beacon_list.frequency;
+    if (airfield_number < 0 || airfield_number >= max_airfields || !usable_airfield(airfield_number))
+        return nullptr;
+    const ils_airfield& a = runway_ils_beacon_list[airfield_number];
+    return name ? a.name : a.frequency;
+}
+
+void get_airfield_name(char* text)
+{
+    const char* name = airfield_text(true);
+    std::snprintf(text, airfield_text_size, "%-8.8s", name ? name : "NO ILS");
+}
+
+void get_airfield_freq(char* text)
+{
+    const char* frequency = airfield_text(false);
+    std::snprintf(text, airfield_text_size, "%.6s", frequency ? frequency : "000.0");
+}
+
+void get_airfield_runway(char* text)
+{
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b) {
+        std::snprintf(text, airfield_text_size, "00");
+        return;
+    }
+    const int32_t n = b->runway_number;
+    std::snprintf(text, airfield_text_size, n > 9 ? "%i" : "0%i", n);
+}
 
 void get_ils_localizer_deviation_bar_position()
 {
-    cockpit_display_values.localizer_bar = 0;
-    cockpit_display_values.localizer_side = 1;
+    localizer_reading(&cockpit_display_values.localizer_bar, &cockpit_display_values.localizer_side);
 }
 
-void get_ils_glideslope_deviation_bar_position() { cockpit_display_values.glideslope_bar = 0; }
-void get_ils_status() {}
-void get_time_to_ils_beacon() { cockpit_display_values.time_to_ils_beacon = -1; }
-void get_distance_to_ils_beacon() { cockpit_display_values.distance_to_ils_beacon = 0; }
+void get_ils_glideslope_deviation_bar_position() { cockpit_display_values.glideslope_bar = glideslope_reading(); }
 
-int32_t cycle_airfield_frequency(int32_t)
+void get_ils_status()
 {
-    note_call("cycle_airfield_frequency");
-    return 1;
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b)
+        return;
+    const int32_t d = beacon_range(b) / nautical_mile;
+    const int64_t h = std::abs(static_cast<int64_t>(static_cast<int32_t>(horizontal_angle)));
+    const int64_t v = std::abs(static_cast<int64_t>(static_cast<int32_t>(vertical_angle)));
+    if (h > 238609294 || d > 16) {
+        ils_stage = 0;
+        ils_loc_out_of_range = 1;
+    } else if (h > 59652324) {
+        ils_stage = ils_loc_out_of_range = 1;
+    } else {
+        ils_stage = ils_loc_out_of_range = 0;
+    }
+    ils_gld_out_of_range = v > 477218588 || d > 16 || v > 59652324 ? 1 : 0;
+    if (dumb_ils_hack && d < 16)
+        ils_gld_out_of_range = 0;
+}
+
+void get_time_to_ils_beacon()
+{
+    cockpit_display_values.time_to_ils_beacon = -1;
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b)
+        return;
+    const bool inside = !ils_loc_out_of_range && !ils_gld_out_of_range && ils_stage == 0;
+    const bool outside = ils_loc_out_of_range && ils_gld_out_of_range && ils_stage == 1;
+    if (!inside && !outside)
+        return;
+    const int32_t v = static_cast<int32_t>(cockpit_display_values.airspeed * 1.7);
+    if (v != 0)
+        cockpit_display_values.time_to_ils_beacon = beacon_range(b) / 256 / v * 200;
+}
+
+void get_distance_to_ils_beacon()
+{
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    cockpit_display_values.distance_to_ils_beacon = b ? beacon_range(b) : 0;
 }
 
 } // namespace skarn

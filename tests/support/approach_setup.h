@@ -10,6 +10,7 @@
 
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/drone.h"
@@ -49,6 +50,21 @@ struct approach_setup : testing::Test {
         skarn::user_drone = nullptr;
         skarn::model_vp = nullptr;
         skarn::carrier_mission_carrier_data[0].carrier = nullptr;
+        skarn::runway_ils_beacon_list[0] = {};
+        skarn::num_of_airfields = skarn::airfield_number = 0;
+    }
+    // The selected airfield 0 with one ILS beacon at (x, y) on a runway course (binary angle),
+    // as the war zone's list holds it.
+    static void ils_runway(int32_t x, int32_t y, uint32_t course)
+    {
+        skarn::ils_airfield& a = skarn::runway_ils_beacon_list[0];
+        a = {};
+        a.x = x;
+        a.y = y;
+        a.marker = skarn::ils_object_type;
+        a.beacons[0] = {x, y, x >> 22 << 22, y >> 22 << 22, x >> 22, y >> 22, course, 36, skarn::ils_object_type};
+        skarn::num_of_airfields = 1;
+        skarn::airfield_number = 0;
     }
     // The player's route, linked in order from the pool; the current waypoint is the one given.
     void route(std::initializer_list<approach_route_point> list, int32_t current = 0)

@@ -39,6 +39,22 @@ std::vector<uint8_t> ground_object_file(const std::vector<ground_object>& object
     return w.data;
 }
 
+std::vector<uint8_t> airfield_file(const std::vector<airfield_entry>& fields)
+{
+    byte_writer w;
+    w.u32le(static_cast<uint32_t>(fields.size()));
+    for (const airfield_entry& f : fields) {
+        std::string name(f.name), frequency(f.frequency);
+        name.resize(17, '\0');
+        frequency.resize(7, '\0');
+        w.text(name);
+        w.text(frequency);
+        w.u32le(static_cast<uint32_t>(f.x));
+        w.u32le(static_cast<uint32_t>(f.y));
+    }
+    return w.data;
+}
+
 // Four buildings in every sector of the middle 24 x 24 of the hills, blue and red on the map.
 static std::vector<ground_object> bench_ground_objects()
 {
@@ -57,7 +73,13 @@ static std::vector<ground_object> bench_ground_objects()
 bool write_ground_objects(const std::string& folder)
 {
     std::vector<ground_object> island(std::begin(island_ground_objects), std::end(island_ground_objects));
+    island.insert(island.end(), std::begin(island_navigation_objects), std::end(island_navigation_objects));
     bool ok = save_file(folder, std::string(fixture_war_zone) + "/GNDOBJS.BIN", ground_object_file(island));
+    // Copied with the rest of the fixture zone into the game's zones.
+    std::vector<airfield_entry> fields(std::begin(island_airfields), std::end(island_airfields));
+    ok = save_file(folder, std::string(fixture_war_zone) + "/AIRFIELD.BIN", airfield_file(fields)) && ok;
+    ok = save_file(folder, std::string(bench_war_zone) + "/AIRFIELD.BIN", airfield_file({fields[1]})) && ok;
+    ok = save_file(folder, std::string(variants_folder) + "/AIRFIELD.BIN", airfield_file({})) && ok;
     ok = save_file(folder, std::string(bench_war_zone) + "/GNDOBJS.BIN", ground_object_file(bench_ground_objects())) &&
          ok;
     ok = save_file(folder, std::string(variants_folder) + "/GNDOBJS.BIN", ground_object_file({})) && ok;

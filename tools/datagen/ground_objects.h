@@ -31,6 +31,32 @@ inline constexpr ground_object island_ground_objects[] = {
 // The bridge on the island's road (`island_road`), 12 steps along it.
 inline constexpr int32_t island_bridge_index = 7;
 
+// The island's navigation aids, not on the map: an ILS transmitter at each touchdown point of
+// the runway (`island_runway`, 1,024 ft in from each end on its centre line), the south one on
+// course 000 and the north one on 180, and a TACAN station 5 nm south-east of the field.
+inline constexpr ground_object island_navigation_objects[] = {
+    {30, 31, 1100, 7936, 3072, 0x0000, 0, 0},
+    {30, 31, 1100, 7936, 13312, 0x8000, 0, 0},
+    {31, 30, 279, 13034, 3093, 0x0000, 0, 0},
+};
+// The island's field in AIRFIELD.BIN: the runway's middle, in world units.
+inline constexpr int32_t island_airfield_x = (30 << 22) + 7936 * 256;
+inline constexpr int32_t island_airfield_y = (31 << 22) + 8192 * 256;
+
+// AIRFIELD.BIN: the count, then per field a 17-byte name and a 7-byte frequency (zero-ended and
+// zero-filled) and its x and y.
+struct airfield_entry {
+    const char* name;
+    const char* frequency;
+    int32_t x, y;
+};
+// The island's field with its ILS, and a second field on the hills without one.
+inline constexpr airfield_entry island_airfields[] = {
+    {"ISLAND", "110.10", island_airfield_x, island_airfield_y},
+    {"NORTH STRIP", "111.30", 20 << 22, 40 << 22},
+};
+std::vector<uint8_t> airfield_file(const std::vector<airfield_entry>& fields);
+
 // The file: the 64 x 64 offset table, `pad` bytes, then the lists of the sectors in table order.
 // An odd pad leaves every list at an odd offset, as the format allows.
 std::vector<uint8_t> ground_object_file(const std::vector<ground_object>& objects, int32_t pad = 1);

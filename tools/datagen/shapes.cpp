@@ -895,6 +895,8 @@ std::map<int32_t, shape> engine_shapes()
     shapes[fixed_lod_form_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
     for (int32_t g : green_shapes)
         shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
+    shapes[ils_shape] = named(building(20, 20, 10, 0), "ILS", "ILS transmitter");
+    shapes[tacan_shape] = named(building(30, 30, 60, 0), "TACAN", "TACAN station");
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");
 
     add_composites(shapes);

@@ -67,6 +67,7 @@ const text_font* large_hud_font = &rgb_5x9;
 const text_font* small_hud_font = &rgb_3x5;
 int32_t vv_reference_status = 3, vv_slide_time;
 int32_t ils_loc_out_of_range, ils_gld_out_of_range, glide_slope_invalid;
+int32_t ils_stage;
 int32_t harm_mode = 3;
 int32_t aoa_indexer_state = 2;
 int32_t ew_mode;

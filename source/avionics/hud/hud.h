@@ -87,6 +87,8 @@ extern const text_font* small_hud_font;
 extern int32_t vv_reference_status, vv_slide_time;
 // The landing flags.
 extern int32_t ils_loc_out_of_range, ils_gld_out_of_range, glide_slope_invalid;
+// The localiser stage: 1 between 5 and 20 degrees off inside 16 nm, else 0.
+extern int32_t ils_stage;
 // The HARM launch mode the HARM and stores pages write: 2 self-protect, 0 target of
 // opportunity, 1 pre-briefed, 3 no HARM.
 extern int32_t harm_mode;

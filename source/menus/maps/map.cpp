@@ -8,6 +8,7 @@
 #include "library/config/prefs.h"
 #include "library/system/mouse.h"
 #include "source/avionics/avionics.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
 #include "source/visual.h"
 #include "source/weather.h"

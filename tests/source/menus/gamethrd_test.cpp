@@ -91,7 +91,7 @@ TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
         // the loop's start
         "wobble_cockpit_now", "qln_init_messages", "initialise_sound_queue", "reset_all_sounds",
         "tacan_beacon_list__clear", "find_tacan_beacons_from_map_data_and_initialise_them",
-        "initialise_airfield_number", "setup_killed_drones_in_task_list", "setup_killed_gameplay_drones",
+        "setup_killed_drones_in_task_list", "setup_killed_gameplay_drones",
         "reset_ingame_mouse", "reset_onboard_camera_views", "reset_night_vision",
         // deinitialise_game and the hand-over
         "update_hud_prefs", "deinitialise_cockpits", "deinitialise_mfds", "deinit_gforce_faders",

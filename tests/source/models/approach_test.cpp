@@ -138,6 +138,7 @@ TEST_F(approach, a_glideslope_rate_of_zero_keeps_the_smoothed_rate)
 TEST_F(approach, the_field_attitude_hold_takes_the_weights_pitch_and_keeps_it)
 {
     route({{waypoint_approach, lx, ly - 5 * nm, 0}, {waypoint_landing, lx, ly, 0}}, 1);
+    ils_runway(lx, ly, 0);
     model.mass.gross_weight = 30000.0;
     // On the glideslope, no rate: tan 3 degrees of the range.
     int32_t range = nm;

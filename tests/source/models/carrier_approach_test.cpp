@@ -65,9 +65,20 @@ double horizontal_nm(const waypoint_record* w)
     return std::sqrt(dx * dx + dy * dy) / nm;
 }
 
+// The elevation above the landing point in degrees, as the lens reads it (the ILS glideslope
+// aims at the carrier's beacon instead, 75 ft above its centre).
+double elevation_degrees(const waypoint_record* w)
+{
+    if (!w || !model_vp)
+        return 0;
+    const double h = static_cast<int32_t>(static_cast<uint32_t>(model_vp->z) - static_cast<uint32_t>(w->z));
+    return std::atan2(h, horizontal_nm(w) * nm) * 57.29577951308232;
+}
+
 struct second {
     int32_t t, waypoint_type, stack_active, stack_index, leave, established, clearance;
     double ias, altitude, radar, heading, landing_nm, glideslope, localiser;
+    double elevation;
     int32_t gear, flaps, hook, cell, datum, on_carrier, landed, wire_armed;
     double hook_force;
 };
@@ -142,7 +153,7 @@ struct carrier_approach : testing::Test {
             second s{t, w ? w->type : -1, a.stack_active, a.stack_index, a.leave_stack, a.approach_established,
                      carrier_landing_clearance, model_indicated_airspeed, -model.state.position.z, model_radar_altitude,
                      std::remainder(model.state.heading * 57.29577951308232, 360.0), horizontal_nm(landing),
-                     get_ils_glideslope_deviation(), get_ils_localiser_deviation(), uc_state, flaps_state,
+                     get_ils_glideslope_deviation(), get_ils_localiser_deviation(), elevation_degrees(landing), uc_state, flaps_state,
                      arrestor_hook_state, lit_cell(), flols_state.shown[13 - flols_first_class], skarn_on_carrier,
                      skarn_landed, model.undercarriage.wire_armed, model.undercarriage.hook_force};
             seconds.push_back(s);
@@ -346,10 +357,10 @@ TEST_F(carrier_approach, the_stack_the_clearance_the_laps_the_glideslope_and_a_w
             worst_loc = std::max(worst_loc, std::fabs(s.localiser));
         }
         EXPECT_EQ(s.datum, 1) << s.t;
-        if (std::fabs(s.glideslope) >= 179.0)
-            continue;       // the bar at full scale
+        if (std::fabs(s.elevation - 3.0) >= 2.99)
+            continue;       // beyond the bar's full scale
         ++lens_seconds;
-        const double e = 3.0 - s.glideslope / 60.0;
+        const double e = s.elevation;
         const int32_t wanted = e >= 3.51 ? 8 : e >= 3.17 ? 9 : e >= 2.83 ? 10 : e >= 2.49 ? 11 : 12;
         lens_agrees += s.cell == wanted;
     }

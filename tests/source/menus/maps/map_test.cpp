@@ -15,6 +15,7 @@
 #include "library/maths/matrix.h"
 #include "library/system/start2.h"
 #include "platform/files.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/calllog.h"
 #include "source/visual.h"
 #include "source/weather.h"
@@ -75,8 +76,9 @@ TEST_F(war_zone_choice, loads_the_zone_s_world_once_and_the_same_zone_again_load
     EXPECT_EQ(map_dawn_time, 5 * ticks_per_hour);
     EXPECT_EQ(map_dusk_time, 20 * ticks_per_hour);
     EXPECT_EQ(map_lightning_colour[2], 200);
-    ASSERT_EQ(call_log_count(), 1);
-    EXPECT_STREQ(call_log_entry(0), "load_ils_data");
+    EXPECT_EQ(get_number_of_airfields(), 2);
+    EXPECT_STREQ(runway_ils_beacon_list[0].name, "ISLAND");
+    EXPECT_EQ(runway_ils_beacon_list[0].beacons[1].type, ils_object_type) << "both ends of the runway";
 }
 
 TEST(war_zone_folders, each_zone_has_its_folder_with_a_whole_world)
@@ -84,7 +86,7 @@ TEST(war_zone_folders, each_zone_has_its_folder_with_a_whole_world)
     const char* folders[] = {"barents.wz", "india.wz", "albania.wz", "lemoore.wz"};
     for (int32_t zone = 1; zone <= 4; zone++) {
         const char* f = folders[zone - 1];
-        for (const char* name : {"SUPER.BIN", "FEATURES.BIN", "GNDOBJS.BIN", "metinfo.dta", "texdata.lst"}) {
+        for (const char* name : {"SUPER.BIN", "FEATURES.BIN", "GNDOBJS.BIN", "metinfo.dta", "texdata.lst", "AIRFIELD.BIN"}) {
             std::string path;
             EXPECT_TRUE(platform::resolve_path(SKARN_TEST_DATA, (std::string(f) + "\\" + name).c_str(), false, path))
                 << f << " " << name;
