@@ -32,6 +32,7 @@
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
 #include "source/avionics/ilsbeacn.h"
+#include "source/avionics/tacan.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"

@@ -832,18 +832,6 @@ void register_avionics_keys()
         register_key(k.code, k.handler);
 }
 
-void tacan_beacon_list__clear() { note_call("tacan_beacon_list__clear"); }
-void find_tacan_beacons_from_map_data_and_initialise_them()
-{
-    note_call("find_tacan_beacons_from_map_data_and_initialise_them");
-    a_pointer_to_a_allied_awacs = nullptr;
-    for (task_record* task = get_first_task(); task; task = get_next_task(task))
-        for (drone_record* d = task->first_drone; d; d = get_next_drone(d))
-            if (get_drone_object_number(d) == awacs_shape && get_drone_side(d) == 1) {
-                a_pointer_to_a_allied_awacs = d;
-                return;
-            }
-}
 void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
 void init_gforce_faders() { note_call("init_gforce_faders"); }
 void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }

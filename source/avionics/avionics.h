@@ -148,11 +148,6 @@ void bandits_sound_effects(target_handle* target);
 // The "x%d" readout while time is accelerated.
 void draw_accelerated_time();
 
-void tacan_beacon_list__clear();
-// The war zone's beacons; until they are built it only finds the allied AWACS (the first
-// allied drone of shape 1085) for the wingman menu.
-void find_tacan_beacons_from_map_data_and_initialise_them();
-constexpr int32_t awacs_shape = 1085;
 void initialise_flight_plan_extents();
 void init_gforce_faders();
 void deinit_gforce_faders();

@@ -20,6 +20,7 @@
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "source/avionics/avionics.h"
+#include "source/avionics/tacan.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/calllog.h"
 #include "source/drone/carrier_deck.h"
@@ -800,17 +801,18 @@ TEST_F(wingman_menu, the_other_pages_draw_for_a_person_to_look_at)
 
 namespace {
 
-TEST_F(wingman_menu, the_tacan_set_up_finds_the_first_allied_awacs)
+TEST_F(wingman_menu, the_tacan_set_up_finds_the_last_allied_awacs)
 {
     find_tacan_beacons_from_map_data_and_initialise_them();
     EXPECT_EQ(a_pointer_to_a_allied_awacs, nullptr);
     make_drone(make_task(2, 2), awacs_shape, home_x, home_y, home_z);
     task_record* own = make_task(1, 2);
     make_drone(own, 225, home_x, home_y, home_z);
-    drone_record* first = make_drone(own, awacs_shape, home_x, home_y, home_z);
-    make_drone(make_task(1, 2), awacs_shape, home_x, home_y, home_z);
+    make_drone(own, awacs_shape, home_x, home_y, home_z);
+    drone_record* first = make_drone(make_task(1, 2), second_awacs_shape, home_x, home_y, home_z);
+    make_drone(make_task(2, 2), second_awacs_shape, home_x, home_y, home_z);
     find_tacan_beacons_from_map_data_and_initialise_them();
-    EXPECT_EQ(a_pointer_to_a_allied_awacs, first);
+    EXPECT_EQ(a_pointer_to_a_allied_awacs, first) << "the last allied one";
     EXPECT_TRUE(is_there_a_awacs_out_there());
     EXPECT_TRUE(can_we_get_useful_info_out_of_out_awacs());
     first->position.z = 1000 * ft;

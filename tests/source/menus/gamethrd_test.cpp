@@ -90,7 +90,6 @@ TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
         "qln_start_game", "find_battle_cells", "find_laser_objects", "initialise_quick_start_score",
         // the loop's start
         "wobble_cockpit_now", "qln_init_messages", "initialise_sound_queue", "reset_all_sounds",
-        "tacan_beacon_list__clear", "find_tacan_beacons_from_map_data_and_initialise_them",
         "setup_killed_drones_in_task_list", "setup_killed_gameplay_drones",
         "reset_ingame_mouse", "reset_onboard_camera_views", "reset_night_vision",
         // deinitialise_game and the hand-over
