@@ -93,8 +93,8 @@ extern int32_t ils_stage;
 // opportunity, 1 pre-briefed, 3 no HARM.
 extern int32_t harm_mode;
 // The "Waypoint HUD Data" preference is waypoint_hud_data (source/avionics/mfd/displays.h).
-// The angle-of-attack indexer, 0..4: 2 on speed, below 2 too high, above 2 too low. Until the
-// landing symbology computes it the flight's set-up (or a test) sets it.
+// The angle-of-attack indexer, 0..4: 2 on speed, below 2 too high, above 2 too low; the landing
+// symbology (hudland.h) computes it each frame while ILS steering is on.
 extern int32_t aoa_indexer_state;
 // The radar warning display's mode.
 extern int32_t ew_mode;

@@ -1,10 +1,22 @@
 // source/avionics/hud/hudland.h
 #pragma once
+#include <cstdint>
 
 namespace skarn {
 
-// The HUD's landing symbology, drawn while ILS steering is on. Until it is built each draws
-// nothing.
+// The HUD's landing symbology, drawn while ILS steering is on, around the flight path marker:
+// the AoA error bracket, the AoA indexer lamps of the cockpit and the ILS deviation bars.
+
+// The indexer's three lamps (green, amber, red) as last driven, and the brightness applied.
+struct aoa_indexer_lamps {
+    int32_t green, amber, red;
+};
+extern aoa_indexer_lamps aoa_indexer_lamp_state;
+extern int32_t aoa_indexer_lamp_brightness;
+
+// The AoA band of the indexer, 0..4 (aoa_indexer_state, source/avionics/hud/hud.h): above 9.3
+// degrees 0, above 8.8 1, above 7.4 on speed (2), above 6.9 3, above 0 4; 0 or less keeps it.
+int32_t aoa_indexer_band(int32_t aoa, int32_t previous);
 
 void draw_angle_of_attack_error_bracket();
 void draw_aoa_indexer_lights();
