@@ -832,7 +832,6 @@ void register_avionics_keys()
         register_key(k.code, k.handler);
 }
 
-void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
 void init_gforce_faders() { note_call("init_gforce_faders"); }
 void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
 void update_g_force_effects() { note_call("update_g_force_effects"); }

@@ -148,7 +148,6 @@ void bandits_sound_effects(target_handle* target);
 // The "x%d" readout while time is accelerated.
 void draw_accelerated_time();
 
-void initialise_flight_plan_extents();
 void init_gforce_faders();
 void deinit_gforce_faders();
 void update_g_force_effects();

@@ -31,6 +31,7 @@
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "source/avionics/autoland.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"

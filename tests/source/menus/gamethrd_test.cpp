@@ -78,7 +78,7 @@ TEST_F(flight_thread, initialises_loops_and_releases_in_the_order_of_its_lists)
         "initialise_comms_panel", "initialise_controls", "initialise_view_mode", "initialise_war_model",
         "initialise_carrier_controller_data", "initialise_drones", "setup_drone_notify_lists",
         "initialise_camera_drone", "setup_morv_drone", "store_morv_weapons", "reinitialise_wingmen_drones",
-        "initialise_flight_model", "initialise_avionics_systems", "initialise_flight_plan_extents", "set_view_mode",
+        "initialise_flight_model", "initialise_avionics_systems", "set_view_mode",
         "register_visual_detail_keys", "register_flight_model_keys", "register_user_drone_keys",
         "register_view_mode_keys", "register_cockpit_keys", "register_avionics_keys", "register_mfd_keys",
         "register_weapons_keys", "register_wingman_control_keys", "qln_register_qln_chat_keys",
