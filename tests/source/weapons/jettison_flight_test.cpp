@@ -5,7 +5,8 @@
 // locked on it and the up-front control's EW programme automatic. F and C release flares and
 // chaff, and the programme answers the fighter; Ctrl+J sends the MK-82s and the tank off at their
 // balanced times as jettison rounds while the wingtip missiles stay; T over the recon waypoint
-// sends it. Every round the player's drone releases is traced.
+// sends it. Every round the player's drone releases is traced. In the Air to air quick start F and
+// C release the same decoys but keep the counts, and Ctrl+J does nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,8 @@
 #include "tests/support/flight_harness.h"
 #include "tests/support/mission_builder.h"
 #include "tests/support/player_stores.h"
+#include "tests/support/quick_start_flight.h"
+#include "tools/datagen/missions.h"
 
 using namespace skarn;
 namespace fh = flight_harness;
@@ -58,6 +61,23 @@ constexpr int32_t key_f = 0x21, key_c = 0x2E, key_t = 0x14;
 struct released {
     int32_t frame, clock, type;
 };
+
+// The rounds of the player's drone launched since the last call, each once: seen keeps their
+// slots and launch times.
+std::vector<weapon_round*> new_player_rounds(std::vector<int64_t>& seen)
+{
+    std::vector<weapon_round*> out;
+    for (weapon_round& r : rounds_in_flight) {
+        if (!r.type || !(r.flags & round_launched) || !user_drone || r.launcher != &user_drone->own_handle)
+            continue;
+        const int64_t key = (int64_t{&r - rounds_in_flight} << 32) | static_cast<uint32_t>(r.launch_time);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            continue;
+        seen.push_back(key);
+        out.push_back(&r);
+    }
+    return out;
+}
 
 struct flight_result {
     std::vector<std::string> trace;
@@ -99,13 +119,8 @@ flight_result fly()
     std::vector<int64_t> seen;
     bool tailing = false;
     fh::frame_end = [&](fh::trace_line& line) {
-        for (weapon_round& r : rounds_in_flight) {
-            if (!r.type || !(r.flags & round_launched) || r.launcher != &player->own_handle)
-                continue;
-            const int64_t key = (int64_t{&r - rounds_in_flight} << 32) | static_cast<uint32_t>(r.launch_time);
-            if (std::find(seen.begin(), seen.end(), key) != seen.end())
-                continue;
-            seen.push_back(key);
+        for (weapon_round* round : new_player_rounds(seen)) {
+            const weapon_round& r = *round;
             result.rounds.push_back({line.frame, r.launch_time, r.type});
             char text[160];
             std::snprintf(text, sizeof text, "%5d clock %6d %s (%d) %+.0f ft along, %+.0f ft up", line.frame, r.launch_time,
@@ -133,7 +148,7 @@ flight_result fly()
     fh::add_action([&] {
         infinite_fuel = 1;
         vec3d p{start_x, start_y, altitude};
-        drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(400 * knot * 256), 0, 0);
+        drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(400 * 1.68781 * 256), 0, 0);
         model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.8;
     });
     fh::add_frames(5, 4);
@@ -273,4 +288,110 @@ TEST_F(jettison_flight, flares_chaff_the_jettison_and_the_recon_send_in_flight)
     EXPECT_EQ(r.recon_message, "RECON SENT");
     EXPECT_EQ(r.recon_reached_after - r.recon_reached_before, 1);
     EXPECT_EQ(r.letters_sent, std::string(1, r.recon_letter));
+}
+
+namespace {
+
+struct quick_start_result {
+    std::vector<released> rounds;
+    int32_t flares_before = -1, chaff_before = -1, flares_after = -1, chaff_after = -1;
+    std::vector<int32_t> stores_before, stores_after;
+    int32_t running_frames = 0;
+    int32_t behind = 0;         // decoys that left where they should: chaff behind, flares close by
+};
+
+std::vector<int32_t> stores_now()
+{
+    std::vector<int32_t> out;
+    for (int32_t h = 0; h < vek_hardpoint_count; h++)
+        out.push_back(number_of_rounds_on_hardpoint(h));
+    for (const vek_sensor_record& s : vek_sensors.station)
+        out.push_back(s.type);
+    return out;
+}
+
+quick_start_result fly_quick_start()
+{
+    quick_start_result result;
+    fh::restart();
+    random_number_seed = 0x2545F491u;
+    EXPECT_EQ(ts::load_as_launched(datagen::quick_start_missions[0]), 1);
+    std::vector<int64_t> seen;
+    fh::frame_end = [&](fh::trace_line& line) {
+        result.running_frames += jettison_detected;
+        for (weapon_round* round : new_player_rounds(seen)) {
+            const weapon_round& r = *round;
+            result.rounds.push_back({line.frame, r.launch_time, r.type});
+            // Chaff leaves 16 ft back along the forward axis (northbound: y); flares scatter
+            // within 10 ft round the aircraft.
+            const int32_t along = r.viewpoint.y - model_vp->y;
+            if ((r.type == 8 && along < -3000) || (r.type == 7 && along > -2600 && along < 2600))
+                result.behind++;
+        }
+    };
+    fh::add_frames(3, 4);
+    fh::add_action([&] {
+        infinite_fuel = 1;
+        vec3d p{model_vp->x, model_vp->y, altitude};
+        drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(400 * 1.68781 * 256), 0, 0);
+        model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.8;
+    });
+    fh::add_frames(5, 4);
+    fh::add_action([&] {
+        result.flares_before = vek_weapons.flares.count;
+        result.chaff_before = vek_weapons.chaff.count;
+        result.stores_before = stores_now();
+    });
+    for (int32_t i = 0; i < 3; i++) {
+        fh::add_key(key_f);
+        fh::add_frames(10, 4);
+        fh::add_key(key_c);
+        fh::add_frames(90, 4);
+    }
+    fh::add_key(int32_t{KEY_CTRL} | key_j);
+    fh::add_frames(100, 4);
+    fh::add_action([&] {
+        result.flares_after = vek_weapons.flares.count;
+        result.chaff_after = vek_weapons.chaff.count;
+        result.stores_after = stores_now();
+    });
+    fh::add_frames(1, 4);
+    fh::fly();
+    fh::frame_end = nullptr;
+    ts::clear_quick_start_flight();
+    return result;
+}
+
+struct jettison_quick_start : testing::Test {
+    file_tree user;
+
+    void SetUp() override
+    {
+        fh::set_up(user);
+        initialise_missions(nullptr, 0);
+    }
+    void TearDown() override
+    {
+        deinitialise_missions();
+        set_game_flow(game_flow_none);
+        infinite_weapons = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(jettison_quick_start, decoys_keep_their_counts_and_ctrl_j_does_nothing)
+{
+    const quick_start_result r = fly_quick_start();
+    int32_t flares = 0, chaff = 0, others = 0;
+    for (const released& x : r.rounds)
+        (x.type == 7 ? flares : x.type == 8 ? chaff : others)++;
+    EXPECT_EQ(flares, 6) << "two a press";
+    EXPECT_EQ(chaff, 3);
+    EXPECT_EQ(others, 0) << "nothing jettisoned";
+    EXPECT_EQ(r.behind, flares + chaff) << "chaff behind the aircraft, flares close by";
+    EXPECT_EQ(r.flares_after, r.flares_before) << "quick start keeps the counts";
+    EXPECT_EQ(r.chaff_after, r.chaff_before);
+    EXPECT_EQ(r.stores_after, r.stores_before);
+    EXPECT_EQ(r.running_frames, 0);
 }
