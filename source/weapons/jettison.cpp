@@ -73,8 +73,11 @@ void initialise_jettison_status()
     std::memset(jettison_selection, 0, sizeof jettison_selection);
     std::memset(jettison_release_selection, 0, sizeof jettison_release_selection);
     std::memset(jettison_timer_limit, 0, sizeof jettison_timer_limit);
-    // The rounds of the last flight are gone with their pool, and so are their entries.
+    // The rounds of the last flight are gone with their pool, and so are their entries; its
+    // automatic programme and release time would hold this flight's back.
     missiles_in_iti = 0;
+    chaff_to_do = flare_to_do = 0;
+    ew_release_time = 0;
 }
 
 int32_t activate_emergency_jettison(int32_t)

@@ -35,7 +35,7 @@ extern int32_t jettison_detected;
 constexpr float jettison_button_pop_time = 0.5f;
 
 // At flight start (initialise_weapons): both push buttons out, the selector at 1, the pylon
-// buttons off, nothing selected or running, the missile list empty.
+// buttons off, nothing selected or running, the missile list and the automatic programme empty.
 void initialise_jettison_status();
 // Ctrl+J and the cockpit's emergency button: the emergency push button goes in (sound 603).
 int32_t activate_emergency_jettison(int32_t code);

@@ -438,6 +438,21 @@ TEST_F(jettison, the_automatic_programme_follows_the_strongest_threat)
     }
 }
 
+TEST_F(jettison, a_new_flight_starts_without_the_last_programme)
+{
+    chaff_to_do = 3;
+    flare_to_do = 1;
+    ew_release_time = 90000;
+    iti[0] = {&rounds_in_flight[0], 100};
+    missiles_in_iti = 1;
+    initialise_jettison_status();
+    EXPECT_EQ(chaff_to_do, 0);
+    EXPECT_EQ(flare_to_do, 0);
+    EXPECT_EQ(ew_release_time, 0);
+    EXPECT_EQ(missiles_in_iti, 0);
+    EXPECT_EQ(jett_sel_switch_pos, 1);
+}
+
 TEST_F(jettison, the_automatic_programme_runs_only_in_ew_mode_1)
 {
     strongest_threat_priority = 1;
