@@ -51,7 +51,6 @@ namespace {
 constexpr int32_t foot = 256;
 constexpr int32_t knot = 432;
 constexpr int32_t nautical_mile = 1555456;
-constexpr int32_t degree = 11930465;
 constexpr int32_t aim_9m = 23, mk_82 = 30;
 constexpr int32_t start_x = 100 * (1 << 22) / 10;
 constexpr int32_t start_y = 60 * (1 << 22) / 10;
