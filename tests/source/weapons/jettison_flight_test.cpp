@@ -1,10 +1,12 @@
 // tests/source/weapons/jettison_flight_test.cpp
 // The secondary store keys in a whole headless flight over the fixture island: the player's
-// aircraft at 5,000 ft and 400 kt with AIM-9Ms on hardpoints 1 and 11, MK-82s on 3 and 9, the
-// large tank on pod station 2 and the recon pod on station 3, an enemy fighter on its tail
+// aircraft at 5,000 ft and 400 kt with the planned payload of AIM-9Ms on hardpoints 1 and 11,
+// three MK-82s on each of 3 and 9 and the small tank on pod station 2 (the centre line), and the
+// recon pod on station 3, an enemy fighter on its tail
 // locked on it and the up-front control's EW programme automatic. F and C release flares and
 // chaff, and the programme answers the fighter; Ctrl+J sends the MK-82s and the tank off at their
-// balanced times as jettison rounds while the wingtip missiles stay; T over the recon waypoint
+// balanced times as jettison rounds while the wingtip missiles stay, and the stores page empties
+// (pictures before and after); T over the recon waypoint
 // sends it. Every round the player's drone releases is traced. In the Air to air quick start F and
 // C release the same decoys but keep the counts, and Ctrl+J does nothing.
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "source/gameloop.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/gameflow.h"
+#include "source/menus/maps/payload.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
 #include "source/weapons/jettison.h"
@@ -36,9 +40,9 @@
 #include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
 #include "source/weapons/weapons.h"
+#include "tests/source/avionics/mfd/mfd_page_fixture.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/mission_builder.h"
-#include "tests/support/player_stores.h"
 #include "tests/support/quick_start_flight.h"
 #include "tools/datagen/missions.h"
 
@@ -88,6 +92,8 @@ struct flight_result {
     int32_t jettison_clock = -1;            // the step Ctrl+J went in
     int32_t running_frames = 0;
     std::vector<int32_t> types_after;       // hardpoints 1, 3, 9, 11 and station 2 after the jettison
+    std::string page_before, page_after;    // the stores page's pictures round the jettison
+    int32_t ink_before = 0, ink_after = 0;
     int32_t recon_targets = -1, recon_reached_before = 0, recon_reached_after = 0;
     std::string recon_message;
     std::string letters_sent;
@@ -102,6 +108,11 @@ flight_result fly()
     clear_debrief_record();
     random_number_seed = 0x2545F491u;
     skarn::srand(77);
+    for (int32_t h : {1, 11})
+        EXPECT_EQ(SetPayload(h, aim_9m, 1), 1);
+    for (int32_t h : {3, 9})
+        EXPECT_EQ(SetPayload(h, mk_82, 3), 1);
+    EXPECT_EQ(SetPayload(6, 56, 1), 1);     // sensor 6, the small tank
 
     drone_record* player = ts::make_drone(ts::make_task(1, 6), 453, start_x, start_y, altitude);
     waypoint_record* route = ts::add_route(player, {{waypoint_departure, start_x, start_y, altitude, 400},
@@ -155,16 +166,10 @@ flight_result fly()
         ASSERT_EQ(user_drone, player);
         infinite_weapons = 0;
         uc_state = 0;
-        for (hardpoint_stores& h : vek_weapons.hardpoint)
-            h = {};
-        std::memset(vek_sensors.station, 0, sizeof vek_sensors.station);
-        ts::load_hardpoint(1, aim_9m, 1);
-        ts::load_hardpoint(11, aim_9m, 1);
-        ts::load_hardpoint(3, mk_82, 1);
-        ts::load_hardpoint(9, mk_82, 1);
-        vek_sensors.station[2] = {7, 1};
+        EXPECT_EQ(number_of_rounds_on_hardpoint(3), 3) << "the planned payload was fitted";
+        EXPECT_EQ(vek_sensors.station[2].type, 6);
+        // The recon pod, which the planner keeps off the fuselage stations.
         vek_sensors.station[3] = {5, 1};
-        set_initial_payload_weight(6000);
         ew_mode = 1;
         invulnerable = 1;       // whatever the fighter fires
         tailing = true;
@@ -187,6 +192,7 @@ flight_result fly()
         result.flares_after_programme = vek_weapons.flares.count;
         result.chaff_after_programme = vek_weapons.chaff.count;
         result.running_frames = 0;
+        result.page_before = mfd_test::draw_stores_page("jettison_flight_stores_before", &result.ink_before);
     });
     fh::add_key(int32_t{KEY_CTRL} | key_j);
     fh::add_frames(1, 4);
@@ -197,6 +203,7 @@ flight_result fly()
         result.types_after = {vek_weapons.hardpoint[1].weapon_type, vek_weapons.hardpoint[3].weapon_type,
                               vek_weapons.hardpoint[9].weapon_type, vek_weapons.hardpoint[11].weapon_type,
                               vek_sensors.station[2].type};
+        result.page_after = mfd_test::draw_stores_page("jettison_flight_stores_after", &result.ink_after);
         // The recon waypoint just ahead.
         recon_point->x = model_vp->x;
         recon_point->y = model_vp->y + 2000 * foot;
@@ -220,7 +227,11 @@ flight_result fly()
 struct jettison_flight : testing::Test {
     file_tree user;
 
-    void SetUp() override { fh::set_up(user); }
+    void SetUp() override
+    {
+        fh::set_up(user);
+        DeleteCurrentPayload();
+    }
     void TearDown() override
     {
         destroy_all_tasks();
@@ -228,6 +239,7 @@ struct jettison_flight : testing::Test {
         user_drone = nullptr;
         ew_mode = 0;
         invulnerable = 0;
+        DeleteCurrentPayload();
     }
 };
 
@@ -265,20 +277,23 @@ TEST_F(jettison_flight, flares_chaff_the_jettison_and_the_recon_send_in_flight)
     EXPECT_EQ(count_of(r, 7), 2 * (r.flares_before - r.flares_after_programme)) << shown(r);
     EXPECT_EQ(count_of(r, 8), r.chaff_before - r.chaff_after_programme) << shown(r);
 
-    // Ctrl+J: hardpoint 3 at once, 9 half a second later, the tank on 6 at 1.5 s, each as its
-    // jettison type; the wingtips keep their missiles.
+    // Ctrl+J: hardpoint 3's three stores at once, 9's half a second later, the tank on 6 at
+    // 1.5 s, each as its jettison type; the wingtips keep their missiles.
     ASSERT_GE(r.jettison_clock, 0);
     std::vector<std::pair<int32_t, int32_t>> jettisoned;     // type, ticks after Ctrl+J's step
     for (const released& x : r.rounds)
-        if (x.type == 107 || x.type == 123 || x.type == 95)
+        if (x.type == 107 || x.type == 122 || x.type == 95)
             jettisoned.push_back({x.type, x.clock - r.jettison_clock});
-    ASSERT_EQ(jettisoned.size(), 3u) << shown(r);
-    const std::pair<int32_t, int32_t> expected[] = {{107, 0}, {107, 100}, {123, 300}};
-    for (size_t i = 0; i < 3; i++) {
+    const std::pair<int32_t, int32_t> expected[] = {{107, 0}, {107, 0}, {107, 0}, {107, 100}, {107, 100}, {107, 100}, {122, 300}};
+    ASSERT_EQ(jettisoned.size(), std::size(expected)) << shown(r);
+    for (size_t i = 0; i < std::size(expected); i++) {
         EXPECT_EQ(jettisoned[i].first, expected[i].first) << shown(r);
         EXPECT_NEAR(jettisoned[i].second, expected[i].second, 8) << "store " << i << "\n" << shown(r);
     }
     EXPECT_EQ(r.types_after, (std::vector<int32_t>{aim_9m, 0, 0, aim_9m, 0}));
+    EXPECT_FALSE(r.page_before.empty());
+    EXPECT_FALSE(r.page_after.empty());
+    EXPECT_LT(r.ink_after, r.ink_before) << "the MK-82s and the tank leave the page";
     // 0.75 x 3 + 0.5 s of 20 ms steps.
     EXPECT_NEAR(r.running_frames, 138, 3);
 
