@@ -356,34 +356,6 @@ void cycle_current_target_forwards() {}
 
 int32_t position_turret_gun() { return 8; }
 
-int32_t get_gun_fire_allow() { return 0; }
-int32_t get_bomb_release_allow() { return 1; }
-
-static void no_time(int32_t* ticks)
-{
-    if (ticks)
-        *ticks = 0;
-}
-
-float get_time_to_bomb_impact(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-float get_time_to_cbu_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-double get_time_to_loft_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0;
-}
-
-
 static int32_t landed_marker;
 weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});
 weapon_round* const shot_landed = reinterpret_cast<weapon_round*>(&landed_marker);
