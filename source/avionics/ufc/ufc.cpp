@@ -13,8 +13,6 @@ namespace skarn {
 int32_t ufc_ddi_state;
 int32_t current_ufc_page;
 
-void toggle_next_ground_target() {}
-
 int32_t ufc_channel;
 
 void set_ufc_channel(int32_t channel) { ufc_channel = channel; }

@@ -10,10 +10,6 @@ extern int32_t ufc_ddi_state;
 extern int32_t current_ufc_page;
 
 
-// With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
-// target; nothing until the radar pages exist.
-void toggle_next_ground_target();
-
 // The up-front control: radio 1 or 2 selected; until the display is built only the choice is
 // kept.
 void set_ufc_channel(int32_t channel);
