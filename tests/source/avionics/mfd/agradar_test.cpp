@@ -264,6 +264,16 @@ TEST_F(ground_page, the_sweep_stops_short_of_the_arc_and_the_optimum_elevation_i
     for (const auto& s : sweeps)
         EXPECT_EQ(ag_sweep_line_length(s.azimuth), mfd_units(s.radius)) << s.azimuth;
 
+    // Drawn from the apex at the beam's azimuth, to the right for a positive one.
+    screen.fill(0);
+    draw_ag_b_sweep_line(deg(20));
+    int32_t near_the_ray = 0;
+    for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++)
+            near_the_ray += screen.at(94 + dx, 74 + dy) != 0;
+    EXPECT_GT(near_the_ray, 0) << "16 units out at 20 degrees";
+    EXPECT_EQ(screen.at(46, 74), 0) << "nothing at -20 degrees";
+
     struct {
         double elevation;
         double y;

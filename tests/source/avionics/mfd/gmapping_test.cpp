@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/features.h"
@@ -23,6 +26,7 @@
 #include "source/visual.h"
 #include "tests/support/raster_screen.h"
 #include "tests/support/war_zone_setup.h"
+#include "tools/datagen/war_zones.h"
 
 using namespace skarn;
 
@@ -227,4 +231,79 @@ TEST_F(gmapping, a_strip_of_n_steps_paints_n_beams_from_the_beam_towards_the_las
         EXPECT_EQ(vradar[40 * 140 + 70], 0);
         EXPECT_TRUE(screen.changed(0x1234).empty());
     }
+}
+
+namespace {
+
+constexpr int32_t post = 1 << 20;
+
+struct gmapping_over_the_island : gmapping {
+    static inline visual_initialisation_record record{};
+    static void SetUpTestSuite() { test_support::load_war_zone(&record, datagen::fixture_war_zone); }
+
+    // One beam east along the row, from 5,000 ft over the sea west of the island; the values
+    // along it with the world x of each step.
+    std::vector<std::pair<int32_t, int32_t>> beam_east(int32_t y, int32_t from_post)
+    {
+        player = {from_post * post, y, 5000 * 256, {}};
+        model_heading = static_cast<int32_t>(90 * angle_per_degree);
+        clear_gmapping_radar_buffer();
+        const double range = 20.0 * world_units_per_nm;
+        update_scan_beam(0.0, range);
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int32_t i = 1; i <= gmapping_radar_length2d; i++)
+            out.emplace_back(static_cast<int32_t>(player.x + range * i / gmapping_radar_length2d),
+                             vradar[(140 - i) * 140 + 70]);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(gmapping_over_the_island, a_beam_lights_land_and_facing_slopes_and_leaves_water_and_shadow_dark)
+{
+    // Across the runway and the south flank of the highest hill.
+    const int32_t y = (31 << 22) + 8 * (1 << 18);
+    const auto beam = beam_east(y, 116);
+    int32_t crest = -1, facing = 0, falling = 0, runway = 0;
+    for (size_t i = 0; i < beam.size(); i++) {
+        const auto [x, value] = beam[i];
+        const double at = x / static_cast<double>(post);
+        if (at < 120 || at >= 136) {
+            EXPECT_EQ(value, 1) << "the sea at post " << at;
+        } else if (at < 128) {
+            if (get_surface_type(x, y) == 6) {
+                EXPECT_EQ(value, 1) << "the runway at post " << at;
+                runway++;
+            } else {
+                EXPECT_GE(value, 70) << "flat land at post " << at;
+                EXPECT_LE(value, 101) << "flat land at post " << at;
+                EXPECT_EQ(value, 70 + (x & 31));
+            }
+        } else if (value == 255) {
+            EXPECT_EQ(crest, -1) << "one bright step past the crest";
+            crest = static_cast<int32_t>(i);
+            EXPECT_GE(beam[i - 1].second, 150) << "lit up to the crest";
+            EXPECT_EQ(beam[i + 1].second, 1) << "then shadow below it";
+        } else if (crest < 0) {
+            const int32_t e = get_terrain_elevation(x, y), before = get_terrain_elevation(beam[i - 1].first, y);
+            EXPECT_EQ(value, (e < before ? 150 : 190) + (e & 63)) << "the hill at post " << at;
+            (e < before ? falling : facing)++;
+        }
+    }
+    EXPECT_GE(runway, 1);
+    EXPECT_GE(facing, 5) << "the west face";
+    EXPECT_GE(falling, 1) << "over the top";
+    EXPECT_GT(crest, 0);
+
+    // The lake on the flat land reads as water.
+    const int32_t lake_y = (33 << 22) + 8 * (1 << 18);
+    int32_t lake = 0;
+    for (const auto& [x, value] : beam_east(lake_y, 116)) {
+        if (get_surface_type(x, lake_y) != 2)
+            continue;
+        EXPECT_EQ(value, 1) << "the lake at post " << x / static_cast<double>(post);
+        lake++;
+    }
+    EXPECT_GE(lake, 3);
 }
