@@ -35,8 +35,9 @@ int32_t gmapping_last_scan_azimuth;
 
 // The side the buffers were allocated for: never under the texture's 140.
 static int32_t gmapping_buffer_side;
-// The multiplier the geometry was computed for; 0 while fudged for the virtual cockpit.
+// The multiplier the geometry was computed for, and whether the virtual cockpit's is in use.
 static float gmapping_geometry_multiplier;
+static bool gmapping_fudged;
 
 static constexpr int32_t texture_side = 140;
 
@@ -77,6 +78,7 @@ static void set_gmapping_geometry_from_multiplier()
     gmapping_radar_miny = cockpit_scaled(39);
     gmapping_radar_maxy = cockpit_scaled(140);
     gmapping_geometry_multiplier = cockpit_multiplier;
+    gmapping_fudged = false;
     size_gmapping_buffers(gmapping_radar_size);
 }
 
@@ -120,7 +122,7 @@ void fudge_gmapping_radar_for_virtual_cockpit()
     gmapping_radar_maxx = gmapping_radar_half_size + length / 2 - 1;
     gmapping_radar_miny = texture_side - 1 - length;
     gmapping_radar_maxy = texture_side;
-    gmapping_geometry_multiplier = 0.0f;
+    gmapping_fudged = true;
     size_gmapping_buffers(texture_side);
     clear_gmapping_radar_buffer();
 }
@@ -289,7 +291,7 @@ void scan_ground_mapping_radar(const mfd_viewport& area)
     if (!cockpit_visible || gmapping_radar_draw_terrain != 1)
         return;
     // Not set up yet, or a cockpit resolution chosen since the geometry was computed.
-    if (!vradar || (gmapping_geometry_multiplier != 0.0f && gmapping_geometry_multiplier != cockpit_multiplier)) {
+    if (!vradar || (!gmapping_fudged && gmapping_geometry_multiplier != cockpit_multiplier)) {
         set_gmapping_geometry_from_multiplier();
         clear_gmapping_radar_buffer();
     }

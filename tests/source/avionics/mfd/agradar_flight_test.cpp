@@ -4,7 +4,7 @@
 // drawn as the cockpit draws it, so the sweep paints the island's picture. After a sweep the DDI
 // is saved: the hills lit on their west faces with shadow behind, the sea dark, the sector masked,
 // the site yellow (two of the filed objects are made the site and the mission target once the
-// radar has found them). Pointing at the site designates it (RST, TRACK); the texture of the virtual
+// radar has found them). Ctrl+D steps through the two. Pointing at the site designates it (RST, TRACK); the texture of the virtual
 // cockpit shows the picture inside its sector; with the cockpit hidden nothing is painted.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "library/3dvisual/gndobjs.h"
 #include "library/graphics/font.h"
 #include "library/graphics/screen.h"
+#include "library/system/keyboard.h"
 #include "library/system/timer.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/loadcg.h"
@@ -225,6 +226,17 @@ TEST_F(ground_page_flight, maps_the_island_marks_the_site_designates_it_and_pain
         building_in_file = entry_of(targets.building) != nullptr;
         map_png = ddi.save("ground_page_map_island");
     });
+    // Ctrl+D steps through the two priority contacts, in file order.
+    std::vector<const ground_object_entry*> stepped;
+    for (int32_t press = 0; press < 3; press++) {
+        fh::add_key(KEY_CTRL | 0x20);
+        fh::add_frames(1, 8);
+        fh::add_action([&] {
+            stepped.push_back(current_ground_target_file ? current_ground_target_file->ground_object : nullptr);
+            ddi.draw();
+        });
+    }
+    fh::add_action([] { make_target_current_ground_target(nullptr); });
     // Pointing at the site designates it; the range arrows give way to RST; TRACK follows it.
     ground_radar_target_entry* designated = nullptr;
     int32_t reset_key_shown = 0, tracking = 0, seen_this_step = 0;
@@ -314,6 +326,11 @@ TEST_F(ground_page_flight, maps_the_island_marks_the_site_designates_it_and_pain
     EXPECT_GT(lit, 200) << "the island painted";
     EXPECT_GT(yellow, 0) << "the site drawn yellow";
     EXPECT_FALSE(map_png.empty());
+    ASSERT_EQ(stepped.size(), 3u);
+    EXPECT_NE(stepped[0], nullptr);
+    EXPECT_NE(stepped[1], nullptr);
+    EXPECT_NE(stepped[0], stepped[1]) << "the next priority contact";
+    EXPECT_EQ(stepped[2], stepped[0]) << "and round again";
     EXPECT_NE(designated, nullptr);
     EXPECT_TRUE(designated && designated->ground_object == targets.site) << "pointing designates the site";
     EXPECT_EQ(reset_key_shown, 1);
