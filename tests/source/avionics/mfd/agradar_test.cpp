@@ -552,3 +552,38 @@ TEST_F(ground_page, the_grid_turns_its_points_and_the_mask_trims_outside_the_sec
     EXPECT_EQ(at(3, -6), lit);
     EXPECT_EQ(at(-8, 0), lit);
 }
+
+TEST_F(ground_page, only_map_paints_the_picture_and_each_ground_mode_draws_its_contacts)
+{
+    const mfd_viewport area = radar_symbology_area(viewport);
+    set_mfd_window(area);
+    initialise_gmapping_radar();
+    ground_radar_data.range_nm = 20;
+    struct {
+        int32_t mode;
+        bool picture, contacts;
+    } cases[] = {{radar_mode_map, true, true}, {radar_mode_sea, false, true}, {radar_mode_gmt, false, true},
+                 {radar_mode_none, false, false}};
+    for (const auto& c : cases) {
+        current_radar_mode = c.mode;
+        clear_gmapping_radar_buffer();
+        contact(0, 10, 5, game_clock_time);
+        ground_radar_data.beam_azimuth = deg(-30);
+        gmapping_last_scan_azimuth = deg(30);
+        buffered_ag_radar_symbols_count_backup = 0;
+        draw_ag_radar_symbology(area);
+        int32_t painted = 0;
+        for (int32_t i = 0; i < gmapping_radar_size * gmapping_radar_size; i++)
+            painted += vradar[i] != 0;
+        EXPECT_EQ(painted > 0, c.picture) << c.mode;
+        EXPECT_EQ(buffered_ag_radar_symbols_count_backup, c.contacts ? 1 : 0) << c.mode;
+    }
+    // Not operating: the horizon only, and a press made meanwhile is forgotten.
+    current_radar_mode = radar_mode_map;
+    current_radar_status = radar_status_warming_up;
+    ag_target_select = 1;
+    clear_gmapping_radar_buffer();
+    draw_ag_radar_symbology(area);
+    EXPECT_EQ(ag_target_select, 0);
+    EXPECT_EQ(vradar[140 * 139 + 70], 0);
+}

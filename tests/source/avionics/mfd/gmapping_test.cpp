@@ -150,6 +150,12 @@ TEST_F(gmapping, the_copy_stays_inside_the_area_and_the_screen_at_every_multipli
     for (float m : {1.0f, 1.25f, 1.6f, 1.8f, 2.0f}) {
         cockpit_multiplier = m;
         initialise_gmapping_radar();
+        // A whole sweep painted first, then every pixel lit.
+        player = {0x60000000, 0x60000000, 5000 * 256, {}};
+        ground_radar_data.range_nm = 40;
+        gmapping_last_scan_azimuth = static_cast<int32_t>(60 * angle_per_degree);
+        ground_radar_data.beam_azimuth = -static_cast<int32_t>(60 * angle_per_degree);
+        show_radar_scan();
         std::memset(radintensity, 255, static_cast<size_t>(gmapping_radar_size) * gmapping_radar_size);
         struct {
             int32_t width, height;
@@ -175,6 +181,8 @@ TEST_F(gmapping, the_copy_stays_inside_the_area_and_the_screen_at_every_multipli
         }
         // And in the texture, fudged.
         fudge_gmapping_radar_for_virtual_cockpit();
+        gmapping_last_scan_azimuth = static_cast<int32_t>(60 * angle_per_degree);
+        show_radar_scan();
         std::memset(radintensity, 255, 140 * 140);
         test_support::raster_screen texture(140, 140, 0x1234);
         const int32_t inset = cockpit_scaled(20);
