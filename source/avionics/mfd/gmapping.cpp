@@ -49,6 +49,15 @@ static void free_gmapping_buffers()
     gmapping_buffer_side = 0;
 }
 
+static void zero_gmapping_buffers()
+{
+    if (!vradar || !radintensity)
+        return;
+    const size_t bytes = static_cast<size_t>(gmapping_buffer_side) * static_cast<size_t>(gmapping_buffer_side);
+    std::memset(vradar, 0, bytes);
+    std::memset(radintensity, 0, bytes);
+}
+
 // Both buffers at least side x side bytes, reallocated when a larger cockpit needs more.
 static void size_gmapping_buffers(int32_t side)
 {
@@ -101,11 +110,7 @@ void deinitialise_gmapping_radar()
 void clear_gmapping_radar_buffer()
 {
     note_call("clear_gmapping_radar_buffer");
-    if (!vradar || !radintensity)
-        return;
-    const size_t bytes = static_cast<size_t>(gmapping_buffer_side) * static_cast<size_t>(gmapping_buffer_side);
-    std::memset(vradar, 0, bytes);
-    std::memset(radintensity, 0, bytes);
+    zero_gmapping_buffers();
 }
 
 void fudge_gmapping_radar_for_virtual_cockpit()
@@ -124,14 +129,14 @@ void fudge_gmapping_radar_for_virtual_cockpit()
     gmapping_radar_maxy = texture_side;
     gmapping_fudged = true;
     size_gmapping_buffers(texture_side);
-    clear_gmapping_radar_buffer();
+    zero_gmapping_buffers();
 }
 
 void unfudge_gmapping_radar_for_virtual_cockpit()
 {
     note_call("unfudge_gmapping_radar_for_virtual_cockpit");
     set_gmapping_geometry_from_multiplier();
-    clear_gmapping_radar_buffer();
+    zero_gmapping_buffers();
 }
 
 // ---- Painting -----------------------------------------------------------------------------------
@@ -293,7 +298,7 @@ void scan_ground_mapping_radar(const mfd_viewport& area)
     // Not set up yet, or a cockpit resolution chosen since the geometry was computed.
     if (!vradar || (!gmapping_fudged && gmapping_geometry_multiplier != cockpit_multiplier)) {
         set_gmapping_geometry_from_multiplier();
-        clear_gmapping_radar_buffer();
+        zero_gmapping_buffers();
     }
     show_radar_scan();
     if (view_mode == 21)

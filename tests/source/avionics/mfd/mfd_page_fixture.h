@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "library/2dvisual/viewport.h"
 #include "library/graphics/convtab.h"
 #include "library/graphics/font.h"
+#include "library/graphics/screen.h"
 #include "library/maths/trig.h"
 #include "source/avionics/loadcg.h"
 #include "source/avionics/mfd/mfd.h"
@@ -61,6 +64,22 @@ inline std::vector<int32_t> occupied_buttons(const skarn::mfd_key_set& set)
         if (set.keys[p])
             out.push_back(p);
     return out;
+}
+
+// The picture saved three times the size, to be looked at; the path or an empty string.
+inline std::string save_tripled_png(test_support::raster_screen& screen, const std::string& name)
+{
+    skarn::screen_record* was = skarn::get_active_screen();
+    std::string path;
+    {
+        test_support::raster_screen big{screen.width * 3, screen.height * 3};
+        for (int32_t y = 0; y < big.height; y++)
+            for (int32_t x = 0; x < big.width; x++)
+                big.at(x, y) = screen.at(x / 3, y / 3);
+        path = big.save_png(name);
+    }
+    skarn::set_active_screen(was);
+    return path;
 }
 
 } // namespace mfd_test
