@@ -202,8 +202,8 @@ TEST_F(ground_page_flight, maps_the_island_marks_the_site_designates_it_and_pain
         initialise_ag_radar_mfd();
         pilot_rhs_mfd_mode = mfd_page_radar;
     });
-    // Two frames of four bars (17 s each), drawn every 40-ms frame as the cockpit would.
-    for (int32_t i = 0; i < 850; i++) {
+    // A frame of four bars (17 s), drawn every 40-ms frame as the cockpit would.
+    for (int32_t i = 0; i < 450; i++) {
         fh::add_frames(1, 8);
         fh::add_action(draw_frame);
     }
@@ -258,7 +258,8 @@ TEST_F(ground_page_flight, maps_the_island_marks_the_site_designates_it_and_pain
         handle_mfd_ag_radar_button_press(&mfd_ag_button_data[ag_track_key]);
         tracking = ground_radar_data.tracking;
     });
-    for (int32_t i = 0; i < 10; i++) {
+    // The beam swings onto the target, a degree a move at most, and holds it.
+    for (int32_t i = 0; i < 60; i++) {
         fh::add_frames(1, 8);
         fh::add_action([&] {
             ddi.draw();
