@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
@@ -151,8 +152,8 @@ void update_scan_beam(double azimuth_degrees, double range)
     const int32_t steps = gmapping_radar_length2d;
     // The picture turns with the whole-degree heading.
     const double heading = static_cast<double>(model_heading / static_cast<int32_t>(angle_per_degree));
-    const double h = (heading + azimuth_degrees) * M_PI / 180.0;
-    const double a = azimuth_degrees * M_PI / 180.0;
+    const double h = (heading + azimuth_degrees) * std::numbers::pi / 180.0;
+    const double a = azimuth_degrees * std::numbers::pi / 180.0;
     const double step_x = range * std::sin(h) / steps, step_y = range * std::cos(h) / steps;
     const double step_u = std::sin(a), step_v = -std::cos(a);
     const int32_t from[3] = {model_vp->x, model_vp->y, model_vp->z};
