@@ -38,31 +38,6 @@ namespace ts = test_support;
 
 namespace {
 
-// The stores page drawn on a DDI of the test's own, saved three times the size.
-std::string draw_stores_page(const std::string& name, int32_t* ink)
-{
-    ts::raster_screen screen{150, 150};
-    screen_record* was = get_active_screen();
-    visual_2d_state state;
-    store_2d_visual(&state);
-    screen.fill(0);
-    set_active_screen(screen.screen);
-    const mfd_viewport v{5, 5, 140, 140};
-    calculate_mfd_colours(0);
-    set_mfd_window(v);
-    mfd_stores_management_system(v, 0);
-    const uint16_t background = mfd_background_colour();
-    *ink = 0;
-    for (int32_t y = 0; y < screen.height; y++)
-        for (int32_t x = 0; x < screen.width; x++)
-            *ink += screen.at(x, y) != background && screen.at(x, y) != 0;
-    const std::string path = mfd_test::save_tripled_png(screen, name);
-    if (was)
-        set_active_screen(was);
-    restore_2d_visual(&state);
-    return path;
-}
-
 struct stores_page_flight : testing::Test {
     file_tree user;
     void SetUp() override
@@ -120,7 +95,7 @@ TEST_F(stores_page_flight, shows_the_load_and_a_click_selects_a_hardpoint)
             generate_wingform_text_for_pylon(c, h, text, sizeof text);
             texts.push_back(text);
         }
-        before_png = draw_stores_page("stores_page_flight_load", &ink_before);
+        before_png = mfd_test::draw_stores_page("stores_page_flight_load", &ink_before);
         // The pointer over hardpoint 3's text, in the left display's screen.
         const int32_t unit = (1 << 20) / MFD_WIDTH;
         const int32_t px = pylon_locations[3].x / unit + 3;
@@ -138,7 +113,7 @@ TEST_F(stores_page_flight, shows_the_load_and_a_click_selects_a_hardpoint)
         picked = currently_armed_pod;
         weapon = current_weapon;
         master = get_aircraft_master_mode();
-        after_png = draw_stores_page("stores_page_flight_picked", &ink_after);
+        after_png = mfd_test::draw_stores_page("stores_page_flight_picked", &ink_after);
     });
     fh::add_frames(1, 4);
     fh::fly();
