@@ -129,4 +129,20 @@ void draw_ils_glideslope_deviation_bar()
     line(mx, my + hu(offset), -4.0, 0, 4.0, 0, ils_gld_out_of_range || glide_slope_invalid);
 }
 
+void draw_vertical_velocity_scale()
+{
+    const int32_t ox = hu(9.6), oy = hu(1.6);
+    for (int32_t k = 0; k < 5; k++)
+        line(ox, oy, 0, 6.4 - 3.2 * k, -0.64, 6.4 - 3.2 * k);
+    for (int32_t k = 1; k <= 9; k++) {
+        line(ox, oy, 0, 0.64 * k, -0.32, 0.64 * k);
+        line(ox, oy, 0, -0.64 * k, -0.32, -0.64 * k);
+    }
+    double v = cockpit_display_values.rate_of_climb * 6.4 / 512000.0;
+    v = v > 6.4 ? 6.4 : v < -6.4 ? -6.4 : v;
+    // The pointer filled by lines from its tip to its base.
+    for (double b = -0.4; b <= 0.4001; b += 0.05)
+        line(ox, oy, -0.48, v, -0.88, v + b);
+}
+
 } // namespace skarn

@@ -23,4 +23,8 @@ void draw_aoa_indexer_lights();
 void draw_ils_localizer_deviation_bar();
 void draw_ils_glideslope_deviation_bar();
 
+// Offered, called by nothing: a climb-rate scale at (9.6, 1.6), 6.4 units for 2,000 ft a
+// minute, with its pointer.
+void draw_vertical_velocity_scale();
+
 } // namespace skarn

@@ -185,3 +185,19 @@ TEST_F(hudland, the_bars_move_3_84_units_at_full_scale_and_dash_out_of_range)
     EXPECT_GT(dark, 4) << "dashed";
     EXPECT_FALSE(screen.save_png("hudland_out_of_range").empty());
 }
+
+TEST_F(hudland, the_offered_climb_scale_points_at_the_rate_held_to_its_ends)
+{
+    struct {
+        int32_t rate;       // 1/256 ft a minute
+        double v;
+    } cases[] = {{0, 0.0}, {1000 * 256, 3.2}, {-500 * 256, -1.6}, {5000 * 256, 6.4}};
+    for (auto& c : cases) {
+        screen.fill(0);
+        cockpit_display_values.rate_of_climb = c.rate;
+        draw_vertical_velocity_scale();
+        EXPECT_TRUE(lit(9.6 - 0.7, 1.6 + c.v)) << c.rate << ": the pointer";
+        EXPECT_FALSE(lit(9.6 - 0.7, 1.6 + c.v + 1.0)) << c.rate;
+        EXPECT_TRUE(lit(9.6 - 0.5, 1.6 + 6.4)) << "the top long tick";
+    }
+}
