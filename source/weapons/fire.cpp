@@ -27,6 +27,7 @@
 #include "source/qlnet/qlnet.h"
 #include "source/sound/speech.h"
 #include "source/weapons/launch.h"
+#include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/vekweap.h"

@@ -372,33 +372,6 @@ int32_t transmit_recon(int32_t) { return note_key("transmit_recon"); }
 int32_t activate_emergency_jettison(int32_t) { return note_key("activate_emergency_jettison"); }
 int32_t activate_internal_fuel_jettison(int32_t) { return note_key("activate_internal_fuel_jettison"); }
 
-int32_t get_gun_fire_allow() { return 0; }
-int32_t get_bomb_release_allow() { return 1; }
-
-static void no_time(int32_t* ticks)
-{
-    if (ticks)
-        *ticks = 0;
-}
-
-float get_time_to_bomb_impact(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-float get_time_to_cbu_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-double get_time_to_loft_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0;
-}
-
 void update_chaff_flares() { note_call("update_chaff_flares"); }
 void init_recon_data() { note_call("init_recon_data"); }
 

@@ -29,6 +29,7 @@
 #include "source/models/model.h"
 #include "source/qlnet/qlnet.h"
 #include "source/weapons/launch.h"
+#include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
@@ -510,6 +511,7 @@ TEST_F(fire, a_computed_bomb_needs_a_target_and_leaves_once_per_press)
     EXPECT_EQ(rounds_of(mk_82), 0) << "no target, no release";
     int32_t position[3] = {home, home + 20000 * foot, 0};
     current_target = *designate_fixed_point_target(position);
+    bomb_release_allow = 1;     // the HUD's time to release has given the permission
     for (int32_t i = 0; i < 4; i++)
         fire_weapon(0x20039);
     // One group of the rack's release count, from both sides in turn.
