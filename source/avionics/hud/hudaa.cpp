@@ -27,6 +27,7 @@
 #include "source/sound/gamefx.h"
 #include "source/sound/speech.h"
 #include "source/weapons/fire.h"
+#include "source/weapons/impact.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/vekweap.h"
@@ -850,9 +851,9 @@ void display_time_to_impact()
         debug_log_fatal_long("Unknown missile type for time to impact", __FILE__, __LINE__);
         return;
     }
-    const double speed = weapon().speed > 0 ? weapon().speed : 1;
+    // The last missile's whole seconds to the target.
     char text[32];
-    std::snprintf(text, sizeof text, "%3.1f TTI", calculate_target_range() / speed);
+    std::snprintf(text, sizeof text, "%d TTI", current_weapon_time_till_impact());
     print_at(hu(10.4), hu(-4.8), text);
 }
 

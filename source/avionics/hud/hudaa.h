@@ -71,7 +71,7 @@ void draw_mrm_boresight_circle();
 void draw_unwinding_range_scale();
 // The launch-range triangle on the NIRD circle at 15 degrees.
 void draw_amraam_missile_range_scale();
-// Seconds for the missile to reach the target, and the target's radar range; the AIM-9M and
+// The last missile's seconds to the target, and the target's radar range; the AIM-9M and
 // AMRAAM modes (3, 4) only: any other mode is fatal.
 void display_time_to_impact();
 void display_radar_range();

@@ -25,6 +25,8 @@
 #include "source/models/fmmaths.h"
 #include "source/models/model.h"
 #include "source/weapons/fire.h"
+#include "source/weapons/impact.h"
+#include "source/weapons/release.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/weapdata.h"
 #include "source/weapons/weapons.h"
@@ -139,13 +141,14 @@ void calculate_rocket_or_gun_ccip_pipper_position(int32_t* x, int32_t* y)
     for (int32_t i = 0; i < 3; i++)
         offset[i] = held((reach * model_vp->matrix[3 + i] + (int64_t{1} << 30)) >> 31);
     // 2. Where the rounds strike, as an offset from the aircraft.
-    int32_t start[3], impact[3];
-    player_position(start);
-    for (int32_t i = 0; i < 3; i++)
-        impact[i] = static_cast<int32_t>(static_cast<uint32_t>(start[i]) + static_cast<uint32_t>(offset[i]));
-    const vec3d from_aircraft = {static_cast<int32_t>(static_cast<uint32_t>(impact[0]) - static_cast<uint32_t>(start[0])),
-                                 static_cast<int32_t>(static_cast<uint32_t>(impact[1]) - static_cast<uint32_t>(start[1])),
-                                 static_cast<int32_t>(static_cast<uint32_t>(impact[2]) - static_cast<uint32_t>(start[2]))};
+    int32_t p[3];
+    player_position(p);
+    const vec3d start = {p[0], p[1], p[2]}, aim = {offset[0], offset[1], offset[2]};
+    vec3d impact{};
+    compute_rocket_trajectory(&aim, &start, &impact);
+    const vec3d from_aircraft = {static_cast<int32_t>(static_cast<uint32_t>(impact.x) - static_cast<uint32_t>(start.x)),
+                                 static_cast<int32_t>(static_cast<uint32_t>(impact.y) - static_cast<uint32_t>(start.y)),
+                                 static_cast<int32_t>(static_cast<uint32_t>(impact.z) - static_cast<uint32_t>(start.z))};
     // 3. Nothing to aim with.
     if ((from_aircraft.x == 0 && from_aircraft.y == 0 && from_aircraft.z == 0) || cockpit_display_values.airspeed <= 0)
         return;
@@ -296,21 +299,19 @@ void draw_ag_reticle()
 
 // ---- Bomb CCIP ------------------------------------------------------------------------------------------
 
-// The store's impact point by its kind; until the release computations land every store falls
-// as a free-fall bomb in vacuum from its height above the terrain under the aircraft.
+// The store's impact point by its kind.
 static void bomb_impact_point(int32_t out[3])
 {
-    int32_t p[3];
-    player_position(p);
-    const int32_t ground = get_terrain_elevation(p[0], p[1]);
-    vec3d v{};
-    get_model_world_velocity_vector(&v);
-    const vec3d start = {p[0], p[1], held(static_cast<int64_t>(p[2]) - ground)};
     vec3d at{};
-    compute_bomb_trajectory(&start, &v, &at);
+    if (current_weapon == 29)
+        compute_durandal_trajectory_data(&at);
+    else if (current_weapon == 40 || current_weapon == 41 || current_weapon == 49)
+        compute_cbu_trajectory_data(&at);
+    else
+        compute_bomb_trajectory_data(&at);
     out[0] = at.x;
     out[1] = at.y;
-    out[2] = held(static_cast<int64_t>(at.z) + ground);
+    out[2] = at.z;
 }
 
 void calculate_bomb_ccip_impact_point(int32_t* x, int32_t* y)
@@ -523,15 +524,19 @@ void draw_ccip_pipper_and_bomb_or_missile_ccip_cobblers()
     line(px + hu(1.6), py - hu(0.96), px + hu(1.28), py - hu(0.96));
     if (current_target.type != target_kind_none)
         display_target_range();
-    int32_t ticks = 0;
-    const double t = get_time_to_bomb_impact(&ticks);
-    print_minutes_and_seconds(hu(10.4), hu(-4.8), t >= 0.0 ? t : -1.0, "%d:%02d", "---:--");
+    // The time only against a ground target, which the release computation needs.
+    double t = -1.0;
+    if (current_target.type != target_kind_none && get_target_classification(&current_target) == 1) {
+        int32_t ticks = 0;
+        t = get_time_to_bomb_impact(&ticks);
+    }
+    print_minutes_and_seconds(hu(10.4), hu(-4.8), t, "%d:%02d", "---:--");
 }
 
 void display_time_to_loft_release()
 {
     int32_t ticks = 0;
-    const double t = get_time_to_loft_release(&ticks);
+    const double t = get_time_to_loft_pull_up(&ticks);
     print_minutes_and_seconds(hu(10.4), hu(-3.52), ticks >= 0 ? t : -1.0, "%02d:%02d", "--:--");
 }
 

@@ -30,6 +30,7 @@
 #include "source/weapons/targets.h"
 #include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
+#include "tests/source/avionics/hud/cue_glass.h"
 #include "tests/support/raster_screen.h"
 
 using namespace skarn;
@@ -37,8 +38,7 @@ using test_support::raster_screen;
 
 namespace {
 
-constexpr int32_t hu(double v) { return static_cast<int32_t>(v * 65536.0); }
-constexpr uint16_t ink_colour = 0x07E0;
+using cue_glass::hu;
 constexpr int32_t foot = 256;
 constexpr int32_t aim9m = 23, amraam = 24, gun = 21;
 
@@ -50,36 +50,9 @@ struct hudaa : testing::Test {
 
     void SetUp() override
     {
-        initialise_maths_library();
-        initialise_weapon_data();
+        cue_glass::set_up(&aircraft, 10000 * foot);
         use_glass(0, 0);
-        set_2d_rotation(0);
-        hud_colour = ink_colour;
-        set_text_colour(ink_colour);
-        small_hud_font = &rgb_3x5;
-        large_hud_font = &rgb_5x9;
-        set_text_font(small_hud_font);
-        cockpit_display_values = {};
-        cockpit_display_values.airspeed = 400;
-        aircraft = {};
-        aircraft.x = 1 << 26;
-        aircraft.y = 1 << 26;
-        aircraft.z = 10000 * foot;
-        mat_identity_3x3(aircraft.matrix);
-        model_vp = &aircraft;
-        view_fov_scaler = 1.0;
-        cockpit_multiplier = 1.0f;
-        cockpit_screen_w = 640;
-        cockpit_screen_h = 480;
-        virtual_offset_x = 0;
-        virtual_offset_y = 81;
-        pilots_panoramic_cockpit_offset_x = 320;
-        pilots_panoramic_cockpit_offset_y = 81;
-        view_mode = 0;
-        hud_viewport = hud_viewport_640;
-        hud_flash_25_value = 1;
         weapon_shoot_cue_visible = 0;
-        current_target = {};
         current_weapon = aim9m;
         armed = 1;
         radar_on = 1;
@@ -117,18 +90,7 @@ struct hudaa : testing::Test {
     }
 
     void clear() { std::fill(screen.memory.begin(), screen.memory.end(), 0); }
-    bool lit(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < screen.width && y < screen.height && screen.at(x, y); }
-    // Any pixel lit within r pixels of the HUD point.
-    bool lit_near(double x, double y, int32_t r = 1)
-    {
-        int32_t sx, sy;
-        transform_2d_point(hu(x), hu(y), &sx, &sy);
-        for (int32_t dy = -r; dy <= r; dy++)
-            for (int32_t dx = -r; dx <= r; dx++)
-                if (lit(sx + dx, sy + dy))
-                    return true;
-        return false;
-    }
+    bool lit_near(double x, double y, int32_t r = 1) { return cue_glass::lit_near(screen, x, y, r); }
     bool any_lit() { return !screen.changed().empty(); }
 
     // The missile mode's sequence of the mode table, as far as the cues.
