@@ -72,14 +72,15 @@ static bool outside_window(int32_t x, int32_t y)
     return std::llabs(x) > hud_window_x_max || std::llabs(y) > hud_window_y_max;
 }
 
-// The drawing turned by the roll about the flight path marker: points are then given from the
-// marker.
+// The drawing turned by the roll about the flight path marker, whose place it gives.
 static visual_2d_state unrotated_visual;
 
-static void begin_roll_about_marker()
+static void begin_roll_about_marker(int32_t* x, int32_t* y)
 {
     int32_t mx, my;
     get_aircraft_marker_position(&mx, &my);
+    *x = mx;
+    *y = my;
     store_2d_visual(&unrotated_visual);
     set_2d_object_fennicks_origin(mx, my);
     set_2d_object_origin(0, 0);
@@ -381,8 +382,9 @@ void draw_azimuth_steering_line(int32_t error)
     if (error > ninety_degrees || error < -ninety_degrees)
         return;
     const int32_t x = static_cast<int32_t>(static_cast<double>(error) / 1073741824.0 * 6.24 * 65536.0);
-    begin_roll_about_marker();
-    line(x, hu(-24), x, hu(24));
+    int32_t mx, my;
+    begin_roll_about_marker(&mx, &my);
+    line(mx + x, my + hu(-24), mx + x, my + hu(24));
     end_roll();
 }
 
@@ -403,8 +405,9 @@ void draw_bomb_release_cue()
     if (t < 0.0)
         t = 0.0;
     const int32_t y = held(1.6 * t * 65536.0);
-    begin_roll_about_marker();
-    line(hu(-2.08), y, hu(2.08), y);
+    int32_t mx, my;
+    begin_roll_about_marker(&mx, &my);
+    line(mx - hu(2.08), my + y, mx + hu(2.08), my + y);
     end_roll();
 }
 

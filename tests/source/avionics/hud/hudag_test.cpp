@@ -174,6 +174,9 @@ TEST_F(hudag, steering_error_beyond_20_degrees_shows_the_azimuth_line_but_no_rel
 {
     model.state.u = 450 * 1.688;
     hud_mode = 18;
+    // About the marker, wherever it lies.
+    real_vv_x = hu(-1);
+    real_vv_y = hu(2);
     struct { double bearing; bool line; } cases[] = {{25, true}, {-60, true}, {100, false}};
     for (auto c : cases) {
         clear();
@@ -181,7 +184,7 @@ TEST_F(hudag, steering_error_beyond_20_degrees_shows_the_azimuth_line_but_no_rel
         const int32_t error = find_steering_error_to_target();
         EXPECT_NEAR(error, c.bearing * degree, degree / 10.0) << c.bearing;
         draw_azimuth_steering_line(error);
-        const double x = std::clamp(c.bearing / 90 * 6.24, -15.9, 15.9);
+        const double x = std::clamp(-1 + c.bearing / 90 * 6.24, -15.9, 15.9);
         EXPECT_EQ(lit_near(x, 5), c.line) << c.bearing;
     }
 }
@@ -192,6 +195,8 @@ TEST_F(hudag, release_cue_falls_onto_the_marker_and_above_5_s_is_not_drawn)
     hud_mode = 18;
     // Level at 1,000 ft, 450 kt: the bomb travels about 5,400 ft. Targets at 2 s and 9 s to go.
     const double travel = 450 * 1.688 * 0.9 * std::sqrt(2 * 1000 / 32.0);
+    real_vv_x = hu(1);
+    real_vv_y = hu(2);
     struct { double seconds; bool drawn; } cases[] = {{2, true}, {9, false}};
     for (auto c : cases) {
         clear();
@@ -200,7 +205,7 @@ TEST_F(hudag, release_cue_falls_onto_the_marker_and_above_5_s_is_not_drawn)
         const double t = get_time_to_bomb_impact(&ticks);
         EXPECT_NEAR(t, c.seconds, 0.3);
         draw_bomb_release_cue();
-        EXPECT_EQ(lit_near(1.5, 1.6 * t, 1), c.drawn) << c.seconds;
+        EXPECT_EQ(lit_near(1 + 1.5, 2 + 1.6 * t, 1), c.drawn) << c.seconds;
     }
 }
 
