@@ -362,12 +362,15 @@ int32_t get_gun_fire_allow()
         return 1;
     if (current_target.type == target_kind_none || get_target_classification(&current_target) != 2)
         return 0;
+    // A point in the air has no body for the bullets to meet.
+    const auto* object = static_cast<const object_3d_instance*>(current_target.object);
+    if (current_target.type != target_kind_mobile_object || !object || !object->world)
+        return 0;
     // 3. The target's track.
     vec3d heading{};
     get_target_heading_vector(&current_target, &heading.x);
     const vec3d t = *get_target_pos(&current_target);
     const int32_t speed = get_target_speed(&current_target);
-    const auto* object = static_cast<const object_3d_instance*>(current_target.object);
     // 4. The closing speed along the line of sight.
     const vec3d p = aircraft_position();
     vec3d u{};

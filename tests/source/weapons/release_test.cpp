@@ -390,6 +390,8 @@ TEST_F(release, the_gun_is_allowed_on_an_air_target_in_the_stream)
     EXPECT_EQ(get_gun_fire_allow(), 0) << "no target";
     ground_target(0, 3000);
     EXPECT_EQ(get_gun_fire_allow(), 0) << "a ground target";
+    current_target.classification = 2;
+    EXPECT_EQ(get_gun_fire_allow(), 0) << "a point in the air";
     set_skarn_fault_bit(fault_hud, 1);
     EXPECT_EQ(get_gun_fire_allow(), 1) << "the HUD failed";
     set_skarn_fault_bit(fault_hud, 0);
