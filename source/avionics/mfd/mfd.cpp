@@ -61,13 +61,6 @@ void Flir__update(Flir* flir)
 }
 
 void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
-int32_t mfd_sms_mode_lock;
-void switch_mfd_sms_mode_lock(int32_t on) { mfd_sms_mode_lock = on ? 1 : 0; }
-void mfd_stores_management_system(const mfd_viewport&, int32_t) {}
-void initialise_stores_management_system_mfd() {}
-int32_t temporary_con_delivery_mode = 1;
-sms_package the_sms_packages[sms_packages];
-int32_t current_program_number;
 void power_up_maverick_missile() { note_call("power_up_maverick_missile"); }
 void power_down_maverick_missile() { note_call("power_down_maverick_missile"); }
 int32_t clear_to_fire_ir_maverick() { return 0; }

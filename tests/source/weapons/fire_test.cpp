@@ -34,6 +34,7 @@
 #include "source/weapons/weapdata.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/player_stores.h"
 
 using namespace skarn;
 namespace ts = test_support;
@@ -52,14 +53,7 @@ struct fire : testing::Test {
 
     void SetUp() override
     {
-        initialise_weapon_data();
-        initialise_rounds();
-        initialise_mobile_object_map();
-        destroy_all_tasks();
-        game_clock_time = 5000;
-        player = ts::make_drone(ts::make_task(1, 6), 453, home, home, 10000 * foot);
-        user_drone = player;
-        model_vp = &player->position;
+        player = ts::set_up_player_aircraft(home, home, 10000 * foot);
         // The flight start's stores, then every hardpoint emptied (the hand-over fits the GUN).
         initialise_vek_weapons();
         for (hardpoint_stores& h : vek_weapons.hardpoint)
@@ -100,29 +94,13 @@ struct fire : testing::Test {
     }
     void TearDown() override
     {
-        for (weapon_round& r : rounds_in_flight)
-            destroy_round(&r);
-        destroy_all_tasks();
-        user_drone = nullptr;
-        model_vp = nullptr;
+        ts::clear_player_aircraft();
         windows_key_int(56 | 0x80);
     }
 
     // Stores of the type on the one hardpoint (its mirror left as it is), each with the type's
     // rounds per store, recounted as the flight start counts them.
-    static void load(int32_t hardpoint, int32_t type, int32_t stores)
-    {
-        hardpoint_stores& h = vek_weapons.hardpoint[hardpoint];
-        h = {};
-        h.pylon_type = hardpoint == 0 ? 0 : 1;
-        h.weapon_type = type;
-        h.store_places = stores;
-        h.store_count = stores;
-        h.release_count = 1;
-        for (int32_t s = 0; s < stores; s++)
-            h.stores[s].weapon_type = type;
-        reinitialise_skarn_weapons();
-    }
+    static void load(int32_t hardpoint, int32_t type, int32_t stores) { ts::load_hardpoint(hardpoint, type, stores); }
     // The rounds left on the hardpoint's first store, set as firing would have left them.
     static void set_rounds_left(int32_t hardpoint, int32_t rounds)
     {
