@@ -399,8 +399,9 @@ static int32_t start_ew_programme()
 
 void update_chaff_flares()
 {
-    if (ew_mode != 1 || game_clock_time <= ew_release_time)
+    if (ew_mode != 1)
         return;
+    // A programme under way releases at once; only the next one waits out the interval.
     if (chaff_to_do || flare_to_do) {
         if (chaff_to_do > 0 && release_chaff(0))
             chaff_to_do--;
@@ -408,6 +409,8 @@ void update_chaff_flares()
             flare_to_do--;
         return;
     }
+    if (game_clock_time <= ew_release_time)
+        return;
     if (start_ew_programme())
         ew_release_time = game_clock_time + ew_programme_interval;
 }

@@ -352,33 +352,6 @@ void set_sg_target_priorities(const int32_t* list)
 void play_target_recognition_sound_effect() {}
 void cycle_current_target_forwards() {}
 
-int32_t get_gun_fire_allow() { return 0; }
-int32_t get_bomb_release_allow() { return 1; }
-
-static void no_time(int32_t* ticks)
-{
-    if (ticks)
-        *ticks = 0;
-}
-
-float get_time_to_bomb_impact(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-float get_time_to_cbu_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-double get_time_to_loft_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0;
-}
-
 // ---- Timing, chance and sight --------------------------------------------------------------------
 
 int32_t get_weapon_random() { return static_cast<int32_t>(advance_owner_random(&weapon_random)); }

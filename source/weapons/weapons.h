@@ -91,14 +91,6 @@ void set_sg_target_priorities(const int32_t* list);
 void play_target_recognition_sound_effect();       // does nothing
 void cycle_current_target_forwards();              // does nothing
 
-// ---- Continuously computed release ---------------------------------------------------------------
-// Until the release computations are built: the gun solution never passes the target, a bomb
-// may always be released, and every time to release is 0.
-int32_t get_gun_fire_allow();
-int32_t get_bomb_release_allow();
-float get_time_to_bomb_impact(int32_t* ticks);
-float get_time_to_cbu_release(int32_t* ticks);
-double get_time_to_loft_release(int32_t* ticks);
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;

@@ -75,9 +75,6 @@ void notify_mfd_slam_missile_of_weapon_destroyed(weapon_round*)
 drone_record* harm_current_ground_target_drone;
 void* harm_current_ground_target_gameplay_object;
 int32_t found_a_sp_harm_threat;
-void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
-void fudge_gmapping_radar_for_virtual_cockpit() { note_call("fudge_gmapping_radar_for_virtual_cockpit"); }
-void unfudge_gmapping_radar_for_virtual_cockpit() { note_call("unfudge_gmapping_radar_for_virtual_cockpit"); }
 
 
 // ---- Pages -----------------------------------------------------------------------------------------

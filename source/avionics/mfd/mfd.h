@@ -44,11 +44,6 @@ struct drone_record;
 extern drone_record* harm_current_ground_target_drone;
 extern void* harm_current_ground_target_gameplay_object;
 extern int32_t found_a_sp_harm_threat;
-// Sizes and allocates the ground-mapping radar picture at start-up.
-void initialise_gmapping_radar();
-// The ground-mapping picture resized for the virtual cockpit's display and back.
-void fudge_gmapping_radar_for_virtual_cockpit();
-void unfudge_gmapping_radar_for_virtual_cockpit();
 
 // The pages a DDI shows, by number.
 enum : int32_t {

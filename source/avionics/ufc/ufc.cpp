@@ -30,8 +30,6 @@ void add_ufc_data_entry_slot(int32_t n, const data_slot_information* slot)
     current_ufc_page = 11;
 }
 
-void toggle_next_ground_target() {}
-
 int32_t ufc_channel;
 
 void set_ufc_channel(int32_t channel) { ufc_channel = channel; }

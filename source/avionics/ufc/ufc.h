@@ -24,11 +24,6 @@ void clear_ufc_data_entry_slots();
 // Until the panel is built no value is edited through them.
 void add_ufc_data_entry_slot(int32_t n, const data_slot_information* slot);
 
-
-// With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
-// target; nothing until the radar pages exist.
-void toggle_next_ground_target();
-
 // The up-front control: radio 1 or 2 selected; until the display is built only the choice is
 // kept.
 void set_ufc_channel(int32_t channel);

@@ -170,7 +170,6 @@ flight_result fly()
         EXPECT_EQ(vek_sensors.station[2].type, 6);
         // The recon pod, which the planner keeps off the fuselage stations.
         vek_sensors.station[3] = {5, 1};
-        ew_mode = 1;
         invulnerable = 1;       // whatever the fighter fires
         tailing = true;
         result.flares_before = vek_weapons.flares.count;
@@ -184,13 +183,16 @@ flight_result fly()
     fh::add_action([&] {
         result.flares_after_keys = vek_weapons.flares.count;
         result.chaff_after_keys = vek_weapons.chaff.count;
+        // The programme then starts on the lock and releases at once; the next would wait
+        // 2,000 ticks.
+        ew_mode = 1;
     });
-    // The programme starts on the lock and releases once its 2,000 ticks have passed.
-    for (int32_t i = 0; i < 560; i++)
+    for (int32_t i = 0; i < 460; i++)
         fh::add_frames(1, 4);
     fh::add_action([&] {
         result.flares_after_programme = vek_weapons.flares.count;
         result.chaff_after_programme = vek_weapons.chaff.count;
+        ew_mode = 0;        // before the next programme could start
         result.running_frames = 0;
         result.page_before = mfd_test::draw_stores_page("jettison_flight_stores_before", &result.ink_before);
     });
@@ -331,15 +333,19 @@ quick_start_result fly_quick_start()
     random_number_seed = 0x2545F491u;
     EXPECT_EQ(ts::load_as_launched(datagen::quick_start_missions[0]), 1);
     std::vector<int64_t> seen;
+    int32_t last_y = 0;
     fh::frame_end = [&](fh::trace_line& line) {
         result.running_frames += jettison_detected;
+        // The decoys hang in the air while the aircraft flies on through the frame.
+        const int32_t travel = model_vp->y - last_y;
+        last_y = model_vp->y;
         for (weapon_round* round : new_player_rounds(seen)) {
             const weapon_round& r = *round;
             result.rounds.push_back({line.frame, r.launch_time, r.type});
             // Chaff leaves 16 ft back along the forward axis (northbound: y); flares scatter
-            // within 10 ft round the aircraft.
+            // within 10 ft round the aircraft where it was in the frame.
             const int32_t along = r.viewpoint.y - model_vp->y;
-            if ((r.type == 8 && along < -3000) || (r.type == 7 && along > -2600 && along < 2600))
+            if ((r.type == 8 && along < -3000) || (r.type == 7 && along > -2600 - travel && along < 2600))
                 result.behind++;
         }
     };

@@ -420,19 +420,26 @@ TEST_F(jettison, the_automatic_programme_follows_the_strongest_threat)
             const int32_t flares = vek_weapons.flares.count, chaffs = vek_weapons.chaff.count;
             std::vector<int32_t> starts;
             int32_t last_release_time = ew_release_time;
-            // Long enough for the first programme's releases, not for the second's.
-            for (; game_clock_time < 8900; game_clock_time += 5) {
-                update_chaff_flares();
-                if (ew_release_time != last_release_time)
-                    starts.push_back(game_clock_time);
-                last_release_time = ew_release_time;
-            }
+            const auto run_until = [&](int32_t end) {
+                for (; game_clock_time < end; game_clock_time += 5) {
+                    update_chaff_flares();
+                    if (ew_release_time != last_release_time)
+                        starts.push_back(game_clock_time);
+                    last_release_time = ew_release_time;
+                }
+            };
             const std::string at = std::to_string(r.priority) + "/" + std::to_string(r.type) + " seed " + std::to_string(seed);
+            // The first programme starts on the threat and releases at once, inside its interval.
+            const int32_t first_start = game_clock_time + 5;
+            run_until(first_start + ew_programme_interval - 5);
             EXPECT_EQ(flares - vek_weapons.flares.count, r.flares) << at;
             EXPECT_EQ(chaffs - vek_weapons.chaff.count, chaff_expected) << at;
+            EXPECT_EQ(starts.size(), chaff_expected ? 1u : 0u) << at;
+            // The next one waits for the interval.
+            run_until(first_start + ew_programme_interval + 100);
             EXPECT_EQ(starts.size(), chaff_expected ? 2u : 0u) << at;
             if (starts.size() == 2) {
-                EXPECT_GE(starts[1] - starts[0], ew_programme_interval) << at;
+                EXPECT_GT(starts[1] - starts[0], ew_programme_interval) << at;
             }
         }
     }
