@@ -50,6 +50,7 @@ struct padlock : testing::Test {
         virtual_offset_x = virtual_offset_y = 0;
         current_target = {};
         current_radar_mode = 0;
+        delta_time = one / 10;                  // a tenth of a second
         initialise_padlock();
     }
     void TearDown() override
@@ -184,7 +185,6 @@ TEST_F(padlock, ctrl_f4_steps_to_targets_within_160_degrees_in_front_of_the_head
 TEST_F(padlock, the_window_follows_at_most_800_px_a_second_and_recovers_at_1600)
 {
     drone_record* target = at(8000, 8000);      // 45 degrees right
-    delta_time = one / 10;                      // a tenth of a second
     target_track_mode = 1;
     target_being_tracked = &target->object;
     set_3d_viewport(0, 0, 640, 480);
