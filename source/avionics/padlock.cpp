@@ -325,6 +325,14 @@ static void fill_triangle(const int32_t (&x)[3], const int32_t (&y)[3])
     fill_2d_rgb_polygon(v, ink());
 }
 
+int32_t padlock_range_dots(double range)
+{
+    const int64_t r = range >= static_cast<double>(full_range_arc) ? full_range_arc
+                      : range > 0                                  ? static_cast<int64_t>(range)
+                                                                   : 0;
+    return static_cast<int32_t>(r * 360 / full_range_arc) / 3;
+}
+
 void draw_padlock_target_sight()
 {
     const int32_t square = m(480);
@@ -348,8 +356,7 @@ void draw_padlock_target_sight()
     const double ex = static_cast<double>(object->world->x) - model_vp->x;
     const double ey = static_cast<double>(object->world->y) - model_vp->y;
     const double ez = static_cast<double>(object->world->z) - model_vp->z;
-    const int64_t range = std::min<int64_t>(static_cast<int64_t>(std::sqrt(ex * ex + ey * ey + ez * ez)), full_range_arc);
-    const int32_t dots = static_cast<int32_t>(range * 360 / full_range_arc) / 3;
+    const int32_t dots = padlock_range_dots(std::sqrt(ex * ex + ey * ey + ez * ez));
     int32_t x = cx, y = cy + sight_tick_in;
     for (int32_t i = 1; i <= dots; i++) {
         polar(cx, cy, sight_tick_in, degrees_angle(3 * i), &x, &y);
@@ -427,11 +434,13 @@ void draw_viewpoint_reference_graphic()
         const double up = std::clamp(static_cast<double>(in_aircraft.z) * fl_scale_z_eye, -2147483647.0, 2147483647.0);
         const int32_t pitch =
             whole_degrees(get_pitch_using_eye_coords(in_aircraft.x, in_aircraft.y, static_cast<int32_t>(up))) + 90;
+        // The corner is the box's upper one in this window (y up): a target dead ahead and level
+        // has its box on the cross, one straight up at the frame's top.
         const int32_t bx = x0 + hs * heading / 360, by = y0 - vs + vs * pitch / 180;
         line(bx, by, bx + mw, by);
-        line(bx + mw, by, bx + mw, by + mh);
-        line(bx + mw, by + mh, bx, by + mh);
-        line(bx, by + mh, bx, by);
+        line(bx + mw, by, bx + mw, by - mh);
+        line(bx + mw, by - mh, bx, by - mh);
+        line(bx, by - mh, bx, by);
     }
     // 4. The texts.
     char text[96];

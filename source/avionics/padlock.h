@@ -44,6 +44,8 @@ void update_padlock_tracking(int32_t* dx, int32_t* dy);
 // The sight round the target and the reference panel, over the cockpit while tracking.
 void draw_viewpoint_reference_graphic();
 void draw_padlock_target_sight();
+// The sight's range arc: a dot each 3 degrees, the range (world units) held to 10 nm (120 dots).
+int32_t padlock_range_dots(double range);
 const char* get_name_of_this_padlock_target();
 // A round or drone whose 3D instance is about to be freed: the padlock lets go of it.
 void padlock_forget_object(const object_3d_instance* object);

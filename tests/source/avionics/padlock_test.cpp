@@ -247,4 +247,14 @@ TEST_F(padlock, a_freed_drone_or_destroyed_round_is_let_go_before_f4_reads_it)
     initialise_rounds();
 }
 
+TEST(padlock_sight, the_range_arc_grows_a_dot_each_3_degrees_up_to_120_at_10_nm)
+{
+    constexpr double nm = 1555456.0;
+    struct { double range; int32_t dots; } cases[] = {
+        {0, 0}, {-5, 0}, {nm / 12, 0}, {nm, 12}, {5 * nm, 60}, {10 * nm, 120}, {20 * nm, 120}, {1e30, 120},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(padlock_range_dots(c.range), c.dots) << c.range;
+}
+
 } // namespace
