@@ -1012,17 +1012,8 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object)
     }
 }
 
-// ---- The virtual cockpit's head and the onboard cameras (stand-ins) ------------------------------
-
-void reset_virtual_cockpit() { note_call("reset_virtual_cockpit"); }
+// ---- The onboard cameras (stand-in) ------------------------------------------------------------
 
 void initialise_onboard_camera_views() { note_call("initialise_onboard_camera_views"); }
-
-void set_virtual_cockpit_rotation(int32_t dx, int32_t dy)
-{
-    char values[32];
-    std::snprintf(values, sizeof values, "%d %d", dx, dy);
-    note_call("set_virtual_cockpit_rotation", values);
-}
 
 } // namespace skarn

@@ -5,6 +5,7 @@
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
 #include "source/avionics/padlock.h"
+#include "source/avionics/vchead.h"
 
 namespace skarn {
 
@@ -153,10 +154,7 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object);
 // turned by heading, pitch and roll in front of the aircraft's orientation.
 void make_special_head(int32_t x, int32_t y, int32_t z, binary_angle heading, binary_angle pitch, binary_angle roll);
 
-// The virtual cockpit's head and the onboard cameras. Stand-ins until they are
-// built: each notes its call (source/calllog.h).
-void reset_virtual_cockpit();
-void set_virtual_cockpit_rotation(int32_t dx, int32_t dy);
+// The onboard cameras. A stand-in until they are built: it notes its call (source/calllog.h).
 void initialise_onboard_camera_views();
 
 } // namespace skarn
