@@ -37,6 +37,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/drone/human_moves.h"
 #include "source/drone/movement_files.h"
+#include "source/avionics/mfd/gmapping.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/initpref.h"
 #include "source/intro.h"

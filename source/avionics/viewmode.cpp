@@ -26,6 +26,7 @@
 #include "source/avionics/faults.h"
 #include "source/avionics/fueldisp.h"
 #include "source/avionics/hotas/hotas.h"
+#include "source/avionics/mfd/gmapping.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/avionics/ufc/ufc.h"

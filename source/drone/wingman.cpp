@@ -17,6 +17,7 @@
 #include "library/maths/trig.h"
 #include "library/system/keyboard.h"
 #include "library/system/timer.h"
+#include "source/avionics/mfd/agradar.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/calllog.h"

@@ -11,7 +11,7 @@
 #include "library/system/timer.h"
 #include "platform/process.h"
 #include "source/avionics/avionics.h"
-#include "source/avionics/mfd/agradar_page.h"
+#include "source/avionics/mfd/gmapping.h"
 #include "source/drone/drone.h"
 #include "source/menus/gameflow.h"
 #include "source/models/model.h"

@@ -27,6 +27,7 @@
 #include "source/qlnet/qlnet.h"
 #include "source/sound/speech.h"
 #include "source/weapons/launch.h"
+#include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
 #include "source/weapons/vekweap.h"
@@ -566,9 +567,17 @@ static target_handle* current_target_or_none()
     return current_target.type ? &current_target : nullptr;
 }
 
+// In automatic bombing only the HUD releases, and only while the trigger is held.
+static int32_t refused_in_automatic_bombing(int32_t code, int32_t continuing)
+{
+    return hud_mode == hud_mode_auto_bomb && !continuing && (code != 0 || !(button_down(0) || check_key(key_space)));
+}
+
 // The computed release of a bomb or dispenser: 0 refuses it; marked is set when the release
-// is the solution's (then the trigger must be let go).
-static int32_t computed_release_allows(int32_t type, int32_t* marked)
+// is the solution's (then the trigger must be let go). A call automatic bombing refuses is
+// refused before it asks for the trigger to be let go: the held trigger's own calls would
+// otherwise keep the HUD's release from ever happening.
+static int32_t computed_release_allows(int32_t type, int32_t code, int32_t continuing, int32_t* marked)
 {
     if (!is_computed_bomb(type) && !is_computed_cbu(type))
         return 1;
@@ -586,6 +595,8 @@ static int32_t computed_release_allows(int32_t type, int32_t* marked)
     if (!current_target.type)
         return 0;
     if (!get_bomb_release_allow())
+        return 0;
+    if (refused_in_automatic_bombing(code, continuing))
         return 0;
     wait_for_space_bar_release = 1;
     *marked = 1;
@@ -684,11 +695,9 @@ static weapon_round* release_store(int32_t code, int32_t type, int32_t h, int32_
     const int32_t* offset = nullptr;
     weapon_round* round = nullptr;
     if (is_designated_guided(type) || is_dropped_store(type)) {
-        if (hud_mode == hud_mode_auto_bomb && !continuing) {
-            if (code != 0 || !(button_down(0) || check_key(key_space))) {
-                *refused = 1;
-                return nullptr;
-            }
+        if (refused_in_automatic_bombing(code, continuing)) {
+            *refused = 1;
+            return nullptr;
         }
         if (marked && game_clock_time > weapon_released_timeout) {
             add_comms_panel_message("WEAPON RELEASED", message_priority, released_message_life);
@@ -840,7 +849,7 @@ int32_t fire_weapon(int32_t code)
         if (type == gun && get_ccwr_guns_mode() && cc_weapon_release)
             get_gun_fire_allow();
         int32_t marked = 0;
-        if (!computed_release_allows(type, &marked))
+        if (!computed_release_allows(type, code, continuing, &marked))
             return 0;
         if (type != gun && type != gun_pod)
             lower_payload_weight(type);

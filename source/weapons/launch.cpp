@@ -264,11 +264,13 @@ static void drop_from_player(weapon_round* round)
         c = truncate_to_int32(c * slower);
 }
 
-// A drone's per-step velocity as world units per second.
+// A drone's per-step velocity as world units per second; its length is the release speed the
+// retarders' drag works from, as for the player's stores.
 static void drop_from_drone(weapon_round* round, const drone_record* drone)
 {
     for (int32_t i = 0; i < 3; i++)
         round->velocity[i] = delta_time > 0 ? q31_saturate((int64_t{drone->velocity[i]} << 31) / delta_time) : 0;
+    round->release_speed = get_3d_range(round->velocity[0], round->velocity[1], round->velocity[2]);
 }
 
 // The ground mine's counters from its height above the terrain: 36 shots, its sensing radius
@@ -278,6 +280,7 @@ static void arm_ground_mine(weapon_round* round, const viewpoint* launch)
     const int64_t h = int64_t{launch->z} - get_terrain_elevation(launch->x, launch->y);
     mine_round_words& m = round->words.mine;
     m.shots = 36;
+    m.settled = 0;
     m.radius = truncate_to_int32(static_cast<double>(h) / 1.67);
     m.count = q31_saturate(h / 25600 + 1);
 }

@@ -33,6 +33,7 @@ struct mine_round_words {
     int32_t radius;                     // sensing radius of the ground mine (type 20)
     int32_t count;
     int32_t shots;                      // shots left, 36 at launch
+    int32_t settled;                    // 1 once it lies on the ground
 };
 union round_kind_words {
     guided_round_words guided;

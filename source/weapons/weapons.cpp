@@ -39,8 +39,6 @@ int32_t infinite_weapons;
 int32_t invulnerable;
 int32_t global_laser_timeout;
 
-int32_t jettison_detected;
-
 
 
 static uint32_t weapon_random = 1;
@@ -354,53 +352,9 @@ void set_sg_target_priorities(const int32_t* list)
 void play_target_recognition_sound_effect() {}
 void cycle_current_target_forwards() {}
 
-// ---- Stores, jettison and turret ---------------------------------------------------------------------
+// ---- Turret ----------------------------------------------------------------------------------------
 
-void initialise_jettison_status() {}
-void update_jettison_status() {}
 int32_t position_turret_gun() { return 8; }
-
-static int32_t note_key(const char* name)
-{
-    note_call(name);
-    return 1;
-}
-
-int32_t release_chaff(int32_t) { return note_key("release_chaff"); }
-int32_t release_flare(int32_t) { return note_key("release_flare"); }
-int32_t transmit_recon(int32_t) { return note_key("transmit_recon"); }
-int32_t activate_emergency_jettison(int32_t) { return note_key("activate_emergency_jettison"); }
-int32_t activate_internal_fuel_jettison(int32_t) { return note_key("activate_internal_fuel_jettison"); }
-
-int32_t get_gun_fire_allow() { return 0; }
-int32_t get_bomb_release_allow() { return 1; }
-
-static void no_time(int32_t* ticks)
-{
-    if (ticks)
-        *ticks = 0;
-}
-
-float get_time_to_bomb_impact(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-float get_time_to_cbu_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0f;
-}
-
-double get_time_to_loft_release(int32_t* ticks)
-{
-    no_time(ticks);
-    return 0.0;
-}
-
-void update_chaff_flares() { note_call("update_chaff_flares"); }
-void init_recon_data() { note_call("init_recon_data"); }
 
 static int32_t landed_marker;
 weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});
@@ -437,8 +391,6 @@ weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle*, targ
     return shoot_unguided_result;
 }
 
-void notify_iti_missile_destroyed(weapon_round*) { note_call("notify_iti_missile_destroyed"); }
-void notify_iti_missile_launch(weapon_round*) { note_call("notify_iti_missile_launch"); }
 
 // ---- Timing, chance and sight --------------------------------------------------------------------
 
@@ -478,8 +430,5 @@ int32_t aquire_randomiser(int32_t side)
 }
 
 int32_t get_laser_designation_state() { return morv_laser_designator_status; }
-
-int32_t emrg_jett_push_switch_pos, jett_push_switch_pos, jett_sel_switch_pos = 1;
-int32_t jett_pylon_sel[7];
 
 } // namespace skarn

@@ -14,6 +14,8 @@
 #include "source/weapons/targets.h"
 // The player's stores and his selection and firing, for their callers.
 #include "source/weapons/fire.h"
+// The jettison, the decoys, the recon pod and the missile impact times, for their callers.
+#include "source/weapons/jettison.h"
 #include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
 
@@ -31,9 +33,6 @@ extern int32_t invulnerable;
 extern int32_t global_laser_timeout;
 
 extern int32_t cannon_pod_fired_last_round;     // the gun pod fired in the previous frame
-
-// Set once stores were jettisoned; until the stores are built nothing jettisons.
-extern int32_t jettison_detected;
 
 
 // ---- The weapons' flight start and step ----------------------------------------------------------
@@ -90,33 +89,12 @@ void set_sg_target_priorities(const int32_t* list);
 void play_target_recognition_sound_effect();       // does nothing
 void cycle_current_target_forwards();              // does nothing
 
-// ---- Stores, jettison and turret ---------------------------------------------------------------------
-// Until the jettison is built the jettison switches have nothing to reset or step, and the
-// turret gun does nothing.
-void initialise_jettison_status();
-void update_jettison_status();
+// ---- Turret ----------------------------------------------------------------------------------------
+// The turret gun does nothing.
 int32_t position_turret_gun();                     // 8
-// The secondary store keys; until the jettison and the dispensers are built they only note
-// their call and return 1.
-int32_t release_chaff(int32_t code);
-int32_t release_flare(int32_t code);
-int32_t transmit_recon(int32_t code);
-int32_t activate_emergency_jettison(int32_t code);
-int32_t activate_internal_fuel_jettison(int32_t code);
-
-// ---- Continuously computed release ---------------------------------------------------------------
-// Until the release computations are built: the gun solution never passes the target, a bomb
-// may always be released, and every time to release is 0.
-int32_t get_gun_fire_allow();
-int32_t get_bomb_release_allow();
-float get_time_to_bomb_impact(int32_t* ticks);
-float get_time_to_cbu_release(int32_t* ticks);
-double get_time_to_loft_release(int32_t* ticks);
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
-void update_chaff_flares();
-void init_recon_data();
 void init_mine_waypoints();
 
 // One shot of the weapon at an air target: the round, 0 when nothing was fired now, or
@@ -135,11 +113,6 @@ weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle* shoot
                                                             int32_t weapon, drone_record* drone);
 extern weapon_round* shoot_unguided_result;
 extern int32_t shots_at_ground, last_ground_shot_weapon;
-
-// Removes a finished missile from the player's incoming-missile list; notes its call until the
-// list exists.
-void notify_iti_missile_destroyed(weapon_round* round);
-void notify_iti_missile_launch(weapon_round* round);
 
 // ---- Weapon timing, chance and sight -----------------------------------------------------------
 
@@ -163,13 +136,5 @@ int32_t aquire_randomiser(int32_t side);
 // the player's weapons set it.
 int32_t get_laser_designation_state();
 inline int32_t& laser_designation_state = morv_laser_designator_status;
-
-// ---- The jettison panel's switches ----------------------------------------------------------------
-// The emergency and selective push buttons (1 while in), the selector knob 0-4 (1 at start: 0
-// left fuselage, 1 nothing, 2 right fuselage, 3 the chosen pylons, 4 tanks and internal fuel)
-// and the seven pylon buttons (1 chosen), for hardpoints 2, 3, 4, 6, 8, 9, 10. Until the
-// jettison is built they are only kept.
-extern int32_t emrg_jett_push_switch_pos, jett_push_switch_pos, jett_sel_switch_pos;
-extern int32_t jett_pylon_sel[7];
 
 } // namespace skarn

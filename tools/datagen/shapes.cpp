@@ -845,6 +845,10 @@ static void add_weapon_shapes(std::map<int32_t, shape>& shapes)
         wanted.push_back(p.object);
     for (const skarn::sensor_record& p : skarn::sensors_data)
         wanted.push_back(p.object);
+    // The stages the falling stores take in flight: retarders, fins, the runway cratering bomb's
+    // rocket stage and the glide dispensers' winged body.
+    for (int32_t s : {1125, 1131, 1137, 1143, 1158, 1160, 1162, 1164, 1169, 1172, 1457})
+        wanted.push_back(s);
     for (int32_t s : wanted)
         if (s > 0 && s < shape_slots && !shapes.count(s))
             shapes[s] = named(box_like(8, 30, 8, static_cast<uint8_t>(s % 6)), "Store", "Weapon shape");

@@ -202,20 +202,25 @@ void toggle_aacq_mode()
     set_box_status_on_mfd_key(&mfd_aa_button_data[aa_aacq_key], aacq_enabled);
 }
 
-void air_radar_mouse_handler(int32_t x, int32_t y, int32_t buttons)
+int32_t radar_page_pointer_position(int32_t x, int32_t y, int32_t* window_x, int32_t* window_y)
 {
-    (void)buttons;
     const double w = MFD_WIDTH, h = MFD_HEIGHT;
     if (w <= 0 || h <= 0)
-        return;
+        return 0;
     // The factor 1.4 maps the whole display onto the window of the inner area.
     const double sx = (x - w) / w * 1.4 * 16.0 * 65536.0;
     const double sy = (h - y) / h * 1.4 * 16.0 * 65536.0;
     auto held = [](double v) { return static_cast<int32_t>(v > 2e9 ? 2e9 : v < -2e9 ? -2e9 : v); };
-    target_select_x = held(sx);
-    target_select_y = held(sy);
-    if (target_select_x >= mfd_window_min && target_select_x <= mfd_window_max && target_select_y >= mfd_window_min &&
-        target_select_y <= mfd_window_max)
+    *window_x = held(sx);
+    *window_y = held(sy);
+    return *window_x >= mfd_window_min && *window_x <= mfd_window_max && *window_y >= mfd_window_min &&
+           *window_y <= mfd_window_max;
+}
+
+void air_radar_mouse_handler(int32_t x, int32_t y, int32_t buttons)
+{
+    (void)buttons;
+    if (radar_page_pointer_position(x, y, &target_select_x, &target_select_y))
         target_select = 1;
 }
 

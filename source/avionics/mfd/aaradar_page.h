@@ -74,6 +74,8 @@ void draw_aa_radar_symbology();
 void handle_mfd_aa_radar_button_press(mfd_key* key);
 // Pixels from the display screen's top-left corner; every call points, the buttons are not read.
 void air_radar_mouse_handler(int32_t x, int32_t y, int32_t buttons);
+// The pointer's place in the symbology window; 1 when it lies within the window.
+int32_t radar_page_pointer_position(int32_t x, int32_t y, int32_t* window_x, int32_t* window_y);
 // Flips aacq_enabled; the AACQ key is boxed while it is on.
 void toggle_aacq_mode();
 // Starts an identification of the current target (posts "NCTR FAIL" with the NCTR fault).

@@ -23,5 +23,6 @@ void harm_make_target_current_ground_target(drone_record* drone, gameplay_object
 
 void mfd_harm_display(const mfd_viewport&, int32_t) {}
 void initialise_mfd_harm() {}
+void display_harm_status() {}
 
 } // namespace skarn

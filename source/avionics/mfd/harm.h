@@ -21,5 +21,8 @@ void harm_make_target_current_ground_target(drone_record* drone, gameplay_object
 // The HARM page (4) and its flight-start set-up; until the page is built it draws nothing.
 void mfd_harm_display(const mfd_viewport& viewport, int32_t side);
 void initialise_mfd_harm();
+// The self-protect engagement's status line the stores, Maverick and SLAM pages draw while
+// found_a_sp_harm_threat is set; until the page is built it draws nothing.
+void display_harm_status();
 
 } // namespace skarn

@@ -61,13 +61,6 @@ void Flir__update(Flir* flir)
 }
 
 void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
-int32_t mfd_sms_mode_lock;
-void switch_mfd_sms_mode_lock(int32_t on) { mfd_sms_mode_lock = on ? 1 : 0; }
-void mfd_stores_management_system(const mfd_viewport&, int32_t) {}
-void initialise_stores_management_system_mfd() {}
-int32_t temporary_con_delivery_mode = 1;
-sms_package the_sms_packages[sms_packages];
-int32_t current_program_number;
 void power_up_maverick_missile() { note_call("power_up_maverick_missile"); }
 void power_down_maverick_missile() { note_call("power_down_maverick_missile"); }
 int32_t clear_to_fire_ir_maverick() { return 0; }
@@ -82,9 +75,6 @@ void notify_mfd_slam_missile_of_weapon_destroyed(weapon_round*)
 drone_record* harm_current_ground_target_drone;
 void* harm_current_ground_target_gameplay_object;
 int32_t found_a_sp_harm_threat;
-void initialise_gmapping_radar() { note_call("initialise_gmapping_radar"); }
-void fudge_gmapping_radar_for_virtual_cockpit() { note_call("fudge_gmapping_radar_for_virtual_cockpit"); }
-void unfudge_gmapping_radar_for_virtual_cockpit() { note_call("unfudge_gmapping_radar_for_virtual_cockpit"); }
 
 
 // ---- Pages -----------------------------------------------------------------------------------------

@@ -19,14 +19,6 @@ void draw_mfd_3d_displays();
 // The page keys and the letter keys of the push buttons.
 void register_mfd_keys();
 void deinitialise_mfds();
-// The stores page's mode lock (its M LCK key): 1 locks the page's mode. Until the page is
-// built the switch is only stored.
-extern int32_t mfd_sms_mode_lock;
-void switch_mfd_sms_mode_lock(int32_t on);
-struct mfd_viewport;
-// The stores page (7) and its flight-start set-up; until the page is built it draws nothing.
-void mfd_stores_management_system(const mfd_viewport& viewport, int32_t side);
-void initialise_stores_management_system_mfd();
 // The page each DDI shows; a page set on one side that the other shows swaps the two, except
 // MENU and spin recovery, which may show on both.
 extern int32_t pilot_lhs_mfd_mode, pilot_rhs_mfd_mode;
@@ -34,17 +26,6 @@ int32_t get_pilot_lhs_mfd_mode();
 int32_t get_pilot_rhs_mfd_mode();
 void set_pilot_lhs_mfd_mode(int32_t page);
 void set_pilot_rhs_mfd_mode(int32_t page);
-// The stores page's bomb delivery mode (0 AUTO, 1 CCIP, 2 manual) and its five release
-// programmes, the selected one by number; until the page is built they are only stored.
-extern int32_t temporary_con_delivery_mode;
-struct sms_package {
-    int32_t quantity;               // 1-10
-    int32_t multiple;               // 1-2
-    int32_t interval;               // ground feet between releases, 150-20000
-};
-constexpr int32_t sms_packages = 5;
-extern sms_package the_sms_packages[sms_packages];
-extern int32_t current_program_number;
 // The Maverick and SLAM pages: the seeker's power, their clear-to-fire tests and the rounds
 // they are told of. Until the pages are built nothing is clear to fire and each notice notes
 // its call.
@@ -63,11 +44,6 @@ struct drone_record;
 extern drone_record* harm_current_ground_target_drone;
 extern void* harm_current_ground_target_gameplay_object;
 extern int32_t found_a_sp_harm_threat;
-// Sizes and allocates the ground-mapping radar picture at start-up.
-void initialise_gmapping_radar();
-// The ground-mapping picture resized for the virtual cockpit's display and back.
-void fudge_gmapping_radar_for_virtual_cockpit();
-void unfudge_gmapping_radar_for_virtual_cockpit();
 
 // The pages a DDI shows, by number.
 enum : int32_t {
@@ -193,3 +169,6 @@ void move_avionics_display(int32_t dx, int32_t dy, int32_t buttons);
 void initialise_mfd_check();
 
 } // namespace skarn
+
+// The stores page (7): its mode lock, delivery modes and release programmes.
+#include "source/avionics/mfd/stores_page.h"

@@ -14,7 +14,7 @@
 #include "source/avionics/hud/hudproj.h"
 #include "source/avionics/loadcg.h"
 #include "source/avionics/mfd/aaradar_page.h"
-#include "source/avionics/mfd/agradar_page.h"
+#include "source/avionics/mfd/agradar.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/viewmode.h"
 #include "source/radar/radar.h"

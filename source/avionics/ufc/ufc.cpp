@@ -13,7 +13,22 @@ namespace skarn {
 int32_t ufc_ddi_state;
 int32_t current_ufc_page;
 
-void toggle_next_ground_target() {}
+data_slot_information data_slot_information_table[ufc_data_slots];
+
+void clear_ufc_data_entry_slots()
+{
+    for (data_slot_information& slot : data_slot_information_table)
+        slot = {};
+}
+
+void add_ufc_data_entry_slot(int32_t n, const data_slot_information* slot)
+{
+    if (n < 0 || n >= ufc_data_slots || !slot)
+        return;
+    data_slot_information_table[n] = *slot;
+    data_slot_information_table[n].label[sizeof slot->label - 1] = 0;
+    current_ufc_page = 11;
+}
 
 int32_t ufc_channel;
 

@@ -9,10 +9,20 @@ namespace skarn {
 extern int32_t ufc_ddi_state;
 extern int32_t current_ufc_page;
 
-
-// With the air-to-ground radar page tracking, the next radar site or ground symbol becomes the
-// target; nothing until the radar pages exist.
-void toggle_next_ground_target();
+// The keypad's data slots, one per option button 0-9; an empty slot has an empty label. The
+// value is typed through the pointer, inside minimum and maximum.
+struct data_slot_information {
+    char label[8];
+    int32_t minimum, maximum;
+    int32_t* value;
+};
+constexpr int32_t ufc_data_slots = 10;
+extern data_slot_information data_slot_information_table[ufc_data_slots];
+// Empties the ten slots.
+void clear_ufc_data_entry_slots();
+// Copies the slot into position n (0-9, another is ignored) and opens the data-entry page (11).
+// Until the panel is built no value is edited through them.
+void add_ufc_data_entry_slot(int32_t n, const data_slot_information* slot);
 
 // The up-front control: radio 1 or 2 selected; until the display is built only the choice is
 // kept.

@@ -672,10 +672,12 @@ TEST_F(drone_weapons, notices_make_the_radio_calls_and_pilot_samples)
     weapon_round* shot = construct_guided_weapon(24, &player->position, nullptr, &player->own_handle,
                                                  &bandit->own_handle, player);
     player->last_round = shot;
+    iti[0] = {shot, game_clock_time + 400};
+    missiles_in_iti = 1;
     clear_call_log();
     destroy_round(shot);
     EXPECT_EQ(calls_of("notify_mfd_slam_of_weapon_destroyed").size(), 1u);
-    EXPECT_EQ(calls_of("notify_iti_missile_destroyed").size(), 1u);
+    EXPECT_EQ(missiles_in_iti, 0) << "its impact time leaves with it";
     EXPECT_EQ(player->last_round, nullptr);
     user_drone = nullptr;
 }

@@ -29,11 +29,13 @@
 #include "source/models/model.h"
 #include "source/qlnet/qlnet.h"
 #include "source/weapons/launch.h"
+#include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/vekweap.h"
 #include "source/weapons/weapdata.h"
 #include "source/weapons/weapons.h"
 #include "tests/support/mission_builder.h"
+#include "tests/support/player_stores.h"
 
 using namespace skarn;
 namespace ts = test_support;
@@ -52,14 +54,7 @@ struct fire : testing::Test {
 
     void SetUp() override
     {
-        initialise_weapon_data();
-        initialise_rounds();
-        initialise_mobile_object_map();
-        destroy_all_tasks();
-        game_clock_time = 5000;
-        player = ts::make_drone(ts::make_task(1, 6), 453, home, home, 10000 * foot);
-        user_drone = player;
-        model_vp = &player->position;
+        player = ts::set_up_player_aircraft(home, home, 10000 * foot);
         // The flight start's stores, then every hardpoint emptied (the hand-over fits the GUN).
         initialise_vek_weapons();
         for (hardpoint_stores& h : vek_weapons.hardpoint)
@@ -100,29 +95,13 @@ struct fire : testing::Test {
     }
     void TearDown() override
     {
-        for (weapon_round& r : rounds_in_flight)
-            destroy_round(&r);
-        destroy_all_tasks();
-        user_drone = nullptr;
-        model_vp = nullptr;
+        ts::clear_player_aircraft();
         windows_key_int(56 | 0x80);
     }
 
     // Stores of the type on the one hardpoint (its mirror left as it is), each with the type's
     // rounds per store, recounted as the flight start counts them.
-    static void load(int32_t hardpoint, int32_t type, int32_t stores)
-    {
-        hardpoint_stores& h = vek_weapons.hardpoint[hardpoint];
-        h = {};
-        h.pylon_type = hardpoint == 0 ? 0 : 1;
-        h.weapon_type = type;
-        h.store_places = stores;
-        h.store_count = stores;
-        h.release_count = 1;
-        for (int32_t s = 0; s < stores; s++)
-            h.stores[s].weapon_type = type;
-        reinitialise_skarn_weapons();
-    }
+    static void load(int32_t hardpoint, int32_t type, int32_t stores) { ts::load_hardpoint(hardpoint, type, stores); }
     // The rounds left on the hardpoint's first store, set as firing would have left them.
     static void set_rounds_left(int32_t hardpoint, int32_t rounds)
     {
@@ -510,6 +489,7 @@ TEST_F(fire, a_computed_bomb_needs_a_target_and_leaves_once_per_press)
     EXPECT_EQ(rounds_of(mk_82), 0) << "no target, no release";
     int32_t position[3] = {home, home + 20000 * foot, 0};
     current_target = *designate_fixed_point_target(position);
+    bomb_release_allow = 1;     // the HUD's time to release has given the permission
     for (int32_t i = 0; i < 4; i++)
         fire_weapon(0x20039);
     // One group of the rack's release count, from both sides in turn.
@@ -521,6 +501,35 @@ TEST_F(fire, a_computed_bomb_needs_a_target_and_leaves_once_per_press)
     game_clock_time += weapons_data[mk_82].fire_interval;
     fire_weapon(0x39);
     EXPECT_EQ(rounds_of(mk_82), 2 * group);
+}
+
+TEST_F(fire, in_automatic_bombing_only_the_huds_call_releases_and_the_held_trigger_does_not_block_it)
+{
+    load(3, mk_82, 6);
+    load(9, mk_82, 6);
+    select(mk_82);
+    hud_bomb_mode = 1;
+    hud_mode = 18;
+    int32_t position[3] = {home, home + 20000 * foot, 0};
+    current_target = *designate_fixed_point_target(position);
+    bomb_release_allow = 1;
+    wait_for_space_bar_release = 0;
+    windows_key_int(0x39);          // Space held
+    for (int32_t i = 0; i < 4; i++)
+        fire_weapon(0x20039);
+    EXPECT_EQ(rounds_of(mk_82), 0) << "the trigger's own calls release nothing";
+    EXPECT_EQ(wait_for_space_bar_release, 0) << "and do not ask for the trigger to be let go";
+    fire_weapon(0);
+    EXPECT_GE(rounds_of(mk_82), 1) << "the HUD's call releases";
+    EXPECT_EQ(wait_for_space_bar_release, 1);
+    // Without the trigger held the HUD's call releases nothing either.
+    windows_key_int(0x39 | 0x80);
+    wait_for_space_bar_release = 0;
+    game_clock_time += weapons_data[mk_82].fire_interval;
+    const int32_t before = rounds_of(mk_82);
+    fire_weapon(0);
+    EXPECT_EQ(rounds_of(mk_82), before);
+    EXPECT_EQ(wait_for_space_bar_release, 0);
 }
 
 TEST_F(fire, a_programme_of_three_times_two_at_200_ft_releases_six_on_even_frames)

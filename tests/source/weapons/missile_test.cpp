@@ -99,6 +99,7 @@ struct missile_flight : testing::Test {
             r->previous_position[i] = (&r->viewpoint.x)[i];
         }
         r->launch_time = game_clock_time;
+        r->release_speed = speed;
         r->flags = static_cast<uint8_t>(round_launched | (motor ? round_motor_burning : 0));
         return r;
     }
@@ -310,10 +311,10 @@ TEST_F(missile_flight, the_round_class_picks_the_law)
         {21, 0, false, true},   // a gun: unguided
         {55, 0, false, false},  // a mortar shell: ballistic, nothing flown
         {30, 0, true, true},    // a bomb
-        {7, 0, true, true},     // a flare
+        {7, 0, false, true},    // a flare: it drifts down by its spread, its velocity kept
         {29, 3, true, true},    // the CBU-15 before its rocket
         {29, 4, false, true},   // and after
-        {32, 0, true, true},    // a laser-guided bomb
+        {32, 0, false, true},   // a laser-guided bomb: its velocity turned onto its nose
     };
     for (auto c : cases) {
         weapon_round* r = make_round(c.type, 5000000, 5000000, 500000, 0, 0, 100000);
@@ -332,18 +333,22 @@ TEST_F(missile_flight, the_round_class_picks_the_law)
     EXPECT_EXIT(calculate_round_movement(r, move), failed, "Unknown weapon round type\\.");
 }
 
-TEST_F(missile_flight, a_store_falls_with_its_nose_along_its_velocity)
+TEST_F(missile_flight, a_store_falls_and_turns_its_nose_a_quarter_of_the_way_to_its_velocity_each_second)
 {
     weapon_round* r = make_round(30, 5000000, 5000000, 500000, 90u * degree, 0, 128000);
+    double pitch = 0.0;
     for (int32_t i = 0; i < 100; i++) {
         int32_t move[3];
         calculate_round_movement(r, move);
+        const double path = std::atan2(double(r->velocity[2]), std::hypot(double(r->velocity[0]), double(r->velocity[1])));
+        pitch += 0.25 * (path / radians_per_binary - pitch) * step_seconds();
         for (int k = 0; k < 3; k++)
             (&r->viewpoint.x)[k] += move[k];
     }
-    // Two seconds at 32 ft/s2.
+    // Two seconds at 32 ft/s2; the nose lags the flight path.
     EXPECT_NEAR(r->velocity[2], -64.0 * foot, 64.0);
-    EXPECT_NEAR(r->pitch, -std::atan2(64.0, 500.0) * 180.0 / pi * degree, 0.2 * degree);
+    EXPECT_NEAR(r->pitch, pitch, 0.01 * degree);
+    EXPECT_GT(r->pitch, -std::atan2(64.0, 500.0) / radians_per_binary);
     EXPECT_NEAR(static_cast<double>(static_cast<uint32_t>(r->heading)), 90.0 * degree, 0.05 * degree);
 }
 

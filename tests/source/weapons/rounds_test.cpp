@@ -428,17 +428,19 @@ TEST_F(flying, a_surface_to_air_missile_leaves_one_smoke_trail_when_trails_are_o
 
 TEST_F(flying, motors_and_surface_to_air_missiles_make_flames_in_the_step)
 {
+    // The anti-armour bomblet (50) makes no exhaust flame, only its four thrusters once it has
+    // stopped horizontally.
     struct {
         int32_t type;
-        bool motor, flame;
-    } cases[] = {{23, true, true}, {23, false, false}, {62, false, true}, {43, true, false},
-                 {50, true, false}, {21, false, false}};
+        bool motor;
+        int32_t flames;
+    } cases[] = {{23, true, 1}, {23, false, 0}, {62, false, 1}, {43, true, 0}, {50, true, 4}, {21, false, 0}};
     for (auto c : cases) {
         weapon_round* r = launched(c.type, 10 * sector, 10 * sector);
         r->flags = static_cast<uint8_t>(c.motor ? r->flags | round_motor_burning : r->flags & ~round_motor_burning);
         next_free_flame = 0;
         update_rounds();
-        EXPECT_EQ(next_free_flame, c.flame ? 1 : 0) << c.type << (c.motor ? " motor" : "");
+        EXPECT_EQ(next_free_flame, c.flames) << c.type << (c.motor ? " motor" : "");
         destroy_round(r);
     }
 }

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "library/2dvisual/viewport.h"
 #include "library/graphics/convtab.h"
 #include "library/graphics/font.h"
+#include "library/graphics/screen.h"
 #include "library/maths/trig.h"
 #include "source/avionics/loadcg.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mfd/mfddraw.h"
 #include "source/avionics/mfd/mfdkeys.h"
+#include "source/avionics/mfd/stores_page.h"
 #include "source/avionics/vcockpit.h"
 #include "tests/support/raster_screen.h"
 
@@ -61,6 +65,48 @@ inline std::vector<int32_t> occupied_buttons(const skarn::mfd_key_set& set)
         if (set.keys[p])
             out.push_back(p);
     return out;
+}
+
+// The picture saved three times the size, to be looked at; the path or an empty string.
+inline std::string save_tripled_png(test_support::raster_screen& screen, const std::string& name)
+{
+    skarn::screen_record* was = skarn::get_active_screen();
+    std::string path;
+    {
+        test_support::raster_screen big{screen.width * 3, screen.height * 3};
+        for (int32_t y = 0; y < big.height; y++)
+            for (int32_t x = 0; x < big.width; x++)
+                big.at(x, y) = screen.at(x / 3, y / 3);
+        path = big.save_png(name);
+    }
+    skarn::set_active_screen(was);
+    return path;
+}
+
+// The stores page drawn on a DDI of the test's own, saved three times the size.
+inline std::string draw_stores_page(const std::string& name, int32_t* ink)
+{
+    using namespace skarn;
+    test_support::raster_screen screen{150, 150};
+    screen_record* was = get_active_screen();
+    visual_2d_state state;
+    store_2d_visual(&state);
+    screen.fill(0);
+    set_active_screen(screen.screen);
+    const mfd_viewport v{5, 5, 140, 140};
+    calculate_mfd_colours(0);
+    set_mfd_window(v);
+    mfd_stores_management_system(v, 0);
+    const uint16_t background = mfd_background_colour();
+    *ink = 0;
+    for (int32_t y = 0; y < screen.height; y++)
+        for (int32_t x = 0; x < screen.width; x++)
+            *ink += screen.at(x, y) != background && screen.at(x, y) != 0;
+    const std::string path = save_tripled_png(screen, name);
+    if (was)
+        set_active_screen(was);
+    restore_2d_visual(&state);
+    return path;
 }
 
 } // namespace mfd_test

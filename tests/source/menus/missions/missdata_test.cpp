@@ -170,6 +170,7 @@ TEST_F(world_data, each_generated_quick_start_loads_as_its_generator_wrote_it)
     initialise_missions(nullptr, 0);
     for (const datagen::quick_start_mission& m : datagen::quick_start_missions) {
         SCOPED_TRACE(m.name);
+        DeleteCurrentPayload();     // as the end of the last flight does
         test_support::record_zone_loads();
         set_map(m.war_zone);
         set_quickstart_game_type(m.number);
@@ -206,6 +207,14 @@ TEST_F(world_data, each_generated_quick_start_loads_as_its_generator_wrote_it)
         EXPECT_EQ(vek_weapons.round_count[24], 2);
         EXPECT_EQ(vek_weapons.first_hardpoint[23], 1);
         EXPECT_EQ(vek_weapons.first_hardpoint[24], 2);
+        // The strikes add two MK-82s on each inner wing pylon.
+        const int32_t bombs = m.number == 2 ? 2 : 0;
+        for (int32_t h : {3, 9})
+            EXPECT_EQ(GetPayloadQuantity(h), bombs) << m.name << " " << h;
+        EXPECT_EQ(vek_weapons.round_count[30], 2 * bombs) << m.name;
+        if (bombs) {
+            EXPECT_EQ(GetPayloadWeapon(3), 30);
+        }
         // The user task is first and its first drone the player's.
         ASSERT_NE(get_user_task(), nullptr);
         EXPECT_EQ(get_first_task(), get_user_task());
