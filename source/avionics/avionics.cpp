@@ -66,7 +66,6 @@ namespace skarn {
 
 cockpit_display_record cockpit_display_values;
 
-int32_t target_track_mode;
 int32_t cursor_control_mfd;
 int32_t autoland_on;
 
@@ -846,10 +845,6 @@ void find_tacan_beacons_from_map_data_and_initialise_them()
 }
 void initialise_airfield_number() { note_call("initialise_airfield_number"); }
 void initialise_flight_plan_extents() { note_call("initialise_flight_plan_extents"); }
-void init_gforce_faders() { note_call("init_gforce_faders"); }
-void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
-void update_g_force_effects() { note_call("update_g_force_effects"); }
-void draw_gforce_effects() { note_call("draw_gforce_effects"); }
 void load_ils_data() { note_call("load_ils_data"); }
 
 } // namespace skarn
