@@ -220,12 +220,11 @@ void bench_air_defence_step(benchmark::State& state)
                 const int32_t at[3] = {st.object.x, st.object.y, 0};
                 st.object.handle = designate_ground_target(&st.entry, at);
                 st.object.current_target = &bandit->own_handle;
-                // Between shots: the shots themselves are the weapons' stand-in, which logs each.
+                // Between shots: the step is the search and the turning alone.
                 st.object.next_fire_time = 0x7FFFFFFF;
                 (k < 2 ? s.aaa : s.sam)[k % 2] = &st.object;
             }
         }
-    shoot_at_aircraft_result = shot_landed;
     int32_t frame = 1;
     auto step = [&frame] {
         num_frames = frame++;

@@ -66,7 +66,6 @@ namespace skarn {
 
 cockpit_display_record cockpit_display_values;
 
-int32_t target_track_mode;
 int32_t cursor_control_mfd;
 int32_t autoland_on;
 
@@ -831,10 +830,5 @@ void register_avionics_keys()
     for (const auto& k : keys)
         register_key(k.code, k.handler);
 }
-
-void init_gforce_faders() { note_call("init_gforce_faders"); }
-void deinit_gforce_faders() { note_call("deinit_gforce_faders"); }
-void update_g_force_effects() { note_call("update_g_force_effects"); }
-void draw_gforce_effects() { note_call("draw_gforce_effects"); }
 
 } // namespace skarn

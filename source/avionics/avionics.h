@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "source/avionics/gforce.h"
+#include "source/avionics/padlock.h"    // target_track_mode, read by the displays    // the faders the flight loop drives
 #include "source/avionics/threat.h"    // the threat warning the war model and drones report to
 #include "source/avionics/vcmouse.h"
 
@@ -10,7 +12,6 @@ namespace skarn {
 // The avionics cycle: once per flight the set-up, once per simulation step the update (display
 // values, threat sectors, RWR, radar, cautions and the display monitors, in that order) and once
 // per drawn frame the cockpit displays of the current view.
-extern int32_t target_track_mode;       // padlock view mode, 0 off
 extern int32_t cursor_control_mfd;      // which display has the cursor, 0 none
 extern int32_t autoland_on;             // never set: the display values are taken every step
 
@@ -147,10 +148,5 @@ struct target_handle;
 void bandits_sound_effects(target_handle* target);
 // The "x%d" readout while time is accelerated.
 void draw_accelerated_time();
-
-void init_gforce_faders();
-void deinit_gforce_faders();
-void update_g_force_effects();
-void draw_gforce_effects();
 
 } // namespace skarn

@@ -26,22 +26,6 @@ void set_cockpit_mode(int32_t mode) { cockpit_mode = choose_cockpit_resolution(m
 
 int32_t cool_movie_sequence_stage;
 
-void init_virtual_cockpit_view_modes() { note_call("init_virtual_cockpit_view_modes"); }
-
-void get_pilots_view_mode_position(binary_angle* heading, binary_angle* pitch)
-{
-    *heading = 0;
-    *pitch = 0;
-}
-
-void get_virtual_cockpit_viewpoint(viewpoint* out)
-{
-    make_special_head(0, 3513, 744, 0, 0xFDDDDDDEu, 0);
-    *out = head_vp;
-}
-
-void stop_looking_at_mfd_really_closely() { note_call("stop_looking_at_mfd_really_closely"); }
-
 int32_t carrier_landing_clearance;
 int32_t carrier_data_landing_reset;
 

@@ -5,6 +5,7 @@
 // The cockpit pictures and the panoramic cockpit, for their callers.
 #include "source/avionics/loadcg.h"
 #include "source/avionics/vcockpit.h"
+#include "source/avionics/vchead.h"
 #include "source/avionics/lights.h"
 #include "source/avionics/dials.h"
 #include "source/avionics/switches.h"
@@ -15,15 +16,6 @@ namespace skarn {
 constexpr int32_t cockpit_modes = cockpit_resolution_rows;
 extern int32_t cockpit_mode;
 void set_cockpit_mode(int32_t mode);
-// The virtual cockpit's look presets, set up at start-up.
-void init_virtual_cockpit_view_modes();
-// The pilot front view's head angles; nothing sets them, so they stay 0.
-void get_pilots_view_mode_position(binary_angle* heading, binary_angle* pitch);
-// The virtual cockpit's head (head_vp) for this frame. Until it turns, the eye sits at
-// (0, 3513, 744) looking 3 degrees down.
-void get_virtual_cockpit_viewpoint(viewpoint* out);
-// Ends a close look at a display (none yet).
-void stop_looking_at_mfd_really_closely();
 
 extern int32_t disable_pnvs_blinding;   // 1: the night-vision sight does not blind
 extern int32_t extended_talkdown;

@@ -42,8 +42,6 @@
 namespace skarn {
 
 screen_record* pilots_panoramic_cockpit;
-// Every step: silent, so that the call log keeps the flight's events.
-void scan_padlock_targets() {}
 
 int32_t virtual_offset_x, virtual_offset_y = 81;
 int32_t virtual_centred_x, virtual_centred_y = 81;
@@ -51,7 +49,6 @@ int32_t pilots_panoramic_cockpit_offset_x, pilots_panoramic_cockpit_offset_y;
 int32_t HORIZONTAL_RANGE, VERTICAL_TOP, VERTICAL_BOTTOM, VERTICAL_RANGE;
 
 int32_t virtual_angle_heading, virtual_angle_pitch;
-object_3d_instance* target_being_tracked;
 int32_t virtual_centred_heading, virtual_centred_pitch;
 float what_value = 13.3f;
 vec3d cockpit_offset = {0, 3456, 736};
@@ -70,7 +67,6 @@ double cockpit_wobble_ratio, cockpit_wobble_x_fraction;
 int32_t cockpit_wobble_x, cockpit_wobble_y;
 int32_t ambient_cockpit_wibble_x, ambient_cockpit_wibble_y;
 int32_t gforce_effects;
-int32_t g_force_effects_on;
 int32_t doing_freelook;
 
 int32_t instrument_lights_status;
@@ -85,8 +81,6 @@ static int32_t last_wobble_x, last_wobble_y;
 static int32_t last_wibble_x, last_wibble_y;
 // The pointer where the flight started.
 static int32_t last_mouse_x, last_mouse_y;
-// The padlock's return of the window after tracking; nothing starts it until the padlock exists.
-static int32_t padlock_recovering;
 // The instrument lights' flicker under a generator fault, with its own generator.
 static int32_t instrument_lights_flickering;
 static uint32_t flicker_seed;
@@ -219,7 +213,7 @@ void initialise_virtual_cockpit()
     sub_total = 0;
     sub_roll_total = 0;
     takeoff_total = 0;
-    padlock_recovering = 0;
+    initialise_padlock();
     set_virtual_limits();
     virtual_offset_x = 0;
     virtual_offset_y = 81;
@@ -525,12 +519,12 @@ void update_cockpit_scroll()
     // 4. The pointer pushed past an edge.
     if (ingame_mouse_x <= 0 || ingame_mouse_x >= cockpit_screen_w) {
         dx += cursor_cockpit_scroll_x;
-        padlock_recovering = 0;
+        recovering_from_target_track_mode = 0;
         cockpit_scrolled = 1;
     }
     if (ingame_mouse_y <= 0 || ingame_mouse_y >= cockpit_screen_h) {
         dy += cursor_cockpit_scroll_y;
-        padlock_recovering = 0;
+        recovering_from_target_track_mode = 0;
         cockpit_scrolled = 1;
     }
     cursor_cockpit_scroll_x = 0;
@@ -548,14 +542,15 @@ void update_cockpit_scroll()
         default: break;
         }
     }
-    // 7. The padlock's deltas: none until it tracks.
+    // 7. The padlock's deltas.
+    update_padlock_tracking(&dx, &dy);
     // 8. The followers.
     if (gforce_effects) {
         dy += handle_g_force_scroll() + handle_takeoff_scroll();
         dx -= handle_roll_rate_scroll();
     }
     // 9. At most 200 pixels a frame unless tracking.
-    if (!target_track_mode && !padlock_recovering) {
+    if (!target_track_mode && !recovering_from_target_track_mode) {
         dx = std::clamp(dx, -200, 200);
         dy = std::clamp(dy, -200, 200);
     }
@@ -602,7 +597,7 @@ static void centre_window()
     sub_total = 0;
     sub_roll_total = 0;
     takeoff_total = 0;
-    padlock_recovering = 0;
+    recovering_from_target_track_mode = 0;
     cockpit_scrolled = 1;
     reset_screen_extent();
     calculate_new_pilots_cockpit_graphics();
@@ -1017,20 +1012,8 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object)
     }
 }
 
-// ---- The virtual cockpit's head, the padlock and the onboard cameras (stand-ins) ----------------
+// ---- The onboard cameras (stand-in) ------------------------------------------------------------
 
-void reset_virtual_cockpit() { note_call("reset_virtual_cockpit"); }
-
-int32_t toggle_target_track_mode(int32_t) { note_call("toggle_target_track_mode"); return 1; }
-int32_t select_next_padlock_target(int32_t) { note_call("select_next_padlock_target"); return 1; }
-void draw_viewpoint_reference_graphic() { note_call("draw_viewpoint_reference_graphic"); }
 void initialise_onboard_camera_views() { note_call("initialise_onboard_camera_views"); }
-
-void set_virtual_cockpit_rotation(int32_t dx, int32_t dy)
-{
-    char values[32];
-    std::snprintf(values, sizeof values, "%d %d", dx, dy);
-    note_call("set_virtual_cockpit_rotation", values);
-}
 
 } // namespace skarn

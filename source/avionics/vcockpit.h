@@ -4,6 +4,8 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "library/maths/matrix.h"
+#include "source/avionics/padlock.h"
+#include "source/avionics/vchead.h"
 
 namespace skarn {
 
@@ -20,8 +22,6 @@ struct object_3d_instance;
 // The 16-bit screen of the cockpit bitmap's size, created at flight start and destroyed at its end;
 // the composite, the displays and the lights draw into it.
 extern screen_record* pilots_panoramic_cockpit;
-// The padlock's target scan, each step; it notes nothing.
-void scan_padlock_targets();
 
 // The window's position (0, 81 when centred) and its left and top edges in the panorama.
 extern int32_t virtual_offset_x, virtual_offset_y;
@@ -62,8 +62,6 @@ extern int32_t cockpit_wobble_x, cockpit_wobble_y;
 extern int32_t ambient_cockpit_wibble_x, ambient_cockpit_wibble_y;
 // The "Gforce Effect" preference: 0 stops the g, roll, catapult and ground-roll motions.
 extern int32_t gforce_effects;
-// The g-force blackout and greying; on with the preference.
-extern int32_t g_force_effects_on;
 extern int32_t doing_freelook;      // the pointer is not drawn over the cockpit
 
 // ---- Instrument lights --------------------------------------------------------------------------
@@ -156,16 +154,7 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object);
 // turned by heading, pitch and roll in front of the aircraft's orientation.
 void make_special_head(int32_t x, int32_t y, int32_t z, binary_angle heading, binary_angle pitch, binary_angle roll);
 
-// The virtual cockpit's head, the padlock and the onboard cameras. Stand-ins until they are
-// built: each notes its call (source/calllog.h).
-void reset_virtual_cockpit();
-void set_virtual_cockpit_rotation(int32_t dx, int32_t dy);
-int32_t toggle_target_track_mode(int32_t key_code);     // F4
-int32_t select_next_padlock_target(int32_t key_code);   // Ctrl+F4
-// The 3D instance the padlock tracks; none until the padlock is built.
-struct object_3d_instance;
-extern object_3d_instance* target_being_tracked;
-void draw_viewpoint_reference_graphic();
+// The onboard cameras. A stand-in until they are built: it notes its call (source/calllog.h).
 void initialise_onboard_camera_views();
 
 } // namespace skarn

@@ -1023,20 +1023,4 @@ void update_view_mode()
     free_roam_viewpoint = frame;
 }
 
-// ---- G-force and night vision ---------------------------------------------------------------------
-
-int32_t night_vision;
-int32_t gforce_blackout;
-
-int32_t have_i_lost_control_due_to_gforce() { return gforce_blackout; }
-
-int32_t is_viewmode_affected_by_night_vision(int32_t view)
-{
-    (void)view;
-    return 0;
-}
-
-void reset_night_vision() { note_call("reset_night_vision"); }
-void draw_night_vision_effect() { note_call("draw_night_vision_effect"); }
-
 } // namespace skarn

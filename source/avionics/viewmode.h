@@ -4,6 +4,7 @@
 
 #include "library/3dvisual/3dcore.h"
 #include "source/avionics/cameras.h"
+#include "source/avionics/gforce.h"    // night_vision, read by the views
 #include "source/weapons/targets.h"
 
 namespace skarn {
@@ -109,16 +110,5 @@ int32_t set_spectator_mode(int32_t key);
 int32_t set_remote_mode(int32_t key);
 int32_t set_eject_mode(int32_t key);
 int32_t swap_to_camera(int32_t key);
-
-// ---- G-force and night vision, until their unit is built ---------------------------------------
-
-// Non-zero while the pilot is blacked out; nothing blacks him out until the g-force effects exist.
-extern int32_t gforce_blackout;
-int32_t have_i_lost_control_due_to_gforce();
-extern int32_t night_vision;            // the goggles are on
-int32_t is_viewmode_affected_by_night_vision(int32_t view);
-// Stand-ins: each notes its call (source/calllog.h).
-void reset_night_vision();
-void draw_night_vision_effect();
 
 } // namespace skarn

@@ -12,6 +12,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/viewmode.h"
 #include "source/avionics/cameras.h"
+#include "source/avionics/padlock.h"
 #include "source/drone/air_combat.h"
 #include "source/drone/carrier_deck.h"
 #include "source/drone/dheader.h"
@@ -71,6 +72,7 @@ drone_record* allocate_drone()
 
 void free_drone(drone_record* drone)
 {
+    padlock_forget_object(&drone->object);
     drone->in_use = 0;
     std::free(drone->chaff_decoy);
     drone->chaff_decoy = nullptr;

@@ -615,13 +615,12 @@ int32_t make_drone_fire(drone_record* drone)
     } else {
         if (drone->last_round && !(w.flags & 2))
             return 0;
-        weapon_round* round = shoot_at_aircraft(&drone->own_handle, drone->target, weapon, drone);
-        drone->last_round = round;
-        if (!round)
+        const drone_shot shot = shoot_at_aircraft(&drone->own_handle, drone->target, weapon, drone);
+        drone->last_round = shot.round;
+        if (shot.result == shot_not_fired)
             return 0;
-        if (round == shot_refused) {
+        if (shot.result == shot_refused) {
             // Nothing was fired; a drone keeping formation on the player keeps its target.
-            drone->last_round = nullptr;
             if (!(drone->flags & drone_flag_keep_formation))
                 drone_release_target(drone);
             return 0;
@@ -634,7 +633,7 @@ int32_t make_drone_fire(drone_record* drone)
     target_handle* target = drone->target;
     decrement_drone_weapon_load(drone);
     if (get_drone_weapon_load(drone) > 0)
-        set_drone_next_fire_time(drone, game_clock_time + fire_randomiser(weapon, get_drone_weapon_load(drone), target));
+        set_drone_next_fire_time(drone, game_clock_time + fire_randomiser(weapon, get_drone_weapon_load(drone)));
     else
         check_drone_weapon_supply(drone);
     // 5.

@@ -265,9 +265,9 @@ int32_t make_human_fire(drone_record* drone)
     if (!(weapons_data[weapon].flags & 2) && drone->last_round)
         return 0;
     target_handle* target = drone->target;
-    weapon_round* round = shoot_at_aircraft(&drone->own_handle, target, weapon, drone);
-    drone->last_round = round;
-    if (!round)
+    const drone_shot shot = shoot_at_aircraft(&drone->own_handle, target, weapon, drone);
+    drone->last_round = shot.round;
+    if (shot.result == shot_not_fired)
         return 0;
     human_record* h = get_human_record(drone);
     if (h && (weapon == 53 || weapon == 54) && !(h->flags & human_flash_mask) && h->flash_part && h->item &&
@@ -275,8 +275,7 @@ int32_t make_human_fire(drone_record* drone)
         h->item->sub_objects[0] = h->flash_part;
         h->flags |= 2u << human_flash_shift;
     }
-    if (round == shot_refused) {
-        drone->last_round = nullptr;
+    if (shot.result == shot_refused) {
         drone_release_target(drone);
         return 0;
     }

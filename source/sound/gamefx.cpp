@@ -97,6 +97,16 @@ int32_t cockpit_sound_already_playing(int32_t)
     return 0;
 }
 
+int32_t last_adjusted_cockpit_effect, cockpit_effects_adjusted;
+double last_cockpit_effect_factor;
+
+void adjust_cockpit_sound_effect(int32_t effect, double factor)
+{
+    last_adjusted_cockpit_effect = effect;
+    last_cockpit_effect_factor = factor;
+    cockpit_effects_adjusted++;
+}
+
 int32_t last_short_sound_effect, short_sound_effects_played;
 
 void play_short_sound_effect(int32_t sample, const vec3d*, const vec3d*)

@@ -80,6 +80,12 @@ int32_t play_cockpit_sound_effect(int32_t effect);
 extern int32_t last_cockpit_sound_effect, cockpit_sound_effects_played;
 void stop_cockpit_sound_effect(int32_t effect);
 int32_t cockpit_sound_already_playing(int32_t effect);
+// The playing rate of a cockpit effect as factor x its own rate (the AIM-9's seeker tone).
+// Until the cockpit effects play, the last effect and factor asked for and the count of calls
+// are kept.
+void adjust_cockpit_sound_effect(int32_t effect, double factor);
+extern int32_t last_adjusted_cockpit_effect, cockpit_effects_adjusted;
+extern double last_cockpit_effect_factor;
 // The missile-locked-onto-me warble's rate.
 extern int32_t lock_onto_me_sound_frequency;
 

@@ -123,16 +123,16 @@ void make_gameplay_object_fire(gameplay_object* object, int32_t weapon)
                              site_shape_name(object, shape, sizeof(shape)), weapon_names[weapon]);
         return;
     }
-    weapon_round* round = shoot_at_aircraft(object->handle, object->current_target, weapon, nullptr);
-    if (!round)
+    const drone_shot shot = shoot_at_aircraft(object->handle, object->current_target, weapon, nullptr);
+    if (shot.result == shot_not_fired)
         return;
-    if (round == shot_refused) {
+    if (shot.result == shot_refused) {
         object->current_target = nullptr;
         return;
     }
     object->shot_count++;
     object->next_fire_time =
-        static_cast<uint32_t>(game_clock_time + fire_randomiser(weapon, object->shot_count, object->current_target));
+        static_cast<uint32_t>(game_clock_time + fire_randomiser(weapon, object->shot_count));
 }
 
 static void update_site(gameplay_object* object, const ground_object_entry* entry)

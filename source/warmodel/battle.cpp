@@ -391,19 +391,18 @@ int32_t make_ground_drone_fire_at_another_ground_object(drone_record* drone)
         return 0;
     if (drone->last_round && !(weapons_data[weapon].flags & 2))
         return 0;
-    weapon_round* round = shoot_unguided_weapon_at_ground_mobile_object(&drone->own_handle, target, weapon, drone);
-    drone->last_round = round;
-    if (!round)
+    const drone_shot shot = shoot_unguided_weapon_at_ground_mobile_object(&drone->own_handle, target, weapon, drone);
+    drone->last_round = shot.round;
+    if (shot.result == shot_not_fired)
         return 0;
-    if (round == shot_refused) {
-        drone->last_round = nullptr;
+    if (shot.result == shot_refused) {
         drone_release_target(drone);
         return 0;
     }
     decrement_drone_weapon_load(drone);
     const int32_t load = get_drone_weapon_load(drone);
     if (load > 0)
-        set_drone_next_fire_time(drone, game_clock_time + fire_randomiser(weapon, load, target));
+        set_drone_next_fire_time(drone, game_clock_time + fire_randomiser(weapon, load));
     else
         check_drone_weapon_supply(drone);
     if (target->type == target_kind_mobile_object)

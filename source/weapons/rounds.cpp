@@ -204,6 +204,7 @@ void destroy_round(weapon_round* round)
         return;
     if (drone_record* drone = get_target_as_drone_func(round->launcher))
         notify_drone_round_destroyed(drone, round);
+    padlock_forget_object(&round->instance);
     // A ballistic round has no 3D object.
     if (round_class_of(round) != 3) {
         remove_round_object(round);

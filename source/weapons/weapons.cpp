@@ -352,82 +352,11 @@ void set_sg_target_priorities(const int32_t* list)
 void play_target_recognition_sound_effect() {}
 void cycle_current_target_forwards() {}
 
-// ---- Turret ----------------------------------------------------------------------------------------
-
-int32_t position_turret_gun() { return 8; }
-
-static int32_t landed_marker;
-weapon_round* const shot_refused = reinterpret_cast<weapon_round*>(intptr_t{-1});
-weapon_round* const shot_landed = reinterpret_cast<weapon_round*>(&landed_marker);
-int32_t shots_at_aircraft, last_shot_weapon;
-
-weapon_round* shoot_at_aircraft_result;
-
-weapon_round* shoot_at_aircraft(target_handle*, target_handle* target, int32_t weapon, drone_record*)
-{
-    char detail[32];
-    std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
-    note_call("shoot_at_aircraft", detail);
-    if (!target)
-        return shot_refused;
-    shots_at_aircraft++;
-    last_shot_weapon = weapon;
-    return shoot_at_aircraft_result;
-}
-
-weapon_round* shoot_unguided_result;
-int32_t shots_at_ground, last_ground_shot_weapon;
-
-weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle*, target_handle* target, int32_t weapon,
-                                                            drone_record*)
-{
-    char detail[32];
-    std::snprintf(detail, sizeof(detail), "weapon %d", weapon);
-    note_call("shoot_unguided_weapon_at_ground_mobile_object", detail);
-    if (!target)
-        return shot_refused;
-    shots_at_ground++;
-    last_ground_shot_weapon = weapon;
-    return shoot_unguided_result;
-}
-
-
 // ---- Timing, chance and sight --------------------------------------------------------------------
 
 int32_t get_weapon_random() { return static_cast<int32_t>(advance_owner_random(&weapon_random)); }
 int32_t get_weapon_random_seed() { return static_cast<int32_t>(weapon_random); }
 void set_weapon_random_seed(int32_t value) { weapon_random = static_cast<uint32_t>(value); }
-
-int64_t weapon_fire_interval(int32_t weapon, int32_t count)
-{
-    if (weapon <= 0 || weapon >= weapon_types)
-        return 0;
-    const weapon_record& w = weapons_data[weapon];
-    int64_t interval = w.fire_interval;
-    if (w.flags & 1) {
-        int64_t burst = int64_t{w.burst_length} * get_forces_burst_size_modifier() / 100;
-        if (burst < 1)
-            burst = 1;
-        if (count % burst == 0)
-            interval = w.burst_interval;
-    }
-    return interval * get_forces_fire_interval_modifier() / 100;
-}
-
-int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle*)
-{
-    int64_t base = weapon_fire_interval(weapon, count);
-    int64_t spread = base / 2;
-    if (spread > 0)
-        base += get_weapon_random() % (spread + 1);
-    return static_cast<int32_t>(base);
-}
-
-int32_t aquire_randomiser(int32_t side)
-{
-    int32_t base = side == 1 ? forces_info[9].base_acquire_time : get_forces_base_acquire_time();
-    return base + get_weapon_random() % 1000;
-}
 
 int32_t get_laser_designation_state() { return morv_laser_designator_status; }
 

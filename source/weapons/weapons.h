@@ -9,6 +9,8 @@
 #include "source/weapons/blowup.h"
 // The kills, for their callers.
 #include "source/weapons/damage.h"
+// The drones' firing, for their callers.
+#include "source/weapons/dronefire.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
@@ -89,30 +91,11 @@ void set_sg_target_priorities(const int32_t* list);
 void play_target_recognition_sound_effect();       // does nothing
 void cycle_current_target_forwards();              // does nothing
 
-// ---- Turret ----------------------------------------------------------------------------------------
-// The turret gun does nothing.
-int32_t position_turret_gun();                     // 8
 
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 struct object_3d_instance;
 void init_mine_waypoints();
 
-// One shot of the weapon at an air target: the round, 0 when nothing was fired now, or
-// shot_refused when the target cannot be shot at. Until the rounds fly every shot is counted
-// and answers shoot_at_aircraft_result: 0 (nothing fired, the shooter keeps its target) unless a
-// test sets a round, shot_landed or shot_refused.
-struct weapon_round;
-weapon_round* shoot_at_aircraft(target_handle* shooter, target_handle* target, int32_t weapon, drone_record* drone);
-extern weapon_round* const shot_refused;
-extern weapon_round* const shot_landed;
-extern weapon_round* shoot_at_aircraft_result;
-extern int32_t shots_at_aircraft, last_shot_weapon;
-// The same for a ground or mobile target; every shot is counted and answers
-// shoot_unguided_result, 0 unless a test sets a round, shot_landed or shot_refused.
-weapon_round* shoot_unguided_weapon_at_ground_mobile_object(target_handle* shooter, target_handle* target,
-                                                            int32_t weapon, drone_record* drone);
-extern weapon_round* shoot_unguided_result;
-extern int32_t shots_at_ground, last_ground_shot_weapon;
 
 // ---- Weapon timing, chance and sight -----------------------------------------------------------
 
@@ -123,15 +106,6 @@ int32_t get_weapon_random_seed();
 void set_weapon_random_seed(int32_t value);
 // The player's damage seed, drawn from the shared seed at flight start.
 extern int32_t user_damage_seed;
-// Ticks before the next shot: the fire interval, or the burst interval when the weapon fires in
-// bursts and the count is a multiple of its burst size (scaled by the forces level, at least 1),
-// scaled by the forces level's fire interval; 0 for no weapon. fire_randomiser adds a random part
-// of up to half of that.
-int64_t weapon_fire_interval(int32_t weapon, int32_t count);
-int32_t fire_randomiser(int32_t weapon, int32_t count, target_handle* target);
-// Ticks before a new target may be attacked: the forces level's base acquire time plus 0-999;
-// allied drones (side 1) take level 9.
-int32_t aquire_randomiser(int32_t side);
 // Non-zero while the player's laser designator is on (morv_laser_designator_status); off until
 // the player's weapons set it.
 int32_t get_laser_designation_state();

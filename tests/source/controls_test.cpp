@@ -29,7 +29,7 @@ struct controls : testing::Test {
         view_mode = 0;
         view_moves = 0;
         control_has_abs_throttle = 0;
-        gforce_blackout = 0;
+        lost_control_due_to_gforce = 0;
         skarn_faults = {};
         game_clock_time = 100000;
     }
@@ -198,7 +198,7 @@ TEST_F(controls, a_stick_moved_view_takes_the_stick_and_leaves_the_rudder_to_the
 
 TEST_F(controls, a_blackout_zeroes_the_stick_and_rudder)
 {
-    gforce_blackout = 1;
+    lost_control_due_to_gforce = 1;
     hold(down, 8);
     hold(left, 8);
     hold(key_x, 8);

@@ -103,6 +103,19 @@ inline constexpr deck_line_row mission_deck_line(int32_t n)
     return r;
 }
 
+// The enemy air-defence sector of each quick start, on the island's flat land (terrain height 0)
+// beside the route: south of the runway on the strike's way in from the carrier, north-east of
+// it under the intercept's climb-out. An AAA gun and a SAM launcher stand in it, a quarter of a
+// sector apart, in steps of 2^18 units.
+struct enemy_site_sector {
+    int32_t sx, sy;
+    double aaa_steps[2], sam_steps[2];
+};
+inline constexpr enemy_site_sector quick_start_enemy_sites[2] = {
+    {31, 33, {6, 4}, {10, 8}},      // Q01
+    {30, 30, {8, 6}, {4, 10}},      // Q02
+};
+
 // A world point from a sector and steps of 2^18 units inside it.
 inline int64_t island_units(int32_t sector, double steps)
 {
@@ -206,6 +219,14 @@ inline std::string quick_start_mission_world(const quick_start_mission& m)
         w += waypoint_line(2, island_units(33, 8), island_units(37, 8), 20000 * feet, aircraft_speed);
         w += waypoint_line(16, island_units(33, 8), island_units(38, 8), 20000 * feet, aircraft_speed);
     }
+
+    // The enemy's air-defence sector with its gun and missile sites.
+    const enemy_site_sector& e = quick_start_enemy_sites[from_deck ? 1 : 0];
+    w += ":Gameplay\n:Gameplay Sides\n" + std::to_string(e.sx) + "," + std::to_string(e.sy) + " 2\n";
+    w += ":Gameplay AAA\n" + std::to_string(island_units(e.sx, e.aaa_steps[0])) + "," +
+         std::to_string(island_units(e.sy, e.aaa_steps[1])) + "\n";
+    w += ":Gameplay SAM\n" + std::to_string(island_units(e.sx, e.sam_steps[0])) + "," +
+         std::to_string(island_units(e.sy, e.sam_steps[1])) + "\n";
 
     // The player's payload: Sidewinders on the wing tips, AMRAAMs on the outer wing pylons; for
     // the strikes two MK-82s on each inner wing pylon as well.

@@ -854,6 +854,54 @@ static void add_weapon_shapes(std::map<int32_t, shape>& shapes)
             shapes[s] = named(box_like(8, 30, 8, static_cast<uint8_t>(s % 6)), "Store", "Weapon shape");
 }
 
+// The war model's sites and battle vehicles, by side: the enemy's (side 2) AAA gun 99, SAM
+// launcher 84, tank 90 and APC 54, the allied 211, 80, 244 and 208. Each is one body of boxes in
+// object units standing on z = 0: a hull, and the gun mount with its barrels, the launcher rails,
+// the turret and barrel or the troop box on top.
+static void add_site_and_vehicle_shapes(std::map<int32_t, shape>& shapes)
+{
+    struct part {
+        int32_t x, y, z, half_x, half_y, half_z;
+        uint8_t texture;
+    };
+    struct form {
+        int32_t shape;
+        const char* short_name;
+        const char* long_name;
+        std::vector<part> parts;
+    };
+    const form forms[] = {
+        {99, "ZSU", "Radar AAA gun",
+         {{0, 0, 28, 48, 100, 28, 1}, {0, -10, 76, 40, 44, 20, 2}, {-16, 60, 92, 4, 60, 4, 4}, {16, 60, 92, 4, 60, 4, 4},
+          {0, -40, 112, 20, 4, 16, 5}}},
+        {211, "M163", "AAA gun",
+         {{0, 0, 28, 44, 96, 28, 3}, {0, 0, 72, 32, 36, 16, 2}, {0, 56, 84, 6, 56, 6, 4}}},
+        {84, "SA8", "SAM launcher",
+         {{0, 0, 32, 48, 144, 32, 1}, {0, 20, 84, 36, 40, 20, 2}, {-28, 40, 116, 8, 64, 8, 5}, {28, 40, 116, 8, 64, 8, 5},
+          {0, -30, 120, 24, 4, 24, 4}}},
+        {80, "Patriot", "SAM launcher",
+         {{0, 0, 32, 48, 160, 32, 3}, {0, -20, 100, 44, 96, 32, 2}}},
+        {90, "T72", "Tank",
+         {{0, 0, 24, 56, 110, 24, 1}, {0, -8, 60, 36, 40, 12, 2}, {0, 84, 64, 4, 84, 4, 4}}},
+        {244, "M1", "Tank",
+         {{0, 0, 26, 60, 124, 26, 3}, {0, -16, 66, 44, 52, 14, 2}, {0, 96, 70, 4, 96, 4, 4}}},
+        {54, "BMP", "APC",
+         {{0, 0, 28, 48, 108, 28, 1}, {0, 20, 66, 22, 22, 10, 2}, {0, 56, 70, 3, 40, 3, 4}}},
+        {208, "M113", "APC",
+         {{0, 0, 34, 44, 92, 34, 3}, {0, 40, 74, 10, 10, 6, 2}}},
+    };
+    for (const form& f : forms) {
+        shape s;
+        for (const part& p : f.parts)
+            add_box(s, s.faces, {p.x, p.y, p.z, p.half_x, p.half_y, p.half_z, p.texture});
+        s.faces.end();
+        set_extents_from_vertices(s);
+        s.outline = rectangle_outline(f.parts[0].half_x, f.parts[0].half_y);
+        cast_shadow(s, true);
+        shapes[f.shape] = named(s, f.short_name, f.long_name);
+    }
+}
+
 std::map<int32_t, shape> engine_shapes()
 {
     std::map<int32_t, shape> shapes;
@@ -909,6 +957,7 @@ std::map<int32_t, shape> engine_shapes()
     add_human_shapes(shapes);
     add_boxes_and_plane(shapes);
     add_special_faces(shapes);
+    add_site_and_vehicle_shapes(shapes);
     for (size_t i = 0; i < std::size(drone_type_shapes); i++)
         if (!shapes.count(drone_type_shapes[i]))
             shapes[drone_type_shapes[i]] =

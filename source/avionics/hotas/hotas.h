@@ -13,8 +13,11 @@ int32_t is_hotas_under_mouse_control();
 void initialise_hotas();
 void clear_hotas_displays();
 void scan_hotas_controls();
-// The mouse goes back from the display cursor to the pointer.
+// The mouse goes back from the display cursor to the pointer, or over to the cursor.
 void disable_hotas_mouse_control();
+void enable_hotas_mouse_control();
+// The cursor onto a display (-1 none).
+void set_hotas_to_display(int32_t id);
 // The displays the cursor can be on (0, 1 the DDIs, 2 the UFC, 3 the MPCD, added at flight start
 // with their screen rectangles), the pointer's moves while the mouse steers the cursor, the
 // cursor's screen position and button, and its drawing on one display. Until the cursor is built

@@ -545,6 +545,7 @@ static void draw_mode_symbology()
             draw_target_designator_box();
             draw_steering_dot();
             display_target_range();
+            display_closure_rate(calculate_closure_rate());
             draw_air_to_air_hud_cues();
         }
         break;
@@ -558,6 +559,7 @@ static void draw_mode_symbology()
             draw_steering_dot();
             display_time_of_flight();
             display_target_range();
+            display_closure_rate(calculate_closure_rate());
             draw_air_to_air_hud_cues();
         } else {
             draw_amraam_fov_circle();

@@ -262,19 +262,18 @@ TEST_F(ingame_mouse, in_the_virtual_cockpit_it_stays_and_the_head_turns)
     view_mode = 21;
     disable_ingame_mouse_updating();
     const int32_t x = ingame_mouse_x, y = ingame_mouse_y;
-    struct { int32_t invert; const char* turn; } cases[] = {{0, "set_virtual_cockpit_rotation 7 -3"},
-                                                             {1, "set_virtual_cockpit_rotation 7 3"}};
+    // A quarter of a degree a count: right 7, up 3 (down 3 inverted).
+    struct { int32_t invert; int32_t pitch_counts; } cases[] = {{0, 3}, {1, -3}};
     for (auto c : cases) {
         vcockpit_invert_mouse = c.invert;
-        clear_call_log();
+        reset_virtual_cockpit();
         post_ingame_mouse_move(7, -3, 0);
         update_ingame_mouse();
         EXPECT_EQ(ingame_mouse_x, x);
         EXPECT_EQ(ingame_mouse_y, y);
-        bool turned = false;
-        for (int32_t i = 0; i < call_log_count(); i++)
-            turned = turned || std::string(call_log_entry(i)) == c.turn;
-        EXPECT_TRUE(turned) << c.turn;
+        EXPECT_EQ(virtual_head_rotation.heading, static_cast<int32_t>(7 * 11930465.0 / 4)) << c.invert;
+        EXPECT_EQ(virtual_head_rotation.pitch, static_cast<int32_t>(head_reset_pitch + c.pitch_counts * 11930465.0 / 4))
+            << c.invert;
     }
     vcockpit_invert_mouse = 0;
     enable_ingame_mouse_updating();

@@ -260,13 +260,13 @@ TEST_F(vcockpit, the_snap_keys_follow_the_table_of_views)
     cockpit_snap_down(0);
     frames(1);
     EXPECT_EQ(virtual_offset_y, 81);
+    // 25 degrees a snap: left, then down.
     view_mode = 21;
-    clear_call_log();
+    reset_virtual_cockpit();
     cockpit_snap_left(0);
     cockpit_snap_down(0);
-    ASSERT_EQ(call_log_count(), 2);
-    EXPECT_STREQ(call_log_entry(0), "set_virtual_cockpit_rotation -100 0");
-    EXPECT_STREQ(call_log_entry(1), "set_virtual_cockpit_rotation 0 100");
+    EXPECT_EQ(virtual_head_rotation.heading, -100 * 11930465 / 4);
+    EXPECT_EQ(virtual_head_rotation.pitch, head_reset_pitch - 100 * 11930465 / 4);
 }
 
 // 6 g at 640 x 480: 2 pixels a frame to 30; back at 1 g home by 3 a frame, not left off centre.

@@ -79,7 +79,7 @@ struct drone_weapons : testing::Test {
         forces_type = 9;
         game_visual_config.cloud_cover = 0;
         laser_designation_state = 0;
-        shoot_at_aircraft_result = nullptr;
+        initialise_rounds();
         skarn::srand(7);
         clear_call_log();
     }
@@ -403,33 +403,40 @@ TEST_F(drone_weapons, pods_launch_two_rounds_from_the_drone)
 TEST_F(drone_weapons, shots_at_aircraft_keep_or_release_the_target_and_wait_for_the_last_round)
 {
     header({0, 0, 23}, {0, 0, 4});
+    // The wingman flies north 10,000 ft short of the map's edge: a bandit behind it cannot be
+    // fired at now, one 20,000 ft ahead is off the world (the shot is refused), one 5,000 ft
+    // ahead is fired at.
+    constexpr int32_t edge_y = 0x0FFFFFFF - 10000 * ft;
     task_record* task = make_task(1, 1);
     drone_record* player = drone(task, 1318, 2);
-    drone_record* wingman = drone(task, test_shape, 2);
-    drone_record* bandit = drone(make_task(2, 1), 225, 2, home + 20000 * ft, home);
+    drone_record* wingman = drone(task, test_shape, 2, home, edge_y);
+    drone_record* bandit = drone(make_task(2, 1), 225, 2, home, edge_y);
     user_drone = player;
     struct {
-        weapon_round* result;
+        int32_t bandit_ahead;
         bool keeps_formation;
         int32_t fired;
         bool keeps_target;
     } cases[] = {
-        {nullptr, false, 0, true},
-        {shot_refused, false, 0, false},
-        {shot_refused, true, 0, true},
-        {shot_landed, false, 1, true},
+        {-5000 * ft, false, 0, true},
+        {20000 * ft, false, 0, false},
+        {20000 * ft, true, 0, true},
+        {5000 * ft, false, 1, true},
     };
     for (auto c : cases) {
         initialise_drone_specific_weapons(wingman);
+        set_drone_position(bandit, home, edge_y + c.bandit_ahead, 10000 * ft);
         wingman->last_round = nullptr;
         wingman->target = &bandit->own_handle;
         wingman->flags = (wingman->flags & ~drone_flag_keep_formation) | (c.keeps_formation ? uint32_t{drone_flag_keep_formation} : 0u);
-        shoot_at_aircraft_result = c.result;
         clear_call_log();
+        const int32_t rounds = number_active_rounds;
         EXPECT_EQ(make_drone_fire(wingman), c.fired);
         EXPECT_EQ(wingman->target != nullptr, c.keeps_target);
-        EXPECT_EQ(calls_of("shoot_at_aircraft").size(), 1u);
+        EXPECT_EQ(number_active_rounds - rounds, c.fired);
         if (c.fired) {
+            ASSERT_NE(wingman->last_round, nullptr);
+            EXPECT_EQ(wingman->last_round->type, 23);
             EXPECT_EQ(wingman->weapon_slots[2].load, 3);
             // The next shot waits for the fire interval, scaled by the level (9: 100 %).
             int32_t next = wingman->weapon_slots[2].next_fire_time - game_clock_time;
@@ -441,9 +448,10 @@ TEST_F(drone_weapons, shots_at_aircraft_keep_or_release_the_target_and_wait_for_
             wingman->weapon_slots[2].next_fire_time = 0;
             clear_call_log();
             EXPECT_EQ(make_drone_fire(wingman), 0);
-            EXPECT_TRUE(calls_of("shoot_at_aircraft").empty());
+            EXPECT_EQ(number_active_rounds - rounds, 1);
         }
     }
+    initialise_rounds();
     user_drone = nullptr;
 }
 

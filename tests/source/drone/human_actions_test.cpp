@@ -127,7 +127,13 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
 {
     weapons_data[53].flags = weapons_data[54].flags = 2;
     weapons_data[53].fire_interval = weapons_data[54].fire_interval = 20;
-    shoot_at_aircraft_result = shot_landed;     // every shot lands at once
+    // Both guns bear all round, up and down.
+    for (int32_t weapon : {53, 54}) {
+        weapons_data[weapon].max_heading = INT32_MIN;
+        weapons_data[weapon].min_pitch = -0x40000000;
+        weapons_data[weapon].max_pitch = 0x40000000;
+    }
+    initialise_rounds();
     drone_record* heli = make_drone(make_task(2, 1), 0, home + 256000, home, 25600);
     heli->drone_class = 1;
     for (int32_t weapon : {54, 53}) {
@@ -145,14 +151,15 @@ TEST_F(human_actions, ak47_and_dshk_flashes_show_for_one_step_per_shot)
         for (int32_t i = 0; i < 200; i++) {
             game_clock_time += 4;
             perform_action_states(d);        // a shown flash goes at the start of the step
-            const int32_t before = shots_at_aircraft;
+            const int32_t before = number_active_rounds;
             if (make_human_fire(d))
                 shots++;
-            ASSERT_EQ(shots_at_aircraft - before, slots[0] ? 1 : 0) << "a flash only with a shot";
+            ASSERT_EQ(number_active_rounds - before, slots[0] ? 1 : 0) << "a flash only with a shot";
             shown += slots[0] != nullptr;
         }
         EXPECT_GT(shots, 10) << weapon;
         EXPECT_EQ(shown, shots) << weapon;
+        initialise_rounds();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/3dvisual/3dbuild.h"
+#include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/3dview.h"
 #include "library/maths/matrix.h"
 #include "source/drone/dheader.h"
@@ -178,9 +179,12 @@ TEST(human_flight, soldiers_a_dshk_post_a_stretcher_team_and_a_helicopter_s_pass
 
     // The weapons and their tables as the forces would load them.
     fh::add_action([&] {
-        shoot_at_aircraft_result = shot_landed;     // every shot lands at once
         weapons_data[ak47].flags = weapons_data[dshk].flags = 2;
+        // The helicopter outlives the rounds that reach it, so that the soldiers keep a target.
+        set_header_word(object_3d_headers[64], header_strength, 255);
         weapons_data[ak47].fire_interval = 60;
+        // The rifles' rounds reach as far as the soldiers search.
+        weapons_data[ak47].max_range = ak47_range;
         weapons_data[dshk].fire_interval = 30;
         for (drone_record* d : squad) {
             arm(d, ak47, ak47_range);

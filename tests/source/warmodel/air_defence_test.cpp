@@ -10,6 +10,8 @@
 
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/mobile.h"
+#include "library/3dvisual/terrain.h"
+#include "library/3dvisual/terrlos.h"
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/avionics/threat.h"
@@ -68,18 +70,33 @@ struct air_defence : testing::Test {
         user_drone = nullptr;
         num_frames = 0;
         game_clock_time = 1000;
-        shoot_at_aircraft_result = shot_landed;
+        initialise_rounds();
         sam_weapon = get_drone_header_main_weapon_type(sam_shape);
         aaa_weapon = get_drone_header_main_weapon_type(aaa_shape);
         ASSERT_NE(sam_weapon, aaa_weapon);
         for (int32_t w : {sam_weapon, aaa_weapon}) {
+            const int32_t object = weapons_data[w].object;     // the round's own shape
             weapons_data[w] = {};
+            weapons_data[w].object = object;
             weapons_data[w].category = w == sam_weapon ? 1 : 2;
+            weapons_data[w].round_class = w == sam_weapon ? 2 : 1;
             weapons_data[w].max_range = 4 * 1555456;
             weapons_data[w].fire_interval = 20;
+            weapons_data[w].speed = 768000;
+            // Both bear all round, up and down.
+            weapons_data[w].max_heading = INT32_MIN;
+            weapons_data[w].min_pitch = -0x40000000;
+            weapons_data[w].max_pitch = 0x40000000;
         }
     }
-    void TearDown() override { model_vp = nullptr; }
+    void TearDown() override
+    {
+        model_vp = nullptr;
+        set_los_height_seam(nullptr);
+        initialise_rounds();
+    }
+    // The sites' shots so far: the rounds in flight.
+    static int32_t shots() { return number_active_rounds; }
 
     gameplay_object* add_site(int32_t shape, int32_t sx, int32_t sy, int32_t side, int32_t slot = 0)
     {
@@ -127,12 +144,11 @@ TEST_F(air_defence, sam_sites_work_only_near_the_player_and_aaa_sites_everywhere
     EXPECT_EQ(far_aaa->heading, east);
     EXPECT_EQ(ground_object_field_value(&sites[1]->entry, ground_object_heading_field), east >> 16);
     EXPECT_GT(static_cast<int32_t>(far_aaa->next_fire_time), 1000);
-    EXPECT_EQ(shots_at_aircraft, 0);
+    EXPECT_EQ(shots(), 0);
 
     const int32_t later = static_cast<int32_t>(std::max(far_aaa->next_fire_time, near_sam->next_fire_time));
-    shots_at_aircraft = 0;
     step(1, later);
-    EXPECT_EQ(shots_at_aircraft, 2);
+    EXPECT_EQ(shots(), 2);
     EXPECT_EQ(far_aaa->shot_count, 1);
     EXPECT_EQ(near_sam->shot_count, 1);
     EXPECT_EQ(far_sam->shot_count, 0);
@@ -168,10 +184,10 @@ TEST_F(air_defence, a_site_in_a_sector_of_neither_side_never_fires)
         gameplay_object* aaa = add_site(aaa_shape, 10, 11, side);
         drone_record* bandit = aircraft(2, aaa, 100000);
         aaa->current_target = &bandit->own_handle;
-        shots_at_aircraft = 0;
+        const int32_t before = shots();
         for (int32_t frame = 0; frame < 8; frame++)
             step(frame, 100000 + frame);
-        EXPECT_EQ(shots_at_aircraft, 0) << int{side};
+        EXPECT_EQ(shots(), before) << int{side};
         EXPECT_EQ(aaa->shot_count, 0) << int{side};
     }
 }
@@ -197,14 +213,22 @@ TEST_F(air_defence, after_a_complete_burst_the_delay_is_the_burst_interval)
         EXPECT_EQ(base == weapon_fire_interval(aaa_weapon, 3), shot % 3 == 0) << shot;
         now = static_cast<int32_t>(aaa->next_fire_time);
     }
-    // Nothing fired now keeps the target; a refused shot drops it.
-    shoot_at_aircraft_result = nullptr;
+    // Nothing fired now keeps the target: the bandit down at 20 ft, below the guns. A refused shot
+    // drops it: back up, with a ridge between them.
+    set_mobile_object(&bandit->object, aaa->x + 100000, aaa->y, 20 * feet);
     step(7, now);
     EXPECT_EQ(aaa->current_target, &bandit->own_handle);
     EXPECT_EQ(aaa->shot_count, 6);
-    shoot_at_aircraft_result = shot_refused;
+    set_mobile_object(&bandit->object, aaa->x + 100000, aaa->y, 5000 * feet);
+    const int32_t ridge_x = aaa->x + 50000;
+    set_los_height_seam([](int32_t x, int32_t) { return x > 10 * sector + 40000 && x < 10 * sector + 60000 ? 8000 * feet : 0; });
+    const int32_t saved_max = max_terrain_elevation;
+    max_terrain_elevation = 8000 * feet;
+    ASSERT_EQ(ridge_x, 10 * sector + 51000);
     step(9, now);
+    max_terrain_elevation = saved_max;
     EXPECT_EQ(aaa->current_target, nullptr);
+    EXPECT_EQ(aaa->shot_count, 6);
 }
 
 TEST_F(air_defence, a_destroyed_site_is_skipped_and_the_player_hears_a_new_tracking_site)

@@ -109,12 +109,14 @@ TEST(battle_flight, the_enemy_falls_to_half_strength_then_the_winners_advance_an
     file_tree user;
     fh::set_up(user);
     initialise_drone_headers();
-    shoot_unguided_result = shot_landed;
 
     drone_record* player = make_drone(make_task(1, 6), 453);
     add_route(player, {{1, front_x, allied_y - 400000, 0, 8000}, {2, front_x, allied_y - 1400000, 90000, 8000}});
     side allied = make_side(1, 90, allied_y, leg);
     side enemy = make_side(2, 54, enemy_y, -leg);
+    // The APCs' anti-tank missile reaches the allied line, 8,000 ft off.
+    const int32_t missile_range = weapons_data[69].max_range;
+    weapons_data[69].max_range = 12000 * ft;
     ASSERT_EQ(allied.tanks.size(), 10u);
     ASSERT_EQ(allied.leader->drone_class, 3);
     ASSERT_EQ(enemy.leader->drone_class, 4);
@@ -189,6 +191,7 @@ TEST(battle_flight, the_enemy_falls_to_half_strength_then_the_winners_advance_an
     for (int32_t i = 0; i < 350; i++)
         fh::add_frames(1, 40);
     fh::fly();
+    weapons_data[69].max_range = missile_range;
 
     std::filesystem::create_directories(SKARN_TEST_OUTPUT);
     std::ofstream(std::string(SKARN_TEST_OUTPUT) + "/battle_flight.txt") << [&] {
@@ -237,7 +240,6 @@ TEST(battle_flight, the_first_allied_shot_is_drawn_with_its_muzzle_flame)
     file_tree user;
     fh::set_up(user, {.draw_world = true});
     initialise_drone_headers();
-    shoot_unguided_result = shot_landed;
 
     drone_record* player = make_drone(make_task(1, 6), 453);
     const int32_t eye_x = front_x - 350 * ft;

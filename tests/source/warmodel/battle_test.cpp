@@ -12,6 +12,7 @@
 #include "library/system/timer.h"
 #include "source/drone/dheader.h"
 #include "source/drone/drone.h"
+#include "source/drone/dupdate.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
@@ -57,9 +58,9 @@ struct battle : testing::Test {
         game_clock_time = 1000;
         delta_time = 0x7FFFFFFF / 10;        // 0.1 s
         war_model_random_number = 1;
-        shoot_at_aircraft_result = nullptr;
-        shoot_unguided_result = nullptr;
+        initialise_rounds();
     }
+    void TearDown() override { initialise_rounds(); }
 
     // A line of single tanks standing at their Target waypoints, the allied line south of the
     // enemy's, each with a waypoint behind it and one ahead.
@@ -382,7 +383,9 @@ TEST_F(battle, the_muzzle_flame_starts_at_the_barrel_and_points_along_the_turret
         int32_t shape;
         double length, height;
     } cases[] = {{54, 8.25, 6.0}, {90, 21.5, 6.25}, {244, 20.0, 8.0}, {1045, 0, 15.0}, {96, 0, 10.0}};
-    shoot_at_aircraft_result = shot_landed;
+    // The anti-tank missile reaches the enemy line, 10,000 ft off.
+    const int32_t missile_range = weapons_data[69].max_range;
+    weapons_data[69].max_range = 12000 * ft;
     for (const auto& c : cases) {
         const duel_pair pair = duel(c.shape);
         drone_record* d = pair.allied;
@@ -411,10 +414,11 @@ TEST_F(battle, the_muzzle_flame_starts_at_the_barrel_and_points_along_the_turret
     d->flags |= drone_flag_has_ground_weapons;
     check_drone_weapon_supply(d);
     const int32_t before = next_free_flame;
-    const int32_t shots = shots_at_aircraft;
+    const int32_t shots = number_active_rounds;
     update_fire_sequence_for_battle_cell_drone(d);
-    EXPECT_EQ(shots_at_aircraft, shots + 1);
+    EXPECT_EQ(number_active_rounds, shots + 1);
     EXPECT_EQ(next_free_flame, before);
+    weapons_data[69].max_range = missile_range;
 }
 
 TEST_F(battle, the_turret_turns_at_20_degrees_a_second_onto_the_wanted_bearing)
@@ -467,45 +471,55 @@ TEST_F(battle, the_turret_turns_at_20_degrees_a_second_onto_the_wanted_bearing)
 
 TEST_F(battle, ground_fire_keeps_its_rules)
 {
-    // A tank of shape 54 with its 5 anti-tank rounds at a tank 5,000 ft ahead.
+    // A tank of shape 54 with 5 unguided rockets in place of its missiles (guided rounds never fire
+    // at the ground this way) at a tank 5,000 ft ahead; nothing is fired at
+    // one far beyond four times the range, and a shot at one beyond the map's edge is refused.
+    enum outcome { fires, holds, refused };
     struct {
         const char* what;
         int32_t target_height;
         bool last_round_set;
-        weapon_round* result;
+        int32_t ahead;          // feet
         int32_t load;
         int32_t fired;
+        outcome expected;
     } cases[] = {
-        {"shot", 0, false, shot_landed, 5, 1},
-        {"the last round", 0, false, shot_landed, 1, 1},
-        {"a target above 50 ft", 12801, false, shot_landed, 5, 0},
-        {"a target at 50 ft", 12800, false, shot_landed, 5, 1},
-        {"a round still flying", 0, true, shot_landed, 5, 0},
-        {"nothing fired", 0, false, nullptr, 5, 0},
-        {"refused", 0, false, shot_refused, 5, 0},
+        {"shot", 0, false, 5000, 5, 1, fires},
+        {"the last round", 0, false, 5000, 1, 1, fires},
+        {"a target above 50 ft", 12801, false, 5000, 5, 0, holds},
+        {"a target at 50 ft", 12800, false, 5000, 5, 1, fires},
+        {"a round still flying", 0, true, 5000, 5, 0, holds},
+        {"nothing fired", 0, false, 400000, 5, 0, holds},
+        {"refused", 0, false, 5000, 5, 0, refused},
     };
+    static weapon_round flying{};
     for (const auto& c : cases) {
         destroy_all_tasks();
         drone_record* d = tanks(2, 1, 54, 1)->first_drone;
         drone_record* victim = tanks(1, 1, 90, 1)->first_drone;
-        victim->position.y = d->position.y - 5000 * ft;
+        if (c.expected == refused)
+            d->position.y = 2000 * ft;          // the victim stands south of the map
+        victim->position.y = d->position.y - c.ahead * ft;
         victim->position.z = c.target_height;
+        d->heading = 0x80000000u;           // south, facing the victim
+        set_orientation(d);
         d->target = &victim->own_handle;
         d->weapon_slots[1].load = c.load;
         d->weapon_slots[1].next_fire_time = 0;
-        d->last_round = c.last_round_set ? shot_landed : nullptr;
-        shoot_unguided_result = c.result;
-        const int32_t shots = shots_at_ground;
+        d->weapon_slots[1].weapon_type = 57;
+        d->last_round = c.last_round_set ? &flying : nullptr;
+        const int32_t shots = number_active_rounds;
         EXPECT_EQ(make_ground_drone_fire_at_another_ground_object(d), c.fired) << c.what;
-        EXPECT_EQ(shots_at_ground - shots, c.target_height > 12800 || c.last_round_set ? 0 : 1) << c.what;
-        if (c.result == shot_refused) {
+        EXPECT_EQ(number_active_rounds - shots, c.fired) << c.what;
+        if (c.expected == refused) {
             EXPECT_EQ(d->target, nullptr);
             EXPECT_EQ(d->last_round, nullptr);
         }
         if (!c.fired)
             continue;
         EXPECT_EQ(d->weapon_slots[1].load, c.load - 1) << c.what;
-        EXPECT_EQ(d->last_round, shot_landed);
+        ASSERT_NE(d->last_round, nullptr);
+        EXPECT_EQ(d->last_round->type, 57) << c.what;
         if (c.load > 1) {
             EXPECT_GT(d->weapon_slots[1].next_fire_time, game_clock_time) << c.what;
         }

@@ -122,12 +122,10 @@ struct bombing : combat_step {
         weapons_data[bomb] = {};
         weapons_data[bomb].category = 6;
         weapons_data[bomb].flags = 2;
-        shoot_at_aircraft_result = shot_landed;
     }
     void TearDown() override
     {
         weapons_data[bomb] = {};
-        shoot_at_aircraft_result = nullptr;
     }
 
     // Off its search frame, so that only the firing rule runs.

@@ -79,8 +79,12 @@ TEST(war_model_flight, fighters_defence_suppression_and_a_battery_fight_for_120_
     ASSERT_EQ(drones[2].drone->drone_class, 2);
     ASSERT_EQ(drones[4].drone->drone_class, 4);
 
-    // Every shot lands at once: no rounds fly, a shot is only recorded.
-    fh::add_action([] { shoot_at_aircraft_result = shot_landed; });
+    // The allied fighters pass over the battery without diving on it: their cannon is given a
+    // turret's reach for the flight, so that it bears on the battery as they pass.
+    const weapon_record cannon = weapons_data[68];
+    weapons_data[68].max_heading = INT32_MIN;
+    weapons_data[68].min_pitch = -0x40000000;
+    weapons_data[68].max_pitch = 0x40000000;
 
     std::vector<drone_record*> pool;
     std::string trace, fault;
@@ -96,7 +100,7 @@ TEST(war_model_flight, fighters_defence_suppression_and_a_battery_fight_for_120_
             if (!fault.empty())
                 fault = "at " + std::to_string(game_clock_time) + ": " + fault;
         }
-        // A shot leaves its round as the drone's last; it has landed by the next frame.
+        // A shot leaves its round as the drone's last; counted, it is let go so the next may follow.
         for (tracked& t : drones) {
             drone_record* d = t.drone;
             if (!d->last_round)
@@ -129,7 +133,7 @@ TEST(war_model_flight, fighters_defence_suppression_and_a_battery_fight_for_120_
         fh::add_frames(1, 40);
     fh::fly();
     fh::frame_end = nullptr;
-    shoot_at_aircraft_result = nullptr;
+    weapons_data[68] = cannon;
 
     EXPECT_GE(frames, 590);
     EXPECT_EQ(fault, "") << "the grid follows the map";

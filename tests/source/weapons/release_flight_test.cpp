@@ -2,8 +2,9 @@
 // Automatic bombing in a whole headless flight: the Air to ground quick start of the Barents
 // Sea with its MK-82s and "Master Arm" set, dropped into the air at 1,000 ft and 450 kt over
 // the sea with a designated point on the water ahead (the radar off), automatic bombing
-// selected and Space held throughout. Each frame the head-up display's release rule runs on the time to release: below
-// 0.01 s, once, fire_weapon(0); cleared only once more than a second to go is seen. The pilot
+// selected and Space held throughout. Each frame the head-up display's release rule runs on the
+// time to release as it draws: below 0.01 s, once, fire_weapon(0); cleared only once more than a
+// second to go is seen. The pilot
 // lets go of the trigger for a frame just after the release to show that the rule, not the
 // trigger, keeps the second bomb. A second point further on is designated after the first
 // release and gets its one bomb in turn. Each bomb's end lies within 50 ft of the impact point
@@ -21,6 +22,7 @@
 #include "library/maths/random.h"
 #include "library/system/keyboard.h"
 #include "source/avionics/hud/hud.h"
+#include "source/avionics/hud/hudag.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/drone/drone.h"
 #include "source/initpref.h"
@@ -78,7 +80,7 @@ run_result fly_the_run()
     process_preferences();
     EXPECT_EQ(ts::load_as_launched(datagen::quick_start_missions[1]), 1);
 
-    int32_t fired = 0;                  // the HUD's flag: an automatic release has happened
+    int32_t fired = 0;                  // the HUD's flag as the last frame left it
     std::vector<int64_t> seen;
     auto note_new_bombs = [&](const fh::trace_line& line) {
         for (weapon_round& r : rounds_in_flight) {
@@ -124,28 +126,21 @@ run_result fly_the_run()
         result.trace.push_back(text);
         if (!result.bombs.empty() && !result.second_point_set)
             result.largest_after_release = std::max(result.largest_after_release, double(t));
-        // The HUD's rule.
-        if (t >= -1.0f && s >= 0) {
-            if (t < 0.01f && !fired) {
+        // The HUD's rule runs as it draws (display_time_to_release): below 0.01 s, once,
+        // fire_weapon(0) and its flag; the bomb it let go this frame is the last round.
+        const bool released_now = have_we_recently_fired_something_off_fudge_variable && !fired;
+        fired = have_we_recently_fired_something_off_fudge_variable;
+        if (released_now) {
+            if (let_go_frame < 0)
+                let_go_frame = line.frame + 2;
+            if (last_round && last_round->type == mk_82) {
                 vec3d predicted{};
                 compute_bomb_trajectory_data(&predicted);
-                const int32_t before = last_round ? last_round->launch_time : -1;
-                const weapon_round* previous = last_round;
-                fire_weapon(0);
-                note_new_bombs(line);
-                fired = 1;
-                if (let_go_frame < 0)
-                    let_go_frame = line.frame + 2;
-                if (last_round && (last_round != previous || last_round->launch_time != before) &&
-                    last_round->type == mk_82) {
-                    bomb b{line.frame, t, predicted};
-                    b.round = last_round;
-                    b.launch_time = last_round->launch_time;
-                    b.last = {last_round->viewpoint.x, last_round->viewpoint.y, last_round->viewpoint.z};
-                    result.bombs.push_back(b);
-                }
-            } else if (s > 1) {
-                fired = 0;
+                bomb b{line.frame, t, predicted};
+                b.round = last_round;
+                b.launch_time = last_round->launch_time;
+                b.last = {last_round->viewpoint.x, last_round->viewpoint.y, last_round->viewpoint.z};
+                result.bombs.push_back(b);
             }
         }
     };

@@ -203,7 +203,6 @@ TEST(rounds_flight, tanks_shells_end_at_impact_and_built_rounds_fly_straight_to_
     file_tree user;
     fh::set_up(user);
     initialise_drone_headers();
-    shoot_unguided_result = shot_landed;
     ASSERT_EQ(weapons_data[58].round_class, 3) << "the Tank Gun fires shells";
     ASSERT_EQ(weapons_data[gun].round_class, 1);
 

@@ -55,12 +55,12 @@ TEST(weapon_timing, acquire_and_fire_delays_follow_the_forces_level)
     for (auto c : fire) {
         forces_type = c.level;
         for (int32_t i = 0; i < 20; i++) {
-            int32_t t = fire_randomiser(21, c.count, nullptr);
+            int32_t t = fire_randomiser(21, c.count);
             EXPECT_GE(t, c.base) << c.level << " " << c.count;
-            EXPECT_LE(t, c.base + c.base / 2) << c.level << " " << c.count;
+            EXPECT_LT(t, c.base + c.base / 2) << c.level << " " << c.count;
         }
     }
-    EXPECT_EQ(fire_randomiser(0, 1, nullptr), 0);
+    EXPECT_EQ(fire_randomiser(0, 1), 0);
     forces_type = 10;
 }
 
