@@ -126,6 +126,12 @@ static void commit(visual_2d_state& s, bool viewport_changed)
         set_screen_extent(viewport_x_min_2d, viewport_y_min_2d, viewport_x_max_2d, viewport_y_max_2d);
 }
 
+int32_t viewport_lies_on_active_screen(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return get_active_screen() && width > 0 && height > 0 && x >= 0 && y >= 0 &&
+           int64_t{x} + width <= screen_width && int64_t{y} + height <= screen_height;
+}
+
 void set_2d_viewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     visual_2d_state s;

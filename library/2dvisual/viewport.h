@@ -32,6 +32,9 @@ static_assert(sizeof(visual_2d_state) == 21 * 4);
 // A window whose span is zero, or whose scale against the viewport would not fit a Q31
 // fraction, is refused: the setter leaves everything as it was.
 void set_2d_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
+// Whether a rectangle of the active screen lies wholly on it: drawing clips to the viewport,
+// not to the screen, so a viewport hanging over the edge must not be drawn into.
+int32_t viewport_lies_on_active_screen(int32_t x, int32_t y, int32_t width, int32_t height);
 void set_2d_window(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max);
 void set_2d_viewport_and_window(int32_t x, int32_t y, int32_t width, int32_t height,
                                 int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max);

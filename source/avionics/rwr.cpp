@@ -345,9 +345,11 @@ void display_rwr_threats()
     if (!rwr_in_view() && !first_time_display_rwr)
         return;
     first_time_display_rwr = 0;
+    const moveable_display& d = moveable_displays[rwr_display];
+    if (!viewport_lies_on_active_screen(d.x, d.y, d.width, d.height))
+        return;
     visual_2d_state saved;
     store_2d_visual(&saved);
-    const moveable_display& d = moveable_displays[rwr_display];
     set_2d_viewport_and_window(d.x, d.y, d.width, d.height, -one, -one, one, one);
     set_2d_rotation(0);
     // 2.

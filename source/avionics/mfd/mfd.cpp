@@ -399,8 +399,7 @@ static void draw_pilot_mfd(int32_t side, int32_t mode, int32_t page, const mfd_v
     if (view_mode == 0) {
         // A display not wholly on the panorama (none there, or a smaller screen active) is not
         // drawn: its lines and fills are clipped to the display, not to the screen.
-        if (!get_active_screen() || viewport.width < 1 || viewport.height < 1 || viewport.x < 0 || viewport.y < 0 ||
-            int64_t{viewport.x} + viewport.width > screen_width || int64_t{viewport.y} + viewport.height > screen_height)
+        if (!viewport_lies_on_active_screen(viewport.x, viewport.y, viewport.width, viewport.height))
             return;
         set_mfd_viewport(viewport);
     } else if (view_mode == 21 && shown_in_vcockpit) {

@@ -114,14 +114,14 @@ TEST_F(combat_step, class_0_and_a_class_6_shot_are_fatal)
 // A bomber at 1,000 ft and 400 kt over flat ground: its time to a ground target ahead is d / v,
 // its bomb's fall from 400 ft (1,000 less the 600 ft a Tactical Bombing aircraft keeps) 5 s.
 struct bombing : combat_step {
-    static constexpr int32_t bomb = 100, speed = 400 * 432, altitude = 1000 * 256;
+    static constexpr int32_t bomb = 100, mk82 = 30, speed = 400 * 432, altitude = 1000 * 256;
 
     void SetUp() override
     {
         combat_step::SetUp();
-        weapons_data[bomb] = {};
+        // A free-fall store: dropped from the drone in pairs.
+        weapons_data[bomb] = weapons_data[mk82];
         weapons_data[bomb].category = 6;
-        weapons_data[bomb].flags = 2;
     }
     void TearDown() override
     {
@@ -164,7 +164,7 @@ TEST_F(bombing, a_bomb_is_released_closing_within_a_tenth_of_a_second_of_its_fal
         d->target = &target->own_handle;
         d->time_to_target = c.before;
         EXPECT_EQ(update_drone_combat_systems(d), 2);
-        EXPECT_EQ(d->weapon_slots[0].load, c.released ? 3 : 4) << c.task_type << " " << c.before << " " << c.now;
+        EXPECT_EQ(d->weapon_slots[0].load, c.released ? 2 : 4) << c.task_type << " " << c.before << " " << c.now;
         EXPECT_EQ(d->target != nullptr, c.kept) << c.task_type << " " << c.before << " " << c.now;
         EXPECT_NEAR(d->time_to_target, c.now, 1e-5);
         remove_mobile_object(&target->object);
