@@ -55,17 +55,8 @@ static void dot(int32_t x, int32_t y)
     draw_2d_rgb_line(x, y, x, y, ink());
 }
 
-static int32_t held(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
-static int32_t held(double v)
-{
-    if (!(v == v))
-        return 0;
-    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
-}
+static int32_t held(int64_t v) { return q31_saturate(v); }
+static int32_t held(double v) { return truncate_to_int32(v); }
 
 static bool outside_window(int32_t x, int32_t y)
 {

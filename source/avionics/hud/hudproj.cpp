@@ -75,16 +75,8 @@ void calculate_rotation_point(int32_t* x, int32_t* y, int32_t cx, int32_t cy, bi
 }
 
 // A value computed wide, held within 32 bits (a point far off the glass stays far off it).
-static int32_t held(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-static int32_t held(double v)
-{
-    if (!(v == v))
-        return 0;
-    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
-}
+static int32_t held(int64_t v) { return q31_saturate(v); }
+static int32_t held(double v) { return truncate_to_int32(v); }
 
 // The HUD point of an offset from the player's aircraft.
 static void offset_point_on_hud(int32_t* x, int32_t* y, const vec3d* offset)
