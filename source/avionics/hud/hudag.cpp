@@ -98,25 +98,10 @@ static void player_position(int32_t out[3])
 // the row of the glass's reference (81 for the rounds, 86 for bombs at 640 x 480).
 static void project_offset(const vec3d* offset, int32_t reference_row, int32_t* x, int32_t* y)
 {
-    int32_t px = 0, py = 0;
-    convert_world_to_virtual(offset, &px, &py);
-    if (view_mode != 0) {
-        *x = held(px * 13530.0129);
-        *y = held(py * -10824.0103);
-        return;
-    }
-    const double m = cockpit_multiplier;
-    const int64_t x0 = static_cast<int64_t>(320 * m + 0.5), y0 = static_cast<int64_t>(reference_row * m + 0.5);
-    const int64_t ox = pilots_panoramic_cockpit_offset_x, oy = pilots_panoramic_cockpit_offset_y;
-    const int64_t half_w = hud_viewport.width / 2, half_h = hud_viewport.height / 2;
-    if (half_w <= 0 || half_h <= 0) {
+    if (!project_offset_on_hud(offset, reference_row, x, y)) {
         *x = 0;
         *y = no_pipper_y;
-        return;
     }
-    *x = held((px + x0 - ox) * (int64_t{1} << 20) / half_w);
-    const int64_t rows = -(py + oy - y0) - half_h - hud_viewport.y;
-    *y = held(static_cast<double>(rows * (int64_t{1} << 20) / half_h) * 0.8);
 }
 
 // ---- Rocket and gun CCIP -----------------------------------------------------------------------------

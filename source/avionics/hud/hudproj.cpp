@@ -78,8 +78,7 @@ void calculate_rotation_point(int32_t* x, int32_t* y, int32_t cx, int32_t cy, bi
 static int32_t held(int64_t v) { return q31_saturate(v); }
 static int32_t held(double v) { return truncate_to_int32(v); }
 
-// The HUD point of an offset from the player's aircraft.
-static void offset_point_on_hud(int32_t* x, int32_t* y, const vec3d* offset)
+int32_t project_offset_on_hud(const vec3d* offset, int32_t reference_row, int32_t* x, int32_t* y)
 {
     int32_t px = 0, py = 0;
     convert_world_to_virtual(offset, &px, &py);
@@ -87,20 +86,26 @@ static void offset_point_on_hud(int32_t* x, int32_t* y, const vec3d* offset)
         // The 155-pixel texture spans +-16 across and +-12.8 up.
         *x = held(px * 13530.0129);
         *y = held(py * -10824.0103);
-        return;
+        return 1;
     }
     const double m = cockpit_multiplier;
-    const int64_t x0 = static_cast<int64_t>(320 * m + 0.5), y0 = static_cast<int64_t>(81 * m + 0.5);
+    const int64_t x0 = static_cast<int64_t>(320 * m + 0.5), y0 = static_cast<int64_t>(reference_row * m + 0.5);
     const int64_t ox = pilots_panoramic_cockpit_offset_x, oy = pilots_panoramic_cockpit_offset_y;
     const int64_t half_w = hud_viewport.width / 2, half_h = hud_viewport.height / 2;
-    if (half_w <= 0 || half_h <= 0) {
-        *x = *y = 0;
-        return;
-    }
+    if (half_w <= 0 || half_h <= 0)
+        return 0;
     // Pixel offsets of thousands times 2^20 pass 32 bits: formed in 64.
     *x = held((px + x0 - ox) * (int64_t{1} << 20) / half_w);
     const int64_t rows = -(py + oy - y0) - half_h - hud_viewport.y;
     *y = held(static_cast<double>(rows * (int64_t{1} << 20) / half_h) * 0.8);
+    return 1;
+}
+
+// The HUD point of an offset from the player's aircraft.
+static void offset_point_on_hud(int32_t* x, int32_t* y, const vec3d* offset)
+{
+    if (!project_offset_on_hud(offset, 81, x, y))
+        *x = *y = 0;
 }
 
 void get_vec3d_point_on_hud(int32_t* x, int32_t* y, const vec3d* point)

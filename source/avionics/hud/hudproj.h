@@ -17,6 +17,10 @@ void calculate_rotation_point(int32_t* x, int32_t* y, int32_t cx, int32_t cy, bi
 // through the panorama's projection and the glass's rectangle, in the virtual cockpit through
 // the 155-pixel texture.
 void get_target_point_on_hud(int32_t* x, int32_t* y);
+// The HUD point of an offset from the player's aircraft, taking the glass's reference at row
+// reference_row of the 640 x 480 panorama (81 for the symbology and the rounds, 86 for bombs);
+// 0 when the HUD viewport is empty (nothing set).
+int32_t project_offset_on_hud(const vec3d* offset, int32_t reference_row, int32_t* x, int32_t* y);
 void get_vec3d_point_on_hud(int32_t* x, int32_t* y, const vec3d* point);
 // The Q31 unit vector along the nose for the attitude.
 void get_pitch_line_point_on_hud(binary_angle heading, binary_angle pitch, binary_angle roll, vec3d* out);
