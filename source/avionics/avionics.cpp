@@ -33,6 +33,7 @@
 #include "source/avionics/mfd/mfdbuttn.h"
 #include "source/avionics/mfd/radarmfd.h"
 #include "source/avionics/mfd/slam.h"
+#include "source/avionics/mfd/video.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/avionics/rwr.h"
 #include "source/avionics/switches.h"

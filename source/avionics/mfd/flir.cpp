@@ -44,6 +44,7 @@ void Mfd_flir_display__destroy(Mfd_flir_display* display)
 }
 
 void Mfd_flir_display__draw(Mfd_flir_display*, const mfd_viewport&, int32_t) {}
+void Mfd_flir_display__draw_flir_indicators(Mfd_flir_display*) {}
 int32_t flir_switch_image = 2;
 
 void Flir__switch_on(Flir*) { note_call("Flir__switch_on"); }

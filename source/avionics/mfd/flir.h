@@ -42,6 +42,8 @@ extern Mfd_flir_display* global_mfd_flir_display;
 Mfd_flir_display* Mfd_flir_display__construct(Flir* sensor);
 void Mfd_flir_display__destroy(Mfd_flir_display* display);
 void Mfd_flir_display__draw(Mfd_flir_display* display, const mfd_viewport& viewport, int32_t side);
+// The page's symbols over the video; the up-front control's FLIR display draws them too.
+void Mfd_flir_display__draw_flir_indicators(Mfd_flir_display* display);
 
 // ---- The FLIR's power switch ---------------------------------------------------------------------
 // The cockpit switch's position and picture: 0 ON, 1 STBY, 2 OFF (2 at start). Until the sensor

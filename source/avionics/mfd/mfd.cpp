@@ -742,7 +742,6 @@ void register_mfd_keys()
     }
 }
 
-void reset_mfd_3d_displays() { note_call("reset_mfd_3d_displays"); }
 void initialise_mfd_check() { note_call("initialise_mfd_check"); }
 
 } // namespace skarn

@@ -107,7 +107,6 @@ void initialise_mfds();
 // Both DDIs, once per drawn frame: into the cockpit picture in view 0, into textures 240 and 241
 // in the virtual cockpit.
 void draw_pilot_mfds();
-void reset_mfd_3d_displays();
 
 // Page state.
 extern int32_t mfd_forwards;                // the last cycle key went forwards
