@@ -229,10 +229,13 @@ inline std::string quick_start_mission_world(const quick_start_mission& m)
          std::to_string(island_units(e.sy, e.sam_steps[1])) + "\n";
 
     // The player's payload: Sidewinders on the wing tips, AMRAAMs on the outer wing pylons; for
-    // the strikes two MK-82s on each inner wing pylon as well.
+    // the strikes two MK-82s on each inner wing pylon and an infrared Maverick under each wing's
+    // inboard station as well.
     w += ":Weapon\n1,23,1\n11,23,1\n2,24,1\n10,24,1\n";
     if (m.number == 2)
         w += "3,30,2\n9,30,2\n";
+    if (m.number == 2)
+        w += "4,28,1\n8,28,1\n";
     w += ":Wind Speed\n10\n:Wind Direction\n270\n:Weather Condition\n0\n:Time With Seconds\n12:00:00\n";
     w += ":Failure Count\n0\n:Success Count\n0\n:Outstanding Count\n0\n";
     w += ":Humans Loaded Count\n0\n:Humans Deployed Count\n0\n";

@@ -4,6 +4,9 @@
 
 namespace skarn {
 
+struct vec3d;
+struct viewpoint;
+
 // ---- The laser designator -----------------------------------------------------------------------
 // Until the FLIR page and its designator pod exist the laser is never on.
 
@@ -20,5 +23,16 @@ void initialise_laser_designator();
 // its call.
 extern int32_t flir_ldt_switch_image;
 void set_next_flir_ldt_switch_state();
+
+// 1 when the laser is switched on and a designator pod is fitted; until the designator is built
+// it is never on.
+int32_t is_ldt_on();
+
+// ---- Ground intercept ---------------------------------------------------------------------------
+// The terrain point along the eye's forward axis: marched in 100 ft steps out to the maximum
+// range from the aircraft, then refined; a sample at least the minimum distance away that lies
+// under the terrain is stepped back from. A line that meets no terrain gives the sample at the
+// maximum range.
+void get_land_intercept_point(int32_t maximum_range, vec3d* out, const viewpoint* eye, int32_t minimum_distance);
 
 } // namespace skarn

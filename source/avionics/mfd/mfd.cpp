@@ -61,20 +61,6 @@ void Flir__update(Flir* flir)
 }
 
 void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
-void power_up_maverick_missile() { note_call("power_up_maverick_missile"); }
-void power_down_maverick_missile() { note_call("power_down_maverick_missile"); }
-int32_t clear_to_fire_ir_maverick() { return 0; }
-int32_t clear_to_fire_slam() { return 0; }
-void notify_mfd_maverick_of_weapon_launch(weapon_round*) { note_call("notify_mfd_maverick_of_weapon_launch"); }
-void notify_mfd_slam_of_weapon_launch(weapon_round*) { note_call("notify_mfd_slam_of_weapon_launch"); }
-void notify_mfd_slam_of_weapon_destroyed(weapon_round*) { note_call("notify_mfd_slam_of_weapon_destroyed"); }
-void notify_mfd_slam_missile_of_weapon_destroyed(weapon_round*)
-{
-    note_call("notify_mfd_slam_missile_of_weapon_destroyed");
-}
-drone_record* harm_current_ground_target_drone;
-void* harm_current_ground_target_gameplay_object;
-int32_t found_a_sp_harm_threat;
 
 
 // ---- Pages -----------------------------------------------------------------------------------------
@@ -693,7 +679,7 @@ void initialise_mfds()
     lhs_flicker_timer = rhs_flicker_timer = 0;
     initialise_generic_menu_mfds();
     initialise_stores_management_system_mfd();
-    initialise_mfd_harm();
+    initialise_mfd_harm_stuff();
     initialise_mfd_maverick();
     initialise_mfd_checklist();
     initialise_mfd_spin_recovery();

@@ -26,24 +26,6 @@ int32_t get_pilot_lhs_mfd_mode();
 int32_t get_pilot_rhs_mfd_mode();
 void set_pilot_lhs_mfd_mode(int32_t page);
 void set_pilot_rhs_mfd_mode(int32_t page);
-// The Maverick and SLAM pages: the seeker's power, their clear-to-fire tests and the rounds
-// they are told of. Until the pages are built nothing is clear to fire and each notice notes
-// its call.
-struct weapon_round;
-void power_up_maverick_missile();
-void power_down_maverick_missile();
-int32_t clear_to_fire_ir_maverick();
-int32_t clear_to_fire_slam();
-void notify_mfd_maverick_of_weapon_launch(weapon_round* round);
-void notify_mfd_slam_of_weapon_launch(weapon_round* round);
-void notify_mfd_slam_of_weapon_destroyed(weapon_round* round);
-void notify_mfd_slam_missile_of_weapon_destroyed(weapon_round* round);
-// The HARM page's ground target (an emitting drone or a ground site, at most one) and its
-// self-protect engagement; until the page is built there is none.
-struct drone_record;
-extern drone_record* harm_current_ground_target_drone;
-extern void* harm_current_ground_target_gameplay_object;
-extern int32_t found_a_sp_harm_threat;
 
 // The pages a DDI shows, by number.
 enum : int32_t {
@@ -171,3 +153,8 @@ void initialise_mfd_check();
 
 // The stores page (7): its mode lock, delivery modes and release programmes.
 #include "source/avionics/mfd/stores_page.h"
+// The Maverick (3), HARM (4) and SLAM (12, 13) pages: the seeker, the HARM target and the
+// notices the weapons send them.
+#include "source/avionics/mfd/harm.h"
+#include "source/avionics/mfd/maverick.h"
+#include "source/avionics/mfd/slam.h"

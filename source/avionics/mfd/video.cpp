@@ -45,4 +45,8 @@ void add_mfd_3d_display(const mfd_viewport& viewport, const viewpoint& eye, floa
     slot.texture_slot = texture_slot;
 }
 
+int32_t mfd_3d_whitehot = 1;
+void set_mfd_3d_white_hot() { mfd_3d_whitehot = 1; }
+void set_mfd_3d_black_hot() { mfd_3d_whitehot = 0; }
+
 } // namespace skarn

@@ -35,4 +35,10 @@ void add_mfd_3d_display(const mfd_viewport& viewport, const viewpoint& eye, floa
                         int32_t resolution, object_3d_instance* hidden_object, int32_t texture_slot,
                         int32_t range);
 
+// White hot (1, the program's start) or black hot (0); until the renderer is built only the
+// choice is kept.
+extern int32_t mfd_3d_whitehot;
+void set_mfd_3d_white_hot();
+void set_mfd_3d_black_hot();
+
 } // namespace skarn

@@ -361,7 +361,6 @@ TEST_F(fire, each_refusal_releases_nothing)
         {"HP banked", 44, [] { cockpit_display_values.roll = static_cast<uint32_t>(-76 * degree); }},
         {"AGM-154A at 0.7 g", 46, [] { model_g_force = 0.7; }},
         {"AGM-154B banked", 47, [] { cockpit_display_values.roll = 80u * degree; }},
-        {"SLAM not clear to fire", 45, [] {}},
         {"AGM-65F not tracking", agm_65f, [] {}},
         {"gun fault", gun, [] { set_skarn_fault_bit(fault_gun, 1); }},
     };

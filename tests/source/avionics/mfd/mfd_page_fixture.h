@@ -55,6 +55,16 @@ struct mfd_page : testing::Test {
                 n += screen.at(x, y) != 0 && screen.at(x, y) != background;
         return n;
     }
+
+    // Pixels of the colour.
+    int32_t pixels_of(uint16_t colour)
+    {
+        int32_t n = 0;
+        for (int32_t y = 0; y < screen.height; y++)
+            for (int32_t x = 0; x < screen.width; x++)
+                n += screen.at(x, y) == colour;
+        return n;
+    }
 };
 
 // The buttons of a key set that hold a key, by position.

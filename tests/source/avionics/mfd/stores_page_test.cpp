@@ -120,14 +120,6 @@ struct stores_page : mfd_test::mfd_page {
         vek_weapons.first_hardpoint[current_weapon] = h;
     }
     void draw() { mfd_stores_management_system(viewport, 0); }
-    int32_t pixels_of(uint16_t colour)
-    {
-        int32_t n = 0;
-        for (int32_t y = 0; y < screen.height; y++)
-            for (int32_t x = 0; x < screen.width; x++)
-                n += screen.at(x, y) == colour;
-        return n;
-    }
 };
 
 } // namespace
