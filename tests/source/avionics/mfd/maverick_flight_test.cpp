@@ -55,27 +55,6 @@ struct maverick_flight : testing::Test {
     }
 };
 
-// The page drawn on a DDI of the test's own, saved three times the size.
-std::string draw_maverick_page(const std::string& name)
-{
-    test_support::raster_screen screen{150, 150};
-    screen_record* was = get_active_screen();
-    visual_2d_state state;
-    store_2d_visual(&state);
-    set_active_screen(screen.screen);
-    const mfd_viewport v{5, 5, 140, 140};
-    calculate_mfd_colours(1);
-    set_mfd_window(v);
-    const int32_t requests = num_active_mfd_3d_displays;
-    mfd_maverick(v, 1);
-    num_active_mfd_3d_displays = requests;
-    const std::string path = mfd_test::save_tripled_png(screen, name);
-    if (was)
-        set_active_screen(was);
-    restore_2d_visual(&state);
-    return path;
-}
-
 // The seeker angles that lay its cross on the point, from the Maverick's launch point.
 void lay_seeker_on(const viewpoint& at)
 {
@@ -126,7 +105,7 @@ TEST_F(maverick_flight, the_right_ddi_times_designates_and_fires_through_the_tri
         page_while_timing = get_pilot_rhs_mfd_mode();
         timing_page = !is_maverick_on() && mfd_display_data[1].live_set == &mfd_maverick_button_set;
         requests_while_timing = num_active_mfd_3d_displays;
-        timing_png = draw_maverick_page("maverick_flight_timing");
+        timing_png = mfd_test::draw_page_picture(mfd_maverick, 1, "maverick_flight_timing");
     });
     fh::add_frames(12, 100);    // past the 5 s
     fh::add_action([&] {
@@ -139,7 +118,7 @@ TEST_F(maverick_flight, the_right_ddi_times_designates_and_fires_through_the_tri
     });
     fh::add_frames(4, 4);
     fh::add_action([&] {
-        tracking_png = draw_maverick_page("maverick_flight_tracking");
+        tracking_png = mfd_test::draw_page_picture(mfd_maverick, 1, "maverick_flight_tracking");
         wait_for_space_bar_release = 0;
         clear_to_fire = clear_to_fire_ir_maverick();
         // The air start's airspeed reads beyond the Maverick's launch limit; the trigger is

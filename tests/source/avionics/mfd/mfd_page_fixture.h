@@ -18,6 +18,7 @@
 #include "source/avionics/mfd/mfddraw.h"
 #include "source/avionics/mfd/mfdkeys.h"
 #include "source/avionics/mfd/stores_page.h"
+#include "source/avionics/mfd/video.h"
 #include "source/avionics/vcockpit.h"
 #include "tests/support/raster_screen.h"
 
@@ -93,8 +94,10 @@ inline std::string save_tripled_png(test_support::raster_screen& screen, const s
     return path;
 }
 
-// The stores page drawn on a DDI of the test's own, saved three times the size.
-inline std::string draw_stores_page(const std::string& name, int32_t* ink)
+// A page drawn on a DDI of the test's own (the display's colours, the sensor-video requests it
+// places left out), saved three times the size; its ink counted when asked.
+inline std::string draw_page_picture(skarn::mfd_page_function page, int32_t side, const std::string& name,
+                                     int32_t* ink = nullptr)
 {
     using namespace skarn;
     test_support::raster_screen screen{150, 150};
@@ -104,19 +107,29 @@ inline std::string draw_stores_page(const std::string& name, int32_t* ink)
     screen.fill(0);
     set_active_screen(screen.screen);
     const mfd_viewport v{5, 5, 140, 140};
-    calculate_mfd_colours(0);
+    calculate_mfd_colours(side == 1 ? 1 : 0);
     set_mfd_window(v);
-    mfd_stores_management_system(v, 0);
-    const uint16_t background = mfd_background_colour();
-    *ink = 0;
-    for (int32_t y = 0; y < screen.height; y++)
-        for (int32_t x = 0; x < screen.width; x++)
-            *ink += screen.at(x, y) != background && screen.at(x, y) != 0;
+    const int32_t requests = num_active_mfd_3d_displays;
+    page(v, side);
+    num_active_mfd_3d_displays = requests;
+    if (ink) {
+        const uint16_t background = mfd_background_colour();
+        *ink = 0;
+        for (int32_t y = 0; y < screen.height; y++)
+            for (int32_t x = 0; x < screen.width; x++)
+                *ink += screen.at(x, y) != background && screen.at(x, y) != 0;
+    }
     const std::string path = save_tripled_png(screen, name);
     if (was)
         set_active_screen(was);
     restore_2d_visual(&state);
     return path;
+}
+
+// The stores page drawn on a DDI of the test's own, saved three times the size.
+inline std::string draw_stores_page(const std::string& name, int32_t* ink)
+{
+    return draw_page_picture(skarn::mfd_stores_management_system, 0, name, ink);
 }
 
 } // namespace mfd_test
