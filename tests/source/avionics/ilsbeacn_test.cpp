@@ -15,6 +15,7 @@
 #include "library/3dvisual/gndobjs.h"
 #include "library/maths/trig.h"
 #include "library/os/file.h"
+#include "library/system/keyboard.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/cockpit.h"
@@ -515,4 +516,40 @@ TEST_F(ils, the_map_cone_opens_12_nm_back_along_the_approach_from_the_beacon)
     set_2d_viewport_and_window(0, 0, 64, 64, -reach, -reach, reach, reach);
     draw_moving_map_ils_cone();
     EXPECT_TRUE(none.changed().empty()) << "no beacon, no cone";
+}
+
+// ---- The keys -------------------------------------------------------------------------------------
+
+TEST_F(ils, l_asks_the_carrier_for_clearance_and_alt_l_cancels_it)
+{
+    push_keyboard();
+    register_avionics_keys();
+    carrier_route(0);
+    struct {
+        int32_t key;
+        bool carrier, granted;
+        std::vector<std::string> said;
+    } presses[] = {
+        {0x26, false, false, {}},
+        {0x1026, true, false, {}},     // nothing held to cancel
+        {0x26, true, true, {"PERMISSION TO LAND", "GRANTED"}},
+        {0x26, true, true, {}},        // held: asked once
+        {0x1026, true, false, {"LANDING CLEARANCE", "CANCELLED"}},
+    };
+    for (auto& p : presses) {
+        clear_call_log();
+        if (p.carrier)
+            place_carrier(lx, ly, 0);
+        dispatch_key(p.key);
+        EXPECT_EQ(messages(), p.said) << std::hex << p.key;
+        EXPECT_EQ(carrier_landing_clearance, p.granted ? 1 : 0) << std::hex << p.key;
+    }
+    EXPECT_EQ(player.current_waypoint, points[0]) << "the waypoint before the talk-down";
+    // Refused by the deck: "DENIED".
+    carrier_contents.landing_in_progress = 1;
+    carrier_contents.landing_aircraft = &carrier;
+    clear_call_log();
+    dispatch_key(0x26);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"PERMISSION TO LAND", "DENIED"}));
+    pop_keyboard();
 }
