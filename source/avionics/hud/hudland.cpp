@@ -169,7 +169,7 @@ void draw_set_glideslope_indicator()
 {
     constexpr double glide_path = 2.5;
     const int32_t pitch = cockpit_display_values.pitch;
-    if (pitch < static_cast<int32_t>(-10 * degree) || pitch > static_cast<int32_t>(5 * degree))
+    if (pitch < static_cast<int32_t>(-10 * degree) || pitch > static_cast<int32_t>(10 * degree))
         return;
     const binary_angle roll = static_cast<binary_angle>(cockpit_display_values.roll);
     vec3d direction;

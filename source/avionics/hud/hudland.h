@@ -27,8 +27,8 @@ void draw_ils_glideslope_deviation_bar();
 // minute, with its pointer.
 void draw_vertical_velocity_scale();
 // Offered, called by nothing: the 2.5-degree glide path as a climb rung labelled "2.5" on the
-// current heading, tilted with the roll, shown while the pitch lies within 10 degrees below and
-// 5 above the horizon.
+// current heading, tilted with the roll, shown while the pitch lies within 10 degrees of the
+// horizon (an approach's nose-up attitude included).
 void draw_set_glideslope_indicator();
 // Offered, called by nothing: on the localiser's intercept (ILS stage 1) a circle of radius 0.48
 // off the flight path marker commanding a 9-degree cut towards the centre line, the error held

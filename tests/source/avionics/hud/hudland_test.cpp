@@ -292,7 +292,7 @@ TEST_F(hudland_glass, the_glide_path_rung_lies_2_5_degrees_down_tilts_with_the_r
     }
     EXPECT_FALSE(lit(3.6, y0)) << "no longer level";
 
-    for (double pitch : {-10.5, 5.5}) {
+    for (double pitch : {-10.5, 10.5}) {
         screen.fill(0);
         cockpit_display_values.roll = 0;
         cockpit_display_values.pitch = degrees(pitch);
