@@ -58,6 +58,21 @@ struct ils_flight : testing::Test {
         load_ils_data();
     }
     void TearDown() override { no_crashes = 0; }
+    // The script's first entries: the air start at 250 kt heading north with ILS steering on.
+    static void air_start()
+    {
+        model_id = 1;
+        infinite_fuel = 1;
+        fh::add_frames(3, 20);
+        fh::add_action([] {
+            vec3d p{model_vp->x, model_vp->y, model_vp->z};
+            drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(250 * knot * 256), 0, 0);
+            model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.6;
+            mpcd_settings.ils_steering = 1;
+            clear_call_log();
+        });
+        fh::add_frames(5, 20);
+    }
 };
 
 } // namespace
@@ -74,16 +89,7 @@ TEST_F(ils_flight, ten_miles_south_of_the_island_the_bars_lead_in_to_runway_36)
                                      {waypoint_landing, bx, by, 0, 140 * 432}});
     player->current_waypoint = player->first_waypoint->next;
     wind_direction = 0;
-    model_id = 1;
-    infinite_fuel = 1;
-    fh::add_frames(3, 20);
-    fh::add_action([] {
-        vec3d p{model_vp->x, model_vp->y, model_vp->z};
-        drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(250 * knot * 256), 0, 0);
-        model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.6;
-        mpcd_settings.ils_steering = 1;
-    });
-    fh::add_frames(5, 20);
+    air_start();
     fh::add_key(0x001E);        // A
     fh::add_action([] {
         autopilot_heading_mode = ap_hdg_route;
@@ -171,17 +177,7 @@ TEST_F(ils_flight, l_is_granted_and_the_carrier_beacon_takes_over_inside_12_nm)
         test_support::add_carrier_waypoint(player, type, carrier)->speed = 250 * 432;
     player->current_waypoint = player->first_waypoint->next;
     set_first_task(player_task);
-    model_id = 1;
-    infinite_fuel = 1;
-    fh::add_frames(3, 20);
-    fh::add_action([] {
-        vec3d p{model_vp->x, model_vp->y, model_vp->z};
-        drop_into_flight_model(&p, 0, 0, 0, static_cast<int32_t>(250 * knot * 256), 0, 0);
-        model.controls.throttle_lever_1 = model.controls.throttle_lever_2 = 0.6;
-        mpcd_settings.ils_steering = 1;
-        clear_call_log();
-    });
-    fh::add_frames(5, 20);
+    air_start();
     fh::add_key(0x0026);        // L
     struct reading {
         int32_t t, carrier_ils, clearance;
