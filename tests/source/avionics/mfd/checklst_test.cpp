@@ -102,6 +102,7 @@ struct checklist_pages : mfd_test::mfd_page {
             }
         return false;
     }
+    static void set_engines_warm();
     int32_t count(uint16_t colour)
     {
         int32_t n = 0;
@@ -155,13 +156,24 @@ TEST_F(checklist_pages, fuel_page_prints_every_label_and_value_in_its_box)
 
 TEST_F(checklist_pages, fuel_and_engine_pages_carry_no_menu_key_on_the_up_front_control)
 {
-    for (auto page : {mfd_fuel_sys, mfd_eng_monitor}) {
+    set_engines_warm();
+    cockpit_display_values.total_fuel = 14500;
+    const struct {
+        void (*page)(const mfd_viewport&, int32_t);
+        const char* name;
+    } pages[] = {{mfd_fuel_sys, "checklst_ufc_fuel"}, {mfd_eng_monitor, "checklst_ufc_engine"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        // The up-front control's small display, in its own colours.
+        calculate_mfd_colours(2);
         screen.fill(0);
-        page(viewport, 4);
+        p.page(viewport, 4);
+        mfd_test::save_tripled_png(screen, p.name);
         EXPECT_EQ(count(COL_MFD_Y13), 0);
         EXPECT_GT(count(COL_MFD_G13), 100);
+        calculate_mfd_colours(1);
         screen.fill(0);
-        page(viewport, 1);
+        p.page(viewport, 1);
         EXPECT_GT(count(COL_MFD_Y13), 0);
     }
 }
@@ -187,6 +199,11 @@ const engine_readings warm_left{{15.7, 88.9, 92.2, 951.0, 7654.3, 45.5, 181.0, 9
 const engine_readings warm_right{{16.2, 87.1, 91.0, 951.5, 654.0, 3.0, 180.0, 100.0, 0.5, 31.9}};
 
 } // namespace
+
+void checklist_pages::set_engines_warm()
+{
+    set_engines(warm_left, warm_right);
+}
 
 TEST_F(checklist_pages, engine_page_prints_both_engines_with_red_limits)
 {
