@@ -681,3 +681,22 @@ TEST_F(spin_recovery, page_shows_the_stick_direction_and_engaged)
         EXPECT_FALSE(lit_near(-c.arrow_tip_x, 1.143, COL_MFD_G13)) << "no arrow the other way";
     }
 }
+
+TEST_F(checklist_pages, readings_out_of_any_range_draw_clipped_without_fault)
+{
+    const double wild[] = {1e300, -1e300, std::nan(""), 4294967296.0};
+    for (double w : wild) {
+        SCOPED_TRACE(w);
+        cockpit_display_values.total_fuel = cockpit_display_values.bingo_fuel_level = w;
+        for (double& t : cockpit_display_values.tank_fuel)
+            t = w;
+        for (double& v : mfd_display_values)
+            v = w;
+        model_total_weight = w;
+        for (auto page : {mfd_fuel_sys, mfd_eng_monitor, mfd_checklist}) {
+            screen.fill(0);
+            page(viewport, 0);
+            EXPECT_GT(count(COL_MFD_G13), 50);
+        }
+    }
+}
