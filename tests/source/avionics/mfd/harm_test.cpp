@@ -345,3 +345,38 @@ TEST_F(harm_page, keys_and_the_pointer)
     harm_radar_mouse_handler(141, 70, 1);
     EXPECT_EQ(harm_target_select, 0);
 }
+
+TEST_F(harm_page, each_page_places_its_own_keys)
+{
+    load_stores();
+    found_a_sp_harm_threat = 1;
+    temporary_current_harm_target_number = 17;
+    struct {
+        int32_t page;
+        std::vector<int32_t> buttons;
+    } cases[] = {
+        {harm_page_sp, {9, 12, 14, 15, 16}},
+        {harm_page_too, {12, 14, 15, 16}},
+        {harm_page_too_scan, {12, 13, 14, 15, 16}},
+        {harm_page_too_class, {12, 14, 15, 16}},
+        {harm_page_pb, {8, 10, 12, 14, 15, 16, 17}},
+    };
+    for (const auto& c : cases) {
+        current_harm_page = c.page;
+        screen.fill(0);
+        set_mfd_window(viewport);
+        mfd_harm_display(viewport, 0);
+        EXPECT_EQ(mfd_test::occupied_buttons(mfd_harm_button_set), c.buttons) << "page " << c.page;
+    }
+    EXPECT_TRUE(shows(10.286, -3.657, "TGT"));
+    EXPECT_TRUE(shows(11.429, -5.257, "17"));
+    EXPECT_TRUE(shows(-2.743, -2.286, "HARM", &rgb_5x9));
+    EXPECT_EQ(mfd_harm_button_data[harm_key_pb].boxed, 1);
+    current_harm_page = harm_page_sp;
+    screen.fill(0);
+    set_mfd_window(viewport);
+    mfd_harm_display(viewport, 0);
+    EXPECT_TRUE(shows(-2.743, -2.286, "HARM", &rgb_5x9));
+    EXPECT_TRUE(shows(-12.571, 14.171, "HARM"));
+    EXPECT_FALSE(mfd_test::save_tripled_png(screen, "harm_sp").empty());
+}
