@@ -601,7 +601,8 @@ int32_t get_target_camera_view(viewpoint* out)
 int32_t get_target_lock_camera_view(viewpoint* out)
 {
     refresh_on_first_frame(target_copy);
-    if (!model_vp || target_copy.type == target_kind_none)
+    // The kind is tested before the position is asked for: an unknown kind's answer is fatal.
+    if (!model_vp || target_copy.type < target_kind_ground_object || target_copy.type > target_kind_fixed_point)
         return 0;
     int32_t t[3];
     get_target_position(&target_copy, t);

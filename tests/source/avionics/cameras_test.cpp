@@ -18,6 +18,7 @@
 #include "library/os/file.h"
 #include "library/3dvisual/terrain.h"
 #include "library/maths/matrix.h"
+#include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/avionics/viewmode.h"
@@ -108,6 +109,33 @@ TEST_F(cameras, the_tracking_camera_stands_8_radii_behind_its_subject_looking_15
     EXPECT_NEAR(angle_degrees(h), 0.0, 0.05);
     EXPECT_EQ(out.x, aircraft.x);
     EXPECT_EQ(out.y, aircraft.y);
+}
+
+TEST_F(cameras, f11_hands_the_tracking_camera_to_keep_up_and_fly_by_shots_drawn_as_each_ends)
+{
+    object_3d_instance subject{};
+    subject.world = &aircraft;
+    skarn::srand(7);
+    camera_view = 1;
+    camera_mode = 0;
+    int32_t to_fly_by = 0, to_keep_up = 0, mode = camera_mode;
+    bool off_the_subject = false;
+    // The subject flies on at 400 kt, out of each fly-by's reach.
+    for (int32_t t = 0; t < 40000; t += 10) {
+        game_clock_time = 5000 + t;
+        aircraft.y += 8640;
+        viewpoint out{};
+        get_tracking_camera_view(&subject, &out);
+        to_fly_by += mode == 0 && camera_mode == 1;
+        to_keep_up += mode == 1 && camera_mode == 0;
+        mode = camera_mode;
+        off_the_subject = off_the_subject || out.x != aircraft.x || out.y != aircraft.y || out.z != aircraft.z;
+    }
+    camera_view = 0;
+    camera_mode = 0;
+    EXPECT_GE(to_fly_by, 1) << "a fly-by drawn when a keep-up ended";
+    EXPECT_GE(to_keep_up, 1) << "a keep-up drawn when a fly-by ended";
+    EXPECT_TRUE(off_the_subject);
 }
 
 TEST_F(cameras, the_pylon_and_release_cameras_sit_at_their_offsets_on_the_aircraft)
@@ -375,6 +403,15 @@ TEST_F(cameras, the_target_camera_never_looks_up_at_the_aircraft)
     current_target = point;
     EXPECT_EQ(get_target_lock_camera_view(&out), 1);
     current_target = {};
+    // A handle of no known kind gives no view, never a position.
+    vp_first = 0;
+    for (int32_t kind : {-1, 4, 0x7FFFFFFF}) {
+        this_target = point;
+        this_target.type = kind;
+        target_copy = this_target;
+        EXPECT_EQ(get_target_camera_view(&out), 0) << kind;
+        EXPECT_EQ(get_target_lock_camera_view(&out), 0) << kind;
+    }
 }
 
 TEST_F(cameras, the_seat_fires_for_1_s_falls_at_most_120_ft_s_then_hangs_at_16_ft_s_with_the_fade)
