@@ -485,6 +485,8 @@ void get_pylon_camera_view(viewpoint* out)
     move_along_row(out, m, 0, 2560);
     move_along_row(out, m, 1, -12800);
     move_along_row(out, m, 2, -3840);
+    // On the ground 15 ft below the aircraft is under the runway.
+    prevent_viewpoint_from_going_below_ground(out);
 }
 
 void get_weapon_release_camera_view(viewpoint* out)
@@ -497,6 +499,8 @@ void get_weapon_release_camera_view(viewpoint* out)
     out->z = model_vp->z;
     move_along_row(out, m, 1, 25600);
     move_along_row(out, m, 2, -5120);
+    // On the ground or low down 20 ft below the aircraft is under the terrain.
+    prevent_viewpoint_from_going_below_ground(out);
     int32_t range = 0;
     if (latest_weapon_round) {
         if (latest_weapon_round != release_camera_round) {

@@ -150,6 +150,13 @@ TEST_F(cameras, the_pylon_and_release_cameras_sit_at_their_offsets_on_the_aircra
     EXPECT_EQ(out.y, aircraft.y + 25600);
     EXPECT_EQ(out.z, aircraft.z - 5120);
     EXPECT_LT(out.matrix[4], 0) << "without a round it looks back at the aircraft";
+    // On the runway neither goes below the ground: at least 10 ft above it.
+    aircraft.z = get_terrain_elevation(aircraft.x, aircraft.y) + 2048;
+    get_pylon_camera_view(&out);
+    EXPECT_GE(out.z, get_terrain_elevation(out.x, out.y) + 2560);
+    get_weapon_release_camera_view(&out);
+    EXPECT_GE(out.z, get_terrain_elevation(out.x, out.y) + 2560);
+    EXPECT_EQ(out.y, aircraft.y + 25600);
 }
 
 TEST_F(cameras, the_newest_round_is_kept_until_it_ends_and_the_displays_are_told)
