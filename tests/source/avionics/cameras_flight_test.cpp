@@ -126,7 +126,7 @@ void load_the_bombs()
 
 } // namespace
 
-TEST_F(cameras_flight, the_chase_pylon_release_tracking_target_and_onboard_cameras_show_their_pictures)
+TEST_F(cameras_flight, the_chase_pylon_release_tracking_target_onboard_and_crash_cameras_show_their_pictures)
 {
     fh::restart();
     random_number_seed = 0x2545F491u;
@@ -230,6 +230,14 @@ TEST_F(cameras_flight, the_chase_pylon_release_tracking_target_and_onboard_camer
     picture(&onboard, "cameras_onboard_nose");
     fh::add_action([] { set_view_mode(0); });
     frames(2);
+
+    // Last, the crash view: circling the spot, backing away 5 ft a frame after 2.4 s.
+    int32_t crash_zoom = 0;
+    fh::add_action([] { set_vek_crash_view_mode(); });
+    frames(150);
+    fh::add_action([&] { crash_zoom = crash_camera_zoom; });
+    std::string crash;
+    picture(&crash, "cameras_crash");
     fh::fly();
 
     EXPECT_EQ(fh::waits_left_open, 0);
@@ -244,7 +252,8 @@ TEST_F(cameras_flight, the_chase_pylon_release_tracking_target_and_onboard_camer
     EXPECT_EQ(target_drawn, 1);
     EXPECT_EQ(target_view, 6);
     EXPECT_NE(nose_y, 0) << "the nose camera read from the data";
-    for (const std::string* p : {&chase, &pylon, &release, &release_hold, &tracking, &zoomed, &target, &onboard})
+    EXPECT_GT(crash_zoom, 25600) << "backing away after 2.4 s";
+    for (const std::string* p : {&chase, &pylon, &release, &release_hold, &tracking, &zoomed, &target, &onboard, &crash})
         EXPECT_FALSE(p->empty());
 }
 
