@@ -295,6 +295,7 @@ void save_onboard_camera_positions_at_exit()
 void initialise_onboard_camera_views()
 {
     note_call("initialise_onboard_camera_views");
+    onboard_view_fov = 55.0f;
     current_onboard_camera = -1;
     next_onboard_camera_position();
     std::memset(onboard_camera_positions, 0, sizeof onboard_camera_positions);
@@ -437,10 +438,10 @@ void get_tracking_camera_view(object_3d_instance* subject, viewpoint* out)
 }
 
 // One angle of the chase camera caught up toward the aircraft's by the frame's share.
-static binary_angle catch_up(binary_angle camera, binary_angle aircraft, double share)
+static binary_angle catch_up(binary_angle camera, binary_angle aircraft, double share, int32_t factor)
 {
     const double quarter = 1073741824.0;
-    double step = static_cast<double>(static_cast<int32_t>(camera - aircraft)) * share;
+    double step = std::trunc(static_cast<double>(static_cast<int32_t>(camera - aircraft)) * share) * factor;
     if (step > quarter)
         step = quarter;
     if (step < -quarter)
@@ -455,11 +456,11 @@ void get_chase_camera_view(viewpoint* out)
     chase_camera_zoom = zoom_by_magnification(chase_camera_zoom);
     binary_angle heading, pitch, roll;
     get_heading_pitch_roll(chasecam_vp.matrix, &heading, &pitch, &roll);
+    // At normal speed the roll catches up three times as fast.
     const double share = frame_time * accelerated_time;
-    const double roll_share = accelerated_time == 1 ? share * 3 : share;
-    heading = catch_up(heading, static_cast<binary_angle>(model_heading), share);
-    pitch = catch_up(pitch, static_cast<binary_angle>(model_pitch), share);
-    roll = catch_up(roll, static_cast<binary_angle>(model_roll), roll_share);
+    heading = catch_up(heading, static_cast<binary_angle>(model_heading), share, 1);
+    pitch = catch_up(pitch, static_cast<binary_angle>(model_pitch), share, 1);
+    roll = catch_up(roll, static_cast<binary_angle>(model_roll), share, accelerated_time == 1 ? 3 : 1);
     get_transformation_matrix(heading, pitch, roll, out->matrix);
     int32_t radius = model_3d ? shape_radius(model_3d->shape) : 0;
     stand_behind(out, *model_vp, radius);
