@@ -18,6 +18,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
+#include "tests/source/avionics/mfd/quick_start_pages.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/quick_start_flight.h"
 #include "tools/datagen/missions.h"
@@ -42,22 +43,7 @@ bool altitude_listed()
     return false;
 }
 
-struct cai_flight : testing::Test {
-    file_tree user;
-
-    void SetUp() override
-    {
-        fh::set_up(user);
-        initialise_missions(nullptr, 0);
-        // The display layout the program reads at start-up.
-        default_avionics_display_positions();
-    }
-    void TearDown() override
-    {
-        deinitialise_missions();
-        set_game_flow(game_flow_none);
-    }
-};
+using cai_flight = mfd_test::quick_start_pages_flight;
 
 } // namespace
 

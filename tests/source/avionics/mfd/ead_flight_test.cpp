@@ -16,6 +16,7 @@
 #include "source/menus/gameflow.h"
 #include "source/menus/missions/missions.h"
 #include "source/models/model.h"
+#include "tests/source/avionics/mfd/quick_start_pages.h"
 #include "tests/support/flight_harness.h"
 #include "tests/support/raster_screen.h"
 #include "tests/support/quick_start_flight.h"
@@ -30,21 +31,7 @@ namespace {
 constexpr int32_t foot = 256;
 constexpr int32_t scan_left_bracket = 0x1A;   // [, the left DDI's cycle key
 
-struct ead_flight : testing::Test {
-    file_tree user;
-
-    void SetUp() override
-    {
-        fh::set_up(user);
-        initialise_missions(nullptr, 0);
-        default_avionics_display_positions();
-    }
-    void TearDown() override
-    {
-        deinitialise_missions();
-        set_game_flow(game_flow_none);
-    }
-};
+using ead_flight = mfd_test::quick_start_pages_flight;
 
 // The ground segment's points for a pitch: one every 2 degrees of the 2A the chord cuts off,
 // and the chord's far end.
