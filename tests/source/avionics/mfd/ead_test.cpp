@@ -10,6 +10,8 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/loadcg.h"
+#include "source/avionics/vcockpit.h"
+#include "source/avionics/viewmode.h"
 #include "source/models/model.h"
 #include "tests/source/avionics/mfd/colour_count.h"
 #include "tests/source/avionics/mfd/mfd_page_fixture.h"
@@ -209,6 +211,34 @@ TEST_F(ead_page, only_the_ddis_carry_the_menu_key)
     EXPECT_GT(count(COL_MFD_Y13, 0, 0, 139, 139), 0);
     draw(0, 0, 4);
     EXPECT_EQ(count(COL_MFD_Y13, 0, 0, 139, 139), 0);
+}
+
+TEST_F(ead_page, on_wider_screens_background_circles_trim_the_rim_unless_over_the_outside_view)
+{
+    draw(10, 20);
+    const std::vector<uint16_t> narrow = screen.memory;
+    cockpit_screen_w = 1024;
+    draw(10, 20);
+    const uint16_t background = mfd_background_colour();
+    int32_t trimmed = 0;
+    for (size_t i = 0; i < narrow.size(); i++) {
+        if (screen.memory[i] == narrow[i])
+            continue;
+        EXPECT_EQ(screen.memory[i], background) << "pixel " << i;
+        trimmed++;
+    }
+    EXPECT_GT(trimmed, 0);
+    // The floating DDIs over the outside view have no background to trim with.
+    cockpit_visible = 0;
+    show_mfds_on_outside_view = 1;
+    view_mode = 3;
+    draw(10, 20);
+    const std::vector<uint16_t> floating_wide = screen.memory;
+    cockpit_screen_w = 640;
+    draw(10, 20);
+    EXPECT_EQ(screen.memory, floating_wide);
+    show_mfds_on_outside_view = 0;
+    view_mode = 0;
 }
 
 TEST_F(ead_page, saves_a_picture_at_pitch_20_and_roll_30)
