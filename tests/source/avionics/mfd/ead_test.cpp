@@ -253,4 +253,22 @@ TEST_F(ead_page, saves_a_picture_at_pitch_20_and_roll_30)
     EXPECT_FALSE(mfd_test::save_tripled_png(screen, "ead_pitch20_roll30").empty());
 }
 
+TEST_F(ead_page, draws_in_the_up_front_controls_display_without_the_menu_key)
+{
+    // The up-front control's display as the default layout has it, 180 x 141, in its colours.
+    test_support::raster_screen ufc{180, 141};
+    const mfd_viewport v{0, 0, 180, 141};
+    calculate_mfd_colours(2);
+    skarn::set_mfd_window(v);
+    cockpit_display_values.pitch = binary_degrees(20);
+    cockpit_display_values.roll = binary_degrees(-30);
+    cockpit_display_values.indicated_airspeed = 280;
+    cockpit_display_values.radar_altitude = cockpit_display_values.barometric_altitude = 3500 * 256;
+    mfd_ead(v, 4);
+    EXPECT_EQ(mfd_test::count_colour(ufc, COL_MFD_Y13, 0, 0, 179, 140), 0);
+    EXPECT_GT(mfd_test::count_colour(ufc, COL_MFD_G6, 0, 0, 179, 140), 2000);
+    EXPECT_FALSE(mfd_test::save_tripled_png(ufc, "ead_up_front_control").empty());
+    set_active_screen(screen.screen);
+}
+
 } // namespace
