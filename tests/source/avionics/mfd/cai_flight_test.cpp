@@ -2,7 +2,8 @@
 // The altitude caution in a whole headless flight: the Air to air quick start from the runway,
 // dropped into a pass at 150 ft above the ground at 400 kt with the gear up. The caution applies
 // at once in quick start: the altitude bit lights the master caution, the left DDI lists
-// "ALTITUDE" and the tone sounds, again 5 s later; lowering the gear clears it.
+// "ALTITUDE" and the tone sounds, again 5 s later. With the left DDI switched off the gear
+// still clears and sets it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ TEST_F(cai_flight, a_gear_up_pass_at_150_ft_lists_altitude_and_sounds_its_tone)
 {
     fh::restart();
     ASSERT_EQ(ts::load_as_launched(datagen::quick_start_missions[0]), 1);
-    std::vector<frame_state> low, geared;
+    std::vector<frame_state> low, geared, raised_again;
     std::vector<frame_state>* log = nullptr;
     fh::frame_end = [&](fh::trace_line&) {
         if (log)
@@ -72,18 +73,26 @@ TEST_F(cai_flight, a_gear_up_pass_at_150_ft_lists_altitude_and_sounds_its_tone)
         log = &low;
     });
     fh::add_frames(140, 10);        // 7 s
+    int32_t altitude_tones = 0;
     fh::add_action([&] {
+        const std::vector<std::string> sounds = fh::calls_named("play_cockpit_sound_effect");
+        for (size_t i = static_cast<size_t>(tones_before); i < sounds.size(); i++)
+            altitude_tones += std::atoi(sounds[i].c_str()) == sound_altitude_tone;
+        // With the left DDI switched off no caution list is drawn: the caution still follows.
+        left_mfd_display_mode = 0;
         set_gear_state(3);
         log = &geared;
     });
     fh::add_frames(10, 10);
+    fh::add_action([&] {
+        set_gear_state(0);
+        log = &raised_again;
+    });
+    fh::add_frames(10, 10);
     fh::fly();
     fh::frame_end = nullptr;
+    left_mfd_display_mode = 2;
     EXPECT_EQ(fh::waits_left_open, 0);
-    int32_t altitude_tones = 0, other = 0;
-    const std::vector<std::string> sounds = fh::calls_named("play_cockpit_sound_effect");
-    for (size_t i = static_cast<size_t>(tones_before); i < sounds.size(); i++)
-        (std::atoi(sounds[i].c_str()) == sound_altitude_tone ? altitude_tones : other)++;
     ts::clear_quick_start_flight();
 
     ASSERT_GT(low.size(), 100u);
@@ -103,5 +112,7 @@ TEST_F(cai_flight, a_gear_up_pass_at_150_ft_lists_altitude_and_sounds_its_tone)
     EXPECT_GT(listed, 100) << trace;
     EXPECT_EQ(altitude_tones, 2) << "at once and 5 s later\n" << trace;
     ASSERT_FALSE(geared.empty());
-    EXPECT_EQ(geared.back().altitude_bit, 0);
+    EXPECT_EQ(geared.back().altitude_bit, 0) << "the gear lowered with the left DDI off";
+    ASSERT_FALSE(raised_again.empty());
+    EXPECT_EQ(raised_again.back().altitude_bit, 1) << "and raised again";
 }
