@@ -714,11 +714,10 @@ void do_special_processing_stuff()
         const uint16_t* from = mpcd_scratch_screen->pixels + static_cast<size_t>(y + MPCD_OFFSCREEN_ORIGIN_Y) * stride +
                                MPCD_OFFSCREEN_ORIGIN_X;
         uint16_t* to = screen_line_start[MPCD_REAL_ORIGIN_Y + y] + MPCD_REAL_ORIGIN_X;
+        // A symbol pixel, or 0 beside one: the symbol's own value either way.
         for (int32_t x = 0; x < w; x++) {
-            if (from[x])
-                to[x] = from[x];
-            else if (from[x - 1] || from[x + 1])
-                to[x] = 0;
+            const uint16_t s = from[x];
+            to[x] = (s | from[x - 1] | from[x + 1]) ? s : to[x];
         }
     }
 }
