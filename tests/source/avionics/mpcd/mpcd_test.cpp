@@ -478,3 +478,74 @@ TEST_F(mpcd_display, odd_cases_draw_without_faults)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(mpcd_display, geometry_scaled_for_the_2d_cockpit_and_base_in_the_virtual_one)
+{
+    struct {
+        float m;
+        int32_t virtual_cockpit;
+        int32_t rose, nav_range, tacan_bear, scale_1digit, offscreen_x, width, height;
+    } cases[] = {
+        {1.0f, 0, 70, 60, 76, -9, 1, 174, 175},
+        {1.6f, 0, 112, 96, 122, -15, 1, 278, 279},
+        {2.0f, 0, 140, 120, 152, -19, 1, 348, 349},
+        {1.6f, 1, 70, 60, 76, -10, 0, 174, 174},
+    };
+    for (auto c : cases) {
+        cockpit_multiplier = c.m;
+        generate_mpcd_positions(c.virtual_cockpit);
+        EXPECT_EQ(MPCD_ROSE_DIAMETER, c.rose) << c.m;
+        EXPECT_EQ(MPCD_NAV_AID_MAX_RANGE_FROM_CENTRE, c.nav_range) << c.m;
+        EXPECT_EQ(MPCD_TACAN_BEAR_DISTANCE_FROM_CENTRE, c.tacan_bear) << c.m;
+        EXPECT_EQ(MPCD_MAP_SCALE_1DIGIT_X, c.scale_1digit) << c.m;
+        EXPECT_EQ(MPCD_OFFSCREEN_ORIGIN_X, c.offscreen_x) << c.m;
+        EXPECT_EQ(MPCD_WIDTH, c.width) << c.m;
+        EXPECT_EQ(MPCD_HEIGHT, c.height) << c.m;
+        EXPECT_EQ(MPCD_ROSE_POINTS, 36);
+        EXPECT_EQ(MPCD_TACAN_SYMBOL_ASCII, 134);
+    }
+}
+
+TEST_F(mpcd_display, a_narrow_window_is_widened_away_from_zero)
+{
+    test_support::raster_screen screen(panorama_w, panorama_h);
+    set_viewport_and_check(0, 0, 174, 175, -87, -87, 87, 87);
+    EXPECT_EQ(window_x_min_2d, -87);
+    EXPECT_EQ(window_x_max_2d, 87);
+    EXPECT_EQ(window_y_min_2d, -88);
+    EXPECT_EQ(window_y_max_2d, 88);
+    set_viewport_and_check(0, 0, 10, 12, -2, -3, 2, 40);
+    EXPECT_EQ(window_x_min_2d, -8);
+    EXPECT_EQ(window_x_max_2d, 8);
+    EXPECT_EQ(window_y_min_2d, -3) << "wide enough: kept";
+    EXPECT_EQ(window_y_max_2d, 40);
+}
+
+TEST_F(mpcd_display, the_virtual_cockpit_draws_straight_into_the_texture_corner)
+{
+    view_mode = 21;
+    generate_mpcd_positions(1);
+    moveable_avionics = 1;          // the corner even with movable displays
+    route r(3);
+    mpcd_settings.orientation = mpcd_north_up;
+    mpcd_settings.map_scale = 1;
+    test_support::raster_screen texture(256, 256, 0x1111);
+    draw_mpcd_display();
+    EXPECT_EQ(MPCD_REAL_ORIGIN_X, 0);
+    EXPECT_EQ(MPCD_WIDTH, 174);
+    EXPECT_EQ(texture.at(200, 200), 0x1111) << "nothing outside the corner";
+    EXPECT_EQ(texture.at(173, 173), GetRGBColour(0, 8, 0)) << "the map off: the blank green";
+    size_t black = 0, symbols = 0;
+    for (int32_t y = 0; y < 174; y++)
+        for (int32_t x = 0; x < 174; x++) {
+            black += texture.at(x, y) == 0;
+            symbols += texture.at(x, y) == mpcd_symbology_colour;
+        }
+    EXPECT_EQ(black, 0u) << "no black edges in the virtual cockpit";
+    EXPECT_GT(symbols, 200u);
+    EXPECT_FALSE(texture.save_png("mpcd_virtual_cockpit").empty());
+}
+
+} // namespace
