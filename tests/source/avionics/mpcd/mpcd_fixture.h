@@ -77,6 +77,8 @@ struct mpcd_display : testing::Test {
     float saved_multiplier = skarn::cockpit_multiplier;
     int32_t saved_view = skarn::view_mode;
     skarn::moveable_display saved_rect = skarn::moveable_displays[2];
+    int32_t saved_moveable = skarn::moveable_avionics, saved_flow = skarn::game_flow;
+    double saved_frame_time = skarn::frame_time;
 
     void SetUp() override
     {
@@ -113,6 +115,9 @@ struct mpcd_display : testing::Test {
         cockpit_multiplier = saved_multiplier;
         view_mode = saved_view;
         moveable_displays[2] = saved_rect;
+        moveable_avionics = saved_moveable;
+        game_flow = saved_flow;
+        frame_time = saved_frame_time;
         current_target = {};
         tacan_beacon_list__clear();
         set_skarn_fault_bit(fault_mpcd, 0);
