@@ -9,7 +9,9 @@
 #include "library/3dvisual/3dmain.h"
 #include "library/3dvisual/3dview.h"
 #include "library/3dvisual/fog.h"
+#include "library/3dvisual/map2d.h"
 #include "library/3dvisual/texload.h"
+#include "library/graphics/convtab.h"
 #include "library/graphics/ddraw.h"
 #include "library/ltrunks/ltrunks.h"
 #include "library/ltrunks/metfx.h"
@@ -83,6 +85,20 @@ inline void draw_triangle_lists(const std::vector<std::vector<platform::tl_verte
         platform::draw_primitive(platform::primitive_triangle_list, platform::tl_vertex_format, by_texture[t].data(),
                                  static_cast<int32_t>(by_texture[t].size()), platform::draw_do_not_clip);
     }
+}
+
+// The benchmark war zone with its map palette, for the flat map's benchmarks, once for the run.
+inline void load_bench_map_world()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    load_bench_war_zone(800, 600);
+    skarn::create_conv_table();
+    std::string zone(datagen::bench_war_zone);
+    skarn::set_warzone((zone + "\\" + zone.substr(0, zone.find('.')) + ".pal").c_str(), 96, 88, 64, 16, 48, 120);
+    skarn::init_map_palettes();
 }
 
 } // namespace bench_support

@@ -25,20 +25,6 @@ namespace {
 constexpr int32_t sector = 1 << 22;
 constexpr double largest_cockpit_multiplier = 2.0;
 
-// The benchmark war zone with its map palette, once for the run.
-void load_map_world()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    bench_support::load_bench_war_zone(800, 600);
-    create_conv_table();
-    std::string zone(datagen::bench_war_zone);
-    set_warzone((zone + "\\" + zone.substr(0, zone.find('.')) + ".pal").c_str(), 96, 88, 64, 16, 48, 120);
-    init_map_palettes();
-}
-
 // A screen of the benchmark's own memory, made active, with the map's view over it.
 struct map_screen {
     std::vector<uint16_t> memory;
@@ -74,7 +60,7 @@ void set_viewport_spans(int32_t w, int32_t h)
 void map_against_filler(benchmark::State& state, int32_t w, int32_t h, double span_x, double turn_degrees,
                         int32_t first, int32_t flags, double budget_us)
 {
-    load_map_world();
+    bench_support::load_bench_map_world();
     map_screen s(w, h, span_x, turn_degrees);
     const int32_t configuration[2] = {first, flags};
     set_map_configuration(configuration);

@@ -14,10 +14,12 @@ extern int32_t qln_reason_for_quit;     // 2 ended by the server, 4 left silentl
 // The session's settings: word 0 is 0 when the host switched crashes off, word 1 infinite weapons.
 extern int32_t qln_game_prefs[7];
 extern int32_t debug_clock;
-// The session's players: id and the number of the drone each flies.
+// The session's players: id (0 a free entry), the number of the drone each flies (-1 none) and
+// the player's name (not NUL-terminated when it fills the field).
 struct qln_player_entry {
     int32_t id;
     int32_t drone_number;
+    char name[20];
 };
 constexpr int32_t qln_players = 24;
 extern qln_player_entry qln_player_list[qln_players];
