@@ -7,13 +7,16 @@
 
 #include "library/maths/trig.h"
 #include "library/system/timer.h"
+#include "source/avionics/faults.h"
 #include "source/avionics/hud/hud.h"
+#include "source/avionics/mfd/displays.h"
 #include "source/avionics/mfd/mfd.h"
 #include "source/avionics/mfd/video.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/targets.h"
+#include "tests/source/avionics/mfd/mfd_page_fixture.h"
 
 using namespace skarn;
 
@@ -227,4 +230,97 @@ TEST_F(flir_sensor, the_laser_spot_is_filled_in_place)
     EXPECT_EQ(number_active_targets, before);
     Flir__rotate_flir_in_pitch_plane(flir, 40.0f);
     EXPECT_EQ(get_flir_laser_target(), nullptr) << "looking up: no spot";
+}
+
+namespace {
+
+struct flir_page : mfd_test::mfd_page {
+    void SetUp() override
+    {
+        mfd_page::SetUp();
+        std::fill(std::begin(skarn_faults.bits), std::end(skarn_faults.bits), uint8_t{0});
+        global_mfd_flir_display = Mfd_flir_display__constructor();
+        reset_mfd_3d_displays();
+        pilot_lhs_mfd_mode = mfd_page_flir;
+        pilot_rhs_mfd_mode = mfd_page_engine;
+    }
+    void TearDown() override
+    {
+        Mfd_flir_display__destruct(global_mfd_flir_display);
+        std::fill(std::begin(skarn_faults.bits), std::end(skarn_faults.bits), uint8_t{0});
+        reset_mfd_3d_displays();
+        pilot_lhs_mfd_mode = mfd_page_checklist;
+        flir_resolution = 0;
+        mfdflir_range = 2;
+    }
+};
+
+} // namespace
+
+TEST_F(flir_page, asks_for_video_only_when_operating_and_sound_and_sends_an_unpowered_ddi_to_menu)
+{
+    Flir* flir = global_flir();
+    flir->power = 2;
+    Mfd_flir_display__draw(viewport, 0);
+    EXPECT_EQ(num_active_mfd_3d_displays, 0) << "standby: the background, no video";
+    EXPECT_EQ(pilot_lhs_mfd_mode, mfd_page_flir);
+    EXPECT_GT(ink(), 0) << "the keys and STBY";
+
+    flir->power = 3;
+    flir->field_of_view = 8.0f;
+    flir_resolution = 1;
+    mfdflir_range = 1;
+    Mfd_flir_display__draw(viewport, 1);
+    ASSERT_EQ(num_active_mfd_3d_displays, 1);
+    const mfd_3d_display& r = mfd_3d_displays[0];
+    EXPECT_EQ(r.width, viewport.width);
+    EXPECT_FLOAT_EQ(r.field_of_view, 8.0f);
+    EXPECT_EQ(r.resolution, 1);
+    EXPECT_EQ(r.range, 1);
+    EXPECT_EQ(r.texture_slot, 1);
+    EXPECT_EQ(r.hidden_object, nullptr);
+
+    set_skarn_fault_bit(fault_flir, 1);
+    Mfd_flir_display__draw(viewport, 0);
+    EXPECT_EQ(num_active_mfd_3d_displays, 1) << "a failed FLIR shows the noise instead";
+    set_skarn_fault_bit(fault_flir, 0);
+
+    flir->power = 0;
+    Mfd_flir_display__draw(viewport, 0);
+    EXPECT_EQ(pilot_lhs_mfd_mode, mfd_page_menu);
+    EXPECT_EQ(pilot_rhs_mfd_mode, mfd_page_engine);
+}
+
+TEST_F(flir_page, keys_swap_on_their_buttons_and_adjust_the_video)
+{
+    auto press = [](int32_t id) { Mfd_flir_display__handle_button_press(&mfd_flir_button_data[id]); };
+    mfd_key_set& keys = global_mfd_flir_display->keys;
+    EXPECT_EQ(keys.keys[10], &mfd_flir_button_data[10]) << "WHT in white hot";
+    press(10);
+    EXPECT_EQ(mfd_3d_whitehot, 0);
+    EXPECT_EQ(keys.keys[10], &mfd_flir_button_data[9]);
+    press(9);
+    EXPECT_EQ(mfd_3d_whitehot, 1);
+    press(13);
+    EXPECT_EQ(global_mfd_flir_display->declutter, 1);
+    EXPECT_EQ(keys.keys[14], &mfd_flir_button_data[14]);
+    press(14);
+    EXPECT_EQ(global_mfd_flir_display->declutter, 0);
+
+    set_mfd_3d_default_level_and_gain();
+    press(5);
+    EXPECT_EQ(get_mfd_3d_level(), 2) << "LVL boxed: the arrows move the level";
+    press(8);
+    press(6);
+    EXPECT_EQ(get_mfd_3d_gain(), 8);
+    EXPECT_EQ(mfd_flir_button_data[7].boxed, 0);
+    press(11);
+    EXPECT_EQ(get_mfd_3d_level(), 1);
+    EXPECT_EQ(get_mfd_3d_gain(), 9);
+    press(7);
+    for (int32_t step : {0, 1, 2})
+        (void)step, press(16);
+    EXPECT_EQ(mfdflir_range, 2) << "RNG steps 0, 1, 2 and round";
+    press(15);
+    EXPECT_EQ(flir_resolution, 1);
 }
