@@ -34,6 +34,8 @@
 #include "source/avionics/ilsbeacn.h"
 #include "source/avionics/tacan.h"
 #include "source/avionics/mfd/mfd.h"
+#include "source/avionics/mfd/flir.h"
+#include "source/avionics/mfd/video.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"
 #include "source/controls.h"
@@ -464,7 +466,7 @@ static void simulation_step(int32_t count, int32_t step_delta, double step_frame
 
 static void draw_flight_frame()
 {
-    Flir__update(&flir_display);
+    Flir__update(global_flir());
     draw_mfd_3d_displays();
     set_night_vision_scheme();
     update_g_force_effects();

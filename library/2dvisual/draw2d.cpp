@@ -102,15 +102,23 @@ static platform::texture_id surface_of(int32_t texture_number)
     return object_texture_surface ? object_texture_surface(texture_number) : 0;
 }
 
-void* LockTexture(int32_t texture_number, int32_t* pitch)
+void* LockTextureDescribed(int32_t texture_number, platform::texture_lock* lock)
 {
+    *lock = platform::texture_lock{};
     platform::texture_id surface = surface_of(texture_number);
     if (!surface)
         return nullptr;
-    platform::texture_lock lock = lock_or_die(surface, 140);
-    if (pitch)
+    *lock = lock_or_die(surface, 140);
+    return lock->memory;
+}
+
+void* LockTexture(int32_t texture_number, int32_t* pitch)
+{
+    platform::texture_lock lock;
+    void* memory = LockTextureDescribed(texture_number, &lock);
+    if (memory && pitch)
         *pitch = lock.pitch;
-    return lock.memory;
+    return memory;
 }
 
 int UnlockTexture(int32_t texture_number)

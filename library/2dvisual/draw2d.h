@@ -33,6 +33,9 @@ extern platform::texture_id (*object_texture_surface)(int32_t texture_number);
 // The texture's 16-bit memory and its pitch in bytes; null for a texture without a surface. A
 // surface that cannot be locked or unlocked is fatal.
 void* LockTexture(int32_t texture_number, int32_t* pitch);
+// The same lock described whole (memory, pitch, width, height and pixel format), for writers that
+// must keep inside the texture; null, with the description cleared, for a texture without a surface.
+void* LockTextureDescribed(int32_t texture_number, platform::texture_lock* lock);
 int UnlockTexture(int32_t texture_number);
 // The texture bracket, which may sit inside a buffer bracket: 1 when the surface became the
 // active screen; 0, with nothing changed, for a texture without a surface or a surface not of

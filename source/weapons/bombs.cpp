@@ -657,7 +657,7 @@ static int32_t laser_point(weapon_round* round, int32_t point[3])
     if (!is_laser_on_and_ok())
         return 0;
     vec3d spot{};
-    Flir__get_ground_point_flir_is_pointing_at(&flir_display, &spot);
+    Flir__get_ground_point_flir_is_pointing_at(global_flir(), &spot);
     if (spot.z >= 25600)
         return 0;
     point[0] = spot.x;

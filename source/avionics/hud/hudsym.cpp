@@ -968,8 +968,9 @@ void display_sp_harm_threat_warning()
 void draw_flir_point_on_ground_as_circle_on_hud()
 {
     vec3d point;
-    Flir__get_ground_point_flir_is_pointing_at(&flir_display, &point);
-    if (point.z >= 25600 || flir_display.mode != 0)
+    const Flir* flir = global_flir();
+    Flir__get_ground_point_flir_is_pointing_at(flir, &point);
+    if (!flir || point.z >= 25600 || flir->mode != 0)
         return;
     vec3d offset = {wrapping_sub(point.x, player_x()), wrapping_sub(point.y, player_y()),
                     wrapping_sub(point.z, model_vp ? model_vp->z : 0)};

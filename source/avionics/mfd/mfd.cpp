@@ -38,6 +38,7 @@
 #include "source/avionics/mfd/mfddraw.h"
 #include "source/avionics/mfd/radarmfd.h"
 #include "source/avionics/mfd/slam.h"
+#include "source/avionics/mfd/video.h"
 #include "source/avionics/switches.h"
 #include "source/avionics/ufc/ufc.h"
 #include "source/avionics/vcmouse.h"
@@ -52,24 +53,7 @@
 
 namespace skarn {
 
-Flir flir_display;
-
-void Flir__update(Flir* flir)
-{
-    (void)flir;
-    note_call("Flir__update");
-}
-
-void draw_mfd_3d_displays() { note_call("draw_mfd_3d_displays"); }
-
-
 // ---- Pages -----------------------------------------------------------------------------------------
-
-// The pages of the issues still to come draw nothing yet (their own units say which).
-static void mfd_flir_page(const mfd_viewport& viewport, int32_t side)
-{
-    Mfd_flir_display__draw(global_mfd_flir_display, viewport, side);
-}
 
 const mfd_page_function mfd_functions[mfd_page_count] = {
     mfd_off,                        // 0
@@ -83,7 +67,7 @@ const mfd_page_function mfd_functions[mfd_page_count] = {
     mfd_menu,                       // 8
     mfd_checklist,                  // 9
     mfd_spin_recovery,              // 10
-    mfd_flir_page,                  // 11
+    Mfd_flir_display__draw,         // 11
     mfd_slam,                       // 12
     mfd_slam_missile,               // 13
     mfd_ead,                        // 14
@@ -683,11 +667,12 @@ void initialise_mfds()
     initialise_mfd_maverick();
     initialise_mfd_checklist();
     initialise_mfd_spin_recovery();
-    Mfd_flir_display__destroy(global_mfd_flir_display);
-    global_mfd_flir_display = Mfd_flir_display__construct(&flir_display);
+    Mfd_flir_display__destruct(global_mfd_flir_display);
+    global_mfd_flir_display = Mfd_flir_display__constructor();
     initialise_mfd_slam();
     initialise_mfd_slam_missile();
-    initialise_laser_designator();
+    initialise_ldt();
+    initialise_mfd_3d_displays();
     MFD_WIDTH = MFD_HEIGHT = cockpit_scaled(70);
     const moveable_display& l = moveable_displays[0];
     const moveable_display& r = moveable_displays[1];

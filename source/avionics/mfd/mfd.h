@@ -7,15 +7,6 @@ namespace skarn {
 
 // The multi-function display pages.
 // Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
-// The infrared sensor's display.
-struct Flir {
-    int32_t active;
-    int32_t mode;               // operation mode, 0 free
-    int32_t power;      // 0 off, 2 warming up, 3 operating
-};
-extern Flir flir_display;
-void Flir__update(Flir* flir);
-void draw_mfd_3d_displays();
 // The page keys and the letter keys of the push buttons.
 void register_mfd_keys();
 void deinitialise_mfds();

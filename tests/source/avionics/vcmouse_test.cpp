@@ -317,7 +317,7 @@ TEST_F(ingame_mouse, a_full_queue_adds_the_moves_into_its_newest_entry)
 TEST_F(ingame_mouse, the_flir_and_laser_switches_step_by_key_and_by_area)
 {
     Mfd_flir_display page{};
-    page.flir = reinterpret_cast<Flir*>(&page);
+    page.flir = Flir__construct(0, 0);
     global_mfd_flir_display = &page;
     struct { int32_t (*key)(int32_t); int32_t from, to; const char* call; } steps[] = {
         {switch_flir_up, 2, 1, "Flir__switch_to_standby"}, {switch_flir_up, 1, 0, "Flir__switch_on"},
@@ -337,6 +337,7 @@ TEST_F(ingame_mouse, the_flir_and_laser_switches_step_by_key_and_by_area)
         EXPECT_EQ(called, s.call != nullptr) << s.from;
     }
     global_mfd_flir_display = nullptr;
+    Flir__destruct(page.flir);
     flir_switch_image = 2;
     switch_flir_up(0);
     EXPECT_EQ(flir_switch_image, 1) << "without a page the switch still moves";

@@ -30,9 +30,8 @@ struct menu_page : mfd_page {
         mfd_page::SetUp();
         vek_weapons = {};
         vek_sensors = {};
-        flir_display.power = 0;
-        Mfd_flir_display__destroy(global_mfd_flir_display);
-        global_mfd_flir_display = Mfd_flir_display__construct(&flir_display);
+        Mfd_flir_display__destruct(global_mfd_flir_display);
+        global_mfd_flir_display = Mfd_flir_display__constructor();
         current_weapon = 0;
         set_pilot_lhs_mfd_mode(9);
         set_pilot_rhs_mfd_mode(5);
@@ -81,7 +80,7 @@ TEST_F(menu_page, labels_the_pages_the_stores_and_weapon_allow)
             vek_weapons.hardpoint[2].weapon_type = 45;
         if (c.flir_pod)
             vek_sensors.station[0].type = 2;
-        flir_display.power = c.flir_powered ? 3 : 0;
+        global_flir()->power = c.flir_powered ? 3 : 0;
         std::vector<std::string> expected = c.extra;
         expected.insert(expected.end(), always.begin(), always.end());
         std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
