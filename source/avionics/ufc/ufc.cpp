@@ -72,6 +72,18 @@ ufc_viewport ufc_flir_viewport{0, 0, 140, 140};
 
 static int32_t hit_rectangles_made;     // once a run, at the first flight start
 
+// The 2D cockpit's panel where movable display 4 is; before a layout is read (an empty entry)
+// the panel keeps its own size there.
+static void place_ufc_from_layout()
+{
+    const moveable_display& d = moveable_displays[4];
+    const bool laid_out = d.width > 0 && d.height > 0;
+    UFC_X = d.x;
+    UFC_Y = d.y;
+    UFC_WIDTH = laid_out ? d.width : cockpit_scaled(180);
+    UFC_HEIGHT = laid_out ? d.height : cockpit_scaled(141);
+}
+
 void set_up_resolution_ufc(int32_t virtual_cockpit)
 {
     note_call("set_up_resolution_ufc", virtual_cockpit ? "1" : "0");
@@ -83,11 +95,7 @@ void set_up_resolution_ufc(int32_t virtual_cockpit)
         UFC_TEXT_OFFSET_X = 0;
         UFC_TEXT_OFFSET_Y = 1;
     } else {
-        const moveable_display& d = moveable_displays[4];
-        UFC_X = d.x;
-        UFC_Y = d.y;
-        UFC_WIDTH = d.width;
-        UFC_HEIGHT = d.height;
+        place_ufc_from_layout();
         UFC_TEXT_OFFSET_X = UFC_TEXT_OFFSET_Y = 0;
     }
     UFC_OPTION_WIDTH = sized(38);
@@ -306,7 +314,8 @@ static void select_next_tacan_station()
     tacan_beacon_list__iterate_to_next_beacon();
     if (current_selected_tacan_beacon() < 0)
         return;
-    char text[32];
+    // Kept: the comms panel's trace holds the last text it was given.
+    static char text[32];
     std::snprintf(text, sizeof text, "TACAN STATION:%.4s", tacan_beacon_list__selected_identifier_code());
     add_comms_panel_message(text, 2, 400);
     if (mpcd_settings.steering_source != 2)
@@ -1052,11 +1061,7 @@ void draw_ufc()
     // 1.
     calculate_ufc_colours();
     if (view_mode == 0) {
-        const moveable_display& d = moveable_displays[4];
-        UFC_X = d.x;
-        UFC_Y = d.y;
-        UFC_WIDTH = d.width;
-        UFC_HEIGHT = d.height;
+        place_ufc_from_layout();
     } else {
         UFC_X = UFC_Y = 0;
         UFC_WIDTH = 180;
