@@ -519,10 +519,17 @@ static void keep_front()
     if (backend() != backend_kind::headless)
         return;
     const buffer& f = front();
-    kept_picture picture{std::vector<uint16_t>(static_cast<size_t>(f.width) * f.height), f.width, f.height};
-    pack_rows(f, picture.pixels.data());
-    if (static_cast<int32_t>(kept.size()) == kept_frames_limit)
+    // The oldest picture's storage is reused: a flight flips every frame, and a fresh
+    // zero-filled vector each time cost more than the copy.
+    kept_picture picture{};
+    if (static_cast<int32_t>(kept.size()) == kept_frames_limit) {
+        picture = std::move(kept.back());
         kept.pop_back();
+    }
+    picture.pixels.resize(static_cast<size_t>(f.width) * f.height);
+    picture.width = f.width;
+    picture.height = f.height;
+    pack_rows(f, picture.pixels.data());
     kept.push_front(std::move(picture));
 }
 

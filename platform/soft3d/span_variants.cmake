@@ -8,6 +8,15 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKARN_SPAN_VARI
 set(SKARN_SPAN_FLAGS_sse2 "")
 set(SKARN_SPAN_FLAGS_avx2 -mavx2)
 set(SKARN_SPAN_FLAGS_avx512 -mavx512f -mavx512bw -mavx512dq -mavx512vl)
+# In the sanitized build the variants are optimised and keep only the address checks: built
+# like the rest they made two thirds of the test program (over 400 MB of the undefined-behaviour
+# checker's records), which every test process paid for at start and exit, and every test that
+# draws a frame ran its pixel loops unoptimised. The spans are template code over a few
+# routines; the device's own units around them keep every check.
+set(SKARN_SPAN_FLAGS_build "")
+if(SKARN_SANITIZE)
+    set(SKARN_SPAN_FLAGS_build -O2 -fno-sanitize=undefined)
+endif()
 set(SKARN_SPAN_HEADER_sse2 platform/soft3d/lanes3d.h)
 set(SKARN_SPAN_HEADER_avx2 platform/soft3d/lanes3d.h)
 set(SKARN_SPAN_HEADER_avx512 platform/soft3d/lanes3d_avx512.h)
@@ -32,7 +41,8 @@ foreach(line IN LISTS SKARN_SPAN_LINES)
 define_span_variant(${variant})
 ")
     target_sources(skarn_core PRIVATE ${unit})
-    if(SKARN_SPAN_FLAGS_${isa})
-        set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS "${SKARN_SPAN_FLAGS_${isa}}")
+    set(options ${SKARN_SPAN_FLAGS_${isa}} ${SKARN_SPAN_FLAGS_build})
+    if(options)
+        set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
 endforeach()

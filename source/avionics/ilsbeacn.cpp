@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/2dvisual/line2d.h"
 #include "library/3dvisual/3dobjs1.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/3dvisual/terrain.h"
 #include "library/debug/debug.h"
+#include "library/graphics/texline.h"
 #include "library/maths/trig.h"
 #include "library/os/file.h"
 
@@ -17,6 +19,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/hud/hud.h"
+#include "source/avionics/hud/hudproj.h"
 #include "source/avionics/mpcd/mpcd.h"
 #include "source/calllog.h"
 #include "source/controls.h"
@@ -54,6 +57,7 @@ const int32_t dumb_ils_hack = 1;
 constexpr int32_t airfield_beacon_range = 3584000;     // 14,000 ft
 constexpr int32_t route_end_range = 2304000;           // 9,000 ft
 constexpr int32_t carrier_ils_range = 18665472;        // 12 nm
+constexpr int32_t ils_cone_length = 18665472;          // 12 nm
 constexpr int32_t max_ils_objects = 512;
 constexpr binary_angle carrier_deck_angle = 0x5B05B06; // the angled deck, 8 degrees
 constexpr int32_t bar_limit_angle = 35672090;          // 2.99 degrees
@@ -297,6 +301,11 @@ ils_beacon* get_ils_beacon_pointer()
     return best;
 }
 
+binary_angle get_ils_course(const ils_beacon* b)
+{
+    return b == &carrier_ils_beacon_list.beacon ? b->runway_heading - carrier_deck_angle : b->runway_heading;
+}
+
 binary_angle get_horizontal_angle_to_ils_beacon() { return horizontal_angle; }
 binary_angle get_vertical_angle_to_ils_beacon() { return vertical_angle; }
 
@@ -321,7 +330,7 @@ static void localizer_reading(int32_t* bar, int32_t* side)
         *bar = no_beacon_localizer_bar;
         return;
     }
-    const binary_angle course = use_carrier_ils ? b->runway_heading - carrier_deck_angle : b->runway_heading;
+    const binary_angle course = get_ils_course(b);
     const binary_angle bearing =
         iarctan360f(static_cast<int32_t>(static_cast<uint32_t>(b->x) - static_cast<uint32_t>(model_vp->x)),
                     static_cast<int32_t>(static_cast<uint32_t>(b->y) - static_cast<uint32_t>(model_vp->y)));
@@ -501,6 +510,26 @@ void get_distance_to_ils_beacon()
 {
     const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
     cockpit_display_values.distance_to_ils_beacon = b ? beacon_range(b) : 0;
+}
+
+void draw_moving_map_ils_cone()
+{
+    const ils_beacon* b = model_vp ? get_ils_beacon_pointer() : nullptr;
+    if (!b)
+        return;
+    const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(b->x) - static_cast<uint32_t>(b->sector_origin_x));
+    const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(b->y) - static_cast<uint32_t>(b->sector_origin_y));
+    // 12 nm back along the approach, 5 and 20 degrees off the centre line.
+    static constexpr int32_t lateral[4] = {-6781788, -1633228, 1633228, 6781788};
+    int32_t px[4], py[4];
+    line_texture = ils_cone_dashes;
+    for (int32_t k = 0; k < 4; k++) {
+        px[k] = cx + lateral[k];
+        py[k] = cy - ils_cone_length;
+        calculate_rotation_point(&px[k], &py[k], cx, cy, 0u - b->runway_heading);
+        draw_2d_rgb_textured_line(cx, cy, px[k], py[k], ils_cone_colour);
+    }
+    draw_2d_rgb_textured_line(px[0], py[0], px[3], py[3], ils_cone_colour);
 }
 
 } // namespace skarn

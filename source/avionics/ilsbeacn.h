@@ -63,6 +63,8 @@ void initialise_airfield_number();
 // The beacon to fly: the carrier's close to it with clearance (or in training), else the
 // selected field's runway most into the wind; none when there is none or it is enemy.
 ils_beacon* get_ils_beacon_pointer();
+// The course the beacon's localiser lies on: the runway's, or the carrier's angled deck.
+binary_angle get_ils_course(const ils_beacon* b);
 binary_angle get_horizontal_angle_to_ils_beacon();
 binary_angle get_vertical_angle_to_ils_beacon();
 
@@ -106,6 +108,15 @@ void get_ils_glideslope_deviation_bar_position();
 void get_ils_status();
 void get_time_to_ils_beacon();
 void get_distance_to_ils_beacon();
+// Offered, called by nothing: the approach cone of the beacon to fly on the moving map, in
+// window units relative to the beacon's sector origin (the map's sector frame): lines from the
+// beacon to 12 nm back along the approach at 5 and 20 degrees each side, and the line closing
+// the two outer ones. Dashed in the cone's colour, a map colour given as a display pixel (the
+// program has no 8-bit palette: palette index 207 would write 0).
+constexpr uint16_t ils_cone_colour = 0xFFE0;
+constexpr uint32_t ils_cone_dashes = 0xFFFF0000u;
+void draw_moving_map_ils_cone();
+
 // Alt+Ctrl+Shift+7: the next friendly field with a beacon (from the last field, field 0).
 int32_t cycle_airfield_frequency(int32_t key);
 

@@ -5,7 +5,7 @@
 
 #include "source/avionics/cockpit.h"
 #include "source/avionics/faults.h"
-#include "source/avionics/mfd/displays.h"
+#include "source/avionics/mfd/checklst.h"
 #include "source/drone/user_controls.h"
 #include "source/menus/gameflow.h"
 #include "source/models/approach.h"

@@ -2,12 +2,17 @@
 #include "source/avionics/hud/hudland.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "library/2dvisual/draw2d.h"
 #include "library/2dvisual/line2d.h"
+#include "library/graphics/font.h"
 #include "library/graphics/texline.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/hud/hud.h"
+#include "source/avionics/hud/hudproj.h"
 #include "source/avionics/hud/hudsym.h"
+#include "source/avionics/ilsbeacn.h"
 #include "source/avionics/lights.h"
 #include "source/drone/user_controls.h"
 #include "source/models/approach.h"
@@ -143,6 +148,69 @@ void draw_vertical_velocity_scale()
     // The pointer filled by lines from its tip to its base.
     for (double b = -0.4; b <= 0.4001; b += 0.05)
         line(ox, oy, -0.48, v, -0.88, v + b);
+}
+
+// A point turned about the glass's centre (0, 2.64) by the angle.
+static void turn_about_centre(int32_t* x, int32_t* y, binary_angle angle)
+{
+    calculate_rotation_point(x, y, 0, hu(2.64), angle);
+}
+
+// A segment of the rung at (cx, cy), the rung tilted with the roll about the glass's centre.
+static void rung_line(int32_t cx, int32_t cy, double x1, double y1, double x2, double y2, binary_angle roll)
+{
+    int32_t ax = cx + hu(x1), ay = cy + hu(y1), bx = cx + hu(x2), by = cy + hu(y2);
+    turn_about_centre(&ax, &ay, roll);
+    turn_about_centre(&bx, &by, roll);
+    draw_2d_rgb_line(ax, ay, bx, by, ink());
+}
+
+void draw_set_glideslope_indicator()
+{
+    constexpr double glide_path = 2.5;
+    const int32_t pitch = cockpit_display_values.pitch;
+    if (pitch < static_cast<int32_t>(-10 * degree) || pitch > static_cast<int32_t>(10 * degree))
+        return;
+    const binary_angle roll = static_cast<binary_angle>(cockpit_display_values.roll);
+    vec3d direction;
+    get_pitch_line_point_on_hud(cockpit_display_values.heading, static_cast<binary_angle>(static_cast<int32_t>(-glide_path * degree)), 0,
+                                &direction);
+    int32_t x, y;
+    if (!project_offset_on_hud(&direction, 81, &x, &y))
+        return;
+    y = static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(hu(2.64)));
+    turn_about_centre(&x, &y, 0u - roll);
+    char label[16];
+    std::snprintf(label, sizeof label, "%.1f", glide_path);
+    for (int32_t m : {1, -1}) {
+        rung_line(x, y, m * 1.6, 0, m * 4.4, 0, roll);
+        rung_line(x, y, m * 4.4, 0, m * 4.4, -0.48, roll);
+        int32_t tx = x + m * hu(6.24), ty = y - hu(0.24);
+        turn_about_centre(&tx, &ty, roll);
+        set_2d_text_position(tx, ty);
+        text_x_position -= get_text_string_width(label) / 2 - 1;
+        print_text_string(label);
+    }
+}
+
+double ils_command_steering_error(uint32_t course, uint32_t heading, int32_t side)
+{
+    const double off = static_cast<int32_t>(course - heading) / degree + 9.0 * (side < 0 ? -1 : 1);
+    return off > 9.0 ? 9.0 : off < -9.0 ? -9.0 : off;
+}
+
+void draw_ils_command_steering()
+{
+    const ils_beacon* b = get_ils_beacon_pointer();
+    if (!b || ils_stage != 1)
+        return;
+    const double error = ils_command_steering_error(get_ils_course(b), cockpit_display_values.heading,
+                                                    cockpit_display_values.localizer_side);
+    int32_t mx, my;
+    get_aircraft_marker_position(&mx, &my);
+    int32_t x = mx + hu(error / 9.0 * 3.84), y = my;
+    turn_about_centre(&x, &y, static_cast<binary_angle>(cockpit_display_values.roll));
+    draw_2d_rgb_circle(x, y, hu(0.48), ink());
 }
 
 } // namespace skarn

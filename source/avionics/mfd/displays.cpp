@@ -9,6 +9,4 @@ int32_t flir_resolution, slam_resolution, mav_resolution;
 int32_t auto_fence_check;
 int32_t waypoint_hud_data;
 
-int32_t spin_mode_engage_annunciate;
-
 } // namespace skarn

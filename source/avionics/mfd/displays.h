@@ -11,7 +11,4 @@ extern int32_t flir_resolution, slam_resolution, mav_resolution;
 extern int32_t auto_fence_check;
 extern int32_t waypoint_hud_data;
 
-// The spin-recovery page's mode is engaged; the flaps go to the spin setting.
-extern int32_t spin_mode_engage_annunciate;
-
 } // namespace skarn

@@ -742,6 +742,4 @@ void register_mfd_keys()
     }
 }
 
-void initialise_mfd_check() { note_call("initialise_mfd_check"); }
-
 } // namespace skarn

@@ -165,6 +165,7 @@ extern float mfd_left_brightness, mfd_right_brightness, mfd_left_contrast, mfd_r
 void toggle_left_mfd_display_mode(int32_t request);
 void toggle_right_mfd_display_mode(int32_t request);
 void move_avionics_display(int32_t dx, int32_t dy, int32_t buttons);
+// Loading the virtual cockpit: the checklist page has nothing to set up (checklst.cpp).
 void initialise_mfd_check();
 
 } // namespace skarn

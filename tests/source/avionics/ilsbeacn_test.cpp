@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "library/2dvisual/viewport.h"
 #include "library/3dvisual/gndobjs.h"
 #include "library/maths/trig.h"
 #include "library/os/file.h"
+#include "library/system/keyboard.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/cockpit.h"
@@ -29,6 +32,7 @@
 #include "source/visual.h"
 #include "tests/support/approach_setup.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/raster_screen.h"
 #include "tools/datagen/ground_objects.h"
 
 using namespace skarn;
@@ -471,4 +475,81 @@ TEST_F(ils, the_carrier_landing_weight_check_needs_a_carrier_approach_and_40900_
         update_avionics_systems();
         EXPECT_EQ(carrier_landing_weight_check, c.check) << c.current << " " << c.weight;
     }
+}
+
+// ---- The moving map's approach cone -----------------------------------------------------------------
+
+TEST_F(ils, the_map_cone_opens_12_nm_back_along_the_approach_from_the_beacon)
+{
+    // The beacon 1,000,000 units into its sector; the window, in the sector's frame, 14 nm about it.
+    constexpr int32_t local = 1000000, reach = 14 * nm;
+    for (double heading : {0.0, 135.0, 270.0}) {
+        const uint32_t course = static_cast<uint32_t>(std::llround(heading * 4294967296.0 / 360.0));
+        ils_runway(lx + local, ly + local, course);
+        fly_to(lx, ly - 20 * nm, 3000 * foot);
+        test_support::raster_screen map{280, 280};
+        set_2d_viewport_and_window(0, 0, 280, 280, local - reach, local - reach, local + reach, local + reach);
+        set_2d_rotation(0);
+        draw_moving_map_ils_cone();
+        map.save_png("ils_map_cone_" + std::to_string(static_cast<int32_t>(heading)));
+        const test_support::point_list drawn = map.changed();
+        ASSERT_GT(drawn.size(), 200u) << heading;
+        double farthest = 0;
+        for (auto [sx, sy] : drawn) {
+            EXPECT_EQ(map.at(sx, sy), ils_cone_colour);
+            int32_t wx, wy;
+            get_2d_world_coords(sx, sy, &wx, &wy);
+            const double x = (wx - local) / double(nm), y = (wy - local) / double(nm), r = std::hypot(x, y);
+            farthest = std::max(farthest, r);
+            if (r < 0.5)
+                continue;
+            // Behind the beacon, against its course, within the cone's 20 degrees and a pixel.
+            double off = std::atan2(x, y) * 180.0 / std::numbers::pi - (heading + 180.0);
+            off = std::remainder(off, 360.0);
+            EXPECT_LE(std::abs(off), 20.0 + 0.15 / r * 180.0 / std::numbers::pi) << heading << " " << x << " " << y;
+        }
+        // The outer corners lie 12 nm back and 4.36 nm across: 12.77 nm out.
+        EXPECT_NEAR(farthest, std::hypot(12.0, 6781788.0 / nm), 0.15) << heading;
+    }
+    runway_ils_beacon_list[0].beacons[0].type = 0;
+    test_support::raster_screen none{64, 64};
+    set_2d_viewport_and_window(0, 0, 64, 64, -reach, -reach, reach, reach);
+    draw_moving_map_ils_cone();
+    EXPECT_TRUE(none.changed().empty()) << "no beacon, no cone";
+}
+
+// ---- The keys -------------------------------------------------------------------------------------
+
+TEST_F(ils, l_asks_the_carrier_for_clearance_and_alt_l_cancels_it)
+{
+    push_keyboard();
+    register_avionics_keys();
+    carrier_route(0);
+    struct {
+        int32_t key;
+        bool carrier, granted;
+        std::vector<std::string> said;
+    } presses[] = {
+        {0x26, false, false, {}},
+        {0x1026, true, false, {}},     // nothing held to cancel
+        {0x26, true, true, {"PERMISSION TO LAND", "GRANTED"}},
+        {0x26, true, true, {}},        // held: asked once
+        {0x1026, true, false, {"LANDING CLEARANCE", "CANCELLED"}},
+    };
+    for (auto& p : presses) {
+        clear_call_log();
+        if (p.carrier)
+            place_carrier(lx, ly, 0);
+        dispatch_key(p.key);
+        EXPECT_EQ(messages(), p.said) << std::hex << p.key;
+        EXPECT_EQ(carrier_landing_clearance, p.granted ? 1 : 0) << std::hex << p.key;
+    }
+    EXPECT_EQ(player.current_waypoint, points[0]) << "the waypoint before the talk-down";
+    // Refused by the deck: "DENIED".
+    carrier_contents.landing_in_progress = 1;
+    carrier_contents.landing_aircraft = &carrier;
+    clear_call_log();
+    dispatch_key(0x26);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"PERMISSION TO LAND", "DENIED"}));
+    pop_keyboard();
 }

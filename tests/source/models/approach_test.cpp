@@ -28,7 +28,7 @@ struct approach : test_support::approach_setup {
         approach_setup::SetUp();
         initialise_approach_guidance();
         model.autoflight = {};
-        carrier_landing_clearance = enable_extended_talkdown = 0;
+        carrier_landing_clearance = enable_extended_talkdown = cancel_landing_clearance = 0;
     }
     // A carrier approach from the south onto a landing point at the origin of the sea square.
     static constexpr int32_t lx = 0x4000000, ly = 0x4000000;

@@ -4,12 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "library/2dvisual/viewport.h"
+#include "library/3dvisual/3dview.h"
+#include "library/graphics/font.h"
+#include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/hud/hud.h"
+#include "source/avionics/hud/hudproj.h"
 #include "source/avionics/hud/hudsym.h"
+#include "source/avionics/ilsbeacn.h"
+#include "source/avionics/loadcg.h"
+#include "source/avionics/vcockpit.h"
+#include "source/avionics/viewmode.h"
 #include "source/avionics/lights.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_controls.h"
@@ -200,4 +209,144 @@ TEST_F(hudland, the_offered_climb_scale_points_at_the_rate_held_to_its_ends)
         EXPECT_FALSE(lit(9.6 - 0.7, 1.6 + c.v + 1.0)) << c.rate;
         EXPECT_TRUE(lit(9.6 - 0.5, 1.6 + 6.4)) << "the top long tick";
     }
+}
+
+// ---- The offered glide-path rung and command steering ----------------------------------------------
+
+namespace {
+
+// The 640 x 480 cockpit looking ahead, level, for the projections of the offered symbols.
+struct hudland_glass : hudland {
+    viewpoint aircraft{};
+    void SetUp() override
+    {
+        hudland::SetUp();
+        aircraft.x = aircraft.y = 1 << 24;
+        aircraft.z = 3000 << 8;
+        mat_identity_3x3(aircraft.matrix);
+        model_vp = &aircraft;
+        hud_viewport = hud_viewport_640;
+        cockpit_multiplier = 1.0f;
+        cockpit_screen_w = 640;
+        cockpit_screen_h = 480;
+        view_fov_scaler = 1.0 / std::tan(55.0 * std::numbers::pi / 360.0);
+        virtual_offset_x = virtual_offset_y = 0;
+        pilots_panoramic_cockpit_offset_x = 320;
+        pilots_panoramic_cockpit_offset_y = 0;
+        view_mode = 0;
+        set_text_font(&rgb_3x5);
+        set_text_colour(ink_colour);
+    }
+    void TearDown() override
+    {
+        model_vp = nullptr;
+        runway_ils_beacon_list[0] = {};
+        num_of_airfields = airfield_number = 0;
+        ils_stage = 0;
+        hudland::TearDown();
+    }
+    // The row of the rung's right half, in HUD units, read from the picture at x = 3.
+    double rung_row()
+    {
+        for (int32_t sy = 0; sy < 180; sy++) {
+            int32_t sx, unused;
+            transform_2d_point(hu(3.0), 0, &sx, &unused);
+            if (screen.at(sx, sy)) {
+                int32_t wx, wy;
+                get_2d_world_coords(sx, sy, &wx, &wy);
+                return wy / 65536.0;
+            }
+        }
+        return 99.0;
+    }
+};
+
+} // namespace
+
+TEST_F(hudland_glass, the_glide_path_rung_lies_2_5_degrees_down_tilts_with_the_roll_and_keeps_to_its_window)
+{
+    draw_set_glideslope_indicator();
+    screen.save_png("hud_glide_path_rung_level");
+    const double y0 = rung_row();
+    // 2.5 degrees below the nose: the 7.952-unit rungs of 5 degrees put it near 4 units down.
+    int32_t nx, ny;
+    vec3d nose;
+    get_pitch_line_point_on_hud(0, 0, 0, &nose);
+    ASSERT_EQ(project_offset_on_hud(&nose, 81, &nx, &ny), 1);
+    EXPECT_NEAR(ny / 65536.0 + 2.64 - y0, 3.3, 1.2) << y0;
+    for (double x : {-4.2, -3.0, -1.8, 1.8, 3.0, 4.2})
+        EXPECT_TRUE(lit(x, y0)) << x;
+    EXPECT_FALSE(lit(0.0, y0)) << "the rung is open in the middle";
+    EXPECT_TRUE(lit(4.4, y0 - 0.4)) << "the tab";
+    EXPECT_TRUE(lit(6.2, y0 - 0.6) || lit(6.2, y0 - 1.0)) << "the label";
+
+    // Rolled 30 degrees right the rung turns anticlockwise about the glass's centre.
+    screen.fill(0);
+    cockpit_display_values.roll = degrees(30.0);
+    draw_set_glideslope_indicator();
+    screen.save_png("hud_glide_path_rung_rolled");
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    for (double r : {-3.6, -2.2, 2.2, 3.6}) {
+        // The rung's centre (0, y0) turned about (0, 2.64) by the roll... and back: it stays.
+        EXPECT_TRUE(lit(r * c, y0 + r * s)) << r;
+    }
+    EXPECT_FALSE(lit(3.6, y0)) << "no longer level";
+
+    for (double pitch : {-10.5, 10.5}) {
+        screen.fill(0);
+        cockpit_display_values.roll = 0;
+        cockpit_display_values.pitch = degrees(pitch);
+        draw_set_glideslope_indicator();
+        EXPECT_TRUE(screen.changed().empty()) << pitch;
+    }
+}
+
+TEST_F(hudland_glass, the_command_circle_cuts_9_degrees_to_the_centre_line_in_stage_1)
+{
+    struct {
+        double course, heading;
+        int32_t side;
+        double error;
+    } cases[] = {{0, 0, 1, 9}, {0, 0, -1, -9}, {0, 9, 1, 0}, {0, 4, 1, 5}, {0, 350, -1, 1},
+                 {180, 170, -1, 1}, {0, 30, 1, -9}, {10, 0, -1, 1}, {0, 200, 1, 9}};
+    for (auto c : cases) {
+        const double e = ils_command_steering_error(static_cast<uint32_t>(degrees(c.course)),
+                                                    static_cast<uint32_t>(degrees(c.heading)), c.side);
+        EXPECT_NEAR(e, c.error, 1e-6) << c.course << " " << c.heading << " " << c.side;
+    }
+    // A runway 36 beacon; the aircraft heading 004 left of the centre line: the circle 5/9 of
+    // 3.84 right of the marker at (1, 2).
+    ils_airfield& a = runway_ils_beacon_list[0];
+    a = {};
+    a.marker = ils_object_type;
+    a.beacons[0].type = ils_object_type;
+    a.beacons[0].runway_number = 36;
+    num_of_airfields = 1;
+    cockpit_display_values.heading = static_cast<uint32_t>(degrees(4.0));
+    cockpit_display_values.localizer_side = 1;
+    struct {
+        int32_t stage;
+        bool drawn;
+    } stages[] = {{0, false}, {1, true}};
+    for (auto st : stages) {
+        screen.fill(0);
+        ils_stage = st.stage;
+        draw_ils_command_steering();
+        EXPECT_EQ(!screen.changed().empty(), st.drawn) << st.stage;
+    }
+    screen.save_png("hud_ils_command_circle");
+    const double x = 1.0 + 5.0 / 9.0 * 3.84;
+    EXPECT_TRUE(lit(x + 0.48, 2.0) && lit(x - 0.48, 2.0) && lit(x, 2.48) && lit(x, 1.52));
+    EXPECT_FALSE(lit(x, 2.0)) << "a ring";
+    // Rolled 90 degrees the point turns about (0, 2.64): (x, 2) goes to (0.64, 2.64 + x).
+    screen.fill(0);
+    cockpit_display_values.roll = degrees(90.0);
+    draw_ils_command_steering();
+    EXPECT_TRUE(lit(0.64 + 0.48, 2.64 + x) && lit(0.64 - 0.48, 2.64 + x));
+    EXPECT_FALSE(lit(x + 0.48, 2.0));
+    // Without a beacon nothing.
+    screen.fill(0);
+    a.beacons[0].type = 0;
+    draw_ils_command_steering();
+    EXPECT_TRUE(screen.changed().empty());
 }

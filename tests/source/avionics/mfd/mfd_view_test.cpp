@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "library/2dvisual/draw2d.h"
@@ -21,6 +23,9 @@ using overlay_test::overlay_view;
 TEST_F(overlay_view, the_floating_ddis_lay_a_translucent_pane_in_the_hud_colour_under_each_page)
 {
     set_cockpit_mode(0);
+    // An outside view: the cockpit is not drawn, so the pages lay no background of their own.
+    const int32_t was_visible = cockpit_visible;
+    cockpit_visible = 0;
     generate_extern_mfd_resoltion_variables();
     set_hud_glass(0, 0, GetRGBColour(0, 255, 0), 1);
     const auto draw = [&](const char* name) {
@@ -55,10 +60,20 @@ TEST_F(overlay_view, the_floating_ddis_lay_a_translucent_pane_in_the_hud_colour_
         }
     EXPECT_GT(changed_inside, 2 * 130 * 130 * 3 / 4);
     EXPECT_EQ(changed_outside, 0);
-    // Over black the pane is green at about 70 / 255 of the HUD's green.
-    const overlay_test::rgb over_black = overlay_test::widened(at(frame, 20, 340));
+    // Over black the pane is green at about 70 / 255 of the HUD's green: the colour most of the
+    // left display's pixels have, whatever its page draws over the pane.
+    std::map<uint16_t, int32_t> counts;
+    for (int32_t y = left_mfd.y + 1; y < left_mfd.y + left_mfd.height - 1; y++)
+        for (int32_t x = left_mfd.x + 1; x < left_mfd.x + left_mfd.width - 1; x++)
+            if (at(background, x, y) == 0)
+                counts[at(frame, x, y)]++;
+    ASSERT_FALSE(counts.empty()) << "no black under the left display";
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const overlay_test::rgb over_black = overlay_test::widened(most->first);
     EXPECT_EQ(over_black.r, 0);
     EXPECT_NEAR(over_black.g, 252 * 70 / 255, 8);
     toggle_extern_mfd_visibility(0);
     set_hud_glass(0, 0, 0, 0);
+    cockpit_visible = was_visible;
 }
