@@ -11,6 +11,7 @@
 
 #include "library/direct3d/colour.h"
 #include "library/graphics/convtab.h"
+#include "library/maths/trig.h"
 #include "library/system/timer.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
@@ -27,6 +28,7 @@
 #include "source/avionics/viewmode.h"
 #include "source/drone/wingman.h"
 #include "source/models/autopilot.h"
+#include "source/models/display_values.h"
 #include "source/sound/gamefx.h"
 #include "source/weapons/vekweap.h"
 #include "tests/support/raster_screen.h"
@@ -45,7 +47,9 @@ struct ufc : ::testing::Test {
     void SetUp() override
     {
         create_conv_table();
+        initialise_maths_library();
         cockpit_multiplier = 1.0f;
+        MFD_WIDTH = MFD_HEIGHT = 70;
         view_mode = 0;
         moveable_displays[4] = {0, 0, 180, 141, 1};
         virtual_offset_x = 229;
@@ -743,7 +747,13 @@ TEST_F(ufc, pictures_of_the_pages)
              f.type("12");
              add_comms_panel_message("BINGO FUEL", 3, 400);
          }},
-        {"ufc_eng_page", [](ufc& f) { f.click(4); }},
+        {"ufc_eng_page",
+         [](ufc& f) {
+             const double left[] = {15.7, 88.9, 92.2, 951.0, 7654.3, 45.5, 181.0, 99.9, 1.234, 30.2};
+             for (int32_t i = 0; i < mfd_readings; i++)
+                 mfd_display_values[i] = mfd_display_values[mfd_readings + i] = left[i];
+             f.click(4);
+         }},
     };
     for (auto& p : pages) {
         SetUp();
