@@ -25,6 +25,7 @@
 #include "source/avionics/hotas/hotas.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/ilsbeacn.h"
+#include "source/avionics/mfd/cai.h"
 #include "source/avionics/mfd/checklst.h"
 #include "source/avionics/mfd/flir.h"
 #include "source/avionics/mfd/harm.h"
@@ -626,6 +627,10 @@ static void draw_virtual_cockpit_displays()
 
 void draw_avionics_displays()
 {
+    // The altitude caution follows the flight even when the left DDI carried no caution list.
+    if (!altitude_caution_monitored)
+        update_altitude_caution_sound();
+    altitude_caution_monitored = 0;
     screen_record* saved = get_active_screen();
     if (view_mode == 0) {
         draw_pilots_cockpit_displays();

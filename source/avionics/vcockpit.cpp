@@ -1014,6 +1014,4 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object)
 
 // ---- The onboard cameras (stand-in) ------------------------------------------------------------
 
-void initialise_onboard_camera_views() { note_call("initialise_onboard_camera_views"); }
-
 } // namespace skarn

@@ -154,7 +154,4 @@ void play_random_pilot_dogfight_sound(object_3d_instance* object);
 // turned by heading, pitch and roll in front of the aircraft's orientation.
 void make_special_head(int32_t x, int32_t y, int32_t z, binary_angle heading, binary_angle pitch, binary_angle roll);
 
-// The onboard cameras. A stand-in until they are built: it notes its call (source/calllog.h).
-void initialise_onboard_camera_views();
-
 } // namespace skarn

@@ -12,6 +12,7 @@
 #include "tools/datagen/art.h"
 #include "tools/datagen/cockpit.h"
 #include "tools/datagen/displays.h"
+#include "tools/datagen/onboard_cameras.h"
 #include "tools/datagen/colour_tables.h"
 #include "tools/datagen/features.h"
 #include "tools/datagen/launcher_pictures.h"
@@ -72,5 +73,6 @@ int main(int argc, char** argv)
     ok = datagen::write_game_war_zones(folder) && ok;
     ok = datagen::write_cockpit(folder) && ok;
     ok = datagen::write_displays_layout(folder) && ok;
+    ok = datagen::write_onboard_cameras(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/debug/debug.h"
 #include "library/graphics/screen.h"
 #include "platform/png.h"
 #include "source/avionics/avionics.h"
@@ -54,6 +55,8 @@ TEST(dials_flight, a_climb_in_a_bank_moves_every_needle_and_turns_the_horizon)
     file_tree user;
     fh::set_up(user);
     load_virtual_cockpit();
+    // The onboard cameras' exit write is not this test's: the user folder goes with it.
+    unregister_exit(save_onboard_camera_positions_at_exit);
     const int32_t model_before = model_id;
     model_id = 1;
     setup_morv_drone();

@@ -25,6 +25,8 @@ struct engine_faults : testing::Test {
     {
         skarn_faults = {};
         skarn_condition = 0;
+        vek_sensors = {};
+        lantirn_fitted = 0;
         initialise_engine_faults();
         game_clock_time = 1000;
         frame_time = 0.05;
@@ -103,11 +105,11 @@ TEST_F(engine_faults, selecting_a_unit_that_does_not_burn_does_nothing)
 
 TEST_F(engine_faults, a_right_only_bleed_failure_starts_the_cascade_as_a_left_only_one_does)
 {
-    lantirn_fitted = 1;
-    vek_sensors.station[0].type = 5;
     for (int32_t side = 0; side < 2; side++) {
         for (uint32_t seed : {1u, 2u, 3u, 99u}) {
             SetUp();
+            lantirn_fitted = 1;
+            vek_sensors.station[0].type = 5;
             skarn::srand(seed);
             int32_t start = game_clock_time;
             (side == 0 ? generate_bleed_air_fail_engine1 : generate_bleed_air_fail_engine2)();
