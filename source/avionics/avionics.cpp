@@ -656,9 +656,9 @@ void draw_accelerated_time()
 
 static int32_t page_under_hotas_cursor()
 {
-    if (current_hotas_display == 0)
+    if (get_current_hotas_display() == 0)
         return pilot_lhs_mfd_mode;
-    if (current_hotas_display == 1)
+    if (get_current_hotas_display() == 1)
         return pilot_rhs_mfd_mode;
     return -1;
 }
@@ -701,7 +701,7 @@ static void magnify_page(int32_t raise)
         break;
     default: break;
     }
-    if (current_hotas_display == 3)
+    if (get_current_hotas_display() == 3)
         step_map_scale(raise);
 }
 

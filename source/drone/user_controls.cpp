@@ -10,6 +10,7 @@
 #include "source/calllog.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/mfd/displays.h"
+#include "source/avionics/ufc/ufc.h"
 #include "source/controls.h"
 #include "source/drone/carrier_control.h"
 #include "source/drone/carrier_deck.h"

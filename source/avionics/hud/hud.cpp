@@ -70,7 +70,6 @@ int32_t ils_loc_out_of_range, ils_gld_out_of_range, glide_slope_invalid;
 int32_t ils_stage;
 int32_t harm_mode = 3;
 int32_t aoa_indexer_state = 2;
-int32_t ew_mode;
 int32_t weapon_shoot_cue_visible;
 
 // The master modes.

@@ -96,8 +96,6 @@ extern int32_t harm_mode;
 // The angle-of-attack indexer, 0..4: 2 on speed, below 2 too high, above 2 too low; the landing
 // symbology (hudland.h) computes it each frame while ILS steering is on.
 extern int32_t aoa_indexer_state;
-// The radar warning display's mode.
-extern int32_t ew_mode;
 // The shoot cue was drawn this frame.
 extern int32_t weapon_shoot_cue_visible;
 

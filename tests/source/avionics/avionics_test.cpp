@@ -333,7 +333,10 @@ TEST_F(avionics_cycle, display_values_without_a_waypoint_and_on_the_deck)
 TEST_F(avionics_cycle, magnification_steps_the_map_scale_and_the_virtual_cockpit_field_of_view)
 {
     game_loop_active = 1;
-    current_hotas_display = 3;
+    clear_hotas_displays();
+    for (int32_t id = 0; id < 4; id++)
+        add_hotas_display(id, 0, 0, 140, 140);
+    set_hotas_to_display(3);
     mpcd_settings.map_scale = 1;
     std::vector<int32_t> scales;
     for (int32_t i = 0; i < 4; i++) {
@@ -358,7 +361,7 @@ TEST_F(avionics_cycle, magnification_steps_the_map_scale_and_the_virtual_cockpit
     set_view_fov(55.0);
     view_mode = 0;
     game_loop_active = 0;
-    current_hotas_display = 0;
+    clear_hotas_displays();
     mpcd_settings.map_scale = 20;
 }
 
@@ -489,7 +492,7 @@ TEST_F(avionics_cycle, the_displays_are_drawn_by_view_in_their_order)
     const list front = {"reset_mfd_3d_displays", "scan_hotas_controls", "draw_pilot_artificial_horizon",
                         "draw_compass", "update_cockpit_dials", "update_cockpit_lights",
                         "update_and_draw_cockpit_switches", "scan_for_mouse_selected_mfd_button", "scan_ufc_keys",
-                        "check_vcmouse", "display_rwr_threats", "draw_pilot_mfds", "draw_mpcd_display",
+                        "scan_ufc_hotas_keys", "check_vcmouse", "display_rwr_threats", "draw_pilot_mfds", "draw_mpcd_display",
                         "draw_fuel_display", "draw_cockpit_display_bezels", "reset_missile_warning_counter"};
     const list looking_away(front.begin(), front.begin() + 8);
     struct row {

@@ -111,6 +111,9 @@ TEST_F(vchead, a_click_looks_closely_at_the_display_nearest_the_heads_direction)
     struct { double heading, pitch; int32_t point; int32_t hotas; } cases[] = {
         {0, -3, 1, 2}, {-16, -23, 0, 0}, {16, -23, 2, 1}, {-12, -32, 3, -1}, {0, -35, 4, 3}, {90, 40, 2, 1},
     };
+    clear_hotas_displays();
+    for (int32_t id = 0; id < 4; id++)
+        add_hotas_display(id, 0, 0, 140, 140);
     for (auto c : cases) {
         dinput_mouse_state = {};
         stop_looking_at_mfd_really_closely();
@@ -118,11 +121,13 @@ TEST_F(vchead, a_click_looks_closely_at_the_display_nearest_the_heads_direction)
         virtual_head_rotation.heading = static_cast<int32_t>(c.heading * degree);
         virtual_head_rotation.pitch = static_cast<int32_t>(c.pitch * degree);
         limit_head_movement();
-        current_hotas_display = 99;
+        // The cursor starts elsewhere; a display with no cursor (-1) leaves it there.
+        const int32_t start = c.hotas == 3 ? 0 : 3;
+        set_hotas_to_display(start);
         dinput_mouse_state.buttons[0] = 1;
         frame();
         EXPECT_EQ(looking_at_mfd, 1);
-        EXPECT_EQ(current_hotas_display, c.hotas) << c.heading << " " << c.pitch;
+        EXPECT_EQ(get_current_hotas_display(), c.hotas == -1 ? start : c.hotas) << c.heading << " " << c.pitch;
         EXPECT_EQ(hotas_mouse_control, 1);
         EXPECT_NEAR(get_view_fov(), 20, 1e-9);
         // The eye looks at the chosen point.

@@ -10,6 +10,7 @@
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
 #include "source/avionics/faults.h"
+#include "source/avionics/ufc/ufc.h"
 #include "source/gameloop.h"
 #include "source/models/model.h"
 #include "source/weapons/weapons.h"

@@ -238,7 +238,6 @@ TEST_F(autoflight_loop, a_bleed_air_failure_rolls_the_cascade_and_fails_the_oxyg
 
 TEST_F(autoflight_loop, hsel_90_degrees_right_turns_within_the_bank_limit_captures_and_holds)
 {
-    ufc_ap_hdg_mode_legend = nullptr;
     air_start_on_autopilot(sea_x, sea_y);
     fh::add_key(0x201E);
     fh::add_action([] {
@@ -269,7 +268,7 @@ TEST_F(autoflight_loop, hsel_90_degrees_right_turns_within_the_bank_limit_captur
     EXPECT_NEAR(std::remainder(model.state.heading, 2 * 3.14159265359) / degree, 90.0, 1.0);
     EXPECT_LT(worst_height, 300.0);
     // Only the TACAN coupling calls the up-front control's legend.
-    EXPECT_EQ(ufc_ap_hdg_mode_legend, nullptr);
+    EXPECT_TRUE(fh::calls_named("auto_switch_ufc_ap_hdg_mode").empty());
 }
 
 TEST_F(autoflight_loop, ralt_at_500_ft_rides_over_the_hills_without_touching)

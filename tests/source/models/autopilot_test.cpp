@@ -362,7 +362,7 @@ TEST_F(autoflight, in_atth_the_heading_error_plays_no_part_in_roll_or_pitch)
 
 TEST_F(autoflight, hsel_becomes_hhold_once_the_capture_timer_passes_5)
 {
-    ufc_ap_hdg_mode_legend = nullptr;
+    active_ap_mode_upper_field = nullptr;
     mpcd_settings.selected_heading = 0;
     model.state.heading = 0.2 * degree;
     engage(ap_hdg_select, ap_pitch_baro);
@@ -376,12 +376,12 @@ TEST_F(autoflight, hsel_becomes_hhold_once_the_capture_timer_passes_5)
     EXPECT_NEAR(calls, 51, 1);
     EXPECT_EQ(autopilot_heading_mode, ap_hdg_hold);
     EXPECT_EQ(model.autoflight.commanded_heading, 0.0);
-    EXPECT_EQ(ufc_ap_hdg_mode_legend, nullptr);
+    EXPECT_EQ(active_ap_mode_upper_field, nullptr);
 }
 
 TEST_F(autoflight, tacan_intercepts_tracks_and_passes_the_station_back_to_hhold)
 {
-    ufc_ap_hdg_mode_legend = nullptr;
+    active_ap_mode_upper_field = nullptr;
     mpcd_settings.selected_course = 0;
     // The station just left of north: a negative bearing, less than the course 0.
     route(waypoint_turning, -1000, 2 * nm);
@@ -409,8 +409,8 @@ TEST_F(autoflight, tacan_intercepts_tracks_and_passes_the_station_back_to_hhold)
     EXPECT_EQ(model.autoflight.commanded_heading, 0.1);
     EXPECT_EQ(autopilot_tacan_state, 0);
     EXPECT_EQ(autopilot_heading_mode, ap_hdg_hold);
-    ASSERT_NE(ufc_ap_hdg_mode_legend, nullptr);
-    EXPECT_STREQ(ufc_ap_hdg_mode_legend, "HHOLD");
+    ASSERT_NE(active_ap_mode_upper_field, nullptr);
+    EXPECT_STREQ(active_ap_mode_upper_field, "HHOLD");
 }
 
 TEST_F(autoflight, the_route_mode_couples_the_carrier_approach_and_falls_back_without_it)

@@ -193,7 +193,7 @@ TEST_F(full_model, touchdowns_bounce_evaluate_sound_and_collapse_a_damaged_gear)
     EXPECT_EQ(skarn_landed, 0);
     EXPECT_EQ(minimum_time_in_air, game_clock_time + 200);
     EXPECT_EQ(last_random_pilot_row, 13);
-    EXPECT_EQ(ufc_channel, 1);
+    EXPECT_EQ(selected_channel, 1);
     // A bounce.
     int32_t sounds = short_sound_effects_played;
     model.state.position.z = -7.51;

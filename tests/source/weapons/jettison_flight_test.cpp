@@ -25,6 +25,7 @@
 #include "source/avionics/comms.h"
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/rwr.h"
+#include "source/avionics/ufc/ufc.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/drone/user_controls.h"

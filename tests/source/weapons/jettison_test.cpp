@@ -18,6 +18,7 @@
 #include "source/avionics/hud/hud.h"
 #include "source/avionics/rwr.h"
 #include "source/avionics/switches.h"
+#include "source/avionics/ufc/ufc.h"
 #include "source/calllog.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
