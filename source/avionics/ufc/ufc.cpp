@@ -1029,10 +1029,6 @@ static void draw_small_display()
     reset_screen_extent();
 }
 
-// The sensor's picture as the FLIR page's: its field of view and range.
-constexpr float ufc_flir_field_of_view = 20.0f;
-constexpr int32_t ufc_flir_range = 1;
-
 static void draw_flir_display()
 {
     if (!flir_page_available()) {
@@ -1042,11 +1038,13 @@ static void draw_flir_display()
     const mfd_viewport v = ufc_display_area();
     if (!viewport_lies_on_active_screen(v.x, v.y, v.width, v.height))
         return;
-    if (flir_display.power == 3) {
+    // The sensor's picture as the FLIR page has it: its eye, field of view and range.
+    const Flir* flir = global_flir();
+    if (flir && flir->power == 3) {
         if (skarn_fault_bit(fault_flir))
             draw_mfd_snowstorm(v.x, v.y, v.width, v.height);
-        if (model_vp)
-            add_mfd_3d_display(v, *model_vp, ufc_flir_field_of_view, flir_resolution, nullptr, 2, ufc_flir_range);
+        add_mfd_3d_display(v, passed_to_crappy_old_skarn_code_viewpoint, flir->field_of_view, flir_resolution,
+                           nullptr, 2, mfdflir_range);
     } else {
         fill_rect(v.x, v.y, v.width, v.height, ufc_colours.background);
     }

@@ -257,22 +257,23 @@ TEST_F(ufc, tcn_with_no_beacon_posts_nothing_and_with_one_names_it)
 TEST_F(ufc, flir_needs_the_pod_fitted_and_powered_and_iff_stays_off_under_its_fault)
 {
     Mfd_flir_display* saved = global_mfd_flir_display;
-    global_mfd_flir_display = Mfd_flir_display__construct(&flir_display);
+    global_mfd_flir_display = Mfd_flir_display__constructor();
+    Flir& flir = *global_mfd_flir_display->flir;
     struct { int32_t fitted, power, page; } cases[] = {{0, 3, ufc_page_main}, {1, 0, ufc_page_main}, {1, 3, ufc_page_flir}};
     for (auto c : cases) {
         vek_sensors = {};
         vek_sensors.station[0].type = c.fitted ? 2 : 0;
-        flir_display.power = c.power;
+        flir.power = c.power;
         current_ufc_page = ufc_page_main;
         selected_column = 0;
         click(8);
         EXPECT_EQ(current_ufc_page, c.page) << c.fitted << " " << c.power;
     }
     // The page closes once the sensor is switched off.
-    flir_display.power = 0;
+    flir.power = 0;
     draw_ufc();
     EXPECT_EQ(current_ufc_page, ufc_page_main);
-    Mfd_flir_display__destroy(global_mfd_flir_display);
+    Mfd_flir_display__destruct(global_mfd_flir_display);
     global_mfd_flir_display = saved;
     vek_sensors = {};
 
