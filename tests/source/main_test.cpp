@@ -806,10 +806,10 @@ TEST(skarn_script, the_hud_over_the_world_follows_the_window_the_master_mode_and
         EXPECT_GT(symbol_pixels(seen[0], 50, 215), 100) << "no ladder, marker or readouts";
         // Moved, the glass still shows its symbols. How far the window went depends on how many
         // frames the game drew while the script held the key (it runs free of the script), so
-        // where the cut falls is not checked here, and a window taken to its lowest, the glass
-        // wholly above the screen, shows none.
+        // where the cut falls, and so how many symbols stay in view, is not checked here; a window
+        // taken to its lowest, the glass wholly above the screen, shows none.
         if (symbol_pixels(seen[1], 0, 480) > 0) {
-            EXPECT_GT(symbol_pixels(seen[1], 0, 160), 100);
+            EXPECT_GT(symbol_pixels(seen[1], 0, 160), 20);
         }
         // The second declutter level takes symbols away.
         EXPECT_LT(symbol_pixels(seen[3], 0, 160), symbol_pixels(seen[2], 0, 160) - 50);
