@@ -315,6 +315,24 @@ static region structure_at(double x, double y)
     return region::glass;
 }
 
+// The screens' corners as the bezel pieces cut from them: the transparent key over the screen,
+// which the display draws under them, and the frame rounded into each corner. A screen painted
+// to its corners would lay the pieces over the pages' corner texts.
+static void round_screen_corners(std::vector<region>& at, const cockpit_row& row, int32_t x0, int32_t y0, int32_t x1,
+                                 int32_t y1, int32_t piece)
+{
+    const double r = at_mode(4, row.multiplier);
+    for (int32_t y = std::max(0, y0); y < std::min(row.bitmap_h, y1); y++)
+        for (int32_t x = std::max(0, x0); x < std::min(row.bitmap_w, x1); x++) {
+            const int32_t dx = std::min(x - x0, x1 - 1 - x), dy = std::min(y - y0, y1 - 1 - y);
+            if (dx >= piece || dy >= piece)
+                continue;
+            const double ox = r - dx - 0.5, oy = r - dy - 0.5;
+            const bool outside = dx < r && dy < r && ox * ox + oy * oy > r * r;
+            at[static_cast<size_t>(y) * row.bitmap_w + x] = outside ? region::frame : region::glass;
+        }
+}
+
 struct panorama_pictures {
     picture day, night;
 };
@@ -340,6 +358,8 @@ static panorama_pictures panorama(int32_t mode)
             for (int32_t x = std::max(0, x0 - ring); x < std::min(row.bitmap_w, x1 + ring); x++)
                 at[static_cast<size_t>(y) * row.bitmap_w + x] =
                     x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : region::frame;
+        if (i < 3)
+            round_screen_corners(at, row, x0, y0, x1, y1, at_mode(i < 2 ? 13 : 4, row.multiplier));
     }
     panorama_pictures p{picture(row.bitmap_w, row.bitmap_h), picture(row.bitmap_w, row.bitmap_h)};
     const bool seen = presentable_art();

@@ -24,7 +24,8 @@ static uint32_t grey(int32_t level)
 }
 
 // Slot 0 checkers, 1 a grey ramp, 2 water, 3 brick, 4 runway markings, 5 a plate with black
-// holes, 6 grey squares, 7 red and white checkers; any other slot black.
+// holes, 6 grey squares, 7 red and white checkers, 9 the displays' dark glass; any other slot
+// black.
 static uint32_t texel(int32_t slot, int32_t x, int32_t y)
 {
     const int32_t s = object_texture_side;
@@ -54,6 +55,8 @@ static uint32_t texel(int32_t slot, int32_t x, int32_t y)
         return grey(((x / 16 + y / 16) & 1) ? 90 : 170);
     case 7:
         return ((x / 16 + y / 16) & 1) ? 0xFFFFFF : 0xD02020;
+    case cockpit_glass_texture:
+        return 0x101418;
     default:
         return 0;
     }

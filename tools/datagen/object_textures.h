@@ -9,8 +9,10 @@ namespace datagen {
 
 constexpr int32_t object_texture_slots = 244;
 constexpr int32_t object_texture_side = 64;
-// The slots that hold a picture of the world's shapes; the others are empty but the cockpit's.
-constexpr int32_t object_texture_pictures[] = {0, 1, 2, 3, 4, 5, 6, 7};
+// The slots that hold a picture of the world's shapes and of the cockpit's dark display glass
+// (9); the others are empty but the cockpit's display textures.
+constexpr int32_t cockpit_glass_texture = 9;
+constexpr int32_t object_texture_pictures[] = {0, 1, 2, 3, 4, 5, 6, 7, cockpit_glass_texture};
 // The cockpit's display textures, which the displays draw into in the virtual cockpit: 166 the
 // compass, 200 the horizon, 201 the IFEI, 236 the HUD's pane, 240 and 241 the left and right
 // DDI, 242 the MPCD, 243 the UFC. Black, 256 a side, and listed in texdata.lst so that each is

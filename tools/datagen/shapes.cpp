@@ -11,6 +11,7 @@
 #include "source/weapons/weapdata.h"
 #include "tools/datagen/art.h"
 #include "tools/datagen/bytes.h"
+#include "tools/datagen/cockpit_interior.h"
 
 namespace datagen {
 
@@ -947,6 +948,7 @@ std::map<int32_t, shape> engine_shapes()
     shapes[fixed_lod_form_shape] = named(fixed, "Fixed", "Box with fixed level of detail");
     for (int32_t g : green_shapes)
         shapes[g] = named(box_like(20, 20, 70, 0), "Crew", "Deck crew");
+    shapes[cockpit_interior_shape] = cockpit_interior();
     shapes[ils_shape] = named(building(20, 20, 10, 0), "ILS", "ILS transmitter");
     shapes[tacan_shape] = named(building(30, 30, 60, 0), "TACAN", "TACAN station");
     shapes[harmless_shape] = named(building(100, 100, 100, 0), "Marker", "Harmless marker");

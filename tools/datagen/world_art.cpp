@@ -8,6 +8,7 @@
 
 #include "tools/datagen/art.h"
 #include "tools/datagen/colour_tables.h"
+#include "tools/datagen/object_textures.h"
 #include "tools/datagen/terrain.h"
 
 namespace datagen {
@@ -308,6 +309,8 @@ static uint32_t object_texel(int32_t slot, int32_t x, int32_t y, int32_t s)
     }
     case 7:     // the pale underside of an aircraft, panelled
         return panel_lines(0xB0B4B8, x, y, s, 181);
+    case cockpit_glass_texture:     // a display's dark glass, a faint sheen across its top
+        return scaled(0x12161C, 1.0 + 0.5 * (1.0 - static_cast<double>(y) / s) * (1.0 - static_cast<double>(y) / s));
     default: {  // a glow on black, round the middle
         double d = std::hypot(x - s / 2 + 0.5, y - s / 2 + 0.5) / (s / 2);
         if (d >= 1.0)

@@ -5,6 +5,7 @@
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 
+#include "library/3dvisual/map2d.h"
 #include "library/config/prefs.h"
 #include "library/system/mouse.h"
 #include "source/avionics/avionics.h"
@@ -23,6 +24,20 @@ void (*load_map_world)(visual_initialisation_record* record) = initialise_3d_vis
 
 // The folder of each war zone's world files.
 static const char* const war_zone_directories[5] = {"", "barents.wz", "india.wz", "albania.wz", "lemoore.wz"};
+
+// Each war zone's moving-map palette, its land colour and its sea, river and lake colour.
+struct war_zone_map_colours {
+    const char* palette;
+    int32_t land_red, land_green, land_blue;
+    int32_t sea_red, sea_green, sea_blue;
+};
+static const war_zone_map_colours war_zone_map[5] = {
+    {"", 0, 0, 0, 0, 0, 0},
+    {"barents.wz\\barents.pal", 110, 110, 110, 0, 20, 63},
+    {"india.wz\\india.pal", 62, 97, 54, 0, 20, 88},
+    {"albania.wz\\albania.pal", 110, 110, 110, 0, 20, 63},
+    {"lemoore.wz\\lemoore.pal", 53, 41, 14, 0, 26, 66},
+};
 
 task_record* player_airfield_task_id[4];
 
@@ -52,6 +67,10 @@ void set_map(int32_t zone)
     current_map = zone;
     if (zone < 1 || zone > 4)
         return;
+    // The map colours first: loading the world reads the palette into the map's ramps.
+    const war_zone_map_colours& c = war_zone_map[zone];
+    set_warzone(c.palette, c.land_red, c.land_green, c.land_blue, c.sea_red, c.sea_green, c.sea_blue);
+    map_palette_start_colour = 99;
     std::snprintf(game_visual_init.data_directory, sizeof game_visual_init.data_directory, "3ddata\\");
     std::snprintf(game_visual_init.war_zone_directory, sizeof game_visual_init.war_zone_directory, "%s\\",
                   war_zone_directories[zone]);

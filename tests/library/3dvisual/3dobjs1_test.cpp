@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "tests/support/display_setup.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/raster_screen.h"
+#include "tools/datagen/cockpit_interior.h"
 #include "tools/datagen/object_textures.h"
 #include "tools/datagen/shapes.h"
 #include "tools/datagen/war_zones.h"
@@ -349,8 +352,8 @@ TEST_F(shape_library, shares_the_generated_textures_with_their_texdata_entries)
         EXPECT_EQ(slot_of(t).size, datagen::object_texture_side);
         EXPECT_EQ(slot_of(t).material != nullptr, t == 2) << t;
     }
-    EXPECT_EQ(applied(244), "0:255/0 1:255/0 2:160/0 3:255/0 4:255/0 5:255/8 6:255/0 7:255/0 166:255/0 200:255/0 "
-                            "201:255/0 236:255/0 240:255/0 241:255/0 242:255/0 243:255/0 ");
+    EXPECT_EQ(applied(244), "0:255/0 1:255/0 2:160/0 3:255/0 4:255/0 5:255/8 6:255/0 7:255/0 9:255/0 166:255/0 "
+                            "200:255/0 201:255/0 236:255/0 240:255/0 241:255/0 242:255/0 243:255/0 ");
     EXPECT_EQ(slot_of(2).material->capacity, 250);
     EXPECT_EQ(slot_of(236).material->bilinear, 0);
 }
@@ -555,9 +558,20 @@ void check_record(face_check& c, const uint8_t* record)
         ASSERT_LT(get_face_vertex(record, i).index, vertex_count(vertices)) << c.shape;
     if (mode == render_light)
         return;
-    ASSERT_TRUE(mode == render_textured_gouraud || mode == render_textured_flat) << c.shape << " mode " << int(mode);
     uint8_t texture = face_texture(record);
-    EXPECT_TRUE(texture <= 7) << c.shape;
+    const bool pictured = std::find(std::begin(datagen::object_texture_pictures), std::end(datagen::object_texture_pictures),
+                                    texture) != std::end(datagen::object_texture_pictures);
+    if (mode == render_textured) {
+        // Unlit: the cockpit's displays, each on its display texture or its dark glass.
+        const bool display = std::find(std::begin(datagen::cockpit_display_textures),
+                                       std::end(datagen::cockpit_display_textures),
+                                       texture) != std::end(datagen::cockpit_display_textures);
+        EXPECT_EQ(c.shape, datagen::cockpit_interior_shape);
+        EXPECT_TRUE(display || texture == datagen::cockpit_glass_texture) << c.shape << " texture " << int(texture);
+        return;
+    }
+    ASSERT_TRUE(mode == render_textured_gouraud || mode == render_textured_flat) << c.shape << " mode " << int(mode);
+    EXPECT_TRUE(pictured) << c.shape << " texture " << int(texture);
     ASSERT_GE(n, 3);
     int32_t normal = mode == render_textured_flat ? face_flat_intensity(record) : get_face_vertex(record, 0).intensity;
     ASSERT_LT(normal, normal_count(normals)) << c.shape;
@@ -632,4 +646,56 @@ TEST_F(shape_library, generated_faces_run_clockwise_seen_from_outside_and_index_
     }
     EXPECT_GT(shapes, 30);
     EXPECT_GT(records, 150);
+}
+
+TEST_F(shape_library, the_cockpit_shows_each_display_on_a_face_turned_to_the_pilots_eye)
+{
+    initialise_3d_objects();
+    const object_3d_header* h = find_3d_object_header(datagen::cockpit_interior_shape);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(header_list(h, header_sub_objects), nullptr) << "a part of the aircraft, built on its own too";
+    // The eye of the virtual cockpit in the shape's own axes (world units).
+    const double eye[3] = {0 - datagen::cockpit_origin[0] * 16.0, 3513 - datagen::cockpit_origin[1] * 16.0,
+                           744 - datagen::cockpit_origin[2] * 16.0};
+    std::map<int32_t, int32_t> faces_by_texture;
+    const uint8_t* p = header_list(h, header_faces);
+    while (*p == face_primary) {
+        const uint8_t* record = p + 1;
+        p = record + face_record_length(record);
+        if (face_mode(record) != render_textured)
+            continue;
+        const int32_t texture = face_texture(record);
+        faces_by_texture[texture]++;
+        ASSERT_EQ(face_vertex_total(record), 4);
+        auto a = vertex_position(h, get_face_vertex(record, 0).index);
+        auto b = vertex_position(h, get_face_vertex(record, 1).index);
+        auto d = vertex_position(h, get_face_vertex(record, 2).index);
+        double e1[3], e2[3], to_eye[3];
+        for (int k = 0; k < 3; k++) {
+            e1[k] = b[k] - a[k];
+            e2[k] = d[k] - b[k];
+            to_eye[k] = eye[k] - a[k];
+        }
+        const double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+        EXPECT_LT(cross[0] * to_eye[0] + cross[1] * to_eye[1] + cross[2] * to_eye[2], 0.0)
+            << "texture " << texture << ": clockwise seen from the eye";
+        if (texture == datagen::cockpit_glass_texture)
+            continue;
+        // The picture's used part, from its top left.
+        const datagen::cockpit_display_face* f = nullptr;
+        for (const datagen::cockpit_display_face& g : datagen::cockpit_display_faces)
+            if (g.texture == texture)
+                f = &g;
+        ASSERT_NE(f, nullptr) << texture;
+        const face_vertex top_left = get_face_vertex(record, 0), bottom_right = get_face_vertex(record, 2);
+        EXPECT_FLOAT_EQ(top_left.u, 0.0f);
+        EXPECT_FLOAT_EQ(top_left.v, 0.0f);
+        EXPECT_FLOAT_EQ(bottom_right.u, f->width / 256.0f) << texture;
+        EXPECT_FLOAT_EQ(bottom_right.v, f->height / 256.0f) << texture;
+    }
+    EXPECT_EQ(*p, face_end);
+    for (int32_t t : datagen::cockpit_display_textures)
+        EXPECT_EQ(faces_by_texture[t], 1) << t;
+    EXPECT_EQ(faces_by_texture[datagen::cockpit_glass_texture], 7) << "every display but the head-up pane";
 }

@@ -126,3 +126,40 @@ TEST_F(full_model_flight, takes_off_climbs_turns_and_settles_back_onto_the_islan
                 last_touchdown.ias, last_touchdown.sink_rate,
                 last_touchdown.pitch / degree, last_touchdown.roll / degree, model.ground.surface_type);
 }
+
+// From rest on the runway the wheels' static friction holds the aircraft until the thrust
+// passes the rolling friction (0.2 of the weight) and, with the wheel brakes on, the brakes'
+// 0.4 more; past that it rolls and gathers speed.
+TEST_F(full_model_flight, breaks_away_from_rest_once_the_thrust_passes_friction_and_brakes)
+{
+    struct run {
+        int32_t brakes;
+        double thrust_per_weight;
+        bool rolls;
+    } const runs[] = {
+        {0, 0.15, false}, {0, 0.25, true},   // friction alone
+        {1, 0.55, false}, {1, 0.65, true},   // with the brakes: military power holds, reheat rolls
+    };
+    frame_time = 0.02;
+    for (const run& r : runs) {
+        SCOPED_TRACE(testing::Message() << "brakes " << r.brakes << ", thrust " << r.thrust_per_weight << " W");
+        start(0, runway_x, runway_y);
+        ASSERT_EQ(model.ground.on_ground, 1);
+        wheelbrake_state = r.brakes;
+        thrust(r.thrust_per_weight * weight());
+        double x = model.state.position.x, y = model.state.position.y;
+        for (int32_t i = 0; i < 250; i++)
+            step();
+        double moved = std::hypot(model.state.position.x - x, model.state.position.y - y);
+        if (r.rolls) {
+            // 5 s at (T - F) / m = 0.05 g: some 8 ft/s and 20 ft.
+            EXPECT_GT(model.state.u, 4.0);
+            EXPECT_GT(moved, 10.0);
+            EXPECT_EQ(model.ground.on_ground, 1);
+        } else {
+            EXPECT_EQ(model.state.u, 0.0);
+            EXPECT_LT(moved, 0.01);
+        }
+    }
+    wheelbrake_state = 0;
+}

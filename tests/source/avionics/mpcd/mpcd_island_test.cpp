@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "library/3dvisual/3dmain.h"
+#include "library/config/prefs.h"
+#include "library/debug/debug.h"
+#include "library/ltrunks/ltrunks.h"
+#include "library/maths/matrix.h"
 #include "library/3dvisual/map2d.h"
 #include "library/direct3d/colour.h"
 #include "source/avionics/mpcd/mpcd.h"
+#include "source/menus/maps/map.h"
+#include "platform/files.h"
+#include "tests/support/file_tree.h"
 #include "tests/source/avionics/mpcd/mpcd_fixture.h"
 #include "tests/support/war_zone_setup.h"
 #include "tools/datagen/map_palette.h"
@@ -86,6 +93,55 @@ TEST_F(mpcd_island, the_map_in_norm_dctr_and_the_data_page)
     test_support::raster_screen screen(panorama_w, panorama_h, panel);
     draw_mpcd_display();
     EXPECT_LT(map_pixels(screen), 6000u);
+}
+
+// The game's own path: the war zone chosen as a flight's launch chooses it, which sets the map's
+// colours and palette before the world loads, so the land shows in colour, not black.
+struct mpcd_chosen_zone : mpcd_display {
+    static inline file_tree* user;
+    static void SetUpTestSuite()
+    {
+        user = new file_tree;
+        platform::set_user_folder(user->root.c_str());
+        set_preferences_filename("prefs.cfg");
+        install_debug_log();
+        create_conv_table();
+        initialise_maths_library();
+        test_support::load_game_textures();
+        create_lighting_trunks();
+        set_map(2);
+    }
+    static void TearDownTestSuite()
+    {
+        delete user;
+        user = nullptr;
+    }
+};
+
+TEST_F(mpcd_chosen_zone, shows_the_island_in_the_zone_s_colours)
+{
+    EXPECT_STREQ(get_warzone(), "india.wz\\india.pal");
+    EXPECT_EQ(map_palette_start_colour, 99);
+    aircraft.x = 124 << 20;
+    aircraft.y = 126 << 20;
+    mpcd_settings.map_on = 1;
+    mpcd_settings.map_scale = 10;
+    const uint16_t panel = GetRGBColour(60, 60, 64);
+    test_support::raster_screen screen(panorama_w, panorama_h, panel);
+    draw_mpcd_display();
+    // Land and sea both have their own colours: count the land-coloured pixels and any other
+    // lit terrain (the height bands), none black.
+    const uint16_t blank = GetRGBColour(0, 8, 0);
+    size_t black = 0, lit = 0;
+    for (int32_t y = display.y + 20; y < display.y + display.height - 20; y++)
+        for (int32_t x = display.x + 20; x < display.x + display.width - 20; x++) {
+            const uint16_t c = screen.at(x, y);
+            black += c == 0;
+            lit += c != 0 && c != blank;
+        }
+    EXPECT_GT(lit, 10000u) << "the island's bands and the sea under the symbols";
+    EXPECT_LT(black, lit / 4) << "the land is not black";
+    EXPECT_FALSE(screen.save_png("mpcd_chosen_zone").empty());
 }
 
 } // namespace
