@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "library/system/keyboard.h"
+#include "platform/process.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/cockpit.h"
 #include "source/avionics/comms.h"
@@ -203,10 +204,14 @@ void skarn_toggle_catapult()
     if (catapult_state == 0) {
         catapult_state = 1;
     } else if (catapult_state == 2) {
-        if (!model_left_engine_running || !model_right_engine_running)
+        if (!model_left_engine_running || !model_right_engine_running) {
             control_message("START YOUR ENGINES");
-        else if (check_catapult_clear())
+        } else if (check_catapult_clear()) {
             catapult_state = 3;
+            platform::trace("catapult fired");
+        } else {
+            platform::trace("catapult not fired: the shooter has not signalled");
+        }
     }
 }
 
@@ -216,7 +221,15 @@ void skarn_jump_to_catapult()
     // Without a catapult of its own the player has nowhere to be put.
     int32_t own = user_drone_aircraft_specific_data.catapult;
     bool free = own >= 0 && own < 4 && !carrier_contents.catapults[own].occupied && !carrier_contents.catapults[1].occupied;
-    model_jump_to_catapult = free && user_can_now_jump_to_cat && std::fabs(model_speed_relative_to_surface) < 0.2 ? 1 : 0;
+    bool still = std::fabs(model_speed_relative_to_surface) < 0.2;
+    model_jump_to_catapult = free && user_can_now_jump_to_cat && still ? 1 : 0;
+    // The command has no word for the player; a script waits on these lines.
+    if (model_jump_to_catapult)
+        platform::trace("catapult jump");
+    else
+        platform::trace("catapult jump refused: %s", !user_can_now_jump_to_cat ? "the wingman launches first"
+                                                     : !free                   ? "the catapult is taken"
+                                                                               : "the aircraft is moving");
 }
 
 int32_t uc_outer_doors_angle, uc_inner_doors_angle, spdbrk_angle, takeoff_control_surface_angle, ahook_angle;
@@ -426,9 +439,24 @@ void update_arrestor_hook()
     ahook_angle = std::clamp(ahook_angle, hook_up_angle, down);
 }
 
+// Lines for a script that flies the launch: the catapult free for the jump, the shooter's signal.
+static void trace_catapult_signals()
+{
+    static int32_t jump_allowed = -1, signalled = -1;
+    int32_t allowed = user_can_now_jump_to_cat && catapult_state == 0 && model_above_carrier;
+    if (allowed != jump_allowed && allowed)
+        platform::trace("catapult free for the jump");
+    jump_allowed = allowed;
+    int32_t clear = catapult_state == 2 && check_catapult_clear();
+    if (clear != signalled && clear)
+        platform::trace("catapult hooked up, the shooter signals");
+    signalled = clear;
+}
+
 void update_catapult_link()
 {
     static int32_t previous_state;
+    trace_catapult_signals();
     double step = frame_time * 0.785 * accelerated_time;
     if (catapult_state == 0) {
         cat_link_angle = std::max(0.0, cat_link_angle - step);
@@ -443,6 +471,7 @@ void update_catapult_link()
         if (cat_link_angle >= launch_bar_down) {
             cat_link_angle = launch_bar_down;
             catapult_state = 2;
+            platform::trace("catapult launch bar linked");
             toggle_bar_green_light_off();
             toggle_bar_red_light_on();
             if (wheelbrake_state) skarn_toggle_wheelbrake();

@@ -14,6 +14,7 @@
 #include "library/fx/afterburn.h"
 #include "library/fx/trails.h"
 #include "library/maths/matrix.h"
+#include "platform/process.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/viewmode.h"
 #include "source/calllog.h"
@@ -600,6 +601,7 @@ void update_jbd()
         if (!skarn_on_carrier) {
             if (record) record->occupied = record->deflector_up = 0;
             jbd_state = 3;
+            platform::trace("catapult shot off the deck");
         }
         break;
     case 3:

@@ -234,3 +234,87 @@ TEST_F(player_launch, ctrl_c_then_shift_c_launches_the_player_from_catapult_3_wi
     EXPECT_EQ(r.struck, 0);
     EXPECT_EQ(r.banners, 0);
 }
+
+// As a player flies it: Ctrl+C at once is refused while the wingman waits for his launch, and
+// pressed again once he has gone it puts the player on the catapult; the throttles go up on a
+// held = key to the military stop, Shift+C on the shooter's signal shoots the aircraft off the
+// deck, and the stick back off the bow climbs it away. The shot is flown in frames of the given
+// length in clock units.
+static void fly_the_launch_as_a_player(int32_t shot_frame_units)
+{
+    ASSERT_EQ(test_support::load_as_launched(datagen::quick_start_missions[1]), 1);
+    constexpr int32_t equals = 0x0D, stick_back = 0x50;
+    int32_t released_stick = 0;
+    int32_t frames = 0, early_state = -1, jump_key = -1, held_from = -1, fired = -1, left_deck = -1;
+    double lever_at_fire = 0, airspeed_at_end = 0;
+    int32_t on_ground_at_end = 1, height_at_end = 0, died = 0;
+    fh::frame_end = [&](fh::trace_line& t) {
+        const int32_t now = t.game_clock_time;
+        ++frames;
+        died += die_flag != 0;
+        if (frames == 10)
+            fh::press(ctrl_c);
+        if (frames == 20)
+            early_state = catapult_state + 10 * model_jump_to_catapult;
+        if (jump_key < 0 && frames > 20 && user_can_now_jump_to_cat) {
+            jump_key = now;
+            fh::press(ctrl_c);
+        }
+        // Hooked up: the throttles up, the key held as a player holds it.
+        if (held_from < 0 && catapult_state == 2) {
+            held_from = now;
+            windows_key_int(equals);
+        }
+        if (held_from >= 0 && now - held_from >= 3 * ticks_per_second && held_from != INT32_MAX) {
+            windows_key_int(equals | 0x80);
+            held_from = INT32_MAX;
+        }
+        if (fired < 0 && held_from == INT32_MAX && catapult_state == 2 && check_catapult_clear()) {
+            fired = now;
+            lever_at_fire = model.controls.throttle_lever_1;
+            fh::press(shift_c);
+        }
+        // Off the bow the stick comes back for two seconds: left alone at the zero pitch of the
+        // deck the aircraft sinks some 8 ft before its lift builds, into the bow in short frames.
+        if (fired >= 0 && left_deck < 0 && !skarn_on_carrier) {
+            left_deck = now;
+            windows_key_int(stick_back);
+        }
+        if (left_deck >= 0 && !released_stick && now - left_deck >= 2 * ticks_per_second) {
+            windows_key_int(stick_back | 0x80);
+            released_stick = 1;
+        }
+        airspeed_at_end = model_airspeed;
+        on_ground_at_end = model.ground.on_ground;
+        height_at_end = model_vp->z - carrier_contents.carrier->position.z;
+    };
+    fh::add_frames(800, 20);        // 80 s in frames of 0.1 s, then 20 s for the shot
+    fh::add_frames(4000 / shot_frame_units, shot_frame_units);
+    fh::fly();
+
+    std::printf("jump %.1f s, fired %.1f s with the lever at %.2f, off the deck %.1f s, at the end %.0f kt, "
+                "%.0f ft over the carrier\n",
+                seconds(jump_key), seconds(fired), lever_at_fire, seconds(left_deck), airspeed_at_end,
+                height_at_end / double(ft));
+    EXPECT_EQ(early_state, 0) << "the jump waits for the wingman's launch";
+    ASSERT_GE(jump_key, 0) << "the wingman never left for the player to jump";
+    ASSERT_GE(fired, 0) << "never hooked up with the shooter's signal";
+    EXPECT_GE(lever_at_fire, 0.7) << "the held key brings the throttles to the military stop";
+    ASSERT_GE(left_deck, 0) << "the shot never left the deck";
+    EXPECT_LT(seconds(left_deck - fired), 5.0);
+    EXPECT_EQ(died, 0);
+    EXPECT_EQ(on_ground_at_end, 0);
+    EXPECT_GT(airspeed_at_end, 120.0);
+    EXPECT_GT(height_at_end, deck_height + 50 * ft) << "climbing away over the deck's height";
+}
+
+TEST_F(player_launch, an_early_ctrl_c_is_refused_and_a_later_one_launches_the_player_flying)
+{
+    fly_the_launch_as_a_player(20);
+}
+
+// The same shot in 10 ms frames, as the program runs it.
+TEST_F(player_launch, in_10_ms_frames_the_shot_climbs_away_as_well)
+{
+    fly_the_launch_as_a_player(2);
+}
