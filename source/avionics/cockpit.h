@@ -33,12 +33,7 @@ extern int32_t enable_extended_talkdown;
 // it when it ends the deck's landing.
 extern int32_t carrier_data_landing_reset;
 
-// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
-
-
 // The stage of the autoland film sequence.
 extern int32_t cool_movie_sequence_stage;
-
-
 
 } // namespace skarn

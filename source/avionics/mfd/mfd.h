@@ -6,7 +6,6 @@
 namespace skarn {
 
 // The multi-function display pages.
-// Stand-ins until the subsystem is built: each notes its call (source/calllog.h).
 // The page keys and the letter keys of the push buttons.
 void register_mfd_keys();
 void deinitialise_mfds();
