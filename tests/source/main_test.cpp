@@ -467,8 +467,10 @@ TEST(skarn_script, a_quick_start_flight_from_the_menus_and_back)
     std::vector<rgb_picture> seen = keep_pictures(user, "script_quick_start_", {"flight.png", "back.png"});
     ASSERT_EQ(seen.size(), 2u);
     if (seen[0].width == 640) {
-        // A day sky above, the runway and the island below it.
-        uint32_t sky = seen[0].at(320, 20);
+        // A day sky above, the runway and the island below it. The sky is read left of the
+        // glass: straight ahead the wingman waits on the runway, and where his shape reaches on
+        // the screen depends on the frame the picture was taken.
+        uint32_t sky = seen[0].at(200, 10);
         EXPECT_GT(sky & 0xFF, (sky >> 16) + 40) << std::hex << sky;
         EXPECT_GT(seen[0].brightness(0, 100), 120.0);
         EXPECT_NE(seen[0].at(320, 470), sky);
@@ -720,8 +722,9 @@ TEST(skarn_script, the_cockpit_over_the_runway_scrolls_hides_and_shows)
     std::vector<rgb_picture> seen = fly_the_cockpit_views("day", "", "");
     expect_the_cockpit_views(seen, 640, 480);
     if (seen.size() == 4 && seen[0].width == 640) {
-        // A day sky through the canopy; the panel below is not the sky.
-        uint32_t sky = seen[0].at(320, 20);
+        // A day sky through the canopy, left of the glass (the wingman waits on the runway ahead);
+        // the panel below is not the sky.
+        uint32_t sky = seen[0].at(200, 10);
         EXPECT_GT(sky & 0xFF, (sky >> 16) + 40) << std::hex << sky;
         EXPECT_NE(seen[0].at(320, 470), sky);
     }
